@@ -1,0 +1,41 @@
+// The game's executable. `skyline` opens a window; `skyline --headless --frames N` (or
+// `--seconds S`) runs the same loop without one, for tests, benchmarks and smoke runs.
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include "app/Run.h"
+
+int main(int argc, char** argv) {
+    skyline::RunOptions opt;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto next = [&](const char* what) -> std::string {
+            if (i + 1 >= argc) {
+                std::cerr << "skyline: " << a << " needs " << what << "\n";
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (a == "--headless") {
+            opt.headless = true;
+        } else if (a == "--frames") {
+            opt.frames = std::atoi(next("a frame count").c_str());
+        } else if (a == "--seconds") {
+            opt.seconds = std::atof(next("a number of seconds").c_str());
+        } else if (a == "--scene") {
+            opt.scene = next("a scene name");
+        } else if (a == "--help" || a == "-h") {
+            std::cout << "usage: skyline [--headless] [--frames N | --seconds S] [--scene NAME]\n";
+            return 0;
+        } else {
+            std::cerr << "skyline: unknown option " << a << "\n";
+            return 2;
+        }
+    }
+    return skyline::Run(opt);
+}

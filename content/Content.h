@@ -1,0 +1,12 @@
+#pragma once
+// The authored content the game expects, built in code: scenes, templates, layers and tags.
+#include <string>
+
+namespace content {
+
+// Registers every scene, template and layer name. Safe to call more than once.
+void RegisterAll();
+// The scene the game starts in.
+std::string FirstScene();
+
+}  // namespace content

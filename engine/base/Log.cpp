@@ -1,0 +1,192 @@
+#include "engine/base/Log.h"
+
+#include <cxxabi.h>
+#include <execinfo.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+namespace engine {
+namespace {
+
+struct SinkEntry {
+    int token;
+    Log::Sink sink;
+};
+
+struct LogState {
+    std::mutex mutex;
+    std::vector<SinkEntry> sinks;
+    int nextToken = 1;
+    bool console = true;
+    bool breakRequested = false;
+};
+
+LogState& State() {
+    static LogState s;
+    return s;
+}
+
+const char* LevelTag(LogLevel l) {
+    switch (l) {
+        case LogLevel::Log: return "";
+        case LogLevel::Warning: return "[warning] ";
+        case LogLevel::Error: return "[error] ";
+        case LogLevel::Exception: return "[exception] ";
+    }
+    return "";
+}
+
+// Turns "binary(_ZN3foo3barEv+0x12) [0x...]" into "foo::bar()".
+std::string Demangle(const char* symbol) {
+    const char* open = std::strchr(symbol, '(');
+    const char* plus = open ? std::strchr(open, '+') : nullptr;
+    if (!open || !plus || plus == open + 1) return symbol;
+    std::string mangled(open + 1, plus);
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> out(
+        abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status), std::free);
+    if (status == 0 && out) return out.get();
+    return mangled;
+}
+
+}  // namespace
+
+std::string DemangleTypeName(const std::type_info& t) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> out(abi::__cxa_demangle(t.name(), nullptr, nullptr, &status), std::free);
+    return status == 0 && out ? std::string(out.get()) : std::string(t.name());
+}
+
+std::string StackTrace(int skipFrames) {
+    void* frames[48];
+    int n = backtrace(frames, 48);
+    char** symbols = backtrace_symbols(frames, n);
+    std::string out;
+    // Skip this function itself and the caller-requested frames.
+    for (int i = 1 + skipFrames; i < n; ++i) {
+        out += symbols ? Demangle(symbols[i]) : std::string("?");
+        out += '\n';
+    }
+    std::free(symbols);
+    return out;
+}
+
+Exception::Exception(const std::string& message) : std::runtime_error(message), stack_(StackTrace(1)) {}
+
+void Log::Write(LogLevel level, std::string_view text) {
+    std::vector<Sink> sinks;
+    bool console;
+    {
+        auto& s = State();
+        std::lock_guard lock(s.mutex);
+        for (auto& e : s.sinks) sinks.push_back(e.sink);
+        console = s.console;
+    }
+    LogEntry entry{level, std::string(text)};
+    if (console) {
+        std::FILE* f = level == LogLevel::Log ? stdout : stderr;
+        std::fprintf(f, "%s%s\n", LevelTag(level), entry.text.c_str());
+        std::fflush(f);
+    }
+    for (auto& sink : sinks) sink(entry);
+}
+
+int Log::AddSink(Sink sink) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    int t = s.nextToken++;
+    s.sinks.push_back({t, std::move(sink)});
+    return t;
+}
+
+void Log::RemoveSink(int token) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    for (auto it = s.sinks.begin(); it != s.sinks.end(); ++it) {
+        if (it->token == token) {
+            s.sinks.erase(it);
+            return;
+        }
+    }
+}
+
+void Log::SetConsoleEnabled(bool on) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.console = on;
+}
+
+bool Log::ConsoleEnabled() {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    return s.console;
+}
+
+LogCapture::LogCapture(bool echoToConsole) : prevConsole_(Log::ConsoleEnabled()) {
+    Log::SetConsoleEnabled(echoToConsole);
+    token_ = Log::AddSink([this](const LogEntry& e) { entries_.push_back(e); });
+}
+
+LogCapture::~LogCapture() {
+    Log::RemoveSink(token_);
+    Log::SetConsoleEnabled(prevConsole_);
+}
+
+std::vector<std::string> LogCapture::Texts(LogLevel level) const {
+    std::vector<std::string> out;
+    for (auto& e : entries_)
+        if (e.level == level) out.push_back(e.text);
+    return out;
+}
+
+bool LogCapture::Contains(std::string_view text) const {
+    for (auto& e : entries_)
+        if (e.text == text) return true;
+    return false;
+}
+
+bool LogCapture::Contains(LogLevel level, std::string_view text) const {
+    for (auto& e : entries_)
+        if (e.level == level && e.text == text) return true;
+    return false;
+}
+
+bool LogCapture::ContainsPrefix(LogLevel level, std::string_view prefix) const {
+    for (auto& e : entries_)
+        if (e.level == level && std::string_view(e.text).substr(0, prefix.size()) == prefix) return true;
+    return false;
+}
+
+int LogCapture::Count(LogLevel level) const {
+    int n = 0;
+    for (auto& e : entries_)
+        if (e.level == level) ++n;
+    return n;
+}
+
+namespace Debug {
+void Log(std::string_view text) { engine::Log::Write(LogLevel::Log, text); }
+void LogWarning(std::string_view text) { engine::Log::Write(LogLevel::Warning, text); }
+void LogError(std::string_view text) { engine::Log::Write(LogLevel::Error, text); }
+void LogException(const std::exception& e) {
+    std::string text = e.what();
+    text += '\n';
+    if (auto* ee = dynamic_cast<const engine::Exception*>(&e))
+        text += ee->stackTrace();
+    else
+        text += StackTrace(1);
+    engine::Log::Write(LogLevel::Exception, text);
+}
+void Break() {
+    State().breakRequested = true;
+    engine::Log::Write(LogLevel::Log, "Debug break requested");
+}
+bool BreakRequested() { return State().breakRequested; }
+void ClearBreak() { State().breakRequested = false; }
+}  // namespace Debug
+
+}  // namespace engine

@@ -1,0 +1,83 @@
+#pragma once
+// The engine log. Game code logs through Debug::Log and its kin; tests capture entries with
+// LogCapture and assert on their exact texts.
+
+#include <exception>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Log = 0, Warning = 1, Error = 2, Exception = 3 };
+
+struct LogEntry {
+    LogLevel level;
+    std::string text;
+};
+
+// "engine::Foo" for typeid(engine::Foo).
+std::string DemangleTypeName(const std::type_info& t);
+
+// The current stack of the calling thread as text, one frame per line.
+std::string StackTrace(int skipFrames = 0);
+
+// Exceptions the engine and the game raise carry the stack of where they were made, so that an
+// error logged as an exception reads "message", a line break, then the stack trace.
+class Exception : public std::runtime_error {
+public:
+    explicit Exception(const std::string& message);
+    const std::string& stackTrace() const { return stack_; }
+private:
+    std::string stack_;
+};
+
+class Log {
+public:
+    using Sink = std::function<void(const LogEntry&)>;
+    static void Write(LogLevel level, std::string_view text);
+    // Adds a sink; returns a token for RemoveSink. The console sink is always present
+    // unless muted (tests mute it for captured blocks).
+    static int AddSink(Sink sink);
+    static void RemoveSink(int token);
+    static void SetConsoleEnabled(bool on);
+    static bool ConsoleEnabled();
+};
+
+// Records every entry written while it lives.
+class LogCapture {
+public:
+    explicit LogCapture(bool echoToConsole = false);
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<LogEntry>& entries() const { return entries_; }
+    std::vector<std::string> Texts(LogLevel level) const;
+    bool Contains(std::string_view text) const;                  // any level, exact text
+    bool Contains(LogLevel level, std::string_view text) const;  // exact text
+    bool ContainsPrefix(LogLevel level, std::string_view prefix) const;
+    int Count(LogLevel level) const;
+    void Clear() { entries_.clear(); }
+private:
+    std::vector<LogEntry> entries_;
+    int token_;
+    bool prevConsole_;
+};
+
+namespace Debug {
+void Log(std::string_view text);
+void LogWarning(std::string_view text);
+void LogError(std::string_view text);
+// Writes the message, a line break and the stack trace where the exception was made.
+void LogException(const std::exception& e);
+// A development-only request to pause: a log line and a flag, no-op otherwise.
+void Break();
+bool BreakRequested();
+void ClearBreak();
+}  // namespace Debug
+
+}  // namespace engine

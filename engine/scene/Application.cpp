@@ -1,0 +1,48 @@
+#include "engine/scene/Application.h"
+
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+namespace {
+struct AppState {
+    std::vector<std::function<void()>> hooks;
+    int targetFrameRate = -1;
+    bool isEditor = false;
+    bool isMobile = false;
+};
+AppState& S() {
+    static AppState s;
+    return s;
+}
+}  // namespace
+
+bool Application::runInBackground = false;
+
+void Application::RegisterStartupHook(std::function<void()> hook) { S().hooks.push_back(std::move(hook)); }
+
+void Application::RunStartupHooks() {
+    for (auto& h : S().hooks) {
+        try {
+            h();
+        } catch (const std::exception& e) {
+            Debug::LogException(e);
+        }
+    }
+}
+
+void Application::ResetStartupState() {}
+
+void Application::Quit() { World::Current().RequestQuit(); }
+bool Application::quitRequested() { return World::Current().quitRequested(); }
+bool Application::isPlaying() { return true; }
+int Application::targetFrameRate() { return S().targetFrameRate; }
+void Application::SetTargetFrameRate(int fps) { S().targetFrameRate = fps; }
+bool Application::isEditor() { return S().isEditor; }
+void Application::SetIsEditor(bool v) { S().isEditor = v; }
+bool Application::isMobilePlatform() { return S().isMobile; }
+void Application::SetIsMobilePlatform(bool v) { S().isMobile = v; }
+
+}  // namespace engine

@@ -1,0 +1,33 @@
+#pragma once
+// Application-level hooks and flags.
+
+#include <functional>
+
+namespace engine {
+
+class Application {
+public:
+    // Runs once after the first scene has loaded (its creation and enable hooks and its loaded
+    // notice), before its first-frame hooks. Registered by the game; survives world resets.
+    static void RegisterStartupHook(std::function<void()> hook);
+    // Ends the loop at the end of the frame, after quit hooks and a preference flush.
+    static void Quit();
+    static bool quitRequested();
+    static bool isPlaying();
+    static int targetFrameRate();
+    static void SetTargetFrameRate(int fps);
+    // Editor-versus-device: the app counts as a device; tests may set either.
+    static bool isEditor();
+    static void SetIsEditor(bool v);
+    static bool isMobilePlatform();
+    static void SetIsMobilePlatform(bool v);
+    static bool runInBackground;
+    // Garbage collection does not exist here; kept so callers read plainly.
+    static void CollectGarbage() {}
+
+    // Internal: the start-up hooks, run by the world after the first load.
+    static void RunStartupHooks();
+    static void ResetStartupState();
+};
+
+}  // namespace engine

@@ -1,0 +1,139 @@
+#pragma once
+// Components live on scene objects. Every component gets the creation, enable, disable and
+// destroy hooks; behaviours add the enabled flag and the per-frame hooks.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/base/Object.h"
+#include "engine/scene/Messages.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Collider;
+struct Collision;
+class World;
+
+class Component : public Object {
+public:
+    ~Component() override;
+
+    GameObject* gameObject() const { return gameObject_; }
+    Transform* transform() const;
+    const std::string& name() const;
+    const std::string& tag() const;
+    bool CompareTag(std::string_view t) const;
+
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    std::vector<T*> GetComponents() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
+    template <class T>
+    std::vector<T*> GetComponentsInParent() const;
+
+    void SendMessage(std::string_view method, const MessageArg& arg = {}) const;
+
+    // Methods callable by name on this component (messages, deferred calls, animation events).
+    virtual const MethodTable* Methods() const { return nullptr; }
+
+    // "name (Type)" for logs.
+    std::string ToString() const;
+    // The component's C++ type name without namespaces.
+    std::string TypeName() const;
+
+    // Plain components count as always enabled.
+    virtual bool IsEnabledFlag() const { return true; }
+    bool awoken() const { return awoken_; }
+
+    // Lifecycle hooks every component gets (engine components use them to join their subsystem).
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+protected:
+    Component() = default;
+
+private:
+    friend class GameObject;
+    friend class World;
+    friend class Behaviour;
+    GameObject* gameObject_ = nullptr;
+    bool awoken_ = false;
+    bool enabledActive_ = false;  // OnEnable ran without its OnDisable yet
+    bool dead_ = false;           // torn down; memory goes at the end of the frame
+};
+
+// A component with an enabled flag and the per-frame hooks.
+class Behaviour : public Component {
+public:
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool on);
+    bool isActiveAndEnabled() const;
+    bool IsEnabledFlag() const override { return enabled_; }
+
+    // Lower runs first, then creation order; applies to creation, first-frame, step, frame,
+    // late-frame and GUI hooks.
+    virtual int ExecutionOrder() const { return 0; }
+    int orderValue() const { return order_; }
+
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnGUI() {}
+    virtual void OnApplicationPause(bool paused) {}
+    virtual void OnApplicationQuit() {}
+    virtual void OnTriggerEnter(Collider* other) {}
+    virtual void OnTriggerStay(Collider* other) {}
+    virtual void OnTriggerExit(Collider* other) {}
+    virtual void OnCollisionEnter(const Collision& c) {}
+    virtual void OnCollisionStay(const Collision& c) {}
+    virtual void OnCollisionExit(const Collision& c) {}
+    virtual void OnAnimatorMove() {}
+    virtual void OnAnimatorIK(int layerIndex) {}
+
+    // Start has run.
+    bool started() const { return started_; }
+
+    // Timed sequences and deferred calls owned by this behaviour (engine/time/Coroutine.h).
+    class CoroutineHandle StartCoroutine(class Coroutine&& routine);
+    void StopCoroutine(const class CoroutineHandle& h);
+    void StopAllCoroutines();
+    // Deferred and repeating calls by method name (see Methods()) or by callable.
+    void Invoke(std::string_view method, float delay);
+    void InvokeRepeating(std::string_view method, float delay, float period);
+    void CancelInvoke();
+    void CancelInvoke(std::string_view method);
+    bool IsInvoking() const;
+    bool IsInvoking(std::string_view method) const;
+    // By callable: returns an id for CancelInvoke(id).
+    std::uint64_t Invoke(std::function<void()> fn, float delay);
+    std::uint64_t InvokeRepeating(std::function<void()> fn, float delay, float period);
+    bool CancelInvoke(std::uint64_t id);
+
+protected:
+    Behaviour() = default;
+
+private:
+    friend class World;
+    bool enabled_ = true;
+    bool started_ = false;
+    bool inPendingStart_ = false;
+    long long seq_ = 0;       // creation order among behaviours
+    int order_ = 0;           // execution order, read once when added
+    long long enabledPass_ = -1;  // the pass during which it was last enabled
+};
+
+}  // namespace engine

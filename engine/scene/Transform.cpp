@@ -1,0 +1,213 @@
+#include "engine/scene/Transform.h"
+
+#include <algorithm>
+
+#include "engine/base/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+
+void Transform::SetLocalRotation(const Quaternion& q) { localRotation_ = Quat::Normalize(q); }
+Vector3 Transform::localEulerAngles() const { return Quat::EulerAngles(localRotation_); }
+void Transform::SetLocalEulerAngles(const Vector3& e) { localRotation_ = Quat::Euler(e); }
+
+Matrix4x4 Transform::localToWorldMatrix() const {
+    Matrix4x4 local = TRS(localPosition_, localRotation_, localScale_);
+    return parent_ ? parent_->localToWorldMatrix() * local : local;
+}
+Matrix4x4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+void Transform::SetPosition(const Vector3& p) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+}
+Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+void Transform::SetRotation(const Quaternion& q) {
+    localRotation_ = Quat::Normalize(parent_ ? Quat::Inverse(parent_->rotation()) * q : q);
+}
+Vector3 Transform::eulerAngles() const { return Quat::EulerAngles(rotation()); }
+void Transform::SetEulerAngles(const Vector3& e) { SetRotation(Quat::Euler(e)); }
+Vector3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
+    SetPosition(p);
+    SetRotation(q);
+}
+
+Vector3 Transform::forward() const { return rotation() * Vec3::forward; }
+void Transform::SetForward(const Vector3& f) { SetRotation(Quat::LookRotation(f)); }
+Vector3 Transform::right() const { return rotation() * Vec3::right; }
+Vector3 Transform::up() const { return rotation() * Vec3::up; }
+
+Vector3 Transform::TransformPoint(const Vector3& p) const {
+    return Vector3(localToWorldMatrix() * Vector4(p, 1.0f));
+}
+Vector3 Transform::TransformDirection(const Vector3& d) const { return rotation() * d; }
+Vector3 Transform::TransformVector(const Vector3& v) const {
+    return Vector3(localToWorldMatrix() * Vector4(v, 0.0f));
+}
+Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
+    return Vector3(worldToLocalMatrix() * Vector4(p, 1.0f));
+}
+Vector3 Transform::InverseTransformDirection(const Vector3& d) const { return Quat::Inverse(rotation()) * d; }
+Vector3 Transform::InverseTransformVector(const Vector3& v) const {
+    return Vector3(worldToLocalMatrix() * Vector4(v, 0.0f));
+}
+
+void Transform::LookAt(const Vector3& worldPoint, const Vector3& worldUp) {
+    Vector3 d = worldPoint - position();
+    if (Vec3::SqrMagnitude(d) < 1e-12f) return;
+    SetRotation(Quat::LookRotation(d, worldUp));
+}
+void Transform::LookAt(const Transform* target, const Vector3& worldUp) {
+    if (target) LookAt(target->position(), worldUp);
+}
+
+void Transform::Rotate(const Vector3& e, Space space) {
+    Quaternion q = Quat::Euler(e);
+    if (space == Space::Self)
+        SetLocalRotation(localRotation_ * q);
+    else
+        SetRotation(q * rotation());
+}
+void Transform::Rotate(const Vector3& axis, float degrees, Space space) {
+    if (space == Space::Self)
+        SetLocalRotation(localRotation_ * Quat::AngleAxis(degrees, axis));
+    else
+        SetRotation(Quat::AngleAxis(degrees, axis) * rotation());
+}
+void Transform::RotateAround(const Vector3& point, const Vector3& axis, float degrees) {
+    Quaternion q = Quat::AngleAxis(degrees, axis);
+    SetPosition(point + q * (position() - point));
+    SetRotation(q * rotation());
+}
+void Transform::Translate(const Vector3& v, Space space) {
+    SetPosition(position() + (space == Space::Self ? TransformDirection(v) : v));
+}
+
+std::vector<Transform*>& Transform::siblingList() const {
+    return parent_ ? parent_->children_ : gameObject()->scene_->roots_;
+}
+
+Transform* Transform::root() const {
+    const Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return const_cast<Transform*>(t);
+}
+
+Transform* Transform::GetChild(int index) const {
+    return index >= 0 && index < childCount() ? children_[index] : nullptr;
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* cur = this;
+    while (!path.empty()) {
+        auto slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        Transform* next = nullptr;
+        for (Transform* ch : cur->children_)
+            if (ch->gameObject()->name() == part) {
+                next = ch;
+                break;
+            }
+        if (!next) return nullptr;
+        cur = next;
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    }
+    return cur == this ? nullptr : const_cast<Transform*>(cur);
+}
+
+Transform* Transform::FindDeep(std::string_view name) const {
+    for (Transform* ch : children_) {
+        if (ch->gameObject()->name() == name) return ch;
+        if (Transform* f = ch->FindDeep(name)) return f;
+    }
+    return nullptr;
+}
+
+bool Transform::IsChildOf(const Transform* other) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t == other) return true;
+    return false;
+}
+
+int Transform::GetSiblingIndex() const {
+    auto& list = siblingList();
+    auto it = std::find(list.begin(), list.end(), this);
+    return it == list.end() ? 0 : static_cast<int>(it - list.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    auto& list = siblingList();
+    std::erase(list, this);
+    index = std::clamp(index, 0, static_cast<int>(list.size()));
+    list.insert(list.begin() + index, this);
+}
+
+void Transform::SetAsLastSibling() {
+    auto& list = siblingList();
+    std::erase(list, this);
+    list.push_back(this);
+}
+
+void Transform::SetParent(Transform* newParent, bool keepWorld) {
+    if (newParent == parent_) return;
+    if (newParent && newParent->IsChildOf(this)) {
+        Debug::LogError("Cannot parent '" + gameObject()->name() + "' under its own descendant '" +
+                        newParent->gameObject()->name() + "'");
+        return;
+    }
+    Vector3 wp = position();
+    Quaternion wr = rotation();
+    Vector3 ws = lossyScale();
+    GameObject* go = gameObject();
+    bool wasActive = go->activeInHierarchy_;
+
+    std::erase(siblingList(), this);
+    parent_ = newParent;
+    Scene* target = newParent ? newParent->gameObject()->scene_ : go->scene_;
+    if (!newParent) target->roots_.push_back(this);
+    else newParent->children_.push_back(this);
+    if (target != go->scene_) {
+        std::vector<Transform*> stack{this};
+        while (!stack.empty()) {
+            Transform* t = stack.back();
+            stack.pop_back();
+            t->gameObject()->scene_ = target;
+            for (Transform* c : t->children_) stack.push_back(c);
+        }
+    }
+
+    if (keepWorld) {
+        SetPosition(wp);
+        SetRotation(wr);
+        Vector3 ps = newParent ? newParent->lossyScale() : Vec3::one;
+        auto safeDiv = [](float a, float b) { return b != 0 ? a / b : a; };
+        localScale_ = {safeDiv(ws.x, ps.x), safeDiv(ws.y, ps.y), safeDiv(ws.z, ps.z)};
+    }
+    OnParentChanged();
+
+    // Reparenting may switch the subtree on or off.
+    bool parentActive = newParent ? newParent->gameObject()->activeInHierarchy_ : !target->hidden_;
+    bool now = go->activeSelf_ && parentActive;
+    if (now != wasActive) {
+        std::vector<Transform*> stack{this};
+        while (!stack.empty()) {
+            Transform* t = stack.back();
+            stack.pop_back();
+            GameObject* g = t->gameObject();
+            bool pa = t == this ? parentActive : t->parent_->gameObject()->activeInHierarchy_;
+            g->activeInHierarchy_ = g->activeSelf_ && pa;
+            for (Transform* c : t->children_) stack.push_back(c);
+        }
+        World::Current().OnActiveChanged(*go, wasActive);
+    }
+}
+
+void Transform::DetachChildren() {
+    auto copy = children_;
+    for (Transform* c : copy) c->SetParent(nullptr, true);
+}
+
+}  // namespace engine

@@ -1,0 +1,94 @@
+#pragma once
+// Position, rotation and scale of a scene object, and its place in the hierarchy.
+// World values are derived from the local values up the parent chain.
+
+#include <string_view>
+#include <vector>
+
+#include "engine/base/Math.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+enum class Space { World = 0, Self = 1 };
+
+class Transform : public Component {
+public:
+    Transform() = default;
+
+    // Local pose.
+    const Vector3& localPosition() const { return localPosition_; }
+    void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
+    const Quaternion& localRotation() const { return localRotation_; }
+    void SetLocalRotation(const Quaternion& q);
+    const Vector3& localScale() const { return localScale_; }
+    void SetLocalScale(const Vector3& s) { localScale_ = s; }
+    Vector3 localEulerAngles() const;
+    void SetLocalEulerAngles(const Vector3& e);
+
+    // World pose.
+    Vector3 position() const;
+    void SetPosition(const Vector3& p);
+    Quaternion rotation() const;
+    void SetRotation(const Quaternion& q);
+    Vector3 eulerAngles() const;
+    void SetEulerAngles(const Vector3& e);
+    Vector3 lossyScale() const;
+    void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
+
+    Vector3 forward() const;
+    void SetForward(const Vector3& f);
+    Vector3 right() const;
+    Vector3 up() const;
+
+    Matrix4x4 localToWorldMatrix() const;
+    Matrix4x4 worldToLocalMatrix() const;
+    Vector3 TransformPoint(const Vector3& p) const;
+    Vector3 TransformDirection(const Vector3& d) const;  // rotation only
+    Vector3 TransformVector(const Vector3& v) const;     // rotation and scale
+    Vector3 InverseTransformPoint(const Vector3& p) const;
+    Vector3 InverseTransformDirection(const Vector3& d) const;
+    Vector3 InverseTransformVector(const Vector3& v) const;
+
+    void LookAt(const Vector3& worldPoint, const Vector3& worldUp = Vec3::up);
+    void LookAt(const Transform* target, const Vector3& worldUp = Vec3::up);
+    void Rotate(const Vector3& eulerDegrees, Space space = Space::Self);
+    void Rotate(const Vector3& axis, float degrees, Space space = Space::Self);
+    void RotateAround(const Vector3& point, const Vector3& axis, float degrees);
+    void Translate(const Vector3& v, Space space = Space::Self);
+
+    // Hierarchy.
+    Transform* parent() const { return parent_; }
+    // keepWorld = true keeps the world pose (as far as expressible); false keeps the local values.
+    void SetParent(Transform* newParent, bool keepWorld = true);
+    Transform* root() const;
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int index) const;  // null when out of range
+    const std::vector<Transform*>& children() const { return children_; }
+    // A child by name, or by relative path "a/b/c"; inactive children are found too.
+    Transform* Find(std::string_view path) const;
+    // Depth-first search of the whole subtree by name (self excluded).
+    Transform* FindDeep(std::string_view name) const;
+    bool IsChildOf(const Transform* other) const;  // true for itself too
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    void DetachChildren();
+
+protected:
+    friend class GameObject;
+    friend class World;
+    friend class Scene;
+    // Rect transforms keep their layout values when reparented; they hook here.
+    virtual void OnParentChanged() {}
+    std::vector<Transform*>& siblingList() const;
+
+    Vector3 localPosition_{0};
+    Quaternion localRotation_{1, 0, 0, 0};
+    Vector3 localScale_{1};
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+};
+
+}  // namespace engine

@@ -1,0 +1,543 @@
+#include "engine/scene/World.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Log.h"
+#include "engine/scene/Application.h"
+#include "engine/time/Clock.h"
+#include "engine/time/Scheduler.h"
+
+namespace engine {
+
+namespace handles {
+void Invalidate(Object& o);
+}
+
+namespace {
+World* g_current = nullptr;
+std::unique_ptr<World> g_owner;
+
+// Runs fn on go and its subtree, parents before children.
+template <class Fn>
+void PreOrder(GameObject& go, Fn&& fn) {
+    fn(go);
+    auto children = go.transform()->children();  // copy: hooks may reparent
+    for (Transform* ch : children) PreOrder(*ch->gameObject(), fn);
+}
+}  // namespace
+
+World& World::Current() {
+    if (!g_current) {
+        g_owner = std::make_unique<World>();
+        g_current = g_owner.get();
+    }
+    return *g_current;
+}
+
+void World::Reset() {
+    if (g_owner) {
+        auto old = std::move(g_owner);
+        old.reset();  // g_current still names it while it tears down
+    }
+    g_current = nullptr;
+    Application::ResetStartupState();
+}
+
+World::World() : clock_(std::make_unique<Clock>()), scheduler_(std::make_unique<Scheduler>()) {}
+
+World::~World() {
+    // Hooks first, while every subsystem still exists.
+    std::vector<GameObject*> roots;
+    for (auto& s : scenes_)
+        for (Transform* t : s->roots_) roots.push_back(t->gameObject());
+    if (persistent_)
+        for (Transform* t : persistent_->roots_) roots.push_back(t->gameObject());
+    for (GameObject* r : roots)
+        if (!r->dead_) TearDown(*r, true);
+    if (hidden_)
+        for (Transform* t : std::vector<Transform*>(hidden_->roots_)) TearDown(*t->gameObject(), false);
+    scheduler_.reset();
+    objects_.clear();
+    graveyardObjects_.clear();
+    graveyardComponents_.clear();
+    stageOrder_.clear();
+    subsystems_.clear();
+}
+
+void World::AddSubsystem(std::type_index t, std::unique_ptr<Subsystem> s) {
+    Subsystem* raw = s.get();
+    subsystems_.emplace(t, std::move(s));
+    stageOrder_.push_back(raw);
+    std::stable_sort(stageOrder_.begin(), stageOrder_.end(),
+                     [](Subsystem* a, Subsystem* b) { return a->StageOrder() < b->StageOrder(); });
+}
+
+Scene* World::persistentScene() {
+    if (!persistent_) {
+        persistent_ = std::make_unique<Scene>();
+        persistent_->name_ = "DontDestroyOnLoad";
+        persistent_->persistent_ = true;
+        persistent_->loaded_ = true;
+    }
+    return persistent_.get();
+}
+
+Scene& World::hiddenScene() {
+    if (!hidden_) {
+        hidden_ = std::make_unique<Scene>();
+        hidden_->name_ = "Templates";
+        hidden_->hidden_ = true;
+    }
+    return *hidden_;
+}
+
+// ---------------------------------------------------------------- objects
+
+GameObject* World::NewObject(std::string name, Transform* parent, Scene* scene) {
+    auto go = std::unique_ptr<GameObject>(new GameObject());
+    GameObject* raw = go.get();
+    raw->name_ = std::move(name);
+    raw->worldIndex_ = objects_.size();
+    objects_.push_back(std::move(go));
+    auto t = std::make_unique<Transform>();
+    raw->transform_ = t.get();
+    t->gameObject_ = raw;
+    raw->components_.push_back(std::move(t));
+    if (buildDepth_ > 0) {
+        raw->building_ = true;
+        builtObjects_.push_back(raw);
+    }
+    if (parent) {
+        raw->scene_ = parent->gameObject()->scene_;
+        raw->transform_->parent_ = parent;
+        parent->children_.push_back(raw->transform_);
+        raw->activeInHierarchy_ = parent->gameObject()->activeInHierarchy_;
+    } else {
+        if (!scene) scene = buildScene_ ? buildScene_ : activeScene_;
+        if (!scene) {
+            // Objects made before any scene loaded land in an unnamed scene that becomes active.
+            auto s = std::make_unique<Scene>();
+            s->loaded_ = true;
+            scene = s.get();
+            scenes_.push_back(std::move(s));
+            activeScene_ = scene;
+        }
+        raw->scene_ = scene;
+        scene->roots_.push_back(raw->transform_);
+        raw->activeInHierarchy_ = !scene->hidden_;
+    }
+    return raw;
+}
+
+void World::RegisterComponent(Component& c) {
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+        b->seq_ = ++nextSeq_;
+        b->order_ = b->ExecutionOrder();
+        behaviours_.push_back(b);
+        behavioursDirty_ = true;
+    }
+    GameObject* go = c.gameObject_;
+    if (go->activeInHierarchy_ && !go->building_) ActivateComponent(c);
+}
+
+void World::CallSafely(Component& c, void (Component::*hook)()) {
+    try {
+        (c.*hook)();
+    } catch (const std::exception& e) {
+        Debug::LogException(e);
+    }
+}
+
+void World::ActivateComponent(Component& c) {
+    GameObject* go = c.gameObject_;
+    if (c.dead_ || !go->activeInHierarchy_) return;
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        CallSafely(c, &Component::Awake);
+    }
+    if (c.dead_ || !go->activeInHierarchy_) return;
+    if (c.IsEnabledFlag() && !c.enabledActive_) {
+        c.enabledActive_ = true;
+        auto* b = dynamic_cast<Behaviour*>(&c);
+        if (b) {
+            b->enabledPass_ = passId_;
+            if (!b->started_ && !b->inPendingStart_) {
+                b->inPendingStart_ = true;
+                pendingStart_.push_back(b);
+            }
+        }
+        CallSafely(c, &Component::OnEnable);
+    }
+}
+
+void World::CollectActivation(GameObject& root, std::vector<Component*>& out) {
+    PreOrder(root, [&](GameObject& go) {
+        if (!go.activeInHierarchy_ || go.dead_) return;
+        for (auto& c : go.components_)
+            if (!c->dead_ && (!c->awoken_ || (c->IsEnabledFlag() && !c->enabledActive_))) out.push_back(c.get());
+    });
+}
+
+static int OrderOf(Component* c) {
+    auto* b = dynamic_cast<Behaviour*>(c);
+    return b ? b->orderValue() : 0;
+}
+
+void World::ActivateTree(GameObject& root) {
+    std::vector<Component*> list;
+    CollectActivation(root, list);
+    std::stable_sort(list.begin(), list.end(), [](Component* a, Component* b) { return OrderOf(a) < OrderOf(b); });
+    std::vector<Ptr<Component>> handles(list.begin(), list.end());
+    for (auto& h : handles)
+        if (Component* c = h.get()) ActivateComponent(*c);
+}
+
+void World::DeactivateTree(GameObject& root) {
+    std::vector<Ptr<Component>> list;
+    std::vector<Ptr<GameObject>> objects;
+    PreOrder(root, [&](GameObject& go) {
+        objects.emplace_back(&go);
+        for (auto& c : go.components_)
+            if (c->enabledActive_) list.emplace_back(c.get());
+    });
+    for (auto& o : objects)
+        if (GameObject* go = o.get()) scheduler_->StopAllOnObject(*go);
+    for (auto& h : list) {
+        Component* c = h.get();
+        if (!c || !c->enabledActive_ || c->gameObject_->activeInHierarchy_) continue;
+        c->enabledActive_ = false;
+        CallSafely(*c, &Component::OnDisable);
+    }
+    for (auto& o : objects)
+        if (GameObject* go = o.get())
+            for (Subsystem* s : stageOrder_) s->OnObjectDeactivated(*go);
+}
+
+void World::OnActiveChanged(GameObject& go, bool wasActive) {
+    if (go.building_) return;
+    if (go.activeInHierarchy_ && !wasActive)
+        ActivateTree(go);
+    else if (!go.activeInHierarchy_ && wasActive)
+        DeactivateTree(go);
+}
+
+void World::OnBehaviourEnabledChanged(Behaviour& b) {
+    GameObject* go = b.gameObject_;
+    if (!go || go->building_ || !go->activeInHierarchy_ || b.dead_) return;
+    if (b.enabled_) {
+        ActivateComponent(b);
+    } else if (b.enabledActive_) {
+        b.enabledActive_ = false;
+        CallSafely(b, &Component::OnDisable);
+    }
+}
+
+void World::BeginBuild() { ++buildDepth_; }
+
+void World::EndBuild() {
+    if (--buildDepth_ > 0) return;
+    std::vector<Ptr<GameObject>> built(builtObjects_.begin(), builtObjects_.end());
+    builtObjects_.clear();
+    for (auto& h : built)
+        if (GameObject* go = h.get()) go->building_ = false;
+    // Creation and enable hooks of everything built, in execution order, then hierarchy order.
+    std::vector<Component*> list;
+    for (auto& h : built) {
+        GameObject* go = h.get();
+        if (!go) continue;
+        Transform* p = go->transform_->parent_;
+        bool parentBuilt = p && std::find(built.begin(), built.end(), Ptr<GameObject>(p->gameObject())) != built.end();
+        if (!parentBuilt) CollectActivation(*go, list);
+    }
+    std::stable_sort(list.begin(), list.end(), [](Component* a, Component* b) { return OrderOf(a) < OrderOf(b); });
+    std::vector<Ptr<Component>> handles(list.begin(), list.end());
+    for (auto& h : handles)
+        if (Component* c = h.get()) ActivateComponent(*c);
+}
+
+// ---------------------------------------------------------------- destruction
+
+void World::DestroyLater(Object* o, float delay) {
+    if (!o || o->destroyRequested_) return;
+    if (delay <= 0) o->destroyRequested_ = true;
+    if (auto* go = dynamic_cast<GameObject*>(o); go && delay <= 0)
+        PreOrder(*go, [](GameObject& g) { g.destroyRequested_ = true; });
+    destroyQueue_.push_back({Ptr<Object>(o), clock_->time + std::max(delay, 0.0f)});
+}
+
+void World::TearDown(GameObject& root, bool runHooks) {
+    std::vector<GameObject*> objects;
+    PreOrder(root, [&](GameObject& go) { objects.push_back(&go); });
+    for (GameObject* go : objects) {
+        go->destroyRequested_ = true;
+        scheduler_->StopAllOnObject(*go);
+    }
+    if (runHooks) {
+        for (GameObject* go : objects)
+            for (auto& c : go->components_)
+                if (c->enabledActive_ && !c->dead_) {
+                    c->enabledActive_ = false;
+                    CallSafely(*c, &Component::OnDisable);
+                }
+        for (GameObject* go : objects)
+            for (auto& c : go->components_)
+                if (c->awoken_ && !c->dead_) {
+                    c->awoken_ = false;  // no second destroy hook if the hook destroys again
+                    CallSafely(*c, &Component::OnDestroy);
+                }
+    }
+    // Detach the root from its parent or scene.
+    auto& list = root.transform_->siblingList();
+    std::erase(list, root.transform_);
+    root.transform_->parent_ = nullptr;
+    for (GameObject* go : objects) {
+        for (auto& c : go->components_) {
+            c->dead_ = true;
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) scheduler_->DropOwner(*b);
+            handles::Invalidate(*c);
+        }
+        go->dead_ = true;
+        handles::Invalidate(*go);
+    }
+    // Memory goes at the end of the frame: passes may still hold these pointers.
+    for (GameObject* go : objects) {
+        std::size_t i = go->worldIndex_;
+        std::unique_ptr<GameObject> owned = std::move(objects_[i]);
+        if (i != objects_.size() - 1) {
+            objects_[i] = std::move(objects_.back());
+            objects_[i]->worldIndex_ = i;
+        }
+        objects_.pop_back();
+        graveyardObjects_.push_back(std::move(owned));
+    }
+    behavioursDirty_ = true;
+}
+
+void World::TearDownComponent(Component& c, bool runHooks) {
+    if (c.dead_) return;
+    if (runHooks) {
+        if (c.enabledActive_) {
+            c.enabledActive_ = false;
+            CallSafely(c, &Component::OnDisable);
+        }
+        if (c.awoken_ && !c.dead_) {
+            c.awoken_ = false;
+            CallSafely(c, &Component::OnDestroy);
+        }
+    }
+    c.dead_ = true;
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) scheduler_->DropOwner(*b);
+    handles::Invalidate(c);
+    GameObject* go = c.gameObject_;
+    auto it = std::find_if(go->components_.begin(), go->components_.end(),
+                           [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
+    if (it != go->components_.end()) {
+        graveyardComponents_.push_back(std::move(*it));
+        go->components_.erase(it);
+    }
+    behavioursDirty_ = true;
+}
+
+void World::DestroyNow(GameObject* go) {
+    if (!go || go->dead_) return;
+    TearDown(*go, true);
+}
+
+void World::DestroyNow(Component* c) {
+    if (!c || c->dead_) return;
+    if (dynamic_cast<Transform*>(c)) {
+        Debug::LogError("Destroying a transform is not allowed; destroy its object instead");
+        return;
+    }
+    TearDownComponent(*c, true);
+}
+
+void World::ProcessDestroyQueue() {
+    // Destroy hooks may destroy more: go on until the queue has nothing due.
+    for (int guard = 0; guard < 64; ++guard) {
+        std::vector<PendingDestroy> due, later;
+        for (auto& d : destroyQueue_) (d.due <= clock_->time ? due : later).push_back(d);
+        destroyQueue_ = std::move(later);
+        if (due.empty()) return;
+        for (auto& d : due) {
+            Object* o = d.target.get();
+            if (!o) continue;
+            if (auto* go = dynamic_cast<GameObject*>(o))
+                DestroyNow(go);
+            else if (auto* c = dynamic_cast<Component*>(o))
+                DestroyNow(c);
+        }
+    }
+}
+
+void World::Purge() {
+    if (behavioursDirty_) {
+        std::erase_if(behaviours_, [](Behaviour* b) { return b->dead_; });
+        std::erase_if(pendingStart_, [](Behaviour* b) { return b->dead_; });
+    }
+    graveyardComponents_.clear();
+    graveyardObjects_.clear();
+    std::erase_if(unloadedScenes_, [](const std::unique_ptr<Scene>&) { return true; });
+}
+
+void World::MoveToScene(GameObject* go, Scene* s) {
+    Transform* root = go->transform_->root();
+    GameObject* r = root->gameObject();
+    if (r->scene_ == s) return;
+    std::erase(root->siblingList(), root);
+    r->scene_ = s;
+    s->roots_.push_back(root);
+    PreOrder(*r, [s](GameObject& g) { g.scene_ = s; });
+}
+
+// ---------------------------------------------------------------- passes
+
+void World::SortBehaviours() {
+    if (!behavioursDirty_) return;
+    std::erase_if(behaviours_, [](Behaviour* b) { return b->dead_; });
+    std::stable_sort(behaviours_.begin(), behaviours_.end(), [](Behaviour* a, Behaviour* b) {
+        return a->order_ != b->order_ ? a->order_ < b->order_ : a->seq_ < b->seq_;
+    });
+    behavioursDirty_ = false;
+}
+
+void World::RunPendingStarts() {
+    while (!pendingStart_.empty()) {
+        std::vector<Behaviour*> list;
+        list.swap(pendingStart_);
+        std::stable_sort(list.begin(), list.end(), [](Behaviour* a, Behaviour* b) {
+            return a->order_ != b->order_ ? a->order_ < b->order_ : a->seq_ < b->seq_;
+        });
+        std::vector<Ptr<Behaviour>> handles(list.begin(), list.end());
+        for (auto& h : handles) {
+            Behaviour* b = h.get();
+            if (!b || b->dead_) continue;
+            b->inPendingStart_ = false;
+            // Disabled again before its first frame: it waits for its next enable.
+            if (b->started_ || !b->enabledActive_) continue;
+            b->started_ = true;
+            try {
+                b->Start();
+            } catch (const std::exception& e) {
+                Debug::LogException(e);
+            }
+        }
+    }
+}
+
+template <class Fn>
+void World::RunPass(Fn&& hook) {
+    ++passId_;
+    RunPendingStarts();
+    SortBehaviours();
+    std::vector<Behaviour*> snapshot = behaviours_;
+    for (Behaviour* b : snapshot) {
+        if (b->dead_ || !b->enabledActive_ || !b->started_ || b->enabledPass_ == passId_) continue;
+        try {
+            hook(*b);
+        } catch (const std::exception& e) {
+            Debug::LogException(e);
+        }
+    }
+}
+
+void World::RunGuiHooks() {
+    RunPass([](Behaviour& b) { b.OnGUI(); });
+}
+
+void World::Step(float realDelta) {
+    if (realDelta < 0 || std::isnan(realDelta)) realDelta = 0;
+    inFrame_ = true;
+    auto& c = *clock_;
+    c.frameCount += 1;
+    c.unscaledDeltaTime = realDelta;
+    c.unscaledTime += realDelta;
+    c.realtime += realDelta;
+    float dt = std::min(realDelta, c.maximumDeltaTime) * c.timeScale;
+    c.deltaTime = dt;
+    c.time += dt;
+
+    // 1. Fixed steps catch up with game time.
+    const double eps = 1e-7;
+    while (c.fixedTime + c.fixedDeltaTime <= c.time + eps) {
+        c.fixedTime += c.fixedDeltaTime;
+        c.inFixedStep = true;
+        RunPass([](Behaviour& b) { b.FixedUpdate(); });
+        for (Subsystem* s : std::vector<Subsystem*>(stageOrder_)) s->FixedStep();
+        scheduler_->ResumeFixedStep();
+        c.inFixedStep = false;
+    }
+    // Fixed time never runs ahead of game time.
+    if (c.fixedTime > c.time) c.fixedTime = c.time;
+
+    // 2. Input.
+    for (Subsystem* s : std::vector<Subsystem*>(stageOrder_)) s->InputStage();
+
+    // 3. Update, sequences, deferred calls.
+    RunPass([](Behaviour& b) { b.Update(); });
+    scheduler_->ResumeFrame();
+    scheduler_->RunDueInvokes();
+
+    // 4. Animation.
+    for (Subsystem* s : std::vector<Subsystem*>(stageOrder_)) s->AnimationStage();
+
+    // 5. LateUpdate.
+    RunPass([](Behaviour& b) { b.LateUpdate(); });
+
+    // 6. Drawing and the GUI pass.
+    for (Subsystem* s : std::vector<Subsystem*>(stageOrder_)) s->DrawStage();
+    for (Subsystem* s : std::vector<Subsystem*>(stageOrder_)) s->GuiStage();
+
+    // 7. End of frame.
+    scheduler_->ResumeEndOfFrame();
+    for (Subsystem* s : std::vector<Subsystem*>(stageOrder_)) s->EndOfFrame();
+    ProcessDestroyQueue();
+    inFrame_ = false;
+    ProcessSceneLoads();
+    Purge();
+}
+
+void World::StepFrames(int frames, float realDelta) {
+    for (int i = 0; i < frames; ++i) Step(realDelta);
+}
+
+void World::StepSeconds(float seconds, float realDelta) {
+    if (realDelta <= 0) return;
+    int frames = static_cast<int>(std::ceil(seconds / realDelta - 1e-6));
+    StepFrames(frames, realDelta);
+}
+
+// ---------------------------------------------------------------- application
+
+void World::SetApplicationPaused(bool paused) {
+    SortBehaviours();
+    std::vector<Ptr<Behaviour>> list(behaviours_.begin(), behaviours_.end());
+    for (auto& h : list)
+        if (Behaviour* b = h.get(); b && b->gameObject_->activeInHierarchy_) {
+            try {
+                b->OnApplicationPause(paused);
+            } catch (const std::exception& e) {
+                Debug::LogException(e);
+            }
+        }
+    for (Subsystem* s : stageOrder_) s->OnPause(paused);
+}
+
+void World::RequestQuit() { quitRequested_ = true; }
+
+void World::Quit() {
+    SortBehaviours();
+    std::vector<Ptr<Behaviour>> list(behaviours_.begin(), behaviours_.end());
+    for (auto& h : list)
+        if (Behaviour* b = h.get(); b && b->gameObject_->activeInHierarchy_) {
+            try {
+                b->OnApplicationQuit();
+            } catch (const std::exception& e) {
+                Debug::LogException(e);
+            }
+        }
+    for (Subsystem* s : stageOrder_) s->OnQuit();
+}
+
+}  // namespace engine

@@ -1,0 +1,302 @@
+#include "engine/time/Coroutine.h"
+
+#include <algorithm>
+
+#include "engine/base/Log.h"
+#include "engine/scene/Scene.h"
+#include "engine/time/Clock.h"
+#include "engine/time/Scheduler.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+
+using Promise = Coroutine::promise_type;
+
+Promise::Awaiter Promise::await_transform(WaitForSeconds w) {
+    wait = {WaitKind::Seconds, Time::timeAsDouble() + w.seconds, {}};
+    return {};
+}
+Promise::Awaiter Promise::await_transform(WaitForSecondsRealtime w) {
+    wait = {WaitKind::Realtime, World::Current().clock().realtime + w.seconds, {}};
+    return {};
+}
+Promise::Awaiter Promise::await_transform(NextFrame) {
+    wait = {WaitKind::NextFrame, 0, {}};
+    return {};
+}
+Promise::Awaiter Promise::await_transform(WaitForEndOfFrame) {
+    wait = {WaitKind::EndOfFrame, 0, {}};
+    return {};
+}
+Promise::Awaiter Promise::await_transform(WaitForFixedUpdate) {
+    wait = {WaitKind::FixedStep, 0, {}};
+    return {};
+}
+Promise::Awaiter Promise::await_transform(WaitUntil w) {
+    wait = {WaitKind::Condition, 0, std::move(w.predicate)};
+    return {};
+}
+Promise::Awaiter Promise::await_transform(WaitWhile w) {
+    auto p = std::move(w.predicate);
+    wait = {WaitKind::Condition, 0, [p] { return !p(); }};
+    return {};
+}
+Promise::Awaiter Promise::await_transform(CoroutineHandle h) {
+    wait = {WaitKind::Condition, 0, [h] { return !h.IsRunning(); }};
+    return {};
+}
+Promise::Awaiter Promise::await_transform(std::shared_ptr<AsyncOperation> op) {
+    wait = {WaitKind::Condition, 0, [op] { return !op || op->isDone(); }};
+    return {};
+}
+
+Coroutine& Coroutine::operator=(Coroutine&& o) noexcept {
+    if (this != &o) {
+        if (h_) h_.destroy();
+        h_ = o.h_;
+        o.h_ = {};
+    }
+    return *this;
+}
+
+Coroutine::~Coroutine() {
+    if (h_) h_.destroy();
+}
+
+bool CoroutineHandle::IsRunning() const { return id_ != 0 && World::Current().scheduler().IsRunning(id_); }
+
+// ---- scheduler ----
+
+World::Scheduler::~Scheduler() {
+    for (auto& r : routines_)
+        if (r->h) r->h.destroy();
+}
+
+CoroutineHandle World::Scheduler::Start(Behaviour& owner, Coroutine&& c) {
+    auto h = c.Release();
+    if (!h) return {};
+    GameObject* go = owner.gameObject();
+    if (!go || !go->activeInHierarchy() || owner.destroyRequested()) {
+        Debug::LogError("Cannot start a sequence on the inactive object '" + (go ? go->name() : std::string("?")) +
+                        "'");
+        h.destroy();
+        return {};
+    }
+    auto r = std::make_unique<Routine>();
+    r->id = ++nextId_;
+    r->owner = Ptr<Behaviour>(&owner);
+    r->ownerRaw = &owner;
+    r->ownerObject = go;
+    r->h = h;
+    Routine& ref = *r;
+    routines_.push_back(std::move(r));
+    Resume(ref);
+    return CoroutineHandle(ref.id);
+}
+
+void World::Scheduler::Resume(Routine& r) {
+    if (r.finished) return;
+    r.running = true;
+    ++depth_;
+    r.h.promise().wait = {};
+    r.h.resume();
+    --depth_;
+    r.running = false;
+    auto& p = r.h.promise();
+    if (p.error) {
+        try {
+            std::rethrow_exception(p.error);
+        } catch (const std::exception& e) {
+            Debug::LogException(e);
+        } catch (...) {
+            Debug::LogError("A sequence ended with an unknown exception");
+        }
+        Finish(r);
+        return;
+    }
+    if (r.h.done() || r.finished) {
+        Finish(r);
+        return;
+    }
+    auto& clock = World::Current().clock();
+    r.setFrame = clock.frameCount;
+    r.setTick = tick_;
+}
+
+void World::Scheduler::Finish(Routine& r) {
+    r.finished = true;
+    if (r.running) return;  // destroyed once its body suspends
+    if (r.h) {
+        auto h = r.h;
+        r.h = {};
+        h.destroy();
+    }
+}
+
+bool World::Scheduler::Ready(const Routine& r, WaitKind stage) const {
+    const auto& w = r.h.promise().wait;
+    const auto& c = World::Current().clock();
+    switch (stage) {
+        case WaitKind::FixedStep:
+            return w.kind == WaitKind::FixedStep && r.setTick < tick_;
+        case WaitKind::EndOfFrame:
+            return w.kind == WaitKind::EndOfFrame && r.setTick < tick_;
+        default:
+            break;
+    }
+    if (c.frameCount <= r.setFrame) return false;
+    switch (w.kind) {
+        case WaitKind::None:
+        case WaitKind::NextFrame: return true;
+        case WaitKind::Seconds: return c.time >= w.until;
+        case WaitKind::Realtime: return c.realtime >= w.until;
+        case WaitKind::Condition: return !w.condition || w.condition();
+        default: return false;
+    }
+}
+
+void World::Scheduler::ResumeStage(WaitKind stage) {
+    ++tick_;
+    std::size_t n = routines_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Routine& r = *routines_[i];
+        if (r.finished || r.running || !r.h) continue;
+        if (!r.owner) {
+            Finish(r);
+            continue;
+        }
+        bool ready = false;
+        try {
+            ready = Ready(r, stage);
+        } catch (const std::exception& e) {
+            Debug::LogException(e);
+            Finish(r);
+            continue;
+        }
+        if (ready) Resume(r);
+    }
+    Compact();
+}
+
+void World::Scheduler::ResumeFixedStep() { ResumeStage(WaitKind::FixedStep); }
+void World::Scheduler::ResumeFrame() { ResumeStage(WaitKind::NextFrame); }
+void World::Scheduler::ResumeEndOfFrame() { ResumeStage(WaitKind::EndOfFrame); }
+
+void World::Scheduler::Compact() {
+    if (depth_ > 0) return;
+    std::erase_if(routines_, [](const std::unique_ptr<Routine>& r) {
+        if (!r->finished) return false;
+        if (r->h) r->h.destroy();
+        return true;
+    });
+}
+
+void World::Scheduler::Stop(std::uint64_t id) {
+    for (auto& r : routines_)
+        if (r->id == id && !r->finished) Finish(*r);
+    Compact();
+}
+
+void World::Scheduler::StopAll(const Behaviour& owner) {
+    for (auto& r : routines_)
+        if (r->ownerRaw == &owner && !r->finished) Finish(*r);
+    Compact();
+}
+
+void World::Scheduler::StopAllOnObject(const GameObject& go) {
+    for (auto& r : routines_)
+        if (r->ownerObject == &go && !r->finished) Finish(*r);
+    Compact();
+}
+
+bool World::Scheduler::IsRunning(std::uint64_t id) const {
+    for (auto& r : routines_)
+        if (r->id == id) return !r->finished;
+    return false;
+}
+
+std::size_t World::Scheduler::runningCount() const {
+    std::size_t n = 0;
+    for (auto& r : routines_)
+        if (!r->finished) ++n;
+    return n;
+}
+
+std::uint64_t World::Scheduler::Invoke(Behaviour& owner, std::string method, std::function<void()> fn,
+                                       float delay, float period) {
+    Call c;
+    c.id = ++nextId_;
+    c.owner = Ptr<Behaviour>(&owner);
+    c.ownerRaw = &owner;
+    c.method = std::move(method);
+    c.fn = std::move(fn);
+    c.due = World::Current().clock().time + std::max(delay, 0.0f);
+    c.period = period;
+    calls_.push_back(std::move(c));
+    return calls_.back().id;
+}
+
+void World::Scheduler::CancelInvoke(const Behaviour& owner, std::optional<std::string> method) {
+    for (auto& c : calls_)
+        if (c.ownerRaw == &owner && (!method || c.method == *method)) c.cancelled = true;
+}
+
+bool World::Scheduler::CancelInvokeId(std::uint64_t id) {
+    for (auto& c : calls_)
+        if (c.id == id && !c.cancelled) {
+            c.cancelled = true;
+            return true;
+        }
+    return false;
+}
+
+bool World::Scheduler::IsInvoking(const Behaviour& owner, std::optional<std::string> method) const {
+    for (auto& c : calls_)
+        if (!c.cancelled && c.ownerRaw == &owner && (!method || c.method == *method)) return true;
+    return false;
+}
+
+void World::Scheduler::RunDueInvokes() {
+    double now = World::Current().clock().time;
+    std::size_t n = calls_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (calls_[i].cancelled || calls_[i].due > now) continue;
+        Behaviour* owner = calls_[i].owner.get();
+        if (!owner) {
+            calls_[i].cancelled = true;
+            continue;
+        }
+        // Copy what the call needs: the callee may add calls and move the vector.
+        std::string method = calls_[i].method;
+        std::function<void()> fn = calls_[i].fn;
+        if (calls_[i].period >= 0) {
+            calls_[i].due += std::max(calls_[i].period, 0.0f);
+            if (calls_[i].due <= now) calls_[i].due = now + 1e-9;  // at most once per pass
+        } else {
+            calls_[i].cancelled = true;
+        }
+        try {
+            if (fn) {
+                fn();
+            } else {
+                const MethodTable* t = owner->Methods();
+                const MethodTable::Fn* f = t ? t->Find(method) : nullptr;
+                if (f)
+                    (*f)(*owner, {});
+                else
+                    Debug::LogWarning("Invoke: " + owner->TypeName() + " has no method named '" + method + "'");
+            }
+        } catch (const std::exception& e) {
+            Debug::LogException(e);
+        }
+    }
+    std::erase_if(calls_, [](const Call& c) { return c.cancelled; });
+}
+
+void World::Scheduler::DropOwner(const Behaviour& owner) {
+    StopAll(owner);
+    for (auto& c : calls_)
+        if (c.ownerRaw == &owner) c.cancelled = true;
+}
+
+}  // namespace engine

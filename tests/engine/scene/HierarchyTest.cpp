@@ -1,0 +1,133 @@
+#include "tests/engine/scene/Recorder.h"
+#include "tests/support/Fixtures.h"
+
+using namespace engine;
+
+namespace {
+
+class Hierarchy : public skyline_test::EngineTest {};
+
+void ExpectNear(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+struct IThing {
+    virtual ~IThing() = default;
+};
+struct Base : Behaviour {};
+struct Derived : Base, IThing {};
+
+}  // namespace
+
+TEST_F(Hierarchy, WorldPoseComposesThroughParents) {
+    auto* p = GameObject::Create("P");
+    p->transform()->SetPosition({10, 0, 0});
+    p->transform()->SetRotation(Quat::Euler(0, 90, 0));  // +z turns toward +x
+    p->transform()->SetLocalScale({2, 2, 2});
+    auto* c = GameObject::Create("C", p->transform());
+    c->transform()->SetLocalPosition({0, 0, 1});
+    ExpectNear(c->transform()->position(), {12, 0, 0});
+    ExpectNear(c->transform()->forward(), {1, 0, 0});
+    ExpectNear(p->transform()->InverseTransformPoint({12, 0, 0}), {0, 0, 1});
+    ExpectNear(p->transform()->TransformDirection({0, 0, 1}), {1, 0, 0});
+    ExpectNear(p->transform()->TransformVector({0, 0, 1}), {2, 0, 0});
+    c->transform()->SetPosition({10, 4, 0});
+    ExpectNear(c->transform()->localPosition(), {0, 2, 0});
+}
+
+TEST_F(Hierarchy, SetParentKeepsWorldPoseOrLocalValues) {
+    auto* p = GameObject::Create("P");
+    p->transform()->SetPosition({5, 0, 0});
+    auto* a = GameObject::Create("A");
+    a->transform()->SetPosition({1, 1, 1});
+    a->transform()->SetParent(p->transform(), true);
+    ExpectNear(a->transform()->position(), {1, 1, 1});
+    ExpectNear(a->transform()->localPosition(), {-4, 1, 1});
+    auto* b = GameObject::Create("B");
+    b->transform()->SetPosition({1, 1, 1});
+    b->transform()->SetParent(p->transform(), false);
+    ExpectNear(b->transform()->localPosition(), {1, 1, 1});
+    ExpectNear(b->transform()->position(), {6, 1, 1});
+    // Parenting under a descendant is refused.
+    p->transform()->SetParent(a->transform());
+    EXPECT_EQ(p->transform()->parent(), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+}
+
+TEST_F(Hierarchy, ChildLookupsByIndexNamePathAndSiblingOrder) {
+    auto* root = GameObject::Create("UI");
+    auto* canvas = GameObject::Create("Canvas", root->transform());
+    auto* game = GameObject::Create("Game", canvas->transform());
+    auto* controls = GameObject::Create("Controls", game->transform());
+    auto* other = GameObject::Create("Other", canvas->transform());
+    game->SetActive(false);
+    EXPECT_EQ(root->transform()->Find("Canvas/Game/Controls"), controls->transform());  // inactive too
+    EXPECT_EQ(root->transform()->Find("Canvas/Nope"), nullptr);
+    EXPECT_EQ(root->transform()->FindDeep("Controls"), controls->transform());
+    EXPECT_EQ(GameObject::Find("UI/Canvas/Game/Controls"), nullptr);  // inactive is not found by path
+    game->SetActive(true);
+    EXPECT_EQ(GameObject::Find("UI/Canvas/Game/Controls"), controls);
+    EXPECT_EQ(GameObject::Find("Controls"), controls);
+    EXPECT_EQ(canvas->transform()->GetChild(1), other->transform());
+    EXPECT_EQ(canvas->transform()->GetChild(5), nullptr);
+    other->transform()->SetAsFirstSibling();
+    EXPECT_EQ(canvas->transform()->GetChild(0), other->transform());
+    EXPECT_EQ(game->transform()->GetSiblingIndex(), 1);
+    EXPECT_TRUE(controls->transform()->IsChildOf(root->transform()));
+}
+
+TEST_F(Hierarchy, ComponentLookupsMatchSubclassesInterfacesAndRespectActiveFlags) {
+    auto* root = GameObject::Create("R");
+    auto* mid = GameObject::Create("M", root->transform());
+    auto* leaf = GameObject::Create("L", mid->transform());
+    auto* d = leaf->AddComponent<Derived>();
+    auto* b = root->AddComponent<Base>();
+    EXPECT_EQ(leaf->GetComponent<Base>(), d);
+    EXPECT_EQ(leaf->GetComponent<IThing>(), static_cast<IThing*>(d));
+    EXPECT_EQ(root->GetComponentInChildren<Base>(), b);  // self first
+    EXPECT_EQ(root->GetComponentsInChildren<Base>().size(), 2u);
+    EXPECT_EQ(leaf->GetComponentInParent<Base>(), d);
+    EXPECT_EQ(mid->GetComponentInParent<Base>(), b);
+    mid->SetActive(false);
+    EXPECT_EQ(root->GetComponentsInChildren<Base>().size(), 1u);
+    EXPECT_EQ(root->GetComponentsInChildren<Base>(true).size(), 2u);
+    EXPECT_EQ(leaf->GetComponentInParent<Base>(), d);  // regardless of active flags
+    EXPECT_EQ(FindObjectOfType<Derived>(), nullptr);
+    EXPECT_EQ(FindObjectOfType<Derived>(true), d);
+    Destroy(d);
+    Frame();
+    EXPECT_EQ(leaf->GetComponent<Base>(), nullptr);
+}
+
+TEST_F(Hierarchy, LookAtRotateAroundAndTranslate) {
+    auto* go = GameObject::Create("G");
+    go->transform()->LookAt({0, 0, -5});
+    ExpectNear(go->transform()->forward(), {0, 0, -1});
+    go->transform()->LookAt({0, 0, 0});  // zero direction: unchanged
+    ExpectNear(go->transform()->forward(), {0, 0, -1});
+    go->transform()->SetPosition({1, 0, 0});
+    go->transform()->RotateAround({0, 0, 0}, Vec3::up, 90);
+    ExpectNear(go->transform()->position(), {0, 0, -1});
+    go->transform()->SetRotation(Quat::Identity());
+    go->transform()->Translate({0, 0, 2});
+    ExpectNear(go->transform()->position(), {0, 0, 1});
+    go->transform()->SetEulerAngles({0, 370, 0});
+    EXPECT_NEAR(go->transform()->eulerAngles().y, 10, 1e-3);
+}
+
+TEST_F(Hierarchy, LayersAndTags) {
+    LayerMask::SetLayerName(8, "Terrain");
+    EXPECT_EQ(LayerMask::NameToLayer("Terrain"), 8);
+    EXPECT_EQ(LayerMask::NameToLayer("Nope"), -1);
+    EXPECT_EQ(LayerMask::GetMask({"Default", "Terrain", "Nope"}), (1u << 0) | (1u << 8));
+    auto* go = GameObject::Create("G");
+    go->SetLayer(8);
+    go->SetLayer(40);
+    EXPECT_EQ(go->layer(), 8);
+    go->SetTag("Player");
+    EXPECT_TRUE(go->CompareTag("Player"));
+    EXPECT_EQ(GameObject::FindWithTag("Player"), go);
+    LayerMask::ResetNames();
+}

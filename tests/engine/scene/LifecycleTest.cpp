@@ -1,0 +1,244 @@
+#include <functional>
+
+#include "tests/engine/scene/Recorder.h"
+#include "tests/support/Fixtures.h"
+
+using namespace engine;
+using skyline_test::Journal;
+using skyline_test::Recorder;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+class Lifecycle : public skyline_test::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Journal().clear();
+    }
+    // Journal entries without the per-frame hooks.
+    static Strings Hooks() {
+        Strings out;
+        for (auto& e : Journal())
+            if (e.find(".Update") == std::string::npos && e.find(".LateUpdate") == std::string::npos &&
+                e.find(".FixedUpdate") == std::string::npos)
+                out.push_back(e);
+        return out;
+    }
+    static void RegisterScene(const std::string& name, std::function<void(Scene&)> b) {
+        SceneManager::Register(name, -1, std::move(b));
+    }
+};
+
+// Runs a callable in Update once, then removes itself from the frame.
+class OnUpdate : public Behaviour {
+public:
+    std::function<void()> fn;
+    void Update() override {
+        if (fn) {
+            auto f = std::move(fn);
+            fn = nullptr;
+            f();
+        }
+    }
+};
+
+}  // namespace
+
+TEST_F(Lifecycle, OneFrameRunsFixedThenUpdateThenLate) {
+    auto* a = GameObject::Create("A");
+    a->AddComponent<Recorder>();
+    Journal().clear();
+    Frame(0.02f);  // exactly one fixed step
+    EXPECT_EQ(Journal(), (Strings{"A.Start", "A.FixedUpdate", "A.Update", "A.LateUpdate"}));
+    Journal().clear();
+    Frame(0.01f);  // half a step: no fixed step this frame
+    EXPECT_EQ(Journal(), (Strings{"A.Update", "A.LateUpdate"}));
+    Journal().clear();
+    Frame(0.03f);  // 0.04 accumulated: two steps catch up
+    EXPECT_EQ(Journal(), (Strings{"A.FixedUpdate", "A.FixedUpdate", "A.Update", "A.LateUpdate"}));
+}
+
+TEST_F(Lifecycle, SceneLoadAwakesEverythingBeforeAnyStartAndHonoursExecutionOrder) {
+    RegisterScene("Order", [](Scene&) {
+        auto* a = GameObject::Create("A");
+        a->AddComponent<Recorder>();
+        auto* b = GameObject::Create("B", a->transform());
+        b->AddComponent<Recorder>();
+        auto* m = GameObject::Create("Manager");
+        m->AddComponent<skyline_test::EarlyRecorder>();
+    });
+    SceneManager::LoadScene("Order");
+    EXPECT_EQ(Journal(), (Strings{"Manager.Awake", "Manager.OnEnable", "A.Awake", "A.OnEnable", "B.Awake",
+                                  "B.OnEnable"}));
+    Journal().clear();
+    Frame(0.01f);
+    EXPECT_EQ(Journal(), (Strings{"Manager.Start", "A.Start", "B.Start", "Manager.Update", "A.Update", "B.Update",
+                                  "Manager.LateUpdate", "A.LateUpdate", "B.LateUpdate"}));
+}
+
+TEST_F(Lifecycle, ObjectsInstantiatedDuringUpdateWaitForTheNextPass) {
+    Templates::Register("Spawned", [](GameObject& go) { go.AddComponent<Recorder>()->label = "S"; });
+    auto* host = GameObject::Create("Host");
+    host->AddComponent<OnUpdate>()->fn = [] { Instantiate("Spawned"); };
+    Frame(0.01f);
+    // Awake and OnEnable inside Instantiate; no Update in the pass that made it; Start before
+    // its first LateUpdate.
+    EXPECT_EQ(Journal(), (Strings{"S.Awake", "S.OnEnable", "S.Start", "S.LateUpdate"}));
+    EXPECT_NE(GameObject::Find("Spawned(Clone)"), nullptr);
+}
+
+TEST_F(Lifecycle, TemplateInstantiatedInactiveAwakesOnFirstActivation) {
+    Templates::Register("Dormant", [](GameObject& go) {
+        go.AddComponent<Recorder>()->label = "D";
+        go.SetActive(false);
+    });
+    GameObject* copy = Instantiate("Dormant");
+    EXPECT_TRUE(Journal().empty());
+    EXPECT_EQ(copy->name(), "Dormant(Clone)");
+    EXPECT_EQ(copy->templateName(), "Dormant");
+    copy->SetActive(true);
+    EXPECT_EQ(Journal(), (Strings{"D.Awake", "D.OnEnable"}));
+}
+
+TEST_F(Lifecycle, ActivationCascadesAndPairsEnableWithDisable) {
+    auto* parent = GameObject::Create("P");
+    parent->AddComponent<Recorder>();
+    auto* child = GameObject::Create("C", parent->transform());
+    auto* rc = child->AddComponent<Recorder>();
+    Frame();
+    Journal().clear();
+
+    parent->SetActive(false);
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_TRUE(child->activeSelf());
+    EXPECT_EQ(Hooks(), (Strings{"P.OnDisable", "C.OnDisable"}));
+    Journal().clear();
+
+    rc->SetEnabled(false);  // no hook: the object is inactive
+    parent->SetActive(true);
+    EXPECT_EQ(Hooks(), (Strings{"P.OnEnable"}));
+    Journal().clear();
+    rc->SetEnabled(true);
+    EXPECT_EQ(Hooks(), (Strings{"C.OnEnable"}));
+    Journal().clear();
+    rc->SetEnabled(true);  // already enabled: nothing
+    rc->SetEnabled(false);
+    EXPECT_EQ(Hooks(), (Strings{"C.OnDisable"}));
+}
+
+TEST_F(Lifecycle, DisabledAtCreationGetsStartOnFirstEnable) {
+    auto* go = GameObject::Create("A");
+    go->SetActive(false);
+    auto* r = go->AddComponent<Recorder>();
+    r->SetEnabled(false);
+    Frame();
+    EXPECT_TRUE(Journal().empty());
+    go->SetActive(true);  // awake, but no enable while disabled
+    Frame();
+    EXPECT_EQ(Journal(), (Strings{"A.Awake"}));
+    Journal().clear();
+    r->SetEnabled(true);
+    Frame();
+    EXPECT_EQ(Journal(), (Strings{"A.OnEnable", "A.Start", "A.FixedUpdate", "A.Update", "A.LateUpdate"}));
+}
+
+TEST_F(Lifecycle, AddComponentOnActiveObjectRunsHooksInsideTheCall) {
+    auto* go = GameObject::Create("A");
+    go->AddComponent<Recorder>();
+    EXPECT_EQ(Journal(), (Strings{"A.Awake", "A.OnEnable"}));
+}
+
+TEST_F(Lifecycle, DestroyIsDeferredToTheEndOfTheFrame) {
+    auto* a = GameObject::Create("A");
+    a->AddComponent<Recorder>();
+    auto* child = GameObject::Create("C", a->transform());
+    child->AddComponent<Recorder>();
+    Ptr<GameObject> ha(a), hc(child);
+    Frame();
+    Journal().clear();
+
+    auto* killer = GameObject::Create("K");
+    killer->AddComponent<OnUpdate>()->fn = [a] { Destroy(a); };
+    Frame(0.01f);
+    // Still alive for the rest of the frame: LateUpdate runs, then the hooks at the end.
+    EXPECT_EQ(Journal(), (Strings{"A.Update", "C.Update", "A.LateUpdate", "C.LateUpdate", "A.OnDisable",
+                                  "C.OnDisable", "A.OnDestroy", "C.OnDestroy"}));
+    EXPECT_FALSE(ha);
+    EXPECT_FALSE(hc);
+    EXPECT_EQ(GameObject::Find("A"), nullptr);
+}
+
+TEST_F(Lifecycle, DestroyHookRunsOnlyForAwokenComponentsAndDelayedDestroyWaitsGameTime) {
+    auto* go = GameObject::Create("Never");
+    go->SetActive(false);
+    go->AddComponent<Recorder>();
+    Destroy(go);
+    Frame();
+    EXPECT_TRUE(Journal().empty());
+
+    auto* later = GameObject::Create("Later");
+    Ptr<GameObject> h(later);
+    Destroy(later, 0.1f);
+    Frames(4, 0.02f);
+    EXPECT_TRUE(h);
+    Frames(2, 0.02f);
+    EXPECT_FALSE(h);
+}
+
+TEST_F(Lifecycle, ObjectDeactivatedMidPassGetsNoFurtherHooksInIt) {
+    auto* a = GameObject::Create("A");
+    auto* deactivate = a->AddComponent<OnUpdate>();
+    auto* b = GameObject::Create("B");
+    b->AddComponent<Recorder>();
+    deactivate->fn = [b] { b->SetActive(false); };
+    Frame(0.01f);
+    EXPECT_EQ(Journal(), (Strings{"B.Awake", "B.OnEnable", "B.Start", "B.OnDisable"}));
+}
+
+TEST_F(Lifecycle, ExceptionInAHookIsLoggedAndTheLoopGoesOn) {
+    struct Thrower : Behaviour {
+        void Update() override { throw Exception("boom"); }
+    };
+    GameObject::Create("T")->AddComponent<Thrower>();
+    GameObject::Create("A")->AddComponent<Recorder>();
+    Journal().clear();
+    Frame(0.01f);
+    EXPECT_EQ(Journal(), (Strings{"A.Start", "A.Update", "A.LateUpdate"}));
+    ASSERT_EQ(log.Count(LogLevel::Exception), 1);
+    EXPECT_EQ(log.Texts(LogLevel::Exception)[0].rfind("boom\n", 0), 0u);
+}
+
+TEST_F(Lifecycle, HandlesReadEmptyAfterDestroyAndSurviveInStatics) {
+    static Ptr<Recorder> held;  // a static across a scene reload
+    RegisterScene("One", [](Scene&) { held = GameObject::Create("X")->AddComponent<Recorder>(); });
+    SceneManager::LoadScene("One");
+    ASSERT_TRUE(held);
+    Recorder* first = held.get();
+    SceneManager::LoadScene("One");
+    EXPECT_TRUE(held);
+    EXPECT_NE(held.get(), first);  // the new scene's object
+    Ptr<Recorder> old = held;
+    auto* go = held->gameObject();
+    DestroyImmediate(go);
+    EXPECT_FALSE(old);
+    EXPECT_TRUE(old == held);  // identity stays comparable after death
+    held.reset();
+}
+
+TEST_F(Lifecycle, ApplicationPauseAndQuitReachActiveBehaviours) {
+    struct AppHooks : Behaviour {
+        std::vector<std::string> seen;
+        void OnApplicationPause(bool p) override { seen.push_back(p ? "pause" : "resume"); }
+        void OnApplicationQuit() override { seen.push_back("quit"); }
+    };
+    auto* h = GameObject::Create("H")->AddComponent<AppHooks>();
+    auto* off = GameObject::Create("Off");
+    auto* ho = off->AddComponent<AppHooks>();
+    off->SetActive(false);
+    world().SetApplicationPaused(true);
+    world().SetApplicationPaused(false);
+    world().Quit();
+    EXPECT_EQ(h->seen, (Strings{"pause", "resume", "quit"}));
+    EXPECT_TRUE(ho->seen.empty());
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Shared test fixtures: a fresh world per test, a captured log and frame stepping helpers.
+
+#include <gtest/gtest.h>
+
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/scene/World.h"
+#include "engine/time/Time.h"
+
+namespace skyline_test {
+
+class EngineEnvironment : public testing::Environment {
+public:
+    void SetUp() override {}
+    void TearDown() override { engine::World::Reset(); }
+};
+
+// A fresh world and a captured log for each test; frames step with a fixed delta by default.
+class EngineTest : public testing::Test {
+protected:
+    void SetUp() override {
+        engine::World::Reset();
+        engine::Random::InitState(12345);
+    }
+    void TearDown() override { engine::World::Reset(); }
+
+    engine::World& world() { return engine::World::Current(); }
+    void Frames(int n, float dt = 0.02f) { world().StepFrames(n, dt); }
+    void Frame(float dt = 0.02f) { world().Step(dt); }
+
+    engine::LogCapture log;
+};
+
+}  // namespace skyline_test

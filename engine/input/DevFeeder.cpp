@@ -1,0 +1,219 @@
+#include "engine/input/DevFeeder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/input/Input.h"
+#include "engine/input/VirtualInput.h"
+
+namespace engine {
+
+namespace {
+
+enum class MouseSource { None, LookX, LookY, LockedX, LockedY, Wheel };
+
+struct AxisBinding {
+    std::string name;
+    std::vector<KeyCode> positive;
+    std::vector<KeyCode> negative;
+    std::optional<PadAxis> stick;  // a move stick, or a look stick with a look source
+    MouseSource mouse = MouseSource::None;
+};
+
+struct ButtonBinding {
+    std::string name;
+    std::vector<KeyCode> keys;
+    std::vector<int> mouseButtons;
+    std::vector<PadButton> padButtons;
+    std::optional<PadAxis> trigger;
+};
+
+const std::vector<AxisBinding>& AxisBindings() {
+    using K = KeyCode;
+    static const std::vector<AxisBinding> bindings = {
+        {"Horizontal", {K::D, K::RightArrow}, {K::A, K::LeftArrow}, PadAxis::LeftX},
+        {"Vertical", {K::W, K::UpArrow}, {K::S, K::DownArrow}, PadAxis::LeftY},
+        {"Horizontal_R", {}, {}, PadAxis::RightX, MouseSource::LookX},
+        {"Vertical_R", {}, {}, PadAxis::RightY, MouseSource::LookY},
+        {"Mouse X", {}, {}, std::nullopt, MouseSource::LockedX},
+        {"Mouse Y", {}, {}, std::nullopt, MouseSource::LockedY},
+        {"Lean", {K::E}, {K::Q}},
+        {"Vertical_Heli", {K::R}, {K::F}},
+        {"Radio", {K::Period}, {K::Comma}},
+        {"Horizontal_Map", {K::Keypad6}, {K::Keypad4}},
+        {"Vertical_Map", {K::Keypad8}, {K::Keypad2}},
+        {"MapZoom", {}, {}, std::nullopt, MouseSource::Wheel},
+    };
+    return bindings;
+}
+
+const std::vector<ButtonBinding>& ButtonBindings() {
+    using K = KeyCode;
+    using P = PadButton;
+    static const std::vector<ButtonBinding> bindings = {
+        {"Fire", {}, {0}, {}, PadAxis::RightTrigger},
+        {"Aim", {}, {1}, {}, PadAxis::LeftTrigger},
+        {"Fire2", {}, {2}, {}},
+        {"Jump", {K::Space}, {}, {P::A}},
+        {"Sprint", {K::LeftShift}, {}, {P::LeftStick}},
+        {"Crouch", {K::C}, {}, {P::B}},
+        {"Walk", {K::X}, {}, {}},
+        {"ShootRope", {K::G}, {}, {P::Y}},
+        {"Fly", {K::V}, {}, {P::DPadUp}},
+        {"Action", {K::T}, {}, {P::X}},
+        {"Reset", {K::Backspace}, {}, {P::Back}},
+        {"Jab", {K::J}, {}, {P::LeftShoulder}},
+        {"Cross", {K::K}, {}, {P::RightShoulder}},
+        {"SuperKick", {K::Z}, {}, {P::DPadLeft}},
+        {"TurnLeft", {K::Q}, {}, {}},
+        {"TurnRight", {K::E}, {}, {}},
+    };
+    return bindings;
+}
+
+struct AxisState {
+    std::shared_ptr<VirtualAxis> own;
+    float lastWritten = 0.0f;
+};
+
+struct FeederGlobals {
+    bool enabled = false;
+    DevFeederSettings settings;
+    std::vector<AxisState> axes;
+    std::vector<bool> buttons;
+};
+
+FeederGlobals& G() {
+    static FeederGlobals g;
+    return g;
+}
+
+void EnsureState() {
+    auto& g = G();
+    if (g.axes.size() != AxisBindings().size()) {
+        g.axes.clear();
+        for (const auto& b : AxisBindings()) g.axes.push_back({std::make_shared<VirtualAxis>(b.name), 0.0f});
+    }
+    if (g.buttons.size() != ButtonBindings().size()) g.buttons.assign(ButtonBindings().size(), false);
+}
+
+bool AnyHeld(const std::vector<KeyCode>& keys) {
+    return std::any_of(keys.begin(), keys.end(), [](KeyCode k) { return Input::GetKey(k); });
+}
+
+// The strongest deflection over the connected pads, with the dead zone removed.
+float PadValue(PadAxis axis) {
+    float best = 0.0f;
+    for (int pad = 0; pad < MaxPads; ++pad) {
+        float v = Input::GetPadAxis(pad, axis);
+        if (std::fabs(v) > std::fabs(best)) best = v;
+    }
+    return std::fabs(best) < G().settings.padDeadZone ? 0.0f : best;
+}
+
+float AxisValue(const AxisBinding& b) {
+    const auto& s = G().settings;
+    const bool locked = Input::cursorLockState() == CursorLockMode::Locked;
+    switch (b.mouse) {
+        case MouseSource::LookX:
+        case MouseSource::LookY: {
+            float v = 0.0f;
+            if (Input::GetMouseButton(1)) {
+                Vector2 d = Input::mouseDelta();
+                v += (b.mouse == MouseSource::LookX ? d.x : d.y) * s.mouseLookPerPixel;
+            }
+            if (b.stick) v += PadValue(*b.stick) * s.padLookPerFrame;
+            return v;
+        }
+        case MouseSource::LockedX: return locked ? Input::GetAxis("Mouse X") : 0.0f;
+        case MouseSource::LockedY: return locked ? Input::GetAxis("Mouse Y") : 0.0f;
+        case MouseSource::Wheel: return Input::mouseScrollDelta().y * s.wheelScale;
+        case MouseSource::None: break;
+    }
+    float v = 0.0f;
+    if (AnyHeld(b.positive)) v += 1.0f;
+    if (AnyHeld(b.negative)) v -= 1.0f;
+    if (b.stick) v += PadValue(*b.stick);
+    return std::clamp(v, -1.0f, 1.0f);
+}
+
+bool ButtonHeld(const ButtonBinding& b) {
+    if (AnyHeld(b.keys)) return true;
+    for (int m : b.mouseButtons)
+        if (Input::GetMouseButton(m)) return true;
+    for (int pad = 0; pad < MaxPads; ++pad) {
+        for (PadButton p : b.padButtons)
+            if (Input::GetPadButton(pad, p)) return true;
+        if (b.trigger && Input::GetPadAxis(pad, *b.trigger) > G().settings.triggerThreshold) return true;
+    }
+    return false;
+}
+
+void WriteAxis(AxisState& st, float v) {
+    if (v == 0.0f && st.lastWritten == 0.0f) return;  // idle: leave widgets' values alone
+    const std::string& name = st.own->name();
+    if (v != 0.0f) {
+        if (st.own->IsRegistered() || !VirtualInput::AxisExists(name)) {
+            if (!st.own->IsRegistered()) VirtualInput::RegisterVirtualAxis(st.own);
+            st.own->Update(v);
+        } else {
+            VirtualInput::SetAxis(name, v);  // a widget holds the name: write into its axis
+        }
+    } else if (st.own->IsRegistered()) {
+        st.own->Update(0.0f);
+        st.own->Remove();  // hand the name back so a widget can register it
+    } else if (VirtualInput::AxisExists(name)) {
+        VirtualInput::SetAxis(name, 0.0f);
+    }
+    st.lastWritten = v;
+}
+
+void ReleaseAll() {
+    auto& g = G();
+    for (auto& st : g.axes) WriteAxis(st, 0.0f);
+    for (std::size_t i = 0; i < g.buttons.size(); ++i) {
+        if (g.buttons[i]) VirtualInput::SetButtonUp(ButtonBindings()[i].name);
+        g.buttons[i] = false;
+    }
+}
+
+}  // namespace
+
+void DevFeeder::SetEnabled(bool on) {
+    auto& g = G();
+    if (g.enabled && !on) ReleaseAll();
+    g.enabled = on;
+}
+
+bool DevFeeder::enabled() { return G().enabled; }
+
+DevFeederSettings& DevFeeder::settings() { return G().settings; }
+
+void DevFeeder::Feed() {
+    auto& g = G();
+    if (!g.enabled) return;
+    EnsureState();
+    const auto& axes = AxisBindings();
+    for (std::size_t i = 0; i < axes.size(); ++i) WriteAxis(g.axes[i], AxisValue(axes[i]));
+    const auto& buttons = ButtonBindings();
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        bool held = ButtonHeld(buttons[i]);
+        if (held && !g.buttons[i]) VirtualInput::SetButtonDown(buttons[i].name);
+        if (!held && g.buttons[i]) VirtualInput::SetButtonUp(buttons[i].name);
+        g.buttons[i] = held;
+    }
+}
+
+void DevFeeder::Reset() {
+    auto& g = G();
+    g.enabled = false;
+    g.axes.clear();
+    g.buttons.clear();
+    g.settings = DevFeederSettings{};
+}
+
+}  // namespace engine

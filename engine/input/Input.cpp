@@ -1,0 +1,219 @@
+#include "engine/input/Input.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/input/DevFeeder.h"
+
+namespace engine {
+
+namespace {
+
+enum class MouseAxis { None, X, Y, Scroll };
+
+struct NamedInput {
+    std::string_view name;
+    std::vector<KeyCode> positive;
+    std::vector<KeyCode> negative;
+    std::vector<int> mouseButtons;
+    MouseAxis mouseAxis = MouseAxis::None;
+};
+
+// Mouse movement in pixels and wheel steps are scaled so a typical frame of motion reads about 1.
+constexpr float MouseScale = 0.1f;
+
+const std::vector<NamedInput>& Table() {
+    using K = KeyCode;
+    static const std::vector<NamedInput> table = {
+        {"Horizontal", {K::D, K::RightArrow}, {K::A, K::LeftArrow}, {}, MouseAxis::None},
+        {"Vertical", {K::W, K::UpArrow}, {K::S, K::DownArrow}, {}, MouseAxis::None},
+        {"Mouse X", {}, {}, {}, MouseAxis::X},
+        {"Mouse Y", {}, {}, {}, MouseAxis::Y},
+        {"Mouse ScrollWheel", {}, {}, {}, MouseAxis::Scroll},
+        {"Fire", {K::LeftControl}, {}, {0}, MouseAxis::None},
+        {"Aim", {}, {}, {1}, MouseAxis::None},
+        {"Jump", {K::Space}, {}, {}, MouseAxis::None},
+        {"RotatePan", {}, {}, {1}, MouseAxis::None},
+        {"Pan", {}, {}, {2}, MouseAxis::None},
+        {"Waypoint", {}, {}, {0}, MouseAxis::None},
+        {"RotateLeft", {K::Q}, {}, {}, MouseAxis::None},
+        {"RotateRight", {K::E}, {}, {}, MouseAxis::None},
+        {"ZoomIn", {K::Equals, K::KeypadPlus}, {}, {}, MouseAxis::None},
+        {"ZoomOut", {K::Minus, K::KeypadMinus}, {}, {}, MouseAxis::None},
+    };
+    return table;
+}
+
+struct InputGlobals {
+    InputFrameState state;
+    std::shared_ptr<InputSource> source;
+    CursorLockMode lockMode = CursorLockMode::None;
+    bool cursorVisible = true;
+    std::set<std::string, std::less<>> reportedNames;
+};
+
+InputGlobals& G() {
+    static InputGlobals g;
+    return g;
+}
+
+const NamedInput* Find(std::string_view name) {
+    for (const auto& entry : Table())
+        if (entry.name == name) return &entry;
+    auto& reported = G().reportedNames;
+    if (reported.find(name) == reported.end()) {
+        reported.emplace(name);
+        Debug::LogError("Input name \"" + std::string(name) + "\" is not set up on this platform.");
+    }
+    return nullptr;
+}
+
+bool AnyKey(const std::vector<KeyCode>& keys, bool (InputFrameState::*read)(KeyCode) const) {
+    for (KeyCode k : keys)
+        if ((G().state.*read)(k)) return true;
+    return false;
+}
+
+bool AnyMouse(const std::vector<int>& buttons, bool (InputFrameState::*read)(int) const) {
+    for (int b : buttons)
+        if ((G().state.*read)(b)) return true;
+    return false;
+}
+
+float Value(const NamedInput& e) {
+    const auto& s = G().state;
+    switch (e.mouseAxis) {
+        case MouseAxis::X: return s.mouseDelta().x * MouseScale;
+        case MouseAxis::Y: return s.mouseDelta().y * MouseScale;
+        case MouseAxis::Scroll: return s.scrollDelta().y * MouseScale;
+        case MouseAxis::None: break;
+    }
+    float v = 0.0f;
+    if (AnyKey(e.positive, &InputFrameState::Key) || AnyMouse(e.mouseButtons, &InputFrameState::Mouse)) v += 1.0f;
+    if (AnyKey(e.negative, &InputFrameState::Key)) v -= 1.0f;
+    return v;
+}
+
+bool ValidMouseButton(int button) {
+    if (button >= 0 && button < MouseButtonCount) return true;
+    Debug::LogError("Invalid mouse button index " + std::to_string(button) + ".");
+    return false;
+}
+
+}  // namespace
+
+void Input::BeginFrame() {
+    auto& g = G();
+    g.state.AdvanceFrame();
+    if (g.source) g.source->Poll(g.state);
+    if (DevFeeder::enabled()) DevFeeder::Feed();
+}
+
+void Input::SetSource(std::shared_ptr<InputSource> source) {
+    auto& g = G();
+    g.source = std::move(source);
+    if (g.source) g.source->ApplyCursor(g.lockMode, g.cursorVisible);
+}
+
+InputSource* Input::source() { return G().source.get(); }
+
+bool Input::GetKey(KeyCode key) { return G().state.Key(key); }
+bool Input::GetKeyDown(KeyCode key) { return G().state.KeyDownThisFrame(key); }
+bool Input::GetKeyUp(KeyCode key) { return G().state.KeyUpThisFrame(key); }
+
+bool Input::anyKey() {
+    for (int k = 1; k < KeyCount; ++k)
+        if (G().state.Key(static_cast<KeyCode>(k))) return true;
+    for (int b = 0; b < MouseButtonCount; ++b)
+        if (G().state.Mouse(b)) return true;
+    return false;
+}
+
+bool Input::GetMouseButton(int button) { return ValidMouseButton(button) && G().state.Mouse(button); }
+bool Input::GetMouseButtonDown(int button) {
+    return ValidMouseButton(button) && G().state.MouseDownThisFrame(button);
+}
+bool Input::GetMouseButtonUp(int button) { return ValidMouseButton(button) && G().state.MouseUpThisFrame(button); }
+Vector2 Input::mousePosition() { return G().state.mousePosition(); }
+Vector2 Input::mouseDelta() { return G().state.mouseDelta(); }
+Vector2 Input::mouseScrollDelta() { return G().state.scrollDelta(); }
+
+int Input::touchCount() { return static_cast<int>(G().state.touches().size()); }
+
+Touch Input::GetTouch(int index) {
+    const auto& touches = G().state.touches();
+    if (index < 0 || index >= static_cast<int>(touches.size())) {
+        Debug::LogError("Touch index " + std::to_string(index) + " is out of range (" +
+                        std::to_string(touches.size()) + " touches).");
+        return Touch{};
+    }
+    return touches[static_cast<std::size_t>(index)];
+}
+
+CursorLockMode Input::cursorLockState() { return G().lockMode; }
+
+void Input::SetCursorLockState(CursorLockMode mode) {
+    auto& g = G();
+    g.lockMode = mode;
+    if (g.source) g.source->ApplyCursor(g.lockMode, g.cursorVisible);
+}
+
+bool Input::cursorVisible() { return G().cursorVisible; }
+
+void Input::SetCursorVisible(bool visible) {
+    auto& g = G();
+    g.cursorVisible = visible;
+    if (g.source) g.source->ApplyCursor(g.lockMode, g.cursorVisible);
+}
+
+bool Input::IsPadConnected(int pad) { return G().state.PadConnected(pad); }
+bool Input::GetPadButton(int pad, PadButton button) { return G().state.Pad(pad, button); }
+bool Input::GetPadButtonDown(int pad, PadButton button) { return G().state.PadDownThisFrame(pad, button); }
+bool Input::GetPadButtonUp(int pad, PadButton button) { return G().state.PadUpThisFrame(pad, button); }
+float Input::GetPadAxis(int pad, PadAxis axis) { return G().state.PadAxisValue(pad, axis); }
+
+float Input::GetAxis(std::string_view name) {
+    const NamedInput* e = Find(name);
+    return e ? Value(*e) : 0.0f;
+}
+
+float Input::GetAxisRaw(std::string_view name) { return GetAxis(name); }
+
+bool Input::GetButton(std::string_view name) {
+    const NamedInput* e = Find(name);
+    if (!e) return false;
+    if (e->mouseAxis != MouseAxis::None) return Value(*e) != 0.0f;
+    return AnyKey(e->positive, &InputFrameState::Key) || AnyKey(e->negative, &InputFrameState::Key) ||
+           AnyMouse(e->mouseButtons, &InputFrameState::Mouse);
+}
+
+bool Input::GetButtonDown(std::string_view name) {
+    const NamedInput* e = Find(name);
+    if (!e) return false;
+    return AnyKey(e->positive, &InputFrameState::KeyDownThisFrame) ||
+           AnyKey(e->negative, &InputFrameState::KeyDownThisFrame) ||
+           AnyMouse(e->mouseButtons, &InputFrameState::MouseDownThisFrame);
+}
+
+bool Input::GetButtonUp(std::string_view name) {
+    const NamedInput* e = Find(name);
+    if (!e) return false;
+    return AnyKey(e->positive, &InputFrameState::KeyUpThisFrame) ||
+           AnyKey(e->negative, &InputFrameState::KeyUpThisFrame) ||
+           AnyMouse(e->mouseButtons, &InputFrameState::MouseUpThisFrame);
+}
+
+const InputFrameState& Input::state() { return G().state; }
+
+void Input::Reset() {
+    auto& g = G();
+    g.state.Clear();
+    g.source.reset();
+    g.lockMode = CursorLockMode::None;
+    g.cursorVisible = true;
+    g.reportedNames.clear();
+}
+
+}  // namespace engine

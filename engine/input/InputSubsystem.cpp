@@ -1,0 +1,11 @@
+#include "engine/input/InputSubsystem.h"
+
+#include "engine/input/Input.h"
+
+namespace engine {
+
+void InputSubsystem::InputStage() { Input::BeginFrame(); }
+
+void InputSubsystem::Install() { World::Current().Get<InputSubsystem>(); }
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+// Input inside the real frame loop: frames come from the world's counter and the devices are
+// polled before the frame hooks.
+
+#include <vector>
+
+#include "engine/input/Input.h"
+#include "engine/input/InputSubsystem.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/input/VirtualInput.h"
+#include "engine/scene/GameObject.h"
+#include "engine/time/Time.h"
+#include "tests/support/Fixtures.h"
+
+using namespace engine;
+
+namespace {
+
+struct Reader : Behaviour {
+    struct Seen {
+        int frame;
+        bool keyDown, jumpDown, jumpHeld;
+    };
+    std::vector<Seen> seen;
+    void Update() override {
+        seen.push_back({Time::frameCount(), Input::GetKeyDown(KeyCode::Space), VirtualInput::GetButtonDown("Jump"),
+                        VirtualInput::GetButton("Jump")});
+    }
+};
+
+class WorldInput : public skyline_test::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Input::Reset();
+        VirtualInput::Reset();
+        Input::SetSource(script);
+        InputSubsystem::Install();
+    }
+    void TearDown() override {
+        Input::Reset();
+        VirtualInput::Reset();
+        EngineTest::TearDown();
+    }
+    std::shared_ptr<ScriptedInput> script = std::make_shared<ScriptedInput>();
+};
+
+TEST_F(WorldInput, FrameHooksSeeThisFramesPressesOnce) {
+    auto* reader = GameObject::Create("Reader")->AddComponent<Reader>();
+    Frame();  // the reader starts
+    const int first = Time::frameCount();
+    script->KeyDown(KeyCode::Space, first + 2);
+    script->PressVirtualButton("Jump", first + 2);
+    Frames(3);
+    ASSERT_EQ(reader->seen.size(), 4u);
+    for (std::size_t i = 0; i < reader->seen.size(); ++i) {
+        const auto& s = reader->seen[i];
+        SCOPED_TRACE(s.frame);
+        EXPECT_EQ(s.frame, first + static_cast<int>(i));
+        EXPECT_EQ(s.keyDown, s.frame == first + 2);
+        EXPECT_EQ(s.jumpDown, s.frame == first + 2);
+        EXPECT_EQ(s.jumpHeld, s.frame >= first + 2);
+    }
+}
+
+}  // namespace

@@ -4,6 +4,10 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
+#include "engine/input/DevFeeder.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputSubsystem.h"
+#include "engine/input/VirtualInput.h"
 #include "engine/scene/Application.h"
 #include "engine/time/Clock.h"
 #include "engine/time/Scheduler.h"
@@ -42,9 +46,16 @@ void World::Reset() {
     }
     g_current = nullptr;
     Application::ResetStartupState();
+    // Device state and the virtual registry belong to one run of the world.
+    Input::Reset();
+    VirtualInput::Reset();
+    DevFeeder::Reset();
 }
 
-World::World() : clock_(std::make_unique<Clock>()), scheduler_(std::make_unique<Scheduler>()) {}
+World::World() : clock_(std::make_unique<Clock>()), scheduler_(std::make_unique<Scheduler>()) {
+    // Every world polls its input devices first in the input stage.
+    Get<InputSubsystem>();
+}
 
 World::~World() {
     // Hooks first, while every subsystem still exists.

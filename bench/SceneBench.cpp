@@ -1,0 +1,48 @@
+// Cost of the frame loop itself: behaviours with per-frame hooks and waiting sequences.
+// Reports per-object cost through the items-per-second counter.
+
+#include <benchmark/benchmark.h>
+
+#include "engine/scene/Engine.h"
+
+namespace {
+
+class Busy : public engine::Behaviour {
+public:
+    int n = 0;
+    void FixedUpdate() override { ++n; }
+    void Update() override { ++n; }
+};
+
+class Waiter : public engine::Behaviour {
+public:
+    engine::Coroutine Wait() {
+        for (;;) co_await engine::WaitForSeconds(1000.0f);
+    }
+};
+
+void BM_FrameWithBehaviours(benchmark::State& state) {
+    engine::World::Reset();
+    const int count = static_cast<int>(state.range(0));
+    for (int i = 0; i < count; ++i) engine::GameObject::Create("b")->AddComponent<Busy>();
+    auto& w = engine::World::Current();
+    w.Step(0.02f);
+    for (auto _ : state) w.Step(0.02f);  // one fixed step and one update each
+    state.SetItemsProcessed(state.iterations() * count);
+    engine::World::Reset();
+}
+BENCHMARK(BM_FrameWithBehaviours)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameWithWaitingSequences(benchmark::State& state) {
+    engine::World::Reset();
+    const int count = static_cast<int>(state.range(0));
+    auto* host = engine::GameObject::Create("host")->AddComponent<Waiter>();
+    for (int i = 0; i < count; ++i) host->StartCoroutine(host->Wait());
+    auto& w = engine::World::Current();
+    for (auto _ : state) w.Step(0.02f);
+    state.SetItemsProcessed(state.iterations() * count);
+    engine::World::Reset();
+}
+BENCHMARK(BM_FrameWithWaitingSequences)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

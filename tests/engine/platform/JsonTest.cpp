@@ -1,0 +1,384 @@
+#include <cfloat>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <map>
+
+#include <gtest/gtest.h>
+
+#include "engine/platform/Json.h"
+
+using engine::Json;
+using engine::JsonCastError;
+using engine::JsonError;
+using engine::JsonType;
+using engine::Vector3;
+
+namespace standin {
+
+// Shapes of the game's stored values and text assets.
+enum class VehicleList { Bike = 0, Taxi = 1, Tank = 2 };
+struct SuicideAchievment {
+    enum class DethType { Falling = 0, Drowning = 1 };
+};
+struct Achievement {
+    struct SaveLoadAchievmentStruct {
+        bool isDone = false;
+        int achiveCounter = 0;
+        int achiveTarget = 0;
+    };
+};
+struct Loadout {
+    std::map<std::string, int> Weapons;
+    std::map<std::string, int> Skin;
+    std::vector<int> ActiveSuperpowers;
+    std::vector<int> PasiveSuperpowers;
+};
+
+struct RoadPoint;
+struct RoadLink {
+    std::shared_ptr<RoadPoint> Link;
+    float SpacerLineWidth = 0;
+};
+struct RoadPoint {
+    Vector3 Point{0, 0, 0};
+    std::vector<RoadLink> RoadLinks;
+    int LineCount = 0;
+    float SpeedLimit = FLT_MAX;
+};
+
+struct BaseTask {
+    virtual ~BaseTask() = default;
+    std::string TaskText;
+    std::shared_ptr<BaseTask> NextTask;
+    std::weak_ptr<BaseTask> PrevTask;
+    float AdditionalTimer = 0;
+};
+struct ReachPointTask : BaseTask {
+    Vector3 PointPosition{0, 0, 0};
+    float AdditionalPointRadius = 0;
+};
+struct Qwest {
+    std::string Name;
+    std::vector<std::shared_ptr<BaseTask>> TasksList;
+    std::shared_ptr<Qwest> ParentQwest;
+    std::vector<std::shared_ptr<Qwest>> QwestTree;
+    float TimerValue = 0;
+};
+
+void Register() {
+    JsonType<VehicleList>::Enum("Game.Vehicle.VehicleList",
+                                {{"Bike", VehicleList::Bike}, {"Taxi", VehicleList::Taxi}, {"Tank", VehicleList::Tank}});
+    JsonType<SuicideAchievment::DethType>::Enum(
+        "Game.SuicideAchievment+DethType",
+        {{"Falling", SuicideAchievment::DethType::Falling}, {"Drowning", SuicideAchievment::DethType::Drowning}});
+    using S = Achievement::SaveLoadAchievmentStruct;
+    JsonType<S>::Record("Game.Achievement+SaveLoadAchievmentStruct")
+        .Field("isDone", &S::isDone)
+        .Field("achiveCounter", &S::achiveCounter)
+        .Field("achiveTarget", &S::achiveTarget);
+    JsonType<Loadout>::Record("Game.Shop.Loadout")
+        .Field("Weapons", &Loadout::Weapons)
+        .Field("Skin", &Loadout::Skin)
+        .Field("ActiveSuperpowers", &Loadout::ActiveSuperpowers)
+        .Field("PasiveSuperpowers", &Loadout::PasiveSuperpowers);
+    JsonType<RoadLink>::Record("Game.Traffic.RoadLink")
+        .Field("Link", &RoadLink::Link)
+        .Field("SpacerLineWidth", &RoadLink::SpacerLineWidth);
+    JsonType<RoadPoint>::Record("Game.Traffic.RoadPoint")
+        .Field("Point", &RoadPoint::Point)
+        .Field("RoadLinks", &RoadPoint::RoadLinks)
+        .Field("LineCount", &RoadPoint::LineCount)
+        .Field("SpeedLimit", &RoadPoint::SpeedLimit);
+    JsonType<BaseTask>::Record("Game.GlobalComponent.Qwest.BaseTask")
+        .Field("TaskText", &BaseTask::TaskText)
+        .Field("NextTask", &BaseTask::NextTask)
+        .Field("PrevTask", &BaseTask::PrevTask)
+        .Field("AdditionalTimer", &BaseTask::AdditionalTimer);
+    JsonType<ReachPointTask>::Record("Game.GlobalComponent.Qwest.ReachPointTask")
+        .Base<BaseTask>()
+        .Field("PointPosition", &ReachPointTask::PointPosition)
+        .Field("AdditionalPointRadius", &ReachPointTask::AdditionalPointRadius);
+    JsonType<Qwest>::Record("Game.GlobalComponent.Qwest.Qwest")
+        .Field("Name", &Qwest::Name)
+        .Field("TasksList", &Qwest::TasksList)
+        .Field("ParentQwest", &Qwest::ParentQwest)
+        .Field("QwestTree", &Qwest::QwestTree)
+        .Field("TimerValue", &Qwest::TimerValue);
+}
+
+// Shared-pointer cycles would outlive the test; cut them.
+void Cut(const std::vector<std::shared_ptr<Qwest>>& list) {
+    for (auto& q : list) {
+        q->ParentQwest.reset();
+        for (auto& t : q->TasksList) t->NextTask.reset();
+    }
+}
+
+}  // namespace standin
+
+namespace {
+
+using namespace standin;
+
+class JsonTest : public testing::Test {
+protected:
+    void SetUp() override { Register(); }
+};
+
+TEST(JsonNumbers, AreWrittenInTheStoredFormat) {
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* expected;
+    } cases[] = {
+        {"float 1", engine::FormatJsonFloat(1.0f), "1.0"},
+        {"float 0.7", engine::FormatJsonFloat(0.7f), "0.7"},
+        {"double from float 0.7", engine::FormatJsonDouble(static_cast<double>(0.7f)), "0.699999988079071"},
+        {"float max", engine::FormatJsonFloat(FLT_MAX), "3.402823E+38"},
+        {"float needing 8 digits", engine::FormatJsonFloat(16777217.0f), "16777220.0"},
+        {"float 100", engine::FormatJsonFloat(100.0f), "100.0"},
+        {"float 12.5", engine::FormatJsonFloat(12.5f), "12.5"},
+        {"float 1e20", engine::FormatJsonFloat(1e20f), "1E+20"},
+        {"float 0.1", engine::FormatJsonFloat(0.1f), "0.1"},
+        {"negative", engine::FormatJsonDouble(-2.5), "-2.5"},
+        {"15 digits", engine::FormatJsonDouble(1.0 / 3.0), "0.333333333333333"},
+        {"rounds to 15 digits", engine::FormatJsonDouble(0.1 + 0.2), "0.3"},
+        {"largest fixed", engine::FormatJsonDouble(123456789012345.0), "123456789012345.0"},
+        {"exponent 15", engine::FormatJsonDouble(1e15), "1E+15"},
+        {"exponent -5 stays fixed", engine::FormatJsonDouble(1e-5), "0.00001"},
+        {"exponent -6", engine::FormatJsonDouble(1.5e-6), "1.5E-06"},
+        {"big exponent", engine::FormatJsonDouble(1e300), "1E+300"},
+        {"zero", engine::FormatJsonDouble(0.0), "0.0"},
+        {"infinity", engine::FormatJsonFloat(std::numeric_limits<float>::infinity()), "Infinity"},
+        {"minus infinity", engine::FormatJsonDouble(-std::numeric_limits<double>::infinity()), "-Infinity"},
+        {"nan", engine::FormatJsonDouble(std::nan("")), "NaN"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.text, c.expected) << c.what;
+}
+
+TEST_F(JsonTest, StoredValuesAreTaggedExactly) {
+    Achievement::SaveLoadAchievmentStruct achievement{false, 3, 10};
+    auto loadout = std::make_shared<Loadout>();
+    loadout->Weapons = {{"WeaponSlot0", 12}};
+    loadout->Skin = {{"BodyID", 0}, {"HeadID", 31}};
+    loadout->ActiveSuperpowers = {0, 0, 0};
+    loadout->PasiveSuperpowers = {0, 0, 0, 0, 0};
+    std::map<std::string, bool> questStatus = {{"FirstBlood", true}, {"Taxi Driver", true}};
+    std::map<int, int> sales = {{101, 20}, {205, 50}};
+
+    struct Case {
+        const char* kind;
+        std::string text;
+        const char* expected;
+    } cases[] = {
+        {"int 5", engine::Serialize(5), R"({"$content":5,"$type":"System.Int32"})"},
+        {"long 0", engine::Serialize(std::int64_t{0}), R"({"$content":0,"$type":"System.Int64"})"},
+        {"bool", engine::Serialize(true), R"({"$content":true,"$type":"System.Boolean"})"},
+        {"float 1", engine::Serialize(1.0f), R"({"$content":1.0,"$type":"System.Single"})"},
+        {"float 0.7", engine::Serialize(0.7f), R"({"$content":0.7,"$type":"System.Single"})"},
+        {"double 1", engine::Serialize(1.0), R"({"$content":1.0,"$type":"System.Double"})"},
+        {"double made from the float 0.7", engine::Serialize(static_cast<double>(0.7f)),
+         R"({"$content":0.699999988079071,"$type":"System.Double"})"},
+        {"string", engine::Serialize(std::string("Shooting")), R"({"$content":"Shooting","$type":"System.String"})"},
+        {"enumeration", engine::Serialize(VehicleList::Taxi), R"({"$content":"Taxi","$type":"Game.Vehicle.VehicleList"})"},
+        {"nested enumeration", engine::Serialize(SuicideAchievment::DethType::Falling),
+         R"({"$content":"Falling","$type":"Game.SuicideAchievment+DethType"})"},
+        {"record", engine::Serialize(achievement),
+         R"({"isDone":false,"achiveCounter":3,"achiveTarget":10,"$type":"Game.Achievement+SaveLoadAchievmentStruct"})"},
+        {"class held by a shared pointer", engine::Serialize(loadout),
+         R"({"Weapons":{"WeaponSlot0":12},"Skin":{"BodyID":0,"HeadID":31},"ActiveSuperpowers":[0,0,0],)"
+         R"("PasiveSuperpowers":[0,0,0,0,0],"$type":"Game.Shop.Loadout"})"},
+        {"dictionary, string keys", engine::Serialize(questStatus),
+         R"({"FirstBlood":true,"Taxi Driver":true,"$type":"System.Collections.Generic.Dictionary<System.String,System.Boolean>"})"},
+        {"dictionary, int keys", engine::Serialize(sales),
+         R"({"$content":[{"Key":101,"Value":20},{"Key":205,"Value":50}],)"
+         R"("$type":"System.Collections.Generic.Dictionary<System.Int32,System.Int32>"})"},
+        {"null", engine::Serialize(std::shared_ptr<Loadout>()), "null"},
+        {"text with quotes and a line break", engine::Serialize(std::string("say \"hi\"\n\\")),
+         R"({"$content":"say \"hi\"\n\\","$type":"System.String"})"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.text, c.expected) << c.kind;
+}
+
+TEST_F(JsonTest, StoredValuesReadBackWithConversions) {
+    EXPECT_EQ(engine::Deserialize<int>(R"({"$content":0,"$type":"System.Int64"})"), 0);
+    EXPECT_EQ(engine::Deserialize<std::int64_t>(R"({"$content":5,"$type":"System.Int32"})"), 5);
+    EXPECT_EQ(engine::Deserialize<float>(R"({"$content":0.699999988079071,"$type":"System.Double"})"), 0.7f);
+    EXPECT_EQ(engine::Deserialize<double>(R"({"$content":1.0,"$type":"System.Single"})"), 1.0);
+    EXPECT_EQ(engine::Deserialize<int>(R"({"$content":2.5,"$type":"System.Double"})"), 2);
+    EXPECT_EQ(engine::Deserialize<VehicleList>(R"({"$content":"Tank","$type":"Game.Vehicle.VehicleList"})"), VehicleList::Tank);
+    EXPECT_EQ(engine::Deserialize<std::optional<int>>("null"), std::nullopt);
+    EXPECT_EQ(engine::Deserialize<std::optional<int>>(engine::Serialize(std::optional<int>(4))), 4);
+    EXPECT_EQ(engine::Serialize(std::vector<bool>{true, false}), R"({"$content":[true,false],"$type":"System.Boolean[]"})");
+    EXPECT_EQ(engine::Deserialize<std::vector<bool>>(R"([false,true])"), (std::vector<bool>{false, true}));
+
+    auto sales = engine::Deserialize<std::map<int, int>>(engine::Serialize(std::map<int, int>{{7, 30}, {9, 10}}));
+    EXPECT_EQ(sales, (std::map<int, int>{{7, 30}, {9, 10}}));
+    auto status = engine::Deserialize<std::map<std::string, bool>>(
+        R"({"A":true,"B":false,"$type":"System.Collections.Generic.Dictionary<System.String,System.Boolean>"})");
+    EXPECT_EQ(status, (std::map<std::string, bool>{{"A", true}, {"B", false}}));
+
+    // Member order does not matter, missing members keep defaults, unknown ones are ignored.
+    auto a = engine::Deserialize<Achievement::SaveLoadAchievmentStruct>(
+        R"({"achiveTarget":10,"future":{"x":[1]},"isDone":true,"$type":"Game.Achievement+SaveLoadAchievmentStruct"})");
+    EXPECT_TRUE(a.isDone);
+    EXPECT_EQ(a.achiveCounter, 0);
+    EXPECT_EQ(a.achiveTarget, 10);
+}
+
+TEST_F(JsonTest, BadTextOrShapeGivesAClearError) {
+    struct Case {
+        const char* what;
+        std::function<void()> read;
+        const char* message;  // exact, or a prefix when ending in '*'
+        bool cast;
+    } cases[] = {
+        {"empty text", [] { engine::Deserialize<int>(""); }, "No input", false},
+        {"blank text", [] { engine::ParseJson(" \n\t"); }, "No input", false},
+        {"cut short", [] { engine::ParseJson(R"({"a":)"); }, "parse error at line 1, column 6*", false},
+        {"not JSON", [] { engine::ParseJson("v1_3_"); }, "parse error*", false},
+        {"our own infinity", [] { engine::Deserialize<float>(engine::Serialize(INFINITY)); }, "parse error*", false},
+        {"unknown $type",
+         [] { engine::Deserialize<std::shared_ptr<BaseTask>>(R"({"TaskText":"x","$type":"Game.GlobalComponent.Qwest.FlyTask"})"); },
+         "Could not resolve type 'Game.GlobalComponent.Qwest.FlyTask'", false},
+        {"another class",
+         [] { engine::Deserialize<Achievement::SaveLoadAchievmentStruct>(R"({"Weapons":{},"$type":"Game.Shop.Loadout"})"); },
+         "Type 'Game.Shop.Loadout' is not compatible with 'Game.Achievement+SaveLoadAchievmentStruct'", true},
+        {"a number read as a class", [] { engine::Deserialize<Loadout>(engine::Serialize(5)); },
+         "Type 'System.Int32' is not compatible with 'Game.Shop.Loadout'", true},
+        {"a class read as a number", [] { engine::Deserialize<int>(engine::Serialize(Loadout{})); },
+         "Type 'Game.Shop.Loadout' is not compatible with 'System.Int32'", true},
+        {"a subclass that is not one",
+         [] { engine::Deserialize<std::shared_ptr<ReachPointTask>>(R"({"$type":"Game.GlobalComponent.Qwest.BaseTask"})"); },
+         "Type 'Game.GlobalComponent.Qwest.BaseTask' is not compatible with 'Game.GlobalComponent.Qwest.ReachPointTask'", true},
+        {"text as a number", [] { engine::Deserialize<int>(R"({"$content":"abc","$type":"System.String"})"); },
+         "Could not convert a string to System.Int32", false},
+        {"too big for int", [] { engine::Deserialize<int>(R"({"$content":3000000000,"$type":"System.Int64"})"); },
+         "Could not convert the integer 3000000000 to System.Int32", false},
+        {"unknown member name", [] { engine::Deserialize<VehicleList>(R"({"$content":"Plane","$type":"Game.Vehicle.VehicleList"})"); },
+         "Requested value 'Plane' was not found in Game.Vehicle.VehicleList", false},
+        {"dangling reference", [] { engine::Deserialize<std::vector<std::shared_ptr<BaseTask>>>(R"([{"$ref":"9"}])"); },
+         "Unresolved reference '9'", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            c.read();
+            ADD_FAILURE() << "no error";
+        } catch (const JsonError& e) {
+            std::string m = c.message;
+            if (!m.empty() && m.back() == '*') EXPECT_EQ(std::string(e.what()).rfind(m.substr(0, m.size() - 1), 0), 0u) << e.what();
+            else EXPECT_EQ(std::string(e.what()), m);
+            EXPECT_EQ(dynamic_cast<const JsonCastError*>(&e) != nullptr, c.cast) << e.what();
+        }
+    }
+}
+
+TEST_F(JsonTest, AFailedReadKeepsWhatWasReadBefore) {
+    Achievement::SaveLoadAchievmentStruct out;
+    EXPECT_THROW(engine::FromJson(engine::ParseJson(R"({"isDone":true,"achiveCounter":"x","achiveTarget":10})"), out),
+                 JsonError);
+    EXPECT_TRUE(out.isDone);
+    EXPECT_EQ(out.achiveTarget, 0);
+}
+
+TEST_F(JsonTest, RoadGraphIsWrappedAndLinksPointsByReference) {
+    auto a = std::make_shared<RoadPoint>();
+    auto b = std::make_shared<RoadPoint>();
+    a->LineCount = 2;
+    b->Point = {0, 0, 60.5f};
+    b->LineCount = 1;
+    a->RoadLinks = {{b, 0.5f}};
+    b->RoadLinks = {{a, 0.5f}};
+    std::vector<std::shared_ptr<RoadPoint>> graph = {a, b};
+
+    const std::string text = engine::Serialize(graph);
+    EXPECT_EQ(text,
+              R"({"$content":[{"$id":"1","Point":{"x":0.0,"y":0.0,"z":0.0},"RoadLinks":[{"Link":{"$id":"2",)"
+              R"("Point":{"x":0.0,"y":0.0,"z":60.5},"RoadLinks":[{"Link":{"$ref":"1"},"SpacerLineWidth":0.5}],)"
+              R"("LineCount":1,"SpeedLimit":3.402823E+38},"SpacerLineWidth":0.5}],"LineCount":2,)"
+              R"("SpeedLimit":3.402823E+38},{"$ref":"2"}],"$type":"Game.Traffic.RoadPoint[]"})");
+
+    auto back = engine::Deserialize<std::vector<std::shared_ptr<RoadPoint>>>(text);
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[0]->RoadLinks.at(0).Link, back[1]);
+    EXPECT_EQ(back[1]->RoadLinks.at(0).Link, back[0]);
+    EXPECT_FLOAT_EQ(back[0]->SpeedLimit, 3.402823e38f);
+    EXPECT_EQ(engine::Serialize(back), text);
+
+    for (auto* g : {&graph, &back})
+        for (auto& p : *g) p->RoadLinks.clear();
+}
+
+TEST_F(JsonTest, QuestTreeWithCyclesRoundTripsToTheSameObjects) {
+    auto go = std::make_shared<ReachPointTask>();
+    go->TaskText = "go";
+    go->AdditionalTimer = 12.9f;
+    go->PointPosition = {1.5f, 0, -2};
+    go->AdditionalPointRadius = 3;
+    auto wait = std::make_shared<BaseTask>();
+    wait->TaskText = "wait";
+    go->NextTask = wait;
+    wait->PrevTask = go;
+    auto parent = std::make_shared<Qwest>();
+    parent->Name = "P";
+    parent->TasksList = {go, wait};
+    auto child = std::make_shared<Qwest>();
+    child->Name = "C";
+    child->ParentQwest = parent;
+    parent->QwestTree = {child};
+    auto lone = std::make_shared<Qwest>();  // occurs once: no "$id"
+    lone->Name = "L";
+    lone->TasksList = {std::make_shared<BaseTask>()};
+    std::vector<std::shared_ptr<Qwest>> list = {parent, child, lone};
+
+    const std::string text = engine::PrintJson(engine::ToJson(list));
+    EXPECT_EQ(text,
+              R"([{"$id":"1","Name":"P","TasksList":[{"$id":"2","TaskText":"go","NextTask":{"$id":"3","TaskText":"wait",)"
+              R"("NextTask":null,"PrevTask":{"$ref":"2"},"AdditionalTimer":0.0},"PrevTask":null,"AdditionalTimer":12.9,)"
+              R"("PointPosition":{"x":1.5,"y":0.0,"z":-2.0},"AdditionalPointRadius":3.0,)"
+              R"("$type":"Game.GlobalComponent.Qwest.ReachPointTask"},{"$ref":"3"}],"ParentQwest":null,)"
+              R"("QwestTree":[{"$id":"4","Name":"C","TasksList":[],"ParentQwest":{"$ref":"1"},"QwestTree":[],)"
+              R"("TimerValue":0.0}],"TimerValue":0.0},{"$ref":"4"},{"Name":"L","TasksList":[{"TaskText":"",)"
+              R"("NextTask":null,"PrevTask":null,"AdditionalTimer":0.0}],"ParentQwest":null,"QwestTree":[],"TimerValue":0.0}])");
+
+    auto back = engine::Deserialize<std::vector<std::shared_ptr<Qwest>>>(text);
+    ASSERT_EQ(back.size(), 3u);
+    EXPECT_EQ(back[1], back[0]->QwestTree.at(0));
+    EXPECT_EQ(back[1]->ParentQwest, back[0]);
+    auto reach = std::dynamic_pointer_cast<ReachPointTask>(back[0]->TasksList.at(0));
+    ASSERT_TRUE(reach);
+    EXPECT_EQ(reach->PointPosition, Vector3(1.5f, 0, -2));
+    EXPECT_FLOAT_EQ(reach->AdditionalTimer, 12.9f);
+    EXPECT_EQ(reach->NextTask, back[0]->TasksList.at(1));
+    EXPECT_EQ(reach->NextTask->PrevTask.lock(), back[0]->TasksList.at(0));
+    EXPECT_EQ(typeid(*back[0]->TasksList.at(1)), typeid(BaseTask));
+    EXPECT_EQ(engine::PrintJson(engine::ToJson(back)), text);
+
+    Cut(list);
+    Cut(back);
+}
+
+TEST_F(JsonTest, QuestListAsAuthoredReads) {
+    // Tags and references where an authoring tool may put them: "$type" first, "$id" as a
+    // number, members in another order, null and unknown members.
+    const char* text = R"([
+      {"$id": 1, "MarkForMiniMap": null, "Name": "P", "TimerValue": 30,
+       "TasksList": [{"$type": "Game.GlobalComponent.Qwest.ReachPointTask", "$id": "t1", "TaskText": "go",
+                      "PointPosition": {"x": 1, "z": 2}}],
+       "QwestTree": [{"$id": "2", "Name": "C", "ParentQwest": {"$ref": 1}}]},
+      {"$ref": "2"}
+    ])";
+    auto list = engine::Deserialize<std::vector<std::shared_ptr<Qwest>>>(text);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_FLOAT_EQ(list[0]->TimerValue, 30);
+    auto reach = std::dynamic_pointer_cast<ReachPointTask>(list[0]->TasksList.at(0));
+    ASSERT_TRUE(reach);
+    EXPECT_EQ(reach->PointPosition, Vector3(1, 0, 2));
+    EXPECT_EQ(list[1], list[0]->QwestTree.at(0));
+    EXPECT_EQ(list[1]->ParentQwest, list[0]);
+    Cut(list);
+}
+
+}  // namespace

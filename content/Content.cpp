@@ -1,5 +1,6 @@
 #include "content/Content.h"
 
+#include "content/Scenes.h"
 #include "engine/scene/Engine.h"
 
 namespace content {
@@ -8,10 +9,9 @@ void RegisterAll() {
     static bool done = false;
     if (done) return;
     done = true;
-    // An empty start scene until the game's scenes exist.
-    engine::SceneManager::Register("Empty", -1, [](engine::Scene&) {});
+    RegisterScenes();
 }
 
-std::string FirstScene() { return "Empty"; }
+std::string FirstScene() { return StartScene(); }
 
 }  // namespace content

@@ -8,6 +8,8 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputSubsystem.h"
 #include "engine/input/VirtualInput.h"
+#include "engine/platform/Host.h"
+#include "engine/platform/PlatformSubsystem.h"
 #include "engine/scene/Application.h"
 #include "engine/time/Clock.h"
 #include "engine/time/Scheduler.h"
@@ -50,11 +52,14 @@ void World::Reset() {
     Input::Reset();
     VirtualInput::Reset();
     DevFeeder::Reset();
+    Host::ClearPending();
 }
 
 World::World() : clock_(std::make_unique<Clock>()), scheduler_(std::make_unique<Scheduler>()) {
     // Every world polls its input devices first in the input stage.
     Get<InputSubsystem>();
+    // Host messages arrive and the preference store flushes on pause and quit.
+    Get<PlatformSubsystem>();
 }
 
 World::~World() {

@@ -1,0 +1,43 @@
+#include "game/core/PoolEventProcessor.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "engine/base/Log.h"
+#include "engine/scene/GameObject.h"
+
+namespace Game {
+
+bool PoolEventProcessor::AddEvent(engine::GameObject* copy, PoolEvent callback) {
+    auto& list = events[engine::Ptr<engine::GameObject>(copy)];
+    if (std::find(list.begin(), list.end(), callback) != list.end()) return false;
+    list.push_back(std::move(callback));
+    return true;
+}
+
+void PoolEventProcessor::ProcessEvents(engine::GameObject* copy) {
+    engine::Ptr<engine::GameObject> key(copy);
+    auto it = events.find(key);
+    if (it == events.end()) return;
+    std::vector<PoolEvent> list = std::move(it->second);
+    events.erase(it);
+    for (auto e = list.rbegin(); e != list.rend(); ++e) {
+        if (!e->Alive()) continue;
+        try {
+            (*e)(copy);
+        } catch (const engine::Exception& ex) {
+            engine::Debug::LogError(std::string(ex.what()) + "\n" + ex.stackTrace());
+        } catch (const std::exception& ex) {
+            engine::Debug::LogError(std::string(ex.what()) + "\n" + engine::StackTrace());
+        }
+    }
+    events.erase(key);
+}
+
+int PoolEventProcessor::EventCount(const engine::GameObject* copy) const {
+    auto it = events.find(engine::Ptr<engine::GameObject>(const_cast<engine::GameObject*>(copy)));
+    return it == events.end() ? 0 : static_cast<int>(it->second.size());
+}
+
+}  // namespace Game

@@ -1,0 +1,15 @@
+#include "game/core/StashHelper.h"
+
+#include "game/core/StashManager.h"
+
+namespace Game {
+
+void StashHelper::UpdateObjects() {
+    if (StashManager* m = GetComponent<StashManager>()) {
+        m->UpdateObjects();
+        return;
+    }
+    engine::Debug::LogError("StashHelper: no StashManager on " + gameObject()->name());
+}
+
+}  // namespace Game

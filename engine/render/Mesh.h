@@ -1,0 +1,59 @@
+#pragma once
+// Triangle meshes as data. Triangles wind clockwise seen from their front (left-handed world),
+// so RecalculateNormals gives outward normals for closed shapes. Setting vertices or triangles
+// recalculates the bounds; normals are recalculated only on request.
+//
+// Primitives, all centred on the origin: Cube (1 x 1 x 1), Sphere (diameter 1), Capsule
+// (height 2 along y, radius 0.5), Plane (10 x 10 on x-z, facing +y), Quad (1 x 1 on x-y,
+// facing -z, so a default camera looking along +z sees its front).
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/Math.h"
+
+namespace engine {
+
+class Mesh {
+public:
+    std::string name;
+
+    const std::vector<Vector3>& vertices() const { return vertices_; }
+    const std::vector<Vector3>& normals() const { return normals_; }
+    const std::vector<Vector2>& uv() const { return uv_; }
+    const std::vector<Color>& colors() const { return colors_; }
+    const std::vector<int>& triangles() const { return triangles_; }
+    int vertexCount() const { return static_cast<int>(vertices_.size()); }
+
+    void SetVertices(std::vector<Vector3> v);
+    void SetNormals(std::vector<Vector3> n) { normals_ = std::move(n); }
+    void SetUV(std::vector<Vector2> uv) { uv_ = std::move(uv); }
+    void SetColors(std::vector<Color> c) { colors_ = std::move(c); }
+    // Indices must come in threes and name existing vertices; otherwise an error is logged and
+    // the triangles stay as they were.
+    void SetTriangles(std::vector<int> t);
+    void Clear();
+
+    const Bounds& bounds() const { return bounds_; }
+    void SetBounds(const Bounds& b) { bounds_ = b; }
+    void RecalculateBounds();
+    // Area-weighted average of the faces around each vertex.
+    void RecalculateNormals();
+
+    static std::shared_ptr<Mesh> Cube();
+    static std::shared_ptr<Mesh> Sphere();
+    static std::shared_ptr<Mesh> Capsule();
+    static std::shared_ptr<Mesh> Plane();
+    static std::shared_ptr<Mesh> Quad();
+
+private:
+    std::vector<Vector3> vertices_;
+    std::vector<Vector3> normals_;
+    std::vector<Vector2> uv_;
+    std::vector<Color> colors_;
+    std::vector<int> triangles_;
+    Bounds bounds_;
+};
+
+}  // namespace engine

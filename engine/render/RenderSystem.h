@@ -1,0 +1,143 @@
+#pragma once
+// The render subsystem: the world's rendering state and the seam where a drawing backend plugs
+// in. Cameras, renderers, lights, particle systems and trails join it while they are enabled on
+// active objects. Each frame, in the draw stage, it advances particle systems and trails by the
+// frame's game time, lets the backend draw, fulfils screenshot requests, then drops debug
+// shapes whose time is up. Headless, the null backend draws nothing.
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base/Math.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+
+class Camera;
+class Light;
+class Material;
+class Mesh;
+class ParticleSystem;
+class Renderer;
+class RenderTexture;
+class TrailRenderer;
+enum class PrimitiveType;
+
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+    virtual void DrawFrame(World& world) = 0;
+    // Writes the frame just drawn as a PNG of superSize times the screen size. False (with a
+    // logged error) when it cannot.
+    virtual bool Capture(const std::string& path, int superSize) = 0;
+    // Draws source into destination through the material (a plain copy without one).
+    virtual void Blit(const RenderTexture* source, RenderTexture* destination, const Material* material) {}
+    virtual bool SupportsImageEffects() const { return false; }
+};
+
+// Headless: draws nothing and writes no screenshots.
+class NullRenderBackend : public RenderBackend {
+public:
+    void DrawFrame(World&) override {}
+    // Logs "Screenshot not written (nothing is drawn headless): <path>".
+    bool Capture(const std::string& path, int superSize) override;
+};
+
+struct DebugShape {
+    enum class Kind { Line, WireSphere };
+    Kind kind = Kind::Line;
+    Vector3 from{0}, to{0};  // a sphere's centre is `from`
+    float radius = 0;
+    Color color = Color::white();
+    double expires = 0;  // game time; shown in at least one drawn frame
+    bool depthTest = true;
+};
+
+// Items in no particular order, with O(1) join and leave.
+template <class T>
+class Roster {
+public:
+    void Add(T* t) {
+        if (index_.count(t)) return;
+        index_[t] = items_.size();
+        items_.push_back(t);
+    }
+    void Remove(T* t) {
+        auto it = index_.find(t);
+        if (it == index_.end()) return;
+        std::size_t i = it->second;
+        index_.erase(it);
+        if (i + 1 != items_.size()) {
+            items_[i] = items_.back();
+            index_[items_[i]] = i;
+        }
+        items_.pop_back();
+    }
+    bool Contains(T* t) const { return index_.count(t) != 0; }
+    const std::vector<T*>& items() const { return items_; }
+
+private:
+    std::vector<T*> items_;
+    std::unordered_map<T*, std::size_t> index_;
+};
+
+class RenderSystem : public Subsystem {
+public:
+    RenderSystem();
+    ~RenderSystem() override;
+    // The current world's.
+    static RenderSystem& Get() { return World::Current().Get<RenderSystem>(); }
+
+    int StageOrder() const override { return 0; }
+    void DrawStage() override;
+    void OnSceneUnloaded(Scene& s) override;
+
+    void SetBackend(std::unique_ptr<RenderBackend> backend);
+    RenderBackend& backend() { return *backend_; }
+
+    RenderSettings renderSettings;
+
+    Roster<Camera> cameras;
+    Roster<Renderer> renderers;
+    Roster<Light> lights;
+    Roster<ParticleSystem> particleSystems;
+    Roster<TrailRenderer> trails;
+
+    // Screenshots are written after the next drawn frame.
+    void RequestCapture(std::string path, int superSize);
+    std::vector<DebugShape>& debugShapes() { return debugShapes_; }
+    struct DebugCounts {
+        int lines = 0, rays = 0, wireSpheres = 0;
+    };
+    DebugCounts debugCounts;
+
+    // Shared by every primitive of this world.
+    std::shared_ptr<Material> DefaultMaterial();
+    std::shared_ptr<Mesh> BuiltinMesh(PrimitiveType type);
+
+    // Quality state (see QualitySettings).
+    int qualityLevel = 6;
+    QualityLevel quality;
+    bool qualityExpensive = true;
+
+private:
+    std::unique_ptr<RenderBackend> backend_;
+    struct Capture {
+        std::string path;
+        int superSize;
+    };
+    std::vector<Capture> captures_;
+    std::vector<DebugShape> debugShapes_;
+    std::shared_ptr<Material> defaultMaterial_;
+    std::unordered_map<int, std::shared_ptr<Mesh>> meshes_;
+};
+
+// Order of an object in its world: scene load order (the persistent scene last), then
+// hierarchy order. Compare keys lexicographically.
+std::vector<int> SceneOrderKey(const GameObject& go);
+
+}  // namespace engine

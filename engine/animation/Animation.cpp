@@ -1,0 +1,92 @@
+#include "engine/animation/Animation.h"
+
+#include <cmath>
+
+#include "engine/animation/AnimationSystem.h"
+#include "engine/base/Log.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+
+void Animation::SetClip(AnimationClip c) {
+    clip_ = c;
+    if (!GetClip(c.name)) clips_.push_back(std::move(c));
+}
+
+void Animation::AddClip(AnimationClip c) {
+    for (auto& existing : clips_)
+        if (existing.name == c.name) {
+            existing = c;
+            if (clip_.name == c.name) clip_ = c;
+            return;
+        }
+    clips_.push_back(std::move(c));
+}
+
+const AnimationClip* Animation::GetClip(std::string_view name) const {
+    for (auto& c : clips_)
+        if (c.name == name) return &c;
+    return nullptr;
+}
+
+bool Animation::Play() {
+    if (clip_.name.empty()) return false;
+    return Play(clip_.name);
+}
+
+bool Animation::Play(std::string_view clipName) {
+    for (std::size_t i = 0; i < clips_.size(); ++i)
+        if (clips_[i].name == clipName) {
+            playing_ = static_cast<int>(i);
+            time_ = 0;
+            return true;
+        }
+    Debug::LogWarning("Animation on '" + gameObject()->name() + "' has no clip '" + std::string(clipName) + "'");
+    return false;
+}
+
+void Animation::Stop() {
+    playing_ = -1;
+    time_ = 0;
+}
+
+bool Animation::IsPlaying(std::string_view clipName) const {
+    return playing_ >= 0 && clips_[playing_].name == clipName;
+}
+
+void Animation::Advance(float dt) {
+    if (playing_ < 0 || !isActiveAndEnabled()) return;
+    const AnimationClip& c = clips_[playing_];
+    time_ += dt * speed_;
+    if (c.length <= 0) {
+        if (!c.loop) Stop();
+        return;
+    }
+    if (c.loop) {
+        time_ = std::fmod(time_, c.length);
+        if (time_ < 0) time_ += c.length;
+    } else if (time_ >= c.length || time_ < 0) {
+        Stop();
+    }
+}
+
+void Animation::OnEnable() {
+    World::Current().Get<AnimationSystem>().Add(this);
+    registered_ = true;
+    if (playAutomatically_ && !isPlaying()) Play();
+}
+
+void Animation::OnDisable() {
+    // Switching the object off ends playback; disabling only the component pauses it.
+    if (!gameObject()->activeInHierarchy()) Stop();
+    if (auto* s = World::Current().Find<AnimationSystem>()) s->Remove(this);
+    registered_ = false;
+}
+
+void Animation::OnDestroy() {
+    if (registered_)
+        if (auto* s = World::Current().Find<AnimationSystem>()) s->Remove(this);
+    registered_ = false;
+}
+
+}  // namespace engine

@@ -1,0 +1,788 @@
+#include "engine/animation/Animator.h"
+
+#include <cmath>
+
+#include "engine/animation/AnimationSystem.h"
+#include "engine/base/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+
+using ParamType = AnimatorControllerParameterType;
+
+namespace {
+
+const char* ParamTypeName(ParamType t) {
+    switch (t) {
+        case ParamType::Float: return "float";
+        case ParamType::Int: return "int";
+        case ParamType::Bool: return "bool";
+        case ParamType::Trigger: return "trigger";
+    }
+    return "?";
+}
+
+// Blend weights of a sorted 1-D blend: the two neighbours around v and the weight of the second.
+void BlendPair(const std::vector<BlendMotion>& m, float v, int& a, int& b, float& w) {
+    a = b = 0;
+    w = 0;
+    if (m.empty()) return;
+    int n = static_cast<int>(m.size());
+    if (v <= m.front().threshold) return;
+    if (v >= m.back().threshold) {
+        a = b = n - 1;
+        return;
+    }
+    for (int i = 0; i + 1 < n; ++i) {
+        if (v <= m[i + 1].threshold) {
+            a = i;
+            b = i + 1;
+            float span = m[b].threshold - m[a].threshold;
+            w = span > 0 ? (v - m[a].threshold) / span : 1.0f;
+            return;
+        }
+    }
+}
+
+template <class Fn>
+void Safely(Fn&& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        Debug::LogException(e);
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- small types
+
+std::array<std::string, static_cast<int>(HumanBodyBones::LastBone)> Avatar::DefaultBoneNames() {
+    return {"hips",       "thigh.L",    "thigh.R",     "shin.L",      "shin.R",    "foot.L",    "foot.R",
+            "spine",      "chest",      "neck",        "head",        "shoulder.L", "shoulder.R", "upper_arm.L",
+            "upper_arm.R", "forearm.L", "forearm.R",   "hand.L",      "hand.R",    "toe.L",     "toe.R"};
+}
+
+bool AnimatorStateInfo::IsName(std::string_view name) const {
+    int h = Animator::StringToHash(name);
+    return h != 0 && (h == shortNameHash || h == fullPathHash);
+}
+
+bool AnimatorStateInfo::IsTag(std::string_view tag) const { return Animator::StringToHash(tag) == tagHash; }
+
+int Animator::StringToHash(std::string_view name) {
+    if (name.empty()) return 0;
+    std::uint32_t h = 2166136261u;
+    for (unsigned char c : name) {
+        h ^= c;
+        h *= 16777619u;
+    }
+    return static_cast<int>(h);
+}
+
+// ---------------------------------------------------------------- binding
+
+Animator::Animator() = default;
+
+Animator::~Animator() {
+    if (registered_)
+        if (auto* s = World::Current().Find<AnimationSystem>()) s->Remove(this);
+}
+
+void Animator::SetRuntimeAnimatorController(std::shared_ptr<AnimatorController> controller) {
+    controller_ = std::move(controller);
+    Bind();
+}
+
+void Animator::Bind() {
+    // Behaviours may swap the controller from inside their own callback: keep the old
+    // instances alive until the evaluation that runs them is over.
+    if (!layers_.empty()) graveyard_.push_back(std::move(layers_));
+    layers_.clear();
+    params_.clear();
+    ++bindEpoch_;
+    boundVersion_ = -1;
+    for (auto& b : bones_) b.reset();
+    deltaPosition_ = velocity_ = angularVelocity_ = Vec3::zero;
+    deltaRotation_ = Quat::Identity();
+    if (!controller_) return;
+    boundVersion_ = controller_->Prepare();
+    params_.resize(controller_->parameters().size());
+    layers_.resize(controller_->layerCount());
+    for (int li = 0; li < controller_->layerCount(); ++li) {
+        const AnimatorLayer& layer = controller_->layer(li);
+        LayerRun& run = layers_[li];
+        for (auto& s : layer.states()) {
+            run.stateBehaviours.emplace_back();
+            for (auto& f : s->behaviours())
+                if (auto b = f()) run.stateBehaviours.back().push_back(std::move(b));
+        }
+        for (auto& f : layer.behaviours())
+            if (auto b = f()) run.layerBehaviours.push_back(std::move(b));
+    }
+    ResetRuntime();
+}
+
+void Animator::ResetRuntime() {
+    ++bindEpoch_;
+    for (auto& b : bones_) b.reset();
+    if (!controller_) return;
+    const auto& defs = controller_->parameters();
+    for (std::size_t i = 0; i < params_.size() && i < defs.size(); ++i) {
+        params_[i].f = defs[i].defaultFloat;
+        params_[i].i = defs[i].defaultInt;
+        params_[i].b = defs[i].defaultBool;
+        params_[i].damp = 0;
+    }
+    for (std::size_t li = 0; li < layers_.size(); ++li) {
+        const AnimatorLayer& layer = controller_->layer(static_cast<int>(li));
+        LayerRun& run = layers_[li];
+        run.current = Playing{};
+        run.current.state = layer.states().empty() ? -1 : layer.defaultStateIndex();
+        run.next = Playing{};
+        run.transitionElapsed = run.transitionDuration = 0;
+        run.weight = li == 0 ? 1.0f : layer.weight();
+        run.entered = false;
+        run.request = Request{};
+    }
+}
+
+bool Animator::CheckBinding() {
+    if (!controller_) return false;
+    if (controller_->Prepare() != boundVersion_) Bind();
+    return true;
+}
+
+void Animator::Rebind() {
+    CheckBinding();
+    ResetRuntime();
+}
+
+void Animator::SetAvatar(std::shared_ptr<const Avatar> a) {
+    avatar_ = std::move(a);
+    for (auto& b : bones_) b.reset();
+}
+
+bool Animator::isInitialized() const { return controller_ && isActiveAndEnabled(); }
+
+void Animator::SetUpdateMode(AnimatorUpdateMode m) { updateMode_ = m; }
+
+// ---------------------------------------------------------------- lifecycle
+
+void Animator::Awake() {
+    if (controller_ && controller_->Prepare() != boundVersion_) Bind();
+}
+
+void Animator::OnEnable() {
+    if (wasDisabled_ && !keepStateOnDisable_) ResetRuntime();
+    wasDisabled_ = false;
+    World::Current().Get<AnimationSystem>().Add(this);
+    registered_ = true;
+}
+
+void Animator::OnDisable() {
+    wasDisabled_ = true;
+    if (auto* s = World::Current().Find<AnimationSystem>()) s->Remove(this);
+    registered_ = false;
+}
+
+void Animator::OnDestroy() {
+    if (registered_)
+        if (auto* s = World::Current().Find<AnimationSystem>()) s->Remove(this);
+    registered_ = false;
+}
+
+// ---------------------------------------------------------------- parameters
+
+void Animator::WarnOnce(const std::string& key, const std::string& text) const {
+    if (World::Current().Get<AnimationSystem>().FirstTime(key)) Debug::LogWarning(text);
+}
+
+int Animator::ParamIndex(int id, ParamType type, const char* op, std::string_view name) const {
+    int idx = controller_ ? controller_->FindParameter(id) : -1;
+    if (idx >= 0 && idx < static_cast<int>(params_.size())) {
+        ParamType actual = controller_->parameters()[idx].type;
+        if (actual == type || (type == ParamType::Bool && actual == ParamType::Trigger && std::string_view(op) == "GetBool")) return idx;
+    }
+    // Only the failures pay for text.
+    std::string label = name.empty() ? "id " + std::to_string(id) : "'" + std::string(name) + "'";
+    if (!controller_) {
+        WarnOnce("none:" + gameObject()->name() + ":" + label,
+                 "Animator on '" + gameObject()->name() + "' has no controller: parameter " + label + " ignored");
+    } else if (idx < 0 || idx >= static_cast<int>(params_.size())) {
+        WarnOnce(controller_->name() + ":" + label,
+                 "Parameter " + label + " does not exist in animator controller '" + controller_->name() + "'");
+    } else {
+        ParamType actual = controller_->parameters()[idx].type;
+        WarnOnce(controller_->name() + ":" + label + ":" + op,
+                 std::string(op) + ": parameter " + label + " of animator controller '" + controller_->name() +
+                     "' is a " + ParamTypeName(actual) + ", not a " + ParamTypeName(type));
+    }
+    return -1;
+}
+
+void Animator::SetFloat(std::string_view name, float v) {
+    if (int i = ParamIndex(StringToHash(name), ParamType::Float, "SetFloat", name); i >= 0) params_[i].f = v;
+}
+void Animator::SetFloat(int id, float v) {
+    if (int i = ParamIndex(id, ParamType::Float, "SetFloat", {}); i >= 0) params_[i].f = v;
+}
+void Animator::SetFloat(std::string_view name, float v, float dampTime, float deltaTime) {
+    if (int i = ParamIndex(StringToHash(name), ParamType::Float, "SetFloat", name); i >= 0)
+        params_[i].f = Mathf::SmoothDamp(params_[i].f, v, params_[i].damp, dampTime, deltaTime);
+}
+void Animator::SetFloat(int id, float v, float dampTime, float deltaTime) {
+    if (int i = ParamIndex(id, ParamType::Float, "SetFloat", {}); i >= 0)
+        params_[i].f = Mathf::SmoothDamp(params_[i].f, v, params_[i].damp, dampTime, deltaTime);
+}
+void Animator::SetInteger(std::string_view name, int v) {
+    if (int i = ParamIndex(StringToHash(name), ParamType::Int, "SetInteger", name); i >= 0) params_[i].i = v;
+}
+void Animator::SetInteger(int id, int v) {
+    if (int i = ParamIndex(id, ParamType::Int, "SetInteger", {}); i >= 0) params_[i].i = v;
+}
+void Animator::SetBool(std::string_view name, bool v) {
+    if (int i = ParamIndex(StringToHash(name), ParamType::Bool, "SetBool", name); i >= 0) params_[i].b = v;
+}
+void Animator::SetBool(int id, bool v) {
+    if (int i = ParamIndex(id, ParamType::Bool, "SetBool", {}); i >= 0) params_[i].b = v;
+}
+void Animator::SetTrigger(std::string_view name) {
+    if (int i = ParamIndex(StringToHash(name), ParamType::Trigger, "SetTrigger", name); i >= 0) params_[i].b = true;
+}
+void Animator::SetTrigger(int id) {
+    if (int i = ParamIndex(id, ParamType::Trigger, "SetTrigger", {}); i >= 0) params_[i].b = true;
+}
+void Animator::ResetTrigger(std::string_view name) {
+    if (int i = ParamIndex(StringToHash(name), ParamType::Trigger, "ResetTrigger", name); i >= 0) params_[i].b = false;
+}
+void Animator::ResetTrigger(int id) {
+    if (int i = ParamIndex(id, ParamType::Trigger, "ResetTrigger", {}); i >= 0) params_[i].b = false;
+}
+float Animator::GetFloat(std::string_view name) const {
+    int i = ParamIndex(StringToHash(name), ParamType::Float, "GetFloat", name);
+    return i >= 0 ? params_[i].f : 0.0f;
+}
+float Animator::GetFloat(int id) const {
+    int i = ParamIndex(id, ParamType::Float, "GetFloat", {});
+    return i >= 0 ? params_[i].f : 0.0f;
+}
+int Animator::GetInteger(std::string_view name) const {
+    int i = ParamIndex(StringToHash(name), ParamType::Int, "GetInteger", name);
+    return i >= 0 ? params_[i].i : 0;
+}
+int Animator::GetInteger(int id) const {
+    int i = ParamIndex(id, ParamType::Int, "GetInteger", {});
+    return i >= 0 ? params_[i].i : 0;
+}
+bool Animator::GetBool(std::string_view name) const {
+    int i = ParamIndex(StringToHash(name), ParamType::Bool, "GetBool", name);
+    return i >= 0 && params_[i].b;
+}
+bool Animator::GetBool(int id) const {
+    int i = ParamIndex(id, ParamType::Bool, "GetBool", {});
+    return i >= 0 && params_[i].b;
+}
+int Animator::parameterCount() const { return controller_ ? static_cast<int>(controller_->parameters().size()) : 0; }
+const AnimatorControllerParameter* Animator::GetParameter(int index) const {
+    if (!controller_ || index < 0 || index >= parameterCount()) return nullptr;
+    return &controller_->parameters()[index];
+}
+
+float Animator::FloatParam(int index) const {
+    return index >= 0 && index < static_cast<int>(params_.size()) ? params_[index].f : 1.0f;
+}
+
+// ---------------------------------------------------------------- queries
+
+int Animator::layerCount() const { return static_cast<int>(layers_.size()); }
+
+bool Animator::LayerValid(int layer, const char* op) const {
+    if (layer >= 0 && layer < layerCount()) return true;
+    std::string key = std::string(op) + ":layer" + std::to_string(layer) + ":" + gameObject()->name();
+    WarnOnce(key, std::string(op) + ": animator on '" + gameObject()->name() + "' has no layer " + std::to_string(layer));
+    return false;
+}
+
+std::string Animator::GetLayerName(int layer) const {
+    return layer >= 0 && layer < layerCount() ? controller_->layer(layer).name() : std::string();
+}
+int Animator::GetLayerIndex(std::string_view name) const {
+    for (int i = 0; i < layerCount(); ++i)
+        if (controller_->layer(i).name() == name) return i;
+    return -1;
+}
+float Animator::GetLayerWeight(int layer) const {
+    return layer >= 0 && layer < layerCount() ? layers_[layer].weight : 0.0f;
+}
+void Animator::SetLayerWeight(int layer, float weight) {
+    if (LayerValid(layer, "SetLayerWeight")) layers_[layer].weight = Mathf::Clamp01(weight);
+}
+
+float Animator::ClipLength(int layer, int state) const {
+    const AnimatorState& s = *controller_->layer(layer).states()[state];
+    if (s.blend().empty()) return s.length();
+    int a, b;
+    float w;
+    BlendPair(s.blend(), FloatParam(s.blendParamIndex_), a, b, w);
+    return Mathf::LerpUnclamped(s.blend()[a].length, s.blend()[b].length, w);
+}
+
+float Animator::TimeBase(int layer, int state) const {
+    float len = ClipLength(layer, state);
+    return len > 0 ? len : 1.0f;
+}
+
+float Animator::Rate(int layer, const Playing& p) const {
+    const AnimatorState& s = *controller_->layer(layer).states()[p.state];
+    return speed_ * s.speed() * (s.speedParamIndex_ >= 0 ? FloatParam(s.speedParamIndex_) : 1.0f);
+}
+
+AnimatorStateInfo Animator::Info(int layer, const Playing& p) const {
+    AnimatorStateInfo info;
+    if (p.state < 0) return info;
+    const AnimatorState& s = *controller_->layer(layer).states()[p.state];
+    info.fullPathHash = s.fullHash_;
+    info.shortNameHash = s.shortHash_;
+    info.tagHash = s.tagHash_;
+    info.normalizedTime = p.normalizedTime;
+    info.speed = s.speed();
+    info.speedMultiplier = s.speedParamIndex_ >= 0 ? FloatParam(s.speedParamIndex_) : 1.0f;
+    float len = ClipLength(layer, p.state);
+    float eff = std::fabs(info.speed * info.speedMultiplier);
+    info.length = eff > 0 ? len / eff : len;
+    info.loop = s.loop();
+    return info;
+}
+
+AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
+    if (!LayerValid(layer, "GetCurrentAnimatorStateInfo")) return {};
+    return Info(layer, layers_[layer].current);
+}
+
+AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int layer) const {
+    if (!LayerValid(layer, "GetNextAnimatorStateInfo")) return {};
+    return Info(layer, layers_[layer].next);
+}
+
+bool Animator::IsInTransition(int layer) const {
+    return layer >= 0 && layer < layerCount() && layers_[layer].next.state >= 0;
+}
+
+std::vector<AnimatorClipInfo> Animator::GetCurrentAnimatorClipInfo(int layer) const {
+    std::vector<AnimatorClipInfo> out;
+    if (!LayerValid(layer, "GetCurrentAnimatorClipInfo")) return out;
+    int st = layers_[layer].current.state;
+    if (st < 0) return out;
+    const AnimatorState& s = *controller_->layer(layer).states()[st];
+    if (!s.blend().empty()) {
+        int a, b;
+        float w;
+        BlendPair(s.blend(), FloatParam(s.blendParamIndex_), a, b, w);
+        if (a == b || w < 1) out.push_back({s.blend()[a].clip, s.blend()[a].length, a == b ? 1.0f : 1.0f - w});
+        if (a != b && w > 0) out.push_back({s.blend()[b].clip, s.blend()[b].length, w});
+    } else if (s.length() > 0) {
+        out.push_back({s.clipName(), s.length(), 1.0f});
+    }
+    return out;
+}
+
+int Animator::FindStateInLayer(int layer, int hash) const {
+    if (hash == 0 || layer < 0 || layer >= layerCount()) return -1;
+    const auto& states = controller_->layer(layer).states();
+    for (std::size_t i = 0; i < states.size(); ++i)
+        if (states[i]->shortHash_ == hash || states[i]->fullHash_ == hash) return static_cast<int>(i);
+    return -1;
+}
+
+bool Animator::HasState(int layer, int stateHash) const { return FindStateInLayer(layer, stateHash) >= 0; }
+
+// ---------------------------------------------------------------- control
+
+void Animator::Enqueue(Request::Kind kind, int hash, std::string_view name, int layer, float normalizedTime,
+                       float duration) {
+    const char* op = kind == Request::Play ? "Play" : "CrossFade";
+    std::string label = name.empty() ? "id " + std::to_string(hash) : "'" + std::string(name) + "'";
+    if (!CheckBinding()) {
+        WarnOnce(std::string(op) + ":none:" + gameObject()->name(),
+                 std::string(op) + ": animator on '" + gameObject()->name() + "' has no controller");
+        return;
+    }
+    int state = -1;
+    if (layer == -1) {
+        for (int li = 0; li < layerCount() && state < 0; ++li)
+            if ((state = FindStateInLayer(li, hash)) >= 0) layer = li;
+    } else if (LayerValid(layer, op)) {
+        state = FindStateInLayer(layer, hash);
+    } else {
+        return;
+    }
+    if (state < 0) {
+        Debug::LogWarning(std::string(op) + ": animator controller '" + controller_->name() + "' has no state " + label);
+        return;
+    }
+    layers_[layer].request = {kind, state, normalizedTime, duration};
+}
+
+void Animator::Play(std::string_view stateName, int layer, float normalizedTime) {
+    Enqueue(Request::Play, StringToHash(stateName), stateName, layer, normalizedTime, 0);
+}
+void Animator::Play(int stateHash, int layer, float normalizedTime) {
+    Enqueue(Request::Play, stateHash, {}, layer, normalizedTime, 0);
+}
+void Animator::CrossFade(std::string_view stateName, float duration, int layer, float normalizedTime) {
+    Enqueue(Request::CrossFade, StringToHash(stateName), stateName, layer, normalizedTime, duration);
+}
+void Animator::CrossFade(int stateHash, float duration, int layer, float normalizedTime) {
+    Enqueue(Request::CrossFade, stateHash, {}, layer, normalizedTime, duration);
+}
+
+// ---------------------------------------------------------------- evaluation
+
+template <class Fn>
+void Animator::ForBehaviours(int layer, int state, Fn&& fn) {
+    if (state < 0) return;
+    int epoch = bindEpoch_;
+    // Index loops: the lists stay put even if a callback rebinds (the old ones are kept).
+    LayerRun& run = layers_[layer];
+    auto& own = run.stateBehaviours[state];
+    auto& shared = run.layerBehaviours;
+    for (std::size_t i = 0; i < own.size(); ++i) {
+        StateMachineBehaviour* b = own[i].get();
+        Safely([&] { fn(*b); });
+        if (epoch != bindEpoch_ || !isActiveAndEnabled()) return;
+    }
+    for (std::size_t i = 0; i < shared.size(); ++i) {
+        StateMachineBehaviour* b = shared[i].get();
+        Safely([&] { fn(*b); });
+        if (epoch != bindEpoch_ || !isActiveAndEnabled()) return;
+    }
+}
+
+void Animator::EnterState(int layer, Playing& p) {
+    p.prevTime = p.normalizedTime;
+    p.justEntered = true;
+    AnimatorStateInfo info = Info(layer, p);
+    ForBehaviours(layer, p.state, [&](StateMachineBehaviour& b) { b.OnStateEnter(*this, info, layer); });
+}
+
+void Animator::ExitState(int layer, Playing& p) {
+    AnimatorStateInfo info = Info(layer, p);
+    ForBehaviours(layer, p.state, [&](StateMachineBehaviour& b) { b.OnStateExit(*this, info, layer); });
+}
+
+bool Animator::ConditionsHold(const AnimatorTransition& t) const {
+    const auto& defs = controller_->parameters();
+    for (std::size_t i = 0; i < t.conditions_.size(); ++i) {
+        const AnimatorCondition& c = t.conditions_[i];
+        int idx = t.paramIndex_[i];
+        const Param& p = params_[idx];
+        float num = defs[idx].type == ParamType::Float ? p.f : static_cast<float>(p.i);
+        bool ok = false;
+        switch (c.mode) {
+            case AnimatorConditionMode::If: ok = p.b; break;
+            case AnimatorConditionMode::IfNot: ok = !p.b; break;
+            case AnimatorConditionMode::Greater: ok = num > c.threshold; break;
+            case AnimatorConditionMode::Less: ok = num < c.threshold; break;
+            case AnimatorConditionMode::Equals: ok = p.i == static_cast<int>(c.threshold); break;
+            case AnimatorConditionMode::NotEqual: ok = p.i != static_cast<int>(c.threshold); break;
+        }
+        if (!ok) return false;
+    }
+    return true;
+}
+
+bool Animator::ExitTimeReached(const AnimatorTransition& t, int layer, const Playing& p) const {
+    const AnimatorState& s = *controller_->layer(layer).states()[p.state];
+    float et = t.exitTime_;
+    if (s.loop() && et < 1) {
+        if (p.normalizedTime < et) return false;
+        return std::floor(p.normalizedTime - et) > std::floor(p.prevTime - et);
+    }
+    return p.normalizedTime >= et;
+}
+
+const AnimatorTransition* Animator::FindTransition(int layer) const {
+    const LayerRun& run = layers_[layer];
+    const AnimatorLayer& l = controller_->layer(layer);
+    auto fits = [&](const AnimatorTransition& t) {
+        return t.valid_ && (!t.hasExitTime_ || ExitTimeReached(t, layer, run.current)) && ConditionsHold(t);
+    };
+    for (auto& t : l.anyStateTransitions()) {
+        if (!t->canTransitionToSelf_ && (t->destIndex_ == run.current.state || t->destIndex_ == run.next.state))
+            continue;
+        if (fits(*t)) return t.get();
+    }
+    // During a transition only any-state transitions may interrupt.
+    if (run.next.state >= 0) return nullptr;
+    for (auto& t : l.states()[run.current.state]->transitions())
+        if (fits(*t)) return t.get();
+    return nullptr;
+}
+
+void Animator::FinishTransition(int layer) {
+    LayerRun& run = layers_[layer];
+    if (run.next.state < 0) return;
+    int epoch = bindEpoch_;
+    ExitState(layer, run.current);
+    if (epoch != bindEpoch_) return;
+    run.current = run.next;
+    run.next = Playing{};
+    run.transitionElapsed = run.transitionDuration = 0;
+}
+
+void Animator::StartTransition(int layer, int dest, float duration, float offset) {
+    int epoch = bindEpoch_;
+    FinishTransition(layer);
+    if (epoch != bindEpoch_ || !isActiveAndEnabled()) return;
+    LayerRun& run = layers_[layer];
+    Playing to;
+    to.state = dest;
+    to.normalizedTime = to.prevTime = offset;
+    if (duration <= 0) {
+        ExitState(layer, run.current);
+        if (epoch != bindEpoch_ || !isActiveAndEnabled()) return;
+        run.current = to;
+        EnterState(layer, run.current);
+    } else {
+        run.next = to;
+        run.transitionElapsed = 0;
+        run.transitionDuration = duration;
+        EnterState(layer, run.next);
+    }
+}
+
+void Animator::ApplyRequest(int layer) {
+    LayerRun& run = layers_[layer];
+    struct Request r = run.request;
+    run.request = {};
+    if (r.kind == Request::None) return;
+    bool fromStart = std::isinf(r.normalizedTime) && r.normalizedTime < 0;
+    if (r.kind == Request::CrossFade) {
+        StartTransition(layer, r.state, r.duration, fromStart ? 0.0f : r.normalizedTime);
+        return;
+    }
+    int epoch = bindEpoch_;
+    FinishTransition(layer);
+    if (epoch != bindEpoch_ || !isActiveAndEnabled()) return;
+    if (r.state == run.current.state) {
+        if (!fromStart) run.current.normalizedTime = run.current.prevTime = r.normalizedTime;
+        return;
+    }
+    StartTransition(layer, r.state, 0, fromStart ? 0.0f : r.normalizedTime);
+}
+
+void Animator::CollectEvents(int layer, const Playing& p, std::vector<EventHit>& hits) const {
+    const AnimatorState& s = *controller_->layer(layer).states()[p.state];
+    if (s.events().empty()) return;
+    float a = p.prevTime, b = p.normalizedTime;
+    if (a == b && !p.justEntered) return;
+    for (std::size_t k = 0; k < s.events().size(); ++k) {
+        float te = s.events()[k].normalizedTime;
+        int count = 0;
+        if (s.loop()) {
+            // Once per pass: every te + n crossed, n integer.
+            double lo, hi;
+            if (b >= a) {
+                lo = p.justEntered ? std::ceil(a - te) : std::floor(a - te) + 1;
+                hi = std::floor(b - te);
+            } else {
+                lo = std::ceil(b - te);
+                hi = std::ceil(a - te) - 1;
+            }
+            count = static_cast<int>(std::clamp(hi - lo + 1, 0.0, 16.0));
+        } else if (b >= a) {
+            count = ((p.justEntered ? a <= te : a < te) && te <= b) ? 1 : 0;
+        } else {
+            count = (b <= te && te < a) ? 1 : 0;
+        }
+        for (int n = 0; n < count; ++n) hits.push_back({layer, p.state, static_cast<int>(k)});
+    }
+}
+
+void Animator::UpdateLayer(int layer, float dt, std::vector<EventHit>& hits) {
+    int epoch = bindEpoch_;
+    auto stale = [&] { return epoch != bindEpoch_ || !isActiveAndEnabled(); };
+    LayerRun& run = layers_[layer];
+    if (run.current.state < 0) return;
+    if (!run.entered) {
+        run.entered = true;
+        auto enterMachine = [&](StateMachineBehaviour& b) { b.OnStateMachineEnter(*this, layer); };
+        for (std::size_t s = 0; s < run.stateBehaviours.size(); ++s) {
+            for (std::size_t i = 0; i < run.stateBehaviours[s].size(); ++i) {
+                StateMachineBehaviour* b = run.stateBehaviours[s][i].get();
+                Safely([&] { enterMachine(*b); });
+                if (stale()) return;
+            }
+        }
+        for (std::size_t i = 0; i < run.layerBehaviours.size(); ++i) {
+            StateMachineBehaviour* b = run.layerBehaviours[i].get();
+            Safely([&] { enterMachine(*b); });
+            if (stale()) return;
+        }
+        EnterState(layer, run.current);
+        if (stale()) return;
+    }
+    ApplyRequest(layer);
+    if (stale()) return;
+
+    auto advance = [&](Playing& p) {
+        p.prevTime = p.normalizedTime;
+        p.normalizedTime += dt * Rate(layer, p) / TimeBase(layer, p.state);
+    };
+    advance(run.current);
+    CollectEvents(layer, run.current, hits);
+    run.current.justEntered = false;
+    if (run.next.state >= 0) {
+        advance(run.next);
+        CollectEvents(layer, run.next, hits);
+        run.next.justEntered = false;
+        run.transitionElapsed += dt * std::fabs(speed_);
+        if (run.transitionElapsed >= run.transitionDuration) {
+            FinishTransition(layer);
+            if (stale()) return;
+        }
+    }
+
+    if (const AnimatorTransition* t = FindTransition(layer)) {
+        for (std::size_t i = 0; i < t->conditions_.size(); ++i) {
+            int idx = t->paramIndex_[i];
+            if (controller_->parameters()[idx].type == ParamType::Trigger) params_[idx].b = false;
+        }
+        StartTransition(layer, t->destIndex_, t->duration_, t->offset_);
+        if (stale()) return;
+    }
+
+    AnimatorStateInfo info = Info(layer, run.current);
+    ForBehaviours(layer, run.current.state, [&](StateMachineBehaviour& b) { b.OnStateUpdate(*this, info, layer); });
+    if (stale()) return;
+    if (run.next.state >= 0) {
+        AnimatorStateInfo ninfo = Info(layer, run.next);
+        ForBehaviours(layer, run.next.state, [&](StateMachineBehaviour& b) { b.OnStateUpdate(*this, ninfo, layer); });
+    }
+}
+
+void Animator::StateMotion(int layer, const Playing& p, Vector3& move, float& turn) const {
+    const AnimatorState& s = *controller_->layer(layer).states()[p.state];
+    Vector3 v = s.motion().velocity;
+    float tr = s.motion().turnRate;
+    if (!s.blend().empty()) {
+        int a, b;
+        float w;
+        BlendPair(s.blend(), FloatParam(s.blendParamIndex_), a, b, w);
+        v = Vec3::LerpUnclamped(s.blend()[a].velocity, s.blend()[b].velocity, w);
+        tr = Mathf::LerpUnclamped(s.blend()[a].turnRate, s.blend()[b].turnRate, w);
+    }
+    for (int axis = 0; axis < 3; ++axis)
+        if (s.scaleIndex_[axis] >= 0) v[axis] *= FloatParam(s.scaleIndex_[axis]);
+    if (s.scaleIndex_[3] >= 0) tr *= FloatParam(s.scaleIndex_[3]);
+    // The motion is the clip time this evaluation advanced (speed included); a clip that does
+    // not loop moves only within its one pass, and a state entered just now has not moved yet.
+    float from = p.prevTime, to = p.normalizedTime;
+    if (!s.loop()) {
+        from = Mathf::Clamp01(from);
+        to = Mathf::Clamp01(to);
+    }
+    float clipSeconds = (to - from) * TimeBase(layer, p.state);
+    move = v * clipSeconds;
+    turn = tr * clipSeconds;
+}
+
+void Animator::RootMotionAndIK(float dt) {
+    Vector3 move{0};
+    float turn = 0;
+    if (!layers_.empty() && layers_[0].current.state >= 0) {
+        const LayerRun& run = layers_[0];
+        StateMotion(0, run.current, move, turn);
+        if (run.next.state >= 0) {
+            Vector3 m2;
+            float t2;
+            StateMotion(0, run.next, m2, t2);
+            float w = run.transitionDuration > 0 ? Mathf::Clamp01(run.transitionElapsed / run.transitionDuration) : 1;
+            move = Vec3::LerpUnclamped(move, m2, w);
+            turn = Mathf::LerpUnclamped(turn, t2, w);
+        }
+    }
+    Transform* tr = transform();
+    Quaternion rot = tr->rotation();
+    deltaPosition_ = Quat::Rotate(rot, move);
+    deltaRotation_ = Quat::AngleAxis(turn, Vec3::up);
+    velocity_ = deltaPosition_ / dt;
+    angularVelocity_ = Vector3(0, turn * Mathf::Deg2Rad / dt, 0);
+    rootPosition_ = tr->position() + deltaPosition_;
+    rootRotation_ = deltaRotation_ * rot;
+
+    RefreshReceivers();
+    bool handled = false;
+    for (const Receiver& r : receivers_)
+        if (r.handler)
+            if (Behaviour* b = r.behaviour.get(); b && b->isActiveAndEnabled()) handled = true;
+    if (!handled && applyRootMotion_) tr->SetPositionAndRotation(rootPosition_, rootRotation_);
+    // The list is only rebuilt above, so callbacks that add or remove components leave it be.
+    auto call = [&](auto&& hook) {
+        int epoch = bindEpoch_;
+        for (std::size_t i = 0; i < receivers_.size(); ++i) {
+            Behaviour* b = receivers_[i].behaviour.get();
+            if (b && b->started() && b->isActiveAndEnabled()) Safely([&] { hook(*b); });
+            if (epoch != bindEpoch_ || !isActiveAndEnabled()) return false;
+        }
+        return true;
+    };
+    if (!call([](Behaviour& b) { b.OnAnimatorMove(); })) return;
+    for (int li = 0; li < layerCount(); ++li)
+        if (controller_->layer(li).ikPass() && !call([li](Behaviour& b) { b.OnAnimatorIK(li); })) return;
+}
+
+void Animator::RefreshReceivers() {
+    // Instance ids are never reused, so count plus sum changes whenever the components do.
+    const auto& comps = gameObject()->components();
+    long long signature = static_cast<long long>(comps.size()) << 40;
+    for (auto& c : comps) signature += c->GetInstanceID();
+    if (signature == receiversSignature_) return;
+    receiversSignature_ = signature;
+    receivers_.clear();
+    for (auto& c : comps) {
+        auto* b = dynamic_cast<Behaviour*>(c.get());
+        if (!b || b == this) continue;
+        receivers_.push_back({Ptr<Behaviour>(b), dynamic_cast<AnimatorMoveHandler*>(b) != nullptr});
+    }
+}
+
+void Animator::Evaluate(float dt) {
+    graveyard_.clear();
+    if (!(dt > 0) || !isActiveAndEnabled() || !CheckBinding()) return;
+    int epoch = bindEpoch_;
+    auto stale = [&] { return epoch != bindEpoch_ || !isActiveAndEnabled(); };
+    std::vector<EventHit> hits;
+    for (int li = 0; li < layerCount(); ++li) {
+        UpdateLayer(li, dt, hits);
+        if (stale()) return;
+    }
+    for (const EventHit& h : hits) {
+        const AnimationEvent& e = controller_->layer(h.layer).states()[h.state]->events()[h.event];
+        Safely([&] { gameObject()->SendMessage(e.function, e.argument); });
+        if (stale()) return;
+    }
+    RootMotionAndIK(dt);
+}
+
+// ---------------------------------------------------------------- IK and bones
+
+void Animator::SetLookAtWeight(float weight, float bodyWeight, float headWeight, float eyesWeight, float clampWeight) {
+    lookAt_ = {weight, bodyWeight, headWeight, eyesWeight, clampWeight};
+}
+
+Transform* Animator::GetBoneTransform(HumanBodyBones bone) const {
+    int i = static_cast<int>(bone);
+    if (i < 0 || i >= static_cast<int>(HumanBodyBones::LastBone) || !isHuman()) return nullptr;
+    if (Transform* t = bones_[i].get()) return t;
+    static const auto defaults = Avatar::DefaultBoneNames();
+    const std::string& name = avatar_ ? avatar_->boneNames[i] : defaults[i];
+    Transform* t = transform()->FindDeep(name);
+    bones_[i] = t;
+    return t;
+}
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+#include "engine/audio/AudioClip.h"
+
+#include <atomic>
+#include <cmath>
+
+#include "engine/base/Log.h"
+
+namespace engine {
+
+namespace {
+std::atomic<std::uint64_t> g_nextClipId{1};
+}
+
+AudioClip::AudioClip(std::string name, std::vector<float> data, int channels, int frequency, int samples)
+    : name_(std::move(name)), data_(std::move(data)), channels_(channels), frequency_(frequency), samples_(samples),
+      id_(g_nextClipId++) {}
+
+std::shared_ptr<AudioClip> AudioClip::Create(std::string name, std::vector<float> samples, int channels,
+                                             int frequency) {
+    if (channels < 1 || frequency <= 0) {
+        Debug::LogError("AudioClip '" + name + "': " + std::to_string(channels) + " channels at " +
+                        std::to_string(frequency) + " Hz is not a valid format");
+        return nullptr;
+    }
+    if (samples.size() % channels != 0) {
+        Debug::LogWarning("AudioClip '" + name + "': sample count is not a multiple of the channel count; the last " +
+                          "partial frame is dropped");
+        samples.resize(samples.size() - samples.size() % channels);
+    }
+    int frames = static_cast<int>(samples.size() / channels);
+    return std::make_shared<AudioClip>(std::move(name), std::move(samples), channels, frequency, frames);
+}
+
+std::shared_ptr<AudioClip> AudioClip::CreateSilent(std::string name, float lengthSeconds, int channels,
+                                                   int frequency) {
+    if (channels < 1 || frequency <= 0 || !(lengthSeconds >= 0)) {
+        Debug::LogError("AudioClip '" + name + "': a silent clip needs a length >= 0, channels >= 1 and a frequency > 0");
+        return nullptr;
+    }
+    int frames = static_cast<int>(std::lround(static_cast<double>(lengthSeconds) * frequency));
+    return std::make_shared<AudioClip>(std::move(name), std::vector<float>{}, channels, frequency, frames);
+}
+
+}  // namespace engine

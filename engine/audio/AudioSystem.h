@@ -1,0 +1,46 @@
+#pragma once
+// The audio subsystem: advances every playing source on real time at the start of the frame
+// (the input stage, before any Update), and hands the frame's voices to the backend at its end.
+
+#include <memory>
+#include <vector>
+
+#include "engine/audio/AudioBackend.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+
+class AudioSource;
+class AudioListener;
+
+class AudioSystem : public Subsystem {
+public:
+    AudioSystem();
+    ~AudioSystem() override;
+
+    int StageOrder() const override { return 0; }
+    void InputStage() override;
+    void EndOfFrame() override;
+
+    void Add(AudioSource* s);
+    void Remove(AudioSource* s);
+    void Add(AudioListener* l);
+    void Remove(AudioListener* l);
+    // The first enabled listener, or null.
+    AudioListener* listener() const { return listeners_.empty() ? nullptr : listeners_.front(); }
+
+    float masterVolume = 1;
+    bool paused = false;
+
+    AudioBackend& backend() { return *backend_; }
+    void UseBackend(std::unique_ptr<AudioBackend> b);
+    std::uint64_t NextVoiceId() { return ++nextVoiceId_; }
+
+private:
+    std::vector<AudioSource*> sources_;
+    std::vector<AudioListener*> listeners_;
+    std::unique_ptr<AudioBackend> backend_;
+    std::uint64_t nextVoiceId_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,197 @@
+// The audible backend: one OpenAL source per voice, one buffer per clip. Gains arrive with the
+// distance attenuation already applied, so OpenAL's own roll-off is off and positions only pan.
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/audio/AudioBackend.h"
+#include "engine/base/Log.h"
+
+namespace engine {
+
+namespace {
+
+// Our world is left-handed with +z forward; OpenAL's is right-handed with -z forward.
+void ToAL(const Vector3& v, ALfloat out[3]) {
+    out[0] = v.x;
+    out[1] = v.y;
+    out[2] = -v.z;
+}
+
+class OpenALBackend final : public AudioBackend {
+public:
+    OpenALBackend(ALCdevice* device, ALCcontext* context) : device_(device), context_(context) {}
+
+    ~OpenALBackend() override {
+        alcMakeContextCurrent(context_);
+        for (auto& [id, s] : sources_) {
+            alSourceStop(s.source);
+            alDeleteSources(1, &s.source);
+        }
+        for (auto& [id, b] : buffers_) alDeleteBuffers(1, &b.buffer);
+        alcMakeContextCurrent(nullptr);
+        alcDestroyContext(context_);
+        alcCloseDevice(device_);
+    }
+
+    AudioBackendKind kind() const override { return AudioBackendKind::OpenAL; }
+
+    void Submit(const AudioListenerFrame& ear, const std::vector<AudioVoiceFrame>& voices) override {
+        alcMakeContextCurrent(context_);
+        ALfloat p[3], orient[6];
+        ToAL(ear.position, p);
+        alListenerfv(AL_POSITION, p);
+        ToAL(Quat::Rotate(ear.rotation, Vec3::forward), orient);
+        ToAL(Quat::Rotate(ear.rotation, Vec3::up), orient + 3);
+        alListenerfv(AL_ORIENTATION, orient);
+        alListenerf(AL_GAIN, 1.0f);
+
+        std::unordered_set<std::uint64_t> seen;
+        for (const AudioVoiceFrame& v : voices) {
+            if (!v.clip) continue;
+            seen.insert(v.id);
+            auto it = sources_.find(v.id);
+            if (it == sources_.end()) {
+                ALuint src = 0;
+                alGetError();
+                alGenSources(1, &src);
+                if (alGetError() != AL_NO_ERROR) continue;  // out of sources: this voice stays silent
+                alSourcef(src, AL_ROLLOFF_FACTOR, 0.0f);
+                it = sources_.emplace(v.id, Source{src, v.generation - 1, 0}).first;
+            }
+            Source& s = it->second;
+            if (s.generation != v.generation || s.clipId != v.clip->id()) {
+                alSourceStop(s.source);
+                alSourcei(s.source, AL_BUFFER, static_cast<ALint>(BufferFor(v.clip)));
+                alSourcef(s.source, AL_SEC_OFFSET, v.offset);
+                alSourcePlay(s.source);
+                s.generation = v.generation;
+                s.clipId = v.clip->id();
+            }
+            alSourcei(s.source, AL_LOOPING, v.loop ? AL_TRUE : AL_FALSE);
+            alSourcef(s.source, AL_GAIN, v.gain);
+            alSourcef(s.source, AL_PITCH, std::max(v.pitch, 0.01f));
+            if (v.spatial) {
+                ToAL(v.position, p);
+                alSourcei(s.source, AL_SOURCE_RELATIVE, AL_FALSE);
+                alSourcefv(s.source, AL_POSITION, p);
+            } else {
+                alSourcei(s.source, AL_SOURCE_RELATIVE, AL_TRUE);
+                alSource3f(s.source, AL_POSITION, 0, 0, 0);
+            }
+            ALint state = 0;
+            alGetSourcei(s.source, AL_SOURCE_STATE, &state);
+            bool hold = v.paused || v.pitch <= 0;
+            if (hold && state == AL_PLAYING) alSourcePause(s.source);
+            if (!hold && state == AL_PAUSED) alSourcePlay(s.source);
+        }
+        for (auto it = sources_.begin(); it != sources_.end();) {
+            if (seen.count(it->first)) {
+                ++it;
+                continue;
+            }
+            alSourceStop(it->second.source);
+            alSourcei(it->second.source, AL_BUFFER, 0);
+            alDeleteSources(1, &it->second.source);
+            it = sources_.erase(it);
+        }
+        // Buffers of clips that are gone and no longer attached.
+        for (auto it = buffers_.begin(); it != buffers_.end();) {
+            bool used = false;
+            for (auto& [id, s] : sources_) used = used || s.clipId == it->first;
+            if (!used && it->second.clip.expired()) {
+                alDeleteBuffers(1, &it->second.buffer);
+                it = buffers_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+private:
+    struct Source {
+        ALuint source;
+        std::uint32_t generation;
+        std::uint64_t clipId;
+    };
+    struct Buffer {
+        std::weak_ptr<AudioClip> clip;
+        ALuint buffer;
+    };
+
+    ALuint BufferFor(const AudioClipPtr& clip) {
+        auto it = buffers_.find(clip->id());
+        if (it != buffers_.end()) return it->second.buffer;
+        ALuint buf = 0;
+        alGenBuffers(1, &buf);
+        std::vector<ALshort> pcm;
+        ALenum format = AL_FORMAT_MONO16;
+        int freq = clip->frequency();
+        if (clip->silent()) {
+            // Silence needs no fidelity: a low rate keeps long silent clips small.
+            freq = std::min(freq, 4000);
+            pcm.assign(std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(clip->length() * freq))), 0);
+        } else {
+            const auto& d = clip->data();
+            int ch = clip->channels();
+            auto conv = [](float f) { return static_cast<ALshort>(std::lround(Mathf::Clamp(f, -1.0f, 1.0f) * 32767.0f)); };
+            if (ch == 2) {
+                format = AL_FORMAT_STEREO16;
+                for (float f : d) pcm.push_back(conv(f));
+            } else {
+                // Mono plays as is; more channels fold down to mono.
+                for (std::size_t i = 0; i + ch <= d.size(); i += ch) {
+                    float sum = 0;
+                    for (int c = 0; c < ch; ++c) sum += d[i + c];
+                    pcm.push_back(conv(sum / ch));
+                }
+            }
+            if (pcm.empty()) pcm.push_back(0);
+        }
+        alBufferData(buf, format, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(ALshort)), freq);
+        buffers_.emplace(clip->id(), Buffer{clip, buf});
+        return buf;
+    }
+
+    ALCdevice* device_;
+    ALCcontext* context_;
+    std::unordered_map<std::uint64_t, Source> sources_;
+    std::unordered_map<std::uint64_t, Buffer> buffers_;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioBackend> MakeOpenALBackend(std::string& why) {
+    if (const char* drv = std::getenv("SDL_AUDIODRIVER"); drv && std::strcmp(drv, "dummy") == 0) {
+        why = "SDL_AUDIODRIVER is dummy";
+        return nullptr;
+    }
+    ALCdevice* device = alcOpenDevice(nullptr);
+    if (!device) {
+        why = "OpenAL found no device";
+        return nullptr;
+    }
+    // OpenAL Soft's own stand-in when nothing can play: treat it as no device.
+    if (const ALCchar* name = alcGetString(device, ALC_DEVICE_SPECIFIER); name && std::strcmp(name, "No Output") == 0) {
+        alcCloseDevice(device);
+        why = "OpenAL has only its silent output";
+        return nullptr;
+    }
+    ALCcontext* context = alcCreateContext(device, nullptr);
+    if (!context || !alcMakeContextCurrent(context)) {
+        if (context) alcDestroyContext(context);
+        alcCloseDevice(device);
+        why = "OpenAL could not create a context";
+        return nullptr;
+    }
+    return std::make_unique<OpenALBackend>(device, context);
+}
+
+}  // namespace engine

@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#if __has_include("engine/render/Camera.h")
 #include "engine/render/Camera.h"
-#define GAME_SECTORS_HAVE_MAIN_CAMERA 1
-#endif
 
 namespace Game {
 
@@ -15,10 +12,8 @@ using engine::Vector3;
 namespace {
 
 engine::Transform* MainCameraTransform() {
-#ifdef GAME_SECTORS_HAVE_MAIN_CAMERA
-    if (engine::Camera* cam = engine::Camera::main()) return cam->transform();
-#endif
-    return nullptr;
+    engine::Camera* cam = engine::Camera::main();
+    return cam ? cam->transform() : nullptr;
 }
 
 bool Contains(const std::vector<int>& list, int v) { return std::find(list.begin(), list.end(), v) != list.end(); }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/Camera.h"
 #include "engine/scene/Engine.h"
 #include "game/core/SectorManager.h"
 #include "game/core/SlowUpdateProc.h"
@@ -330,6 +331,23 @@ TEST_F(SectorCheck, NoViewerSkipsTheCheckWithOneWarning) {
     manager->SetViewer(viewer->transform());
     EXPECT_EQ(manager->ViewerSector(), 0);
     EXPECT_EQ(manager->ActiveSectors(), manager->GetAroundSectors(0));
+}
+
+TEST_F(SectorCheck, FollowsTheMainCameraUnlessGivenAViewer) {
+    GameObject* cam = GameObject::Create("Camera");
+    cam->SetTag("MainCamera");
+    cam->AddComponent<engine::Camera>();
+    cam->transform()->SetPosition({250, 10, 50});
+    manager = GameObject::Create("Sectors")->AddComponent<SectorManager>();
+    EXPECT_EQ(manager->Viewer(), cam->transform());
+    EXPECT_EQ(manager->ViewerSector(), 57);
+    EXPECT_EQ(manager->DynamicWorldCenter(), Vector3(250, 10, 50));
+
+    viewer = GameObject::Create("Viewer");
+    manager->SetViewer(viewer->transform());
+    EXPECT_EQ(manager->Viewer(), viewer->transform());
+    manager->SetViewer(nullptr);
+    EXPECT_EQ(manager->Viewer(), cam->transform());
 }
 
 // ---------------------------------------------------------------- singletons

@@ -1,0 +1,417 @@
+// The profile store's stored texts, its reads under every rule, its arrays and the progress wipe.
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/platform/Json.h"
+#include "engine/platform/PreferenceStore.h"
+#include "game/core/BaseProfile.h"
+#include "game/core/PelixSerializier.h"
+#include "support/Fixtures.h"
+
+namespace {
+
+using Game::BaseProfile;
+
+// Stand-ins shaped like the game's stored types, registered under the names the stored texts use.
+enum class VehicleList { Police = 0, Taxi = 1 };
+struct SuicideAchievment {
+    enum class DethType { Drowning = 0, Falling = 1 };
+};
+struct Achievement {
+    struct SaveLoadAchievmentStruct {
+        bool isDone = false;
+        int achiveCounter = 0;
+        int achiveTarget = 0;
+        bool operator==(const SaveLoadAchievmentStruct&) const = default;
+    };
+};
+struct Loadout {
+    std::map<std::string, int> Weapons;
+    std::map<std::string, int> Skin;
+    std::vector<int> ActiveSuperpowers = {0, 0, 0};
+    std::vector<int> PasiveSuperpowers = {0, 0, 0, 0, 0};
+    bool operator==(const Loadout&) const = default;
+};
+
+// An element whose write fails when its value is negative: an array write cut short.
+struct Fragile {
+    int value = 0;
+};
+
+void RegisterTypes() {
+    engine::JsonType<VehicleList>::Enum("Game.Vehicle.VehicleList", {{"Police", VehicleList::Police}, {"Taxi", VehicleList::Taxi}});
+    engine::JsonType<SuicideAchievment::DethType>::Enum(
+        "SuicideAchievment+DethType",
+        {{"Drowning", SuicideAchievment::DethType::Drowning}, {"Falling", SuicideAchievment::DethType::Falling}});
+    engine::JsonType<Achievement::SaveLoadAchievmentStruct>::Record("Achievement+SaveLoadAchievmentStruct")
+        .Field("isDone", &Achievement::SaveLoadAchievmentStruct::isDone)
+        .Field("achiveCounter", &Achievement::SaveLoadAchievmentStruct::achiveCounter)
+        .Field("achiveTarget", &Achievement::SaveLoadAchievmentStruct::achiveTarget);
+    engine::JsonType<Loadout>::Record("Game.Shop.Loadout")
+        .Field("Weapons", &Loadout::Weapons)
+        .Field("Skin", &Loadout::Skin)
+        .Field("ActiveSuperpowers", &Loadout::ActiveSuperpowers)
+        .Field("PasiveSuperpowers", &Loadout::PasiveSuperpowers);
+}
+
+}  // namespace
+
+template <>
+struct engine::JsonCodec<Fragile> {
+    static std::string Name() { return "Fragile"; }
+    static void Write(const Fragile& f, Json& out, json_detail::WriteContext&) {
+        if (f.value < 0) throw std::runtime_error("write cut short");
+        out = f.value;
+    }
+    static void Read(const Json& in, Fragile& out, json_detail::ReadContext&) {
+        out.value = json_detail::Unwrap(in, Name()).get<int>();
+    }
+};
+
+namespace {
+
+class ProfileTest : public skyline_test::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        RegisterTypes();
+        path_ = testing::TempDir() + "profile-" + testing::UnitTest::GetInstance()->current_test_info()->name() + ".db";
+        RemoveFiles();
+        engine::PreferenceStore::SetDefault(std::make_unique<engine::PreferenceStore>(path_));
+    }
+    void TearDown() override {
+        engine::PreferenceStore::SetDefault(nullptr);
+        RemoveFiles();
+        EngineTest::TearDown();
+    }
+
+    // The raw stored text; "<absent>" when the key is not there.
+    static std::string Raw(const std::string& key) {
+        std::string stored = BaseProfile::StoredKey(key);
+        return engine::Prefs::HasKey(stored) ? engine::Prefs::GetString(stored) : "<absent>";
+    }
+    static void SetRaw(const std::string& key, const std::string& text) {
+        engine::Prefs::SetString(BaseProfile::StoredKey(key), text);
+    }
+    static std::string IntText(int v) { return "{\"$content\":" + std::to_string(v) + ",\"$type\":\"System.Int32\"}"; }
+
+private:
+    void RemoveFiles() {
+        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path_ + suffix);
+    }
+    std::string path_;
+};
+
+// Every kind of stored value, byte for byte, and back.
+TEST_F(ProfileTest, WritesTheStoredTextOfEveryKindAndReadsItBack) {
+    using Ach = Achievement::SaveLoadAchievmentStruct;
+    const Ach achievement{false, 3, 10};
+    Loadout loadout;
+    loadout.Weapons = {{"WeaponSlot0", 12}};
+    loadout.Skin = {{"HeadID", 7}, {"FaceID", 0}};
+    const std::map<std::string, bool> quests = {{"FirstQwest", true}};
+    const std::map<int, int> sales = {{101, 30}};
+    const std::vector<std::string> trainings = {"Move", "Jump"};
+    const std::vector<VehicleList> cars = {VehicleList::Police, VehicleList::Taxi};
+
+    struct Row {
+        const char* kind;
+        std::function<void()> store;
+        std::string key;
+        std::string text;
+        std::function<void()> readBack;
+    };
+    const std::vector<Row> rows = {
+        {"int 5", [] { BaseProfile::StoreValue(5, "MainVehicle"); }, "MainVehicle", R"({"$content":5,"$type":"System.Int32"})",
+         [] { EXPECT_EQ(BaseProfile::GetValue<int>("MainVehicle"), 5); }},
+        {"long 0", [] { BaseProfile::StoreValue<std::int64_t>(0, "SalesUpdateTime"); }, "SalesUpdateTime",
+         R"({"$content":0,"$type":"System.Int64"})", [] { EXPECT_EQ(BaseProfile::GetValue<std::int64_t>("SalesUpdateTime"), 0); }},
+        {"bool", [] { BaseProfile::StoreValue(true, "AutoAim"); }, "AutoAim", R"({"$content":true,"$type":"System.Boolean"})",
+         [] { EXPECT_TRUE(BaseProfile::ResolveValue("AutoAim", false)); }},
+        {"float 1", [] { BaseProfile::SetMusicVolume(1.0f); }, "MusicVolume", R"({"$content":1.0,"$type":"System.Single"})",
+         [] { EXPECT_EQ(BaseProfile::MusicVolume(), 1.0f); }},
+        {"float 0.7", [] { BaseProfile::SetMusicVolume(0.7f); }, "MusicVolume", R"({"$content":0.7,"$type":"System.Single"})",
+         [] { EXPECT_EQ(BaseProfile::MusicVolume(), 0.7f); }},
+        {"double 1", [] { BaseProfile::StoreValue(1.0, "SoundVolume"); }, "SoundVolume", R"({"$content":1.0,"$type":"System.Double"})",
+         [] { EXPECT_EQ(BaseProfile::SoundVolume(), 1.0f); }},
+        {"double made from the float 0.7", [] { BaseProfile::SetSoundVolume(0.7f); }, "SoundVolume",
+         R"({"$content":0.699999988079071,"$type":"System.Double"})", [] { EXPECT_EQ(BaseProfile::SoundVolume(), 0.7f); }},
+        {"string element 0", [&] { BaseProfile::StoreArray(trainings, "CompletedTrainingsArray"); }, "CompletedTrainingsArray0",
+         R"({"$content":"Move","$type":"System.String"})",
+         [&] { EXPECT_EQ(BaseProfile::ResolveArray<std::string>("CompletedTrainingsArray"), trainings); }},
+        {"enumeration element 1", [&] { BaseProfile::StoreArray(cars, "KillTaxiCarsList"); }, "KillTaxiCarsList1",
+         R"({"$content":"Taxi","$type":"Game.Vehicle.VehicleList"})",
+         [&] { EXPECT_EQ(BaseProfile::ResolveArray<VehicleList>("KillTaxiCarsList"), cars); }},
+        {"nested enumeration",
+         [] { BaseProfile::StoreArray(std::vector{SuicideAchievment::DethType::Falling}, "SuicidedeathYouNeed"); },
+         "SuicidedeathYouNeed0", R"({"$content":"Falling","$type":"SuicideAchievment+DethType"})",
+         [] {
+             EXPECT_EQ(BaseProfile::ResolveValueWitoutDefault<SuicideAchievment::DethType>("SuicidedeathYouNeed0"),
+                       SuicideAchievment::DethType::Falling);
+         }},
+        {"record", [&] { BaseProfile::StoreValue(achievement, "KillTaxi"); }, "KillTaxi",
+         R"({"isDone":false,"achiveCounter":3,"achiveTarget":10,"$type":"Achievement+SaveLoadAchievmentStruct"})",
+         [&] { EXPECT_EQ(BaseProfile::ResolveValue("KillTaxi", Ach{}), achievement); }},
+        {"class", [&] { BaseProfile::StoreValue(loadout, "Loadout"); }, "Loadout",
+         R"({"Weapons":{"WeaponSlot0":12},"Skin":{"FaceID":0,"HeadID":7},"ActiveSuperpowers":[0,0,0],)"
+         R"("PasiveSuperpowers":[0,0,0,0,0],"$type":"Game.Shop.Loadout"})",
+         [&] {
+             auto read = BaseProfile::ResolveValueWitoutDefault<std::shared_ptr<Loadout>>("Loadout");
+             ASSERT_TRUE(read);
+             EXPECT_EQ(*read, loadout);
+         }},
+        {"dictionary, string keys", [&] { BaseProfile::StoreValue(quests, "QwestStatus"); }, "QwestStatus",
+         R"({"FirstQwest":true,"$type":"System.Collections.Generic.Dictionary<System.String,System.Boolean>"})",
+         [&] { EXPECT_EQ(BaseProfile::ResolveValue("QwestStatus", std::map<std::string, bool>{}), quests); }},
+        {"dictionary, int keys", [&] { BaseProfile::StoreValue(sales, "CurrentSales"); }, "CurrentSales",
+         R"({"$content":[{"Key":101,"Value":30}],"$type":"System.Collections.Generic.Dictionary<System.Int32,System.Int32>"})",
+         [&] { EXPECT_EQ((BaseProfile::GetValue<std::map<int, int>>("CurrentSales")), sales); }},
+        {"array count", [] { BaseProfile::StoreArray(std::vector<bool>{true, false, true}, "Collections"); }, "CollectionsLength",
+         R"({"$content":3,"$type":"System.Int32"})",
+         [] { EXPECT_EQ(BaseProfile::ResolveArray<bool>("Collections"), (std::vector<bool>{true, false, true})); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.kind);
+        row.store();
+        EXPECT_EQ(Raw(row.key), row.text);
+        row.readBack();
+        EXPECT_FALSE(engine::PreferenceStore::Default().HasUnflushedChanges());
+    }
+}
+
+TEST_F(ProfileTest, ResolvingAnAbsentKeyStoresTheDefault) {
+    EXPECT_EQ(BaseProfile::ResolveValue("Fresh", 7), 7);
+    EXPECT_EQ(Raw("Fresh"), R"({"$content":7,"$type":"System.Int32"})");
+    EXPECT_EQ(BaseProfile::ResolveValue("FreshName", "none"), "none");
+    EXPECT_EQ(Raw("FreshName"), R"({"$content":"none","$type":"System.String"})");
+}
+
+// Texts that hold no value: what each of the three reads makes of them.
+TEST_F(ProfileTest, TextWithoutAValueFallsBackOrFailsByTheReadUsed) {
+    struct Case {
+        const char* text;
+        bool logged;  // absent or unparsable, as opposed to a null value
+    };
+    const Case cases[] = {
+        {nullptr, true},  // never stored
+        {"", true},
+        {"not json", true},
+        {R"({"$content":)", true},
+        {"null", false},
+        {R"({"$content":"x","$type":"System.Int32"})", false},  // cannot be rebuilt
+        {R"({"a":1,"$type":"Nobody.Knows"})", false},           // a type nobody registered
+    };
+    const std::string message = "BaseProfile: Error loading value with key = v1_3_Broken";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "<absent>");
+        engine::Prefs::DeleteKey(BaseProfile::StoredKey("Broken"));
+        if (c.text) SetRaw("Broken", c.text);
+        const std::string before = Raw("Broken");
+        log.Clear();
+
+        EXPECT_EQ(BaseProfile::ResolveValueWitoutDefault<std::optional<int>>("Broken"), std::nullopt);
+        EXPECT_EQ(log.Contains(engine::LogLevel::Log, message), c.logged);
+        EXPECT_EQ(BaseProfile::ResolveValueWitoutDefault<std::shared_ptr<Loadout>>("Broken"), nullptr);
+        EXPECT_THROW(BaseProfile::ResolveValueWitoutDefault<int>("Broken"), BaseProfile::NullValueException);
+        EXPECT_THROW(BaseProfile::GetValue<int>("Broken"), BaseProfile::NullValueStoredExeption);
+        EXPECT_EQ(Raw("Broken"), before);  // reads without default write nothing
+
+        EXPECT_EQ(BaseProfile::ResolveValue("Broken", 4), 4);
+        EXPECT_EQ(Raw("Broken"), IntText(4));
+    }
+}
+
+// The standard conversions between stored and asked-for types; failures fall back to the default.
+TEST_F(ProfileTest, ConvertsBetweenNumbersBooleansTextsAndEnumerations) {
+    struct Case {
+        const char* name;
+        std::function<void()> store;
+        std::function<void()> check;
+    };
+    const std::vector<Case> cases = {
+        {"int read as long", [] { BaseProfile::StoreValue(5, "K"); },
+         [] { EXPECT_EQ(BaseProfile::GetValue<std::int64_t>("K"), 5); }},
+        {"long read as int", [] { BaseProfile::StoreValue<std::int64_t>(7, "K"); },
+         [] { EXPECT_EQ(BaseProfile::ResolveValue("K", 0), 7); }},
+        {"long too big for int", [] { BaseProfile::StoreValue<std::int64_t>(5'000'000'000, "K"); },
+         [] {
+             EXPECT_THROW(BaseProfile::GetValue<int>("K"), BaseProfile::ConversionException);
+             EXPECT_EQ(BaseProfile::ResolveValue("K", -1), -1);
+             EXPECT_EQ(Raw("K"), IntText(-1));
+         }},
+        {"double read as float", [] { BaseProfile::StoreValue(2.25, "K"); },
+         [] { EXPECT_EQ(BaseProfile::ResolveValue("K", 0.0f), 2.25f); }},
+        {"float read as double", [] { BaseProfile::StoreValue(0.7f, "K"); },
+         [] { EXPECT_EQ(BaseProfile::GetValue<double>("K"), static_cast<double>(0.7f)); }},
+        {"double read as int rounds halves to even", [] { BaseProfile::StoreValue(2.5, "K"); },
+         [] { EXPECT_EQ(BaseProfile::GetValue<int>("K"), 2); }},
+        {"text read as int", [] { BaseProfile::StoreValue(std::string(" 12"), "K"); },
+         [] { EXPECT_EQ(BaseProfile::GetValue<int>("K"), 12); }},
+        {"text that is no number", [] { BaseProfile::StoreValue(std::string("abc"), "K"); },
+         [] {
+             EXPECT_THROW(BaseProfile::ResolveValueWitoutDefault<int>("K"), BaseProfile::ConversionException);
+             EXPECT_EQ(BaseProfile::ResolveValue("K", 3), 3);
+             EXPECT_EQ(Raw("K"), IntText(3));
+         }},
+        {"bool read as int and as text", [] { BaseProfile::StoreValue(true, "K"); },
+         [] {
+             EXPECT_EQ(BaseProfile::GetValue<int>("K"), 1);
+             EXPECT_EQ(BaseProfile::GetValue<std::string>("K"), "True");
+         }},
+        {"enumeration read as its number and name", [] { BaseProfile::StoreValue(VehicleList::Taxi, "K"); },
+         [] {
+             EXPECT_EQ(BaseProfile::GetValue<int>("K"), 1);
+             EXPECT_EQ(BaseProfile::GetValue<std::string>("K"), "Taxi");
+         }},
+        {"int read as enumeration", [] { BaseProfile::StoreValue(1, "K"); },
+         [] { EXPECT_EQ(BaseProfile::ResolveValue("K", VehicleList::Police), VehicleList::Police); }},
+        {"nullable reads its underlying type", [] { BaseProfile::StoreValue<std::int64_t>(9, "K"); },
+         [] { EXPECT_EQ(BaseProfile::ResolveValue<std::optional<int>>("K", std::nullopt), 9); }},
+        {"number stored as a value, read as a class", [] { BaseProfile::StoreValue(5, "K"); },
+         [] {
+             EXPECT_THROW(BaseProfile::GetValue<Loadout>("K"), BaseProfile::ConversionException);
+             EXPECT_EQ(BaseProfile::ResolveValue("K", Loadout{}), Loadout{});
+             EXPECT_EQ(Raw("K"), engine::Serialize(Loadout{}));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.store();
+        c.check();
+    }
+}
+
+TEST_F(ProfileTest, AValueOfAnotherClassIsAnInvalidCastAndNothingIsWritten) {
+    BaseProfile::StoreValue(Achievement::SaveLoadAchievmentStruct{true, 1, 2}, "Ach");
+    BaseProfile::StoreValue(std::vector<int>{1, 2}, "Ints");
+    const std::string ach = Raw("Ach"), ints = Raw("Ints");
+
+    EXPECT_THROW(BaseProfile::ResolveValue("Ach", 0), engine::JsonCastError);
+    EXPECT_THROW(BaseProfile::ResolveValue("Ach", Loadout{}), engine::JsonCastError);
+    EXPECT_THROW(BaseProfile::ResolveValueWitoutDefault<std::shared_ptr<Loadout>>("Ach"), engine::JsonCastError);
+    EXPECT_THROW(BaseProfile::GetValue<std::string>("Ach"), engine::JsonCastError);
+    EXPECT_THROW(BaseProfile::ResolveValue("Ints", std::vector<std::int64_t>{}), engine::JsonCastError);
+    EXPECT_EQ(Raw("Ach"), ach);
+    EXPECT_EQ(Raw("Ints"), ints);
+    EXPECT_EQ(BaseProfile::GetValue<std::vector<int>>("Ints"), (std::vector<int>{1, 2}));
+}
+
+TEST_F(ProfileTest, ArraysCountTheirElementsAndLeaveOlderTailsInPlace) {
+    // Never stored: null, and the count is created as 0.
+    EXPECT_EQ(BaseProfile::ResolveArray<int>("Never"), std::nullopt);
+    EXPECT_EQ(Raw("NeverLength"), IntText(0));
+    SetRaw("Never0", "stray");
+    BaseProfile::ClearArray<int>("Never");
+    EXPECT_EQ(Raw("Never0"), "stray");
+
+    BaseProfile::StoreArray(std::vector<int>{10, 11, 12, 13, 14}, "Arr");
+    BaseProfile::StoreArray(std::vector<int>{20, 21, 22}, "Arr");
+    EXPECT_EQ(Raw("ArrLength"), IntText(3));
+    EXPECT_EQ(Raw("Arr3"), IntText(13));
+    EXPECT_EQ(Raw("Arr4"), IntText(14));
+    EXPECT_EQ(BaseProfile::ResolveArray<int>("Arr"), (std::vector<int>{20, 21, 22}));
+
+    BaseProfile::StoreLastElementOfArray(23, "Arr");
+    EXPECT_EQ(BaseProfile::ResolveArray<int>("Arr"), (std::vector<int>{20, 21, 22, 23}));
+
+    BaseProfile::ClearArray<int>("Arr");
+    EXPECT_EQ(Raw("ArrLength"), IntText(0));
+    for (const char* gone : {"Arr0", "Arr1", "Arr2", "Arr3"}) EXPECT_EQ(Raw(gone), "<absent>") << gone;
+    EXPECT_EQ(Raw("Arr4"), IntText(14));
+    EXPECT_EQ(BaseProfile::ResolveArray<int>("Arr"), std::nullopt);
+
+    // A missing element of a value type fails the read; a nullable element reads as empty.
+    BaseProfile::StoreValue(2, "HoleLength");
+    BaseProfile::StoreValue(std::string("a"), "Hole0");
+    EXPECT_THROW(BaseProfile::ResolveArray<std::string>("Hole"), BaseProfile::NullValueException);
+    EXPECT_EQ(BaseProfile::ResolveArray<std::optional<std::string>>("Hole"),
+              (std::vector<std::optional<std::string>>{"a", std::nullopt}));
+}
+
+// A write cut short leaves a count that names only elements that are there.
+TEST_F(ProfileTest, AnInterruptedArrayWriteNeverCountsAMissingElement) {
+    BaseProfile::StoreArray(std::vector<Fragile>{{1}, {2}}, "Fr");
+
+    EXPECT_THROW(BaseProfile::StoreArray(std::vector<Fragile>{{3}, {4}, {5}, {-1}}, "Fr"), std::runtime_error);
+    EXPECT_EQ(Raw("FrLength"), IntText(2));
+    EXPECT_EQ(Raw("Fr2"), R"({"$content":5,"$type":"Fragile"})");  // written, but not yet counted
+    ASSERT_TRUE(BaseProfile::ResolveArray<Fragile>("Fr"));
+    EXPECT_EQ(BaseProfile::ResolveArray<Fragile>("Fr")->size(), 2u);
+
+    EXPECT_THROW(BaseProfile::StoreLastElementOfArray(Fragile{-1}, "Fresh"), std::runtime_error);
+    EXPECT_EQ(Raw("FreshLength"), IntText(0));
+    EXPECT_EQ(BaseProfile::ResolveArray<Fragile>("Fresh"), std::nullopt);
+}
+
+TEST_F(ProfileTest, TheProgressWipeClearsProgressAndKeepsEverythingElse) {
+    // Wiped.
+    BaseProfile::StoreValue(3, "Health");
+    BaseProfile::StoreValue(2, "SpecialStat3");
+    BaseProfile::StoreValue(1, "none");
+    BaseProfile::StoreValue(true, "Glock");
+    BaseProfile::StoreValue(true, "SuperKick");
+    BaseProfile::StoreValue(true, "PlasmaBlades");
+    BaseProfile::StoreValue(std::map<std::string, bool>{{"FirstQwest", true}}, "QwestStatus");
+    BaseProfile::StoreValue(false, "QwestArrow");
+    BaseProfile::StoreArray(std::vector<std::string>{"Move"}, "CompletedTrainingsArray");
+    BaseProfile::StoreArray(std::vector<int>{5, 6}, "BoughtItemsKeys");
+    BaseProfile::StoreValue(Loadout{}, "Loadout");
+    BaseProfile::StoreArray(std::vector<int>{3, 4}, "PlayerRelationsFactions");
+    BaseProfile::StoreArray(std::vector<float>{0.5f, -1}, "PlayerRelationsValues");
+    // Kept.
+    BaseProfile::StoreValue(1500, "MoneyPlayerInfo");
+    BaseProfile::StoreValue(40, "GemsPlayerInfo");
+    BaseProfile::StoreValue(Achievement::SaveLoadAchievmentStruct{true, 10, 10}, "KillTaxi");
+    BaseProfile::StoreArray(std::vector<int>{5, 6}, "BoughtItemsValues");
+    BaseProfile::StoreArray(std::vector<int>{7}, "GemsBoughtItemsKeys");
+    BaseProfile::StoreArray(std::vector<int>{1}, "GemsBoughtItemsValues");
+    BaseProfile::SetSoundVolume(0.5f);
+    BaseProfile::StoreValue(2, "QualityLevel");
+    BaseProfile::SetSkipTraining(true);
+    engine::Prefs::SetString("lang", "en");
+    const std::vector<std::string> kept = {"MoneyPlayerInfo",      "GemsPlayerInfo",       "KillTaxi",
+                                           "BoughtItemsValues0",   "BoughtItemsValuesLength", "GemsBoughtItemsKeys0",
+                                           "GemsBoughtItemsKeysLength", "GemsBoughtItemsValues0", "SoundVolume",
+                                           "QualityLevel",         "SkipTraining"};
+    std::map<std::string, std::string> before;
+    for (const std::string& k : kept) before[k] = Raw(k);
+
+    BaseProfile::ClearBaseProfileWithoutSystemSettings();
+
+    for (const char* gone : {"Health", "SpecialStat3", "none", "Glock", "SuperKick", "PlasmaBlades", "QwestStatus",
+                             "QwestArrow", "CompletedTrainingsArray0", "BoughtItemsKeys0", "BoughtItemsKeys1", "Loadout",
+                             "PlayerRelationsFactions0", "PlayerRelationsValues1"})
+        EXPECT_EQ(Raw(gone), "<absent>") << gone;
+    for (const char* zero : {"CompletedTrainingsArrayLength", "BoughtItemsKeysLength", "PlayerRelationsFactionsLength",
+                             "PlayerRelationsValuesLength"})
+        EXPECT_EQ(Raw(zero), IntText(0)) << zero;
+    for (const std::string& k : kept) EXPECT_EQ(Raw(k), before[k]) << k;
+    EXPECT_EQ(engine::Prefs::GetString("lang"), "en");
+    EXPECT_TRUE(BaseProfile::ResolveValue("QwestArrow", true));
+    EXPECT_EQ(BaseProfile::ResolveArray<int>("GemsBoughtItemsKeys"), (std::vector<int>{7}));
+}
+
+TEST_F(ProfileTest, TheSerializerSwallowsRebuildFailuresButNotParseFailures) {
+    EXPECT_EQ(Game::PelixSerializier::JSONSerialize(nullptr), "null");
+    EXPECT_EQ(Game::PelixSerializier::JSONDeserialize<int>(R"({"$content":"x","$type":"System.Int32"})"), 0);
+    Achievement::SaveLoadAchievmentStruct partial = Game::PelixSerializier::JSONDeserialize<Achievement::SaveLoadAchievmentStruct>(
+        R"({"isDone":true,"achiveCounter":"bad","achiveTarget":4})");
+    EXPECT_TRUE(partial.isDone);
+    try {
+        Game::PelixSerializier::JSONDeserialize<int>("");
+        ADD_FAILURE() << "empty text parsed";
+    } catch (const engine::JsonError& e) {
+        EXPECT_STREQ(e.what(), "No input");
+    }
+}
+
+}  // namespace

@@ -1,0 +1,239 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/platform/Application.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/UISystem.h"
+
+namespace engine {
+
+// ---------------------------------------------------------------- Canvas
+
+void Canvas::SetRenderMode(RenderMode m) {
+    renderMode_ = m;
+    UpdateRootRect();
+}
+
+void Canvas::SetScaleFactor(float f) {
+    scaleFactor_ = f > 0 && std::isfinite(f) ? f : 1.0f;
+    UpdateRootRect();
+}
+
+bool Canvas::isRootCanvas() const {
+    Transform* p = gameObject()->transform()->parent();
+    for (; p; p = p->parent())
+        for (auto* c : p->gameObject()->GetComponents<Canvas>())
+            if (c->enabled()) return false;
+    return true;
+}
+
+Canvas* Canvas::rootCanvas() const {
+    Canvas* root = const_cast<Canvas*>(this);
+    for (Transform* p = gameObject()->transform()->parent(); p; p = p->parent())
+        for (auto* c : p->gameObject()->GetComponents<Canvas>())
+            if (c->enabled()) {
+                root = c;
+                break;
+            }
+    return root;
+}
+
+RectTransform* Canvas::rectTransform() const { return RequireRectTransform(gameObject()); }
+
+int Canvas::effectiveSortingOrder() const {
+    const Canvas* c = this;
+    while (!c->overrideSorting_ && !c->isRootCanvas()) {
+        const Canvas* up = nullptr;
+        for (Transform* p = c->gameObject()->transform()->parent(); p && !up; p = p->parent())
+            for (auto* pc : p->gameObject()->GetComponents<Canvas>())
+                if (pc->enabled()) {
+                    up = pc;
+                    break;
+                }
+        if (!up) break;
+        c = up;
+    }
+    return c->sortingOrder_;
+}
+
+Rect Canvas::pixelRect() const {
+    if (isRootCanvas() && renderMode_ != RenderMode::WorldSpace) {
+        Vector2 s = UISystem::ScreenSize();
+        return Rect(0, 0, s.x, s.y);
+    }
+    return rectTransform()->worldRect();
+}
+
+void Canvas::ForceUpdateCanvases() {
+    auto& ui = UISystem::Get();
+    ui.UpdateCanvases();
+    ui.RebuildLayouts();
+}
+
+void Canvas::Awake() { UpdateRootRect(); }
+
+void Canvas::OnEnable() {
+    UISystem::Get().Add(this);
+    if (auto* s = GetComponent<CanvasScaler>(); s && s->isActiveAndEnabled()) s->Apply();
+    UpdateRootRect();
+}
+
+void Canvas::OnDisable() { UISystem::Get().Remove(this); }
+
+void Canvas::UpdateRootRect() {
+    if (!gameObject() || renderMode_ == RenderMode::WorldSpace || !isRootCanvas()) return;
+    RectTransform* rt = rectTransform();
+    Vector2 screen = UISystem::ScreenSize();
+    float s = scaleFactor_;
+    if (rt->anchorMin() != Vector2(0, 0) || rt->anchorMax() != Vector2(0, 0)) rt->SetAnchors({0, 0}, {0, 0});
+    if (rt->pivot() != Vector2(0.5f, 0.5f)) rt->SetPivot({0.5f, 0.5f});
+    Transform* parent = rt->parent();
+    Vector3 parentScale = parent ? parent->lossyScale() : Vector3(1);
+    auto safeDiv = [](float a, float b) { return b != 0 ? a / b : a; };
+    Vector3 local(safeDiv(s, parentScale.x), safeDiv(s, parentScale.y), safeDiv(s, parentScale.z));
+    if (rt->localScale() != local) rt->SetLocalScale(local);
+    Quaternion identity(1, 0, 0, 0);
+    if (!Quat::ApproximatelyIdentity(rt->rotation())) rt->SetRotation(identity);
+    Vector3 centre(screen.x * 0.5f, screen.y * 0.5f, 0);
+    if (glm::length(rt->position() - centre) > 1e-4f) rt->SetPosition(centre);
+    Vector2 size = screen / s;
+    if (rt->sizeDelta() != size) rt->SetSizeDelta(size);
+}
+
+// ---------------------------------------------------------------- CanvasScaler
+
+void CanvasScaler::SetUiScaleMode(ScaleMode m) {
+    mode_ = m;
+    Apply();
+}
+void CanvasScaler::SetReferenceResolution(Vector2 r) {
+    referenceResolution_ = r;
+    Apply();
+}
+void CanvasScaler::SetScreenMatchMode(ScreenMatchMode m) {
+    matchMode_ = m;
+    Apply();
+}
+void CanvasScaler::SetMatchWidthOrHeight(float m) {
+    match_ = Mathf::Clamp01(m);
+    Apply();
+}
+void CanvasScaler::SetScaleFactor(float f) {
+    constantScale_ = f;
+    Apply();
+}
+
+float CanvasScaler::ComputeScaleFactor(Vector2 screen) const {
+    switch (mode_) {
+        case ScaleMode::ConstantPixelSize:
+            return constantScale_;
+        case ScaleMode::ConstantPhysicalSize: {
+            float dpi = AppInfo::ScreenDpi();
+            return dpi > 0 ? dpi / 96.0f : 1.0f;
+        }
+        case ScaleMode::ScaleWithScreenSize:
+            break;
+    }
+    Vector2 ref = referenceResolution_;
+    if (ref.x <= 0 || ref.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1;
+    switch (matchMode_) {
+        case ScreenMatchMode::Expand:
+            return std::min(screen.x / ref.x, screen.y / ref.y);
+        case ScreenMatchMode::Shrink:
+            return std::max(screen.x / ref.x, screen.y / ref.y);
+        case ScreenMatchMode::MatchWidthOrHeight:
+            break;
+    }
+    float logW = std::log2(screen.x / ref.x);
+    float logH = std::log2(screen.y / ref.y);
+    return std::pow(2.0f, logW + (logH - logW) * match_);
+}
+
+void CanvasScaler::Apply() {
+    if (!gameObject() || !isActiveAndEnabled()) return;
+    if (auto* c = GetComponent<Canvas>()) c->SetScaleFactor(ComputeScaleFactor(UISystem::ScreenSize()));
+}
+
+void CanvasScaler::OnEnable() { Apply(); }
+
+void CanvasScaler::OnDisable() {
+    if (auto* c = GetComponent<Canvas>()) c->SetScaleFactor(1);
+}
+
+// ---------------------------------------------------------------- CanvasGroup
+
+namespace {
+// Calls fn for each enabled group from go upward, stopping after a group that ignores its parents.
+template <class Fn>
+void ForEachGroup(const GameObject* go, Fn&& fn) {
+    for (Transform* t = go ? go->transform() : nullptr; t; t = t->parent()) {
+        bool stop = false;
+        for (auto* g : t->gameObject()->GetComponents<CanvasGroup>()) {
+            if (!g->enabled()) continue;
+            fn(*g);
+            if (g->ignoreParentGroups) stop = true;
+        }
+        if (stop) return;
+    }
+}
+}  // namespace
+
+float CanvasGroup::GroupAlpha(const GameObject* go) {
+    float a = 1;
+    ForEachGroup(go, [&](const CanvasGroup& g) { a *= g.alpha(); });
+    return a;
+}
+
+bool CanvasGroup::AllowsInteraction(const GameObject* go) {
+    bool ok = true;
+    ForEachGroup(go, [&](const CanvasGroup& g) { ok = ok && g.interactable; });
+    return ok;
+}
+
+bool CanvasGroup::AllowsRaycasts(const GameObject* go) {
+    bool ok = true;
+    ForEachGroup(go, [&](const CanvasGroup& g) { ok = ok && g.blocksRaycasts; });
+    return ok;
+}
+
+// ---------------------------------------------------------------- raycasters
+
+void BaseRaycaster::OnEnable() { UISystem::Get().Add(this); }
+void BaseRaycaster::OnDisable() { UISystem::Get().Remove(this); }
+
+Canvas* GraphicRaycaster::canvas() const { return GetComponent<Canvas>(); }
+
+int GraphicRaycaster::sortOrderPriority() const {
+    Canvas* c = canvas();
+    return c ? c->effectiveSortingOrder() : 0;
+}
+
+void GraphicRaycaster::Raycast(const PointerEventData& data, std::vector<RaycastResult>& results) {
+    Canvas* c = canvas();
+    if (!c || !c->isActiveAndEnabled()) return;
+    UISystem& ui = UISystem::Get();
+    Canvas* root = ui.SortingRoot(c);
+    int rank = ui.SortingRank(root);
+    std::vector<Graphic*> graphics;
+    UISystem::CollectGraphics(root, graphics);
+    for (int i = static_cast<int>(graphics.size()) - 1; i >= 0; --i) {
+        Graphic* g = graphics[i];
+        if (!g->raycastTarget() || g->canvas() != c) continue;
+        if (ignoreReversedGraphics && g->transform()->forward().z < 0) continue;
+        if (!g->IsRaycastLocationValid(data.position)) continue;
+        RaycastResult r;
+        r.gameObject = g->gameObject();
+        r.module = this;
+        r.depth = i;
+        r.sortingOrder = c->effectiveSortingOrder();
+        r.sortingRank = rank;
+        r.screenPosition = data.position;
+        RectTransformUtility::ScreenPointToWorldPointInRectangle(g->rectTransform(), data.position, r.worldPosition);
+        results.push_back(r);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,91 @@
+#pragma once
+// The UI's place in the frame. In the input stage (order 10, after the devices) it brings root
+// canvases in line with the screen, rebuilds layout, then lets the current event system dispatch
+// this frame's pointer events, so every Update already sees them. In the draw stage it updates
+// canvases and layout again and can list what to draw, in draw order.
+
+#include <array>
+#include <vector>
+
+#include "engine/scene/World.h"
+#include "engine/ui/EventSystem.h"
+
+namespace engine {
+
+class Canvas;
+class Graphic;
+class BaseRaycaster;
+class LayoutController;
+class Selectable;
+
+// One graphic to draw: screen corners (bottom-left, top-left, top-right, bottom-right; pixels,
+// origin bottom left) and its final colour.
+struct UIDrawItem {
+    Ptr<Graphic> graphic;
+    std::array<Vector3, 4> corners;
+    Color color;
+    int sortingOrder = 0;
+};
+
+class UISystem : public Subsystem {
+public:
+    // The current world's (created on first use).
+    static UISystem& Get();
+
+    int StageOrder() const override { return 10; }
+    void InputStage() override;
+    void DrawStage() override;
+
+    // Screen size in pixels (the platform's).
+    static Vector2 ScreenSize();
+
+    void UpdateCanvases();
+    void RebuildLayouts();
+    void RefreshSelectables();
+    // Every visible graphic of every root canvas, in draw order (bottom first).
+    std::vector<UIDrawItem> BuildDrawList();
+    // The graphics of a canvas in draw order (nested canvases with their own raycaster and
+    // sorting excluded when requested).
+    static void CollectGraphics(Canvas* canvas, std::vector<Graphic*>& out);
+
+    // The canvas that sorts c: the nearest of c and its ancestors that is a root canvas or
+    // overrides sorting.
+    static Canvas* SortingRoot(Canvas* c);
+    // Sorting roots in draw order: by sorting order, then hierarchy order (later on top).
+    std::vector<Canvas*> SortingRoots() const;
+    int SortingRank(Canvas* sortingRoot) const;
+
+    // Registries (components join on enable and leave on disable).
+    void Add(Canvas* c);
+    void Remove(Canvas* c);
+    void Add(BaseRaycaster* r);
+    void Remove(BaseRaycaster* r);
+    void Add(EventSystem* e);
+    void Remove(EventSystem* e);
+    void Add(LayoutController* l);
+    void Remove(LayoutController* l);
+    void Add(Selectable* s);
+    void Remove(Selectable* s);
+    std::vector<Canvas*> canvases() const;
+    std::vector<BaseRaycaster*> raycasters() const;
+    std::vector<EventSystem*> eventSystems() const;
+    void MoveToFront(EventSystem* e);
+
+    PointerSource& pointerSource() { return source_; }
+    void CollectSamples(std::vector<PointerSample>& out);
+
+private:
+    template <class T>
+    static std::vector<T*> Live(const std::vector<Ptr<T>>& list);
+
+    std::vector<Ptr<Canvas>> canvases_;
+    std::vector<Ptr<BaseRaycaster>> raycasters_;
+    std::vector<Ptr<EventSystem>> eventSystems_;
+    std::vector<Ptr<LayoutController>> layouts_;
+    std::vector<Ptr<Selectable>> selectables_;
+    PointerSource source_;
+    bool mouseSeen_ = false;
+    Vector2 lastMouse_{0, 0};
+};
+
+}  // namespace engine

@@ -14,6 +14,7 @@
 #include "engine/base/Log.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
+#include "engine/render/Texture.h"
 #include "engine/time/Time.h"
 
 namespace engine {
@@ -24,21 +25,21 @@ namespace {
 
 // One atlas for every world: baking the large sizes is the slow part of starting a pass.
 ImFontAtlas& SharedAtlas() {
-    static ImFontAtlas atlas;
-    static bool built = [] {
+    // Never freed: contexts of worlds torn down at exit may still name it.
+    static ImFontAtlas* atlas = [] {
+        auto* a = new ImFontAtlas();
         for (int size : GuiSystem::BakedFontSizes()) {
             ImFontConfig cfg;
             cfg.SizePixels = static_cast<float>(size);
-            atlas.AddFontDefault(&cfg);
+            a->AddFontDefault(&cfg);
         }
-        atlas.Build();
+        a->Build();
         unsigned char* pixels = nullptr;
         int w = 0, h = 0;
-        atlas.GetTexDataAsRGBA32(&pixels, &w, &h);
-        return true;
+        a->GetTexDataAsRGBA32(&pixels, &w, &h);
+        return a;
     }();
-    (void)built;
-    return atlas;
+    return *atlas;
 }
 
 ImFont* FontFor(int size) {
@@ -661,6 +662,17 @@ void GUI::DrawTexture(Rect r, const GuiTexture& tex, ScaleMode mode, bool, float
     ImGui::GetWindowDrawList()->AddImage(static_cast<ImTextureID>(tex.nativeId), ImVec2(placed.x, placed.y),
                                          ImVec2(placed.xMax(), placed.yMax()), ImVec2(uv0.x, uv1.y),
                                          ImVec2(uv1.x, uv0.y), ToU32(tint));
+}
+
+void GUI::DrawTexture(Rect r, const Texture* texture, ScaleMode mode, bool alphaBlend, float imageAspect) {
+    GuiTexture t;
+    if (texture) {
+        t.name = texture->name;
+        t.width = texture->width();
+        t.height = texture->height();
+        t.nativeId = const_cast<Texture*>(texture);
+    }
+    DrawTexture(r, t, mode, alphaBlend, imageAspect);
 }
 
 Rect GUI::Window(int id, Rect r, const std::function<void(int)>& fn, const std::string& title) {

@@ -26,7 +26,9 @@ namespace engine {
 
 enum class ScaleMode { StretchToFill = 0, ScaleAndCrop = 1, ScaleToFit = 2 };
 
-// A texture as the GUI sees it: the renderer's handle (null headless), its pixel size and a name.
+class Texture;
+
+// A texture as the GUI sees it: the backend's handle (null headless), its pixel size and a name.
 struct GuiTexture {
     std::string name;
     int width = 0;
@@ -141,6 +143,10 @@ public:
     static std::string TextField(Rect r, const std::string& text, int maxLength = -1);
     static int SelectionGrid(Rect r, int selected, const std::vector<std::string>& texts, int xCount);
     static void DrawTexture(Rect r, const GuiTexture& texture, ScaleMode mode = ScaleMode::StretchToFill,
+                            bool alphaBlend = true, float imageAspect = 0);
+    // An engine texture; the draw data carries the Texture* as its texture id, which the
+    // windowed backend resolves to its own texture before drawing.
+    static void DrawTexture(Rect r, const Texture* texture, ScaleMode mode = ScaleMode::StretchToFill,
                             bool alphaBlend = true, float imageAspect = 0);
     // A movable window; fn(id) draws its content relative to the window's top left. Returns the
     // window's rectangle (moved when the user dragged it).

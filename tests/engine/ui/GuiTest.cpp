@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "engine/render/Texture.h"
 #include "engine/ui/Gui.h"
 #include "tests/engine/ui/UiFixture.h"
 
@@ -124,12 +125,15 @@ TEST_F(ImmediateGui, LoadingScreenGeometryWithARotatedSpinner) {
 }
 
 TEST_F(ImmediateGui, ScaleToFitLetterboxesTheTexture) {
-    GuiTexture wide{"Wide", 200, 100};
+    auto wide = std::make_shared<Texture2D>(200, 100);
+    wide->name = "Wide";
     Hook([&] {
-        GUI::DrawTexture(Rect(0, 0, 100, 100), wide, ScaleMode::ScaleToFit);
-        GUI::DrawTexture(Rect(0, 0, 100, 100), wide, ScaleMode::StretchToFill);
+        GUI::DrawTexture(Rect(0, 0, 100, 100), wide.get(), ScaleMode::ScaleToFit);
+        GUI::DrawTexture(Rect(0, 0, 100, 100), wide.get(), ScaleMode::StretchToFill);
     });
     Frame();
+    ASSERT_EQ(GUI::DrawLog().size(), 2u);
+    EXPECT_EQ(GUI::DrawLog()[0].text, "Wide");
     EXPECT_EQ(GUI::DrawLog()[0].contentRect, Rect(0, 25, 100, 50));
     EXPECT_EQ(GUI::DrawLog()[1].contentRect, Rect(0, 0, 100, 100));
 }

@@ -203,6 +203,11 @@ TEST_F(RectLayout, ReplacingATransformKeepsChildrenAndAdoptsItsPosition) {
     // The child now stretches over the new 100 x 100 default rect.
     EXPECT_EQ(child->rect().size(), Vector2(100, 100));
     ExpectCorners(rt, {300 + 30 - 50, 150 + 40 - 50}, {300 + 30 + 50, 150 + 40 + 50});
+
+    // A graphic added to a plain object brings its rect transform along.
+    auto* img = GameObject::Create("Plain", parent)->AddComponent<Image>();
+    EXPECT_NE(dynamic_cast<RectTransform*>(img->transform()), nullptr);
+    EXPECT_EQ(img->rectTransform(), img->transform());
 }
 
 TEST_F(RectLayout, RotationAboutTheScreenNormalTurnsTheCorners) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/Engine.h"
+#include "engine/ui/RectTransform.h"
 #include "game/core/IInitable.h"
 #include "game/core/PoolManager.h"
 #include "tests/support/Fixtures.h"
@@ -323,6 +324,27 @@ TEST_F(Pools, TemplateRootObjectAndComponentStandForTheirTemplate) {
     EXPECT_EQ(pools->PrefabOf(byRoot), &ProbedTemplate());
     EXPECT_EQ(pools->PrefabOf(byComponent->gameObject()), &ProbedTemplate());
     EXPECT_EQ(pools->ItemInUseCount, 2);
+}
+
+TEST_F(Pools, UiCopiesKeepTheirLocalLayoutOthersTheirWorldPose) {
+    static engine::Template& ui = engine::Templates::Register("PoolsTest.Entry", [](GameObject& go) {
+        go.AddComponent<engine::RectTransform>()->SetSizeDelta({100, 40});
+    });
+    managerObject->transform()->SetLocalScale({2, 2, 2});
+
+    GameObject* entry = pools->GetFromPool(ui);
+    GameObject* plain = pools->GetFromPool(PlainTemplate());
+    auto* rect = dynamic_cast<engine::RectTransform*>(entry->transform());
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->sizeDelta(), engine::Vector2(100, 40));
+    EXPECT_EQ(entry->transform()->localScale(), Vector3(1));
+    EXPECT_EQ(plain->transform()->localScale(), Vector3(1));
+
+    pools->ReturnToPool(entry);
+    pools->ReturnToPool(plain);
+    EXPECT_EQ(entry->transform()->localScale(), Vector3(1));    // local values kept
+    EXPECT_EQ(plain->transform()->lossyScale(), Vector3(1));    // world pose kept
+    EXPECT_EQ(rect->sizeDelta(), engine::Vector2(100, 40));
 }
 
 TEST_F(Pools, DebugReportListsCopiesInUseWithTheirTakeTime) {

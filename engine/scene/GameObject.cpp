@@ -72,7 +72,7 @@ void GameObject::ReplaceTransform(std::unique_ptr<Transform> t) {
             World::Current().Bury(std::move(owned));
             break;
         }
-    nt->OnParentChanged();
+    nt->OnParentChanged(false);
 }
 
 int GameObject::SendMessage(std::string_view method, const MessageArg& arg) {

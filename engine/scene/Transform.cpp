@@ -186,7 +186,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
         auto safeDiv = [](float a, float b) { return b != 0 ? a / b : a; };
         localScale_ = {safeDiv(ws.x, ps.x), safeDiv(ws.y, ps.y), safeDiv(ws.z, ps.z)};
     }
-    OnParentChanged();
+    OnParentChanged(keepWorld);
 
     // Reparenting may switch the subtree on or off.
     bool parentActive = newParent ? newParent->gameObject()->activeInHierarchy_ : !target->hidden_;

@@ -80,8 +80,9 @@ protected:
     friend class GameObject;
     friend class World;
     friend class Scene;
-    // Rect transforms keep their layout values when reparented; they hook here.
-    virtual void OnParentChanged() {}
+    // Rect transforms keep their layout values when reparented; they hook here. keepWorld is the
+    // caller's choice; a freshly replaced transform reports false.
+    virtual void OnParentChanged(bool keepWorld) {}
     std::vector<Transform*>& siblingList() const;
 
     Vector3 localPosition_{0};

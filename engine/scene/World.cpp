@@ -10,6 +10,7 @@
 #include "engine/input/VirtualInput.h"
 #include "engine/platform/Host.h"
 #include "engine/platform/PlatformSubsystem.h"
+#include "engine/ui/Gui.h"
 #include "engine/scene/Application.h"
 #include "engine/time/Clock.h"
 #include "engine/time/Scheduler.h"
@@ -60,6 +61,8 @@ World::World() : clock_(std::make_unique<Clock>()), scheduler_(std::make_unique<
     Get<InputSubsystem>();
     // Host messages arrive and the preference store flushes on pause and quit.
     Get<PlatformSubsystem>();
+    // Behaviours' immediate-mode GUI hooks run every frame, with or without a window.
+    Get<GuiSystem>();
 }
 
 World::~World() {

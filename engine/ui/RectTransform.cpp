@@ -182,13 +182,11 @@ Rect RectTransform::worldRect() const {
 // ---- hierarchy
 
 void RectTransform::SetParent(Transform* newParent, bool keepWorld) {
-    keepWorldHint_ = keepWorld ? 1 : 0;
     Snapshot();
     Transform::SetParent(newParent, keepWorld);
-    keepWorldHint_ = -1;
 }
 
-void RectTransform::OnParentChanged() {
+void RectTransform::OnParentChanged(bool keepWorld) {
     if (!laidOut_) {
         // Just replaced a plain transform: its local x, y become the anchored position.
         laidOut_ = true;
@@ -200,7 +198,6 @@ void RectTransform::OnParentChanged() {
         ChildrenRelayout();
         return;
     }
-    bool keepWorld = keepWorldHint_ >= 0 ? keepWorldHint_ == 1 : localPosition_ != lastLocal_;
     Rect pr = ParentRect();
     Vector2 oldSize = size_;
     if (keepWorld) {

@@ -71,7 +71,7 @@ public:
     // Anchored to one edge of the parent at an inset, with a size.
     void SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size);
 
-    // Same as Transform::SetParent; through this type the keepWorld choice is known exactly.
+    // Same as Transform::SetParent.
     // keepWorld = false keeps anchors, anchoredPosition and sizeDelta; true keeps the world
     // position and the rect size.
     void SetParent(Transform* newParent, bool keepWorld = true);
@@ -80,7 +80,7 @@ public:
     void ForceUpdateRectTransforms();
 
 protected:
-    void OnParentChanged() override;
+    void OnParentChanged(bool keepWorld) override;
 
 private:
     Rect ParentRect() const;
@@ -99,7 +99,6 @@ private:
     Vector2 anchorRef_{0, 0};  // anchor reference point in the parent's local space
     Vector2 size_{100, 100};   // derived rect size
     bool laidOut_ = false;
-    int keepWorldHint_ = -1;  // -1 unknown, 0/1 known from SetParent on this type
     // The local position last seen outside a reparenting: a reparent through the plain transform
     // that left it untouched kept the local values (keepWorld = false).
     mutable Vector3 lastLocal_{0};

@@ -1,14 +1,93 @@
 #include "content/Scenes.h"
 
+#include <memory>
+
+#include "engine/render/Texture.h"
 #include "engine/scene/Engine.h"
+#include "game/core/AsyncSceneLoader.h"
+#include "game/core/GameManager.h"
+#include "game/core/LoadSceneController.h"
+#include "game/core/MainThreadExecuter.h"
 
 namespace content {
 
-void RegisterScenes() {
-    // An empty start scene until the game's scenes exist.
-    engine::SceneManager::Register("Empty", -1, [](engine::Scene&) {});
+namespace {
+
+using Game::Constants;
+
+// The loading screen's atlas: back bar, progress bar and spinner side by side, 16 pixels each.
+struct LoadingAtlas {
+    std::shared_ptr<engine::Sprite> back, bar, spinner;
+};
+
+const LoadingAtlas& Atlas() {
+    static const LoadingAtlas atlas = [] {
+        auto texture = std::make_shared<engine::Texture2D>(48, 16);
+        texture->name = "LoadingAtlas";
+        const engine::Color colors[3] = {{0.2f, 0.2f, 0.2f, 1}, {0.1f, 0.7f, 0.2f, 1}, {1, 1, 1, 1}};
+        for (int i = 0; i < 3; ++i)
+            texture->SetPixels(i * 16, 0, 16, 16, std::vector<engine::Color>(16 * 16, colors[i]));
+        texture->Apply();
+        LoadingAtlas a;
+        a.back = engine::Sprite::Create(texture, engine::Rect(0, 0, 16, 16));
+        a.bar = engine::Sprite::Create(texture, engine::Rect(16, 0, 16, 16));
+        a.spinner = engine::Sprite::Create(texture, engine::Rect(32, 0, 16, 16));
+        a.back->name = "LoadingBack";
+        a.bar->name = "LoadingBar";
+        a.spinner->name = "LoadingSpinner";
+        return a;
+    }();
+    return atlas;
 }
 
-std::string StartScene() { return "Empty"; }
+Game::LoadSceneController* AddController(const char* name, Constants::Scenes target,
+                                         Constants::MenuState menuState, float delay) {
+    auto* c = engine::GameObject::Create(name)->AddComponent<Game::LoadSceneController>();
+    c->SceneToLoad = target;
+    c->MenuState = menuState;
+    c->Delay = delay;
+    return c;
+}
+
+// The menu: starting a level loads the game half a second later, behind the loading screen.
+void BuildMenu(engine::Scene&) {
+    auto* loader = engine::GameObject::Create("Loader")->AddComponent<Game::AsyncSceneLoader>();
+    loader->Back = Atlas().back;
+    loader->Bar = Atlas().bar;
+    loader->Spinner = Atlas().spinner;
+    auto* start = AddController("StartLevel", Constants::Scenes::Game, Constants::MenuState::None, 0.5f);
+    start->Loader = loader;
+}
+
+// The game: its settings object, the main-thread queue and the way back to the level list.
+void BuildGame(engine::Scene&) {
+    engine::GameObject::Create("GameManager")->AddComponent<Game::GameManager>();
+    engine::GameObject::Create("MainThreadExecuter")->AddComponent<Game::MainThreadExecuter>();
+    AddController("ExitToMenu", Constants::Scenes::Menu, Constants::MenuState::Levels, 0);
+}
+
+// The first-run benchmark returns to the menu when it is done.
+void BuildPerformanceDetecting(engine::Scene&) {
+    AddController("BackToMenu", Constants::Scenes::Menu, Constants::MenuState::None, 0);
+}
+
+// The start-up notice moves on to the menu.
+void BuildHealth(engine::Scene&) { AddController("NextScene", Constants::Scenes::Menu, Constants::MenuState::None, 0); }
+
+// The shop's preview room, loaded on top of the game scene.
+void BuildShopRoom(engine::Scene&) { engine::GameObject::Create("ShopRoom"); }
+
+}  // namespace
+
+void RegisterScenes() {
+    engine::SceneManager::Register("Menu", 0, BuildMenu);
+    engine::SceneManager::Register("Game", 1, BuildGame);
+    engine::SceneManager::Register("PerformanceDetecting", 2, BuildPerformanceDetecting);
+    engine::SceneManager::Register("health", 3, BuildHealth);
+    engine::SceneManager::Register("ShopRoom", 4, BuildShopRoom);
+}
+
+// The start-up hook that switches to "health" comes with the bridge; until then the menu.
+std::string StartScene() { return "Menu"; }
 
 }  // namespace content

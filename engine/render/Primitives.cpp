@@ -5,6 +5,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/GameObject.h"
 
+#include "engine/physics/Collider.h"
+
 namespace engine {
 
 namespace {
@@ -18,6 +20,17 @@ const char* TypeName(PrimitiveType t) {
     }
     return "Primitive";
 }
+
+// Flat shapes collide as their own triangles.
+void AddCollider(GameObject& go, PrimitiveType type, const Mesh& mesh) {
+    switch (type) {
+        case PrimitiveType::Cube: go.AddComponent<BoxCollider>(); break;
+        case PrimitiveType::Sphere: go.AddComponent<SphereCollider>(); break;
+        case PrimitiveType::Capsule: go.AddComponent<CapsuleCollider>(); break;
+        case PrimitiveType::Plane:
+        case PrimitiveType::Quad: go.AddComponent<MeshCollider>()->SetMesh(mesh.vertices(), mesh.triangles()); break;
+    }
+}
 }  // namespace
 
 Event<GameObject&, PrimitiveType>& Primitives::onCreated() {
@@ -28,8 +41,10 @@ Event<GameObject&, PrimitiveType>& Primitives::onCreated() {
 GameObject* Primitives::Create(PrimitiveType type, std::string name) {
     auto& rs = RenderSystem::Get();
     GameObject* go = GameObject::Create(name.empty() ? TypeName(type) : std::move(name));
-    go->AddComponent<MeshFilter>()->SetSharedMesh(rs.BuiltinMesh(type));
+    auto mesh = rs.BuiltinMesh(type);
+    go->AddComponent<MeshFilter>()->SetSharedMesh(mesh);
     go->AddComponent<MeshRenderer>()->SetSharedMaterial(rs.DefaultMaterial());
+    AddCollider(*go, type, *mesh);
     onCreated().Invoke(*go, type);
     return go;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Ready-made objects: a mesh filter with the primitive's shared mesh, a mesh renderer with the
-// world's default material ("Default-Material", shader "Standard") and the matching collider.
+// world's default material ("Default-Material", shader "Standard") and the matching collider
+// (box, sphere, capsule; a mesh collider of its triangles for the plane and the quad).
 
 #include <string>
 

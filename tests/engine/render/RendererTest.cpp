@@ -1,3 +1,4 @@
+#include "engine/physics/Collider.h"
 #include "engine/render/Render.h"
 #include "engine/scene/Engine.h"
 #include "tests/support/Fixtures.h"
@@ -24,10 +25,13 @@ TEST_F(Renderers, PrimitivesCarryTheirMeshTheDefaultMaterialAndAreAnnounced) {
         PrimitiveType type;
         const char* name;
         Vector3 size;
+        Collider::Shape collider;
     } cases[] = {
-        {PrimitiveType::Cube, "Cube", {1, 1, 1}},       {PrimitiveType::Sphere, "Sphere", {1, 1, 1}},
-        {PrimitiveType::Capsule, "Capsule", {1, 2, 1}}, {PrimitiveType::Plane, "Plane", {10, 0, 10}},
-        {PrimitiveType::Quad, "Quad", {1, 1, 0}},
+        {PrimitiveType::Cube, "Cube", {1, 1, 1}, Collider::Shape::Box},
+        {PrimitiveType::Sphere, "Sphere", {1, 1, 1}, Collider::Shape::Sphere},
+        {PrimitiveType::Capsule, "Capsule", {1, 2, 1}, Collider::Shape::Capsule},
+        {PrimitiveType::Plane, "Plane", {10, 0, 10}, Collider::Shape::Mesh},
+        {PrimitiveType::Quad, "Quad", {1, 1, 0}, Collider::Shape::Mesh},
     };
     for (auto& c : cases) {
         GameObject* go = Primitives::Create(c.type);
@@ -39,6 +43,12 @@ TEST_F(Renderers, PrimitivesCarryTheirMeshTheDefaultMaterialAndAreAnnounced) {
         ExpectNear(filter->sharedMesh()->bounds().center, Vec3::zero, 1e-4f, c.name);
         EXPECT_EQ(renderer->sharedMaterial()->name, "Default-Material");
         EXPECT_EQ(renderer->sharedMaterial()->shader()->name(), "Standard");
+        auto* collider = go->GetComponent<Collider>();
+        ASSERT_NE(collider, nullptr) << c.name;
+        EXPECT_EQ(collider->shapeType(), c.collider) << c.name;
+        // The collider's box matches the drawn one (flat shapes may get a little thickness).
+        ExpectNear(collider->bounds().center, renderer->bounds().center, 1e-3f, c.name);
+        EXPECT_NEAR(collider->bounds().size().x, renderer->bounds().size().x, 0.05f) << c.name;
         EXPECT_EQ(Primitives::Create(c.type)->GetComponent<MeshFilter>()->sharedMesh(), filter->sharedMesh())
             << "one mesh per primitive type";
     }

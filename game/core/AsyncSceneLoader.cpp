@@ -1,6 +1,7 @@
 #include "game/core/AsyncSceneLoader.h"
 
 #include "engine/render/Screen.h"
+#include "engine/ui/Gui.h"
 
 namespace Game {
 
@@ -17,6 +18,16 @@ std::shared_ptr<engine::Texture2D> CopyOut(const std::shared_ptr<engine::Sprite>
     copy->SetPixels(sprite->texture()->GetPixels(static_cast<int>(r.x), static_cast<int>(r.y), w, h));
     copy->Apply();
     return copy;
+}
+
+engine::GuiTexture ForGui(const std::shared_ptr<engine::Texture2D>& t) {
+    engine::GuiTexture g;
+    if (t) {
+        g.name = t->name;
+        g.width = t->width();
+        g.height = t->height();
+    }
+    return g;
 }
 
 }  // namespace
@@ -56,8 +67,13 @@ engine::Coroutine AsyncSceneLoader::LoadRoutine(std::string sceneName) {
 
 void AsyncSceneLoader::OnGUI() {
     if (!loading_) return;
-    // Drawn through the immediate-mode GUI pass once it is in the engine.
-    (void)ComputeLayout(engine::Screen::width(), engine::Screen::height(), progress_, angle_);
+    const Layout l = ComputeLayout(engine::Screen::width(), engine::Screen::height(), progress_, angle_);
+    engine::GUI::DrawTexture(l.Back, ForGui(backTexture_));
+    engine::GUI::DrawTexture(l.Bar, ForGui(barTexture_));
+    const engine::Matrix4x4 saved = engine::GUI::matrix();
+    engine::GUIUtility::RotateAroundPivot(l.SpinnerAngle, l.SpinnerPivot);
+    engine::GUI::DrawTexture(l.Spinner, ForGui(spinnerTexture_));
+    engine::GUI::SetMatrix(saved);
 }
 
 }  // namespace Game

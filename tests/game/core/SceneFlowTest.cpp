@@ -12,6 +12,7 @@
 #include "engine/platform/Host.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/Engine.h"
+#include "engine/ui/Gui.h"
 #include "game/core/AsyncSceneLoader.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameplayUtils.h"
@@ -135,6 +136,31 @@ TEST_F(SceneFlowTest, LoadingScreenGeometry) {
         EXPECT_FLOAT_EQ(l.SpinnerPivot.y, c.pivot.y);
         EXPECT_EQ(l.SpinnerAngle, -15);
     }
+}
+
+TEST_F(SceneFlowTest, TheLoadingScreenDrawsOnlyWhileLoading) {
+    engine::GuiSystem::Install();
+    engine::AppInfo::SetScreen(800, 600, 0);
+    auto* loader = engine::GameObject::Create("Loader")->AddComponent<Game::AsyncSceneLoader>();
+    Frame();
+    EXPECT_TRUE(engine::GUI::DrawLog().empty());
+
+    loader->LoadScene("NoSuchScene");
+    Frame();
+    const auto l = Game::AsyncSceneLoader::ComputeLayout(800, 600, 0, 0);
+    std::vector<engine::Rect> drawn;
+    for (const auto& r : engine::GUI::DrawLog())
+        if (r.kind == engine::GuiDrawRecord::Kind::Texture) drawn.push_back(r.rect);
+    EXPECT_EQ(drawn, (std::vector<engine::Rect>{l.Back, l.Bar, l.Spinner}));
+
+    Run(0.42f);
+    EXPECT_EQ(loader->angle(), 0);
+    EXPECT_TRUE(loader->loading());
+    Run(0.3f);  // turns 0.5 s after the start, then every 0.1 s; the unknown scene ends the load
+    EXPECT_EQ(loader->angle(), -15);
+    EXPECT_FALSE(loader->loading());
+    Frame();
+    EXPECT_TRUE(engine::GUI::DrawLog().empty());
 }
 
 TEST_F(SceneFlowTest, PausingTwiceKeepsTheSpeedOfTheFirstPause) {

@@ -4,10 +4,8 @@
 #include <typeinfo>
 
 #include "engine/base/Format.h"
-#include "game/core/IInitable.h"
-#if __has_include("game/core/GameManager.h")
 #include "game/core/GameManager.h"
-#endif
+#include "game/core/IInitable.h"
 
 namespace Game {
 
@@ -29,15 +27,6 @@ bool IsUiElement(const GameObject* go) {
 
 void PruneDestroyed(std::vector<Ptr<GameObject>>& list) {
     std::erase_if(list, [](const Ptr<GameObject>& p) { return !p; });
-}
-
-// The report is logged only while the game's global debug-log switch is on.
-bool DebugLogsOn() {
-#if __has_include("game/core/GameManager.h")
-    return GameManager::ShowDebugs;
-#else
-    return false;
-#endif
 }
 
 }  // namespace
@@ -346,7 +335,7 @@ void PoolManager::DebugTick() {
         report += engine::ToString(use->TakenAt) + " " + copy->ToString() + "\n";
     }
     lastDebugReport = report;
-    if (DebugLogsOn()) engine::Debug::Log(report);
+    if (GameManager::ShowDebugs) engine::Debug::Log(report);  // the global debug-log switch
 }
 
 }  // namespace Game

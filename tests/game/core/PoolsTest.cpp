@@ -9,6 +9,7 @@
 
 #include "engine/scene/Engine.h"
 #include "engine/ui/RectTransform.h"
+#include "game/core/GameManager.h"
 #include "game/core/IInitable.h"
 #include "game/core/PoolManager.h"
 #include "tests/support/Fixtures.h"
@@ -358,8 +359,16 @@ TEST_F(Pools, DebugReportListsCopiesInUseWithTheirTakeTime) {
     EXPECT_EQ(pools->LastDebugReport(),
               "0 PoolsTest.Plain(Clone) (GameObject)\n0.5 PoolsTest.Other(Clone) (GameObject)\n");
     EXPECT_EQ(pools->DebugArray, (std::vector<engine::Ptr<GameObject>>{a, b}));
-    // The global debug-log switch is off: nothing reaches the log.
+    // Logged only while the global debug-log switch is on.
     EXPECT_EQ(log.Count(LogLevel::Log), 0);
+    Game::GameManager::ShowDebugs = true;
+    world().StepSeconds(10, 0.25f);
+    Game::GameManager::ShowDebugs = false;
+    EXPECT_EQ(log.Texts(LogLevel::Log), std::vector<std::string>{pools->LastDebugReport()});
+    pools->IsDebug = false;
+    pools->ReturnToPool(a);
+    world().StepSeconds(10, 0.25f);
+    EXPECT_EQ(pools->DebugArray.size(), 2u);  // not refreshed outside debug mode
 }
 
 TEST_F(Pools, InstanceIsTheFirstManagerAndGoesWithIt) {

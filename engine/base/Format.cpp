@@ -252,10 +252,10 @@ std::string DefaultText(const Number& n) {
 // Time patterns on seconds: h, m, s fields and f fractions; the largest field present is not
 // wrapped ("mm:ss" of 6000 s is "100:00"), each field is floored after rounding to milliseconds.
 
-bool IsTimePattern(std::string_view spec) {
+bool IsTimePattern(std::string_view pattern) {
     bool field = false;
-    for (std::size_t i = 0; i < spec.size(); ++i) {
-        char c = spec[i];
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        char c = pattern[i];
         if (c == 'm' || c == 's' || c == 'h') {
             field = true;
         } else if (c == '\\') {
@@ -267,22 +267,22 @@ bool IsTimePattern(std::string_view spec) {
     return field;
 }
 
-std::string FormatTime(double seconds, std::string_view spec) {
+std::string FormatTime(double seconds, std::string_view pattern) {
     bool negative = seconds < 0;
     double a = std::min(std::fabs(seconds), 9.0e12);
     auto totalMs = static_cast<std::int64_t>(std::floor(a * 1000.0 + 0.5));
-    bool hasH = spec.find('h') != std::string_view::npos;
-    bool hasM = spec.find('m') != std::string_view::npos;
+    bool hasH = pattern.find('h') != std::string_view::npos;
+    bool hasM = pattern.find('m') != std::string_view::npos;
     auto field = [&](char c) -> std::int64_t {
         if (c == 'h') return totalMs / 3600000;
         if (c == 'm') return hasH ? (totalMs / 60000) % 60 : totalMs / 60000;
         return (hasH || hasM) ? (totalMs / 1000) % 60 : totalMs / 1000;
     };
     std::string out = negative && totalMs > 0 ? "-" : "";
-    for (std::size_t i = 0; i < spec.size();) {
-        char c = spec[i];
+    for (std::size_t i = 0; i < pattern.size();) {
+        char c = pattern[i];
         std::size_t run = 1;
-        while (i + run < spec.size() && spec[i + run] == c) ++run;
+        while (i + run < pattern.size() && pattern[i + run] == c) ++run;
         if (c == 'h' || c == 'm' || c == 's') {
             std::string v = std::to_string(field(c));
             if (v.size() < run) v.insert(0, run - v.size(), '0');
@@ -293,7 +293,7 @@ std::string FormatTime(double seconds, std::string_view spec) {
             frac.resize(run, '0');
             out += frac;
         } else if (c == '\\') {
-            if (i + 1 < spec.size()) out += spec[i + 1];
+            if (i + 1 < pattern.size()) out += pattern[i + 1];
             i += 2;
             continue;
         } else {
@@ -468,20 +468,20 @@ std::string Hex(const Number& n, int minDigits, bool upper) {
     return s;
 }
 
-std::string FormatNumber(const Number& n, std::string_view spec) {
-    if (spec.empty()) return DefaultText(n);
+std::string FormatNumber(const Number& n, std::string_view pattern) {
+    if (pattern.empty()) return DefaultText(n);
     if (!n.Finite()) return NonFinite(n.value);
 
     // Standard specifiers: one letter and an optional precision.
-    bool standard = std::isalpha(static_cast<unsigned char>(spec[0])) && spec.size() <= 10 &&
-                    std::all_of(spec.begin() + 1, spec.end(), [](char c) { return c >= '0' && c <= '9'; });
+    bool standard = std::isalpha(static_cast<unsigned char>(pattern[0])) && pattern.size() <= 10 &&
+                    std::all_of(pattern.begin() + 1, pattern.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (standard) {
-        bool hasPrecision = spec.size() > 1;
+        bool hasPrecision = pattern.size() > 1;
         // Precision is capped: more digits than a double holds exactly only pads with zeros.
-        int precision = hasPrecision ? std::min(std::atoi(std::string(spec.substr(1)).c_str()), 1100) : -1;
+        int precision = hasPrecision ? std::min(std::atoi(std::string(pattern.substr(1)).c_str()), 1100) : -1;
         auto prec = [&](int def) { return hasPrecision ? precision : def; };
         bool integer = n.kind == Number::Kind::Integer;
-        switch (spec[0]) {
+        switch (pattern[0]) {
             case 'F':
             case 'f':
                 return Fixed(n.Exact(), prec(2), false);
@@ -490,7 +490,7 @@ std::string FormatNumber(const Number& n, std::string_view spec) {
                 return Fixed(n.Exact(), prec(2), true);
             case 'E':
             case 'e':
-                return Scientific(n.Exact(), prec(6), spec[0]);
+                return Scientific(n.Exact(), prec(6), pattern[0]);
             case 'P':
             case 'p': {
                 Decimal d = n.Exact();
@@ -509,7 +509,7 @@ std::string FormatNumber(const Number& n, std::string_view spec) {
             case 'X':
             case 'x':
                 if (!integer) break;
-                return Hex(n, std::max(precision, 0), spec[0] == 'X');
+                return Hex(n, std::max(precision, 0), pattern[0] == 'X');
             case 'G':
             case 'g': {
                 if (precision <= 0) return DefaultText(n);
@@ -527,8 +527,8 @@ std::string FormatNumber(const Number& n, std::string_view spec) {
         }
         return DefaultText(n);  // unknown or not for this type
     }
-    if (IsTimePattern(spec)) return FormatTime(n.value, spec);
-    if (HasPlaceholder(spec)) return FormatCustom(n.Exact(), spec);
+    if (IsTimePattern(pattern)) return FormatTime(n.value, pattern);
+    if (HasPlaceholder(pattern)) return FormatCustom(n.Exact(), pattern);
     return DefaultText(n);
 }
 
@@ -585,7 +585,7 @@ bool ParseInt(std::string_view s, int& out) {
 
 // ---------------------------------------------------------------------------------------------
 
-std::string FormatValue(const FormatArg& value, std::string_view spec) {
+std::string FormatValue(const FormatArg& value, std::string_view pattern) {
     return std::visit(
         [&](const auto& v) -> std::string {
             using T = std::decay_t<decltype(v)>;
@@ -594,14 +594,14 @@ std::string FormatValue(const FormatArg& value, std::string_view spec) {
             } else if constexpr (std::is_same_v<T, bool>) {
                 return v ? "True" : "False";
             } else if constexpr (std::is_same_v<T, Vector3>) {
-                std::string_view s = spec.empty() ? std::string_view("F2") : spec;
+                std::string_view s = pattern.empty() ? std::string_view("F2") : pattern;
                 return "(" + FormatNumber(ToNumber(v.x), s) + ", " + FormatNumber(ToNumber(v.y), s) + ", " +
                        FormatNumber(ToNumber(v.z), s) + ")";
             } else if constexpr (std::is_same_v<T, Vector2>) {
-                std::string_view s = spec.empty() ? std::string_view("F2") : spec;
+                std::string_view s = pattern.empty() ? std::string_view("F2") : pattern;
                 return "(" + FormatNumber(ToNumber(v.x), s) + ", " + FormatNumber(ToNumber(v.y), s) + ")";
             } else {
-                return FormatNumber(ToNumber(v), spec);
+                return FormatNumber(ToNumber(v), pattern);
             }
         },
         value);
@@ -636,8 +636,8 @@ std::string FormatArgs(std::string_view format, const std::vector<FormatArg>& ar
         std::string_view item = format.substr(i + 1, close - i - 1);
         std::size_t colon = item.find(':');
         std::string_view head = item.substr(0, colon);
-        std::string_view spec = colon == std::string_view::npos ? std::string_view() : item.substr(colon + 1);
-        if (head.find('{') != std::string_view::npos || spec.find('{') != std::string_view::npos)
+        std::string_view pattern = colon == std::string_view::npos ? std::string_view() : item.substr(colon + 1);
+        if (head.find('{') != std::string_view::npos || pattern.find('{') != std::string_view::npos)
             FormatError("'{' inside the item at " + std::to_string(i), format);
         std::size_t comma = head.find(',');
         int index = 0;
@@ -652,7 +652,7 @@ std::string FormatArgs(std::string_view format, const std::vector<FormatArg>& ar
             if (!ParseInt(TrimView(head.substr(comma + 1)), align) || std::abs(align) > 100000)
                 FormatError("bad alignment at " + std::to_string(i), format);
         }
-        std::string text = FormatValue(args[index], spec);
+        std::string text = FormatValue(args[index], pattern);
         std::size_t width = static_cast<std::size_t>(std::abs(align));
         std::size_t len = CodePoints(text);
         if (len < width) {

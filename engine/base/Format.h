@@ -44,7 +44,7 @@ std::string Format(std::string_view format, const A&... args) {
 }
 
 // One value with a specifier ("F2", "0.00", "#", "mm:ss", ...); empty specifier = default text.
-std::string FormatValue(const FormatArg& value, std::string_view spec);
+std::string FormatValue(const FormatArg& value, std::string_view pattern);
 
 // Default texts: floats as the shortest text of at most 7 significant digits ("12.5", "100",
 // "1E+07"), doubles with at most 15, bools as "True"/"False".

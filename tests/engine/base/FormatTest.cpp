@@ -53,7 +53,7 @@ TEST(FormatComposite, MalformedStringsThrowFormatErrors) {
 TEST(FormatSpecifiers, Table) {
     struct Case {
         FormatArg value;
-        const char* spec;
+        const char* pattern;
         const char* expected;
     };
     std::vector<Case> cases = {
@@ -151,7 +151,7 @@ TEST(FormatSpecifiers, Table) {
         {Vector3(1, 2.55f, -3), "F1", "(1.0, 2.5, -3.0)"},  // 2.54999995...
         {Vector2(0.5f, 1), "0", "(1, 1)"},
     };
-    for (const auto& c : cases) EXPECT_EQ(FormatValue(c.value, c.spec), c.expected) << "spec " << c.spec;
+    for (const auto& c : cases) EXPECT_EQ(FormatValue(c.value, c.pattern), c.expected) << "pattern " << c.pattern;
 }
 
 TEST(FormatSpecifiers, ExtremeIntegers) {

@@ -1,0 +1,20 @@
+#include "engine/navigation/NavMeshObstacle.h"
+
+#include "engine/navigation/NavigationSubsystem.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+
+void NavMeshObstacle::Awake() {}
+
+void NavMeshObstacle::OnEnable() { World::Current().Get<NavigationSubsystem>().Register(this); }
+
+void NavMeshObstacle::OnDisable() {
+    if (auto* s = World::Current().Find<NavigationSubsystem>()) s->Unregister(this);
+}
+
+void NavMeshObstacle::OnDestroy() {
+    if (auto* s = World::Current().Find<NavigationSubsystem>()) s->Unregister(this);
+}
+
+}  // namespace engine

@@ -1,0 +1,228 @@
+#include "engine/navigation/NavigationSubsystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Format.h"
+#include "engine/base/Log.h"
+#include "engine/navigation/NavMeshInternal.h"
+#include "engine/navigation/NavMeshObstacle.h"
+#include "engine/scene/GameObject.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+
+NavigationSubsystem::NavigationSubsystem() = default;
+NavigationSubsystem::~NavigationSubsystem() = default;
+
+void NavigationSubsystem::EndOfFrame() { UpdateCarving(); }
+
+void NavigationSubsystem::OnSceneUnloaded(Scene& s) {
+    auto it = std::remove_if(meshes_.begin(), meshes_.end(), [&](const MeshEntry& e) { return e.owner == &s; });
+    if (it == meshes_.end()) return;
+    meshes_.erase(it, meshes_.end());
+    ++version_;
+}
+
+void NavigationSubsystem::Add(std::shared_ptr<NavMeshData> data, Scene* owner) {
+    const int type = data->agentTypeID();
+    auto it = std::find_if(meshes_.begin(), meshes_.end(),
+                           [&](const MeshEntry& e) { return e.data->agentTypeID() == type; });
+    if (it != meshes_.end()) {
+        it->data = std::move(data);
+        it->owner = owner;
+    } else {
+        meshes_.push_back({std::move(data), owner});
+    }
+    ++version_;
+    // Obstacles that exist already carve the new mesh at once.
+    UpdateCarving();
+}
+
+void NavigationSubsystem::Remove(int agentTypeID) {
+    auto it = std::remove_if(meshes_.begin(), meshes_.end(),
+                             [&](const MeshEntry& e) { return e.data->agentTypeID() == agentTypeID; });
+    if (it == meshes_.end()) return;
+    meshes_.erase(it, meshes_.end());
+    ++version_;
+}
+
+void NavigationSubsystem::RemoveAll() {
+    if (meshes_.empty()) return;
+    meshes_.clear();
+    ++version_;
+}
+
+NavMeshData* NavigationSubsystem::Find(int agentTypeID) const {
+    for (auto& e : meshes_)
+        if (e.data->agentTypeID() == agentTypeID) return e.data.get();
+    return nullptr;
+}
+
+std::shared_ptr<NavMeshData> NavigationSubsystem::FindShared(int agentTypeID) const {
+    for (auto& e : meshes_)
+        if (e.data->agentTypeID() == agentTypeID) return e.data;
+    return nullptr;
+}
+
+void NavigationSubsystem::Register(NavMeshObstacle* o) {
+    for (auto& e : obstacles_)
+        if (e.obstacle == o && !e.removed) return;
+    ObstacleEntry e;
+    e.obstacle = o;
+    e.handle = o;
+    e.stillSince = Time::time();
+    obstacles_.push_back(std::move(e));
+}
+
+void NavigationSubsystem::Unregister(NavMeshObstacle* o) {
+    for (auto& e : obstacles_)
+        if (e.obstacle == o && !e.removed) {
+            e.removed = true;
+            e.obstacle = nullptr;
+        }
+}
+
+namespace {
+
+NavMeshData::Impl* ImplById(const std::vector<std::shared_ptr<NavMeshData>>& meshes, std::uint64_t id) {
+    for (auto& m : meshes)
+        if (m->impl().id == id) return &m->impl();
+    return nullptr;
+}
+
+// Tile cache requests are queued 64 at a time and each touches up to 8 tiles of a 64-tile update
+// list: flush after a few so none is dropped.
+constexpr int RequestsPerFlush = 8;
+
+}  // namespace
+
+void NavigationSubsystem::Flush(NavMeshData& data) {
+    auto& m = data.impl();
+    bool upToDate = false;
+    for (int guard = 0; !upToDate && guard < 4096; ++guard)
+        if (dtStatusFailed(m.cache->update(0, m.mesh, &upToDate))) break;
+    if (m.process.overflow.exchange(0) > 0)
+        Debug::LogWarning(Format("NavMeshObstacle: a carved tile holds more than {0} polygons",
+                                 m.process.maxPolysPerTile));
+    ++version_;
+}
+
+void NavigationSubsystem::UpdateCarving() {
+    if (obstacles_.empty()) return;
+    std::vector<std::shared_ptr<NavMeshData>> meshes;
+    for (auto& e : meshes_) meshes.push_back(e.data);
+    std::vector<int> pending(meshes.size(), 0);
+    auto touched = [&](std::uint64_t id) {
+        for (std::size_t i = 0; i < meshes.size(); ++i)
+            if (meshes[i]->impl().id == id && ++pending[i] >= RequestsPerFlush) {
+                Flush(*meshes[i]);
+                pending[i] = 0;
+            }
+    };
+    auto removeCarves = [&](ObstacleEntry& e) {
+        for (auto& c : e.carves)
+            if (NavMeshData::Impl* m = ImplById(meshes, c.dataId)) {
+                m->cache->removeObstacle(c.ref);
+                touched(c.dataId);
+            }
+        e.carves.clear();
+        e.carved = false;
+    };
+    const float now = Time::time();
+
+    for (auto& e : obstacles_) {
+        NavMeshObstacle* o = e.removed ? nullptr : e.handle.get();
+        if (!o) {
+            e.removed = true;
+            removeCarves(e);
+            continue;
+        }
+        // Carves into meshes that have gone are forgotten.
+        e.carves.erase(std::remove_if(e.carves.begin(), e.carves.end(),
+                                      [&](const Carve& c) { return !ImplById(meshes, c.dataId); }),
+                       e.carves.end());
+
+        Transform* t = o->transform();
+        const Vector3 pos = t->position();
+        const Quaternion rot = t->rotation();
+        if (Vec3::Distance(pos, e.lastPosition) > 1e-4f || Quat::Angle(rot, e.lastRotation) > 0.01f)
+            e.stillSince = now;
+        e.lastPosition = pos;
+        e.lastRotation = rot;
+
+        bool want = o->carving;
+        if (want && o->carveOnlyStationary && now - e.stillSince < o->carvingTimeToStationary) want = false;
+        if (!want) {
+            if (e.carved) removeCarves(e);
+            continue;
+        }
+
+        // The box in the world: turned about y only, or its axis-aligned bounds when tilted.
+        const Vector3 center = t->TransformPoint(o->center);
+        Vector3 half = glm::abs(Vec3::Scale(o->size, t->lossyScale())) * 0.5f;
+        float yaw = 0;
+        bool aligned = false;
+        const Vector3 up = rot * Vec3::up;
+        if (up.y > 0.999f) {
+            const Vector3 f = rot * Vec3::forward;
+            yaw = std::atan2(f.x, f.z);
+        } else {
+            const glm::mat3 r = glm::mat3_cast(rot);
+            Vector3 h(0);
+            for (int c = 0; c < 3; ++c) h += glm::abs(r[c]) * half[c];
+            half = h;
+            aligned = true;
+        }
+        const bool moved = !e.carved || Vec3::Distance(center, e.center) > o->carvingMoveThreshold ||
+                           std::abs(yaw - e.yaw) > 0.5f * Mathf::Deg2Rad || aligned != e.aligned ||
+                           Vec3::Distance(half, e.halfExtents) > 0.01f;
+        if (moved && e.carved) removeCarves(e);
+        if (moved) {
+            e.center = center;
+            e.halfExtents = half;
+            e.yaw = yaw;
+            e.aligned = aligned;
+        }
+        for (auto& data : meshes) {
+            auto& m = data->impl();
+            bool has = std::any_of(e.carves.begin(), e.carves.end(), [&](const Carve& c) { return c.dataId == m.id; });
+            if (has) continue;
+            // Widened by the agent's radius; reaching down by its height, so a box that floats
+            // within head height above the ground still blocks.
+            const float r = m.settings.agentRadius;
+            const float bottom = e.center.y - e.halfExtents.y - m.settings.agentHeight;
+            const float top = e.center.y + e.halfExtents.y;
+            Vector3 c(e.center.x, (bottom + top) * 0.5f, e.center.z);
+            Vector3 h(e.halfExtents.x + r, (top - bottom) * 0.5f, e.halfExtents.z + r);
+            dtObstacleRef ref = 0;
+            dtStatus st;
+            if (e.aligned || std::abs(e.yaw) < 1e-4f) {
+                Vector3 bmin = c - h, bmax = c + h;
+                st = m.cache->addBoxObstacle(F(bmin), F(bmax), &ref);
+            } else {
+                st = m.cache->addBoxObstacle(F(c), F(h), e.yaw, &ref);
+            }
+            if (dtStatusDetail(st, DT_BUFFER_TOO_SMALL)) {
+                Flush(*data);
+                st = (e.aligned || std::abs(e.yaw) < 1e-4f)
+                         ? m.cache->addBoxObstacle(F(c - h), F(c + h), &ref)
+                         : m.cache->addBoxObstacle(F(c), F(h), e.yaw, &ref);
+            }
+            if (dtStatusFailed(st)) {
+                Debug::LogWarning(Format("NavMeshObstacle: {0} cannot carve (too many obstacles)", o->ToString()));
+                continue;
+            }
+            e.carves.push_back({m.id, ref});
+            e.carved = true;
+            touched(m.id);
+        }
+    }
+    obstacles_.erase(std::remove_if(obstacles_.begin(), obstacles_.end(),
+                                    [](const ObstacleEntry& e) { return e.removed; }),
+                     obstacles_.end());
+    for (std::size_t i = 0; i < meshes.size(); ++i)
+        if (pending[i] > 0) Flush(*meshes[i]);
+}
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+#pragma once
+// The world's navigation state: the installed mesh per agent type and the carving obstacles.
+// Its end-of-frame stage applies the frame's obstacle changes to every mesh's tile cache (see
+// NavMeshObstacle.h). Game code uses NavMesh, NavMeshAgent and NavMeshObstacle instead.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/base/Math.h"
+#include "engine/base/Object.h"
+#include "engine/navigation/NavMesh.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+
+class NavMeshObstacle;
+
+class NavigationSubsystem : public Subsystem {
+public:
+    NavigationSubsystem();
+    ~NavigationSubsystem() override;
+
+    void EndOfFrame() override;
+    void OnSceneUnloaded(Scene& s) override;
+
+    void Add(std::shared_ptr<NavMeshData> data, Scene* owner);
+    void Remove(int agentTypeID);
+    void RemoveAll();
+    NavMeshData* Find(int agentTypeID) const;
+    std::shared_ptr<NavMeshData> FindShared(int agentTypeID) const;
+
+    // Bumped whenever a mesh is added or removed or carving rebuilt tiles: cached corners are
+    // stale then.
+    std::uint64_t version() const { return version_; }
+
+    void Register(NavMeshObstacle* o);
+    void Unregister(NavMeshObstacle* o);
+    // Applies pending obstacle changes now.
+    void UpdateCarving();
+    int obstacleCount() const { return static_cast<int>(obstacles_.size()); }
+
+private:
+    struct MeshEntry {
+        std::shared_ptr<NavMeshData> data;
+        Scene* owner = nullptr;
+    };
+    struct Carve {
+        std::uint64_t dataId = 0;
+        std::uint32_t ref = 0;
+    };
+    struct ObstacleEntry {
+        NavMeshObstacle* obstacle = nullptr;
+        Ptr<NavMeshObstacle> handle;
+        bool removed = false;
+        // The box last carved (world): center, half extents, yaw in radians; axis-aligned when
+        // the object is tilted.
+        bool carved = false;
+        Vector3 center{0};
+        Vector3 halfExtents{0};
+        float yaw = 0;
+        bool aligned = false;
+        Vector3 lastPosition{0};
+        Quaternion lastRotation{1, 0, 0, 0};
+        float stillSince = 0;
+        std::vector<Carve> carves;
+    };
+
+    void Flush(NavMeshData& data);
+
+    std::vector<MeshEntry> meshes_;
+    std::vector<ObstacleEntry> obstacles_;
+    std::uint64_t version_ = 1;
+};
+
+}  // namespace engine

@@ -239,6 +239,20 @@ bool NavQuery::Plan(const NavMeshData::Impl& m, const Vector3& from, const Vecto
 // Meshes in the world
 
 bool NavMesh::BuildFromScene(const NavMeshBuildSettings& settings) {
+    if (World::Current().building()) {
+        // Called from a scene builder: its colliders join the world when the build ends, so the
+        // mesh is built once the scene has loaded, and that scene owns it.
+        auto token = std::make_shared<EventToken>();
+        *token = SceneManager::sceneLoaded().Add([settings, token](Scene& scene, LoadSceneMode) {
+            SceneManager::sceneLoaded().Remove(*token);
+            BuildInto(settings, &scene);
+        });
+        return true;
+    }
+    return BuildInto(settings, SceneManager::GetActiveScene());
+}
+
+bool NavMesh::BuildInto(const NavMeshBuildSettings& settings, Scene* owner) {
     NavSourceCollector collector;
     collector.CollectScene(settings.layerMask, settings.defaultArea);
     if (collector.sources().empty()) {
@@ -248,7 +262,7 @@ bool NavMesh::BuildFromScene(const NavMeshBuildSettings& settings) {
     }
     auto data = NavMeshBuilder::Build(settings, collector.sources());
     if (!data) return false;
-    AddNavMeshData(std::move(data), SceneManager::GetActiveScene());
+    AddNavMeshData(std::move(data), owner);
     return true;
 }
 

@@ -109,6 +109,7 @@ public:
     // Collects the static colliders of every loaded scene on settings.layerMask and builds the
     // mesh for settings.agentTypeID, replacing the one there was. The active scene owns it: the
     // mesh goes when that scene is unloaded. False (logged) when nothing walkable was built.
+    // Called from a scene builder, it runs once that scene has loaded (and returns true).
     static bool BuildFromScene(const NavMeshBuildSettings& settings);
     // Installs a built mesh for its agent type (replacing the one there was); `owner` unloading
     // removes it (null: stays until removed or the world resets). Null data is ignored.
@@ -133,6 +134,9 @@ public:
     static bool Raycast(const Vector3& source, const Vector3& target, NavMeshHit& hit, int areaMask);
     static bool Raycast(const Vector3& source, const Vector3& target, NavMeshHit& hit,
                         const NavMeshQueryFilter& filter);
+
+private:
+    static bool BuildInto(const NavMeshBuildSettings& settings, Scene* owner);
 };
 
 }  // namespace engine

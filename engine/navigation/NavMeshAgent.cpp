@@ -78,10 +78,7 @@ bool NavMeshAgent::Plan(const Vector3& from, const Vector3& target, Corridor& ou
 bool NavMeshAgent::SetDestination(const Vector3& target) {
     if (!CheckActive("SetDestination")) return false;
     Corridor c;
-    if (!Plan(transform()->position(), target, c)) {
-        ResetPath();
-        return false;
-    }
+    if (!Plan(transform()->position(), target, c)) return false;  // the current path stays
     corridor_ = std::move(c);
     cache_.frame = -1;
     return true;

@@ -34,8 +34,9 @@ public:
     // Enabled on an active object and near the mesh of its agent type.
     bool isOnNavMesh() const;
 
-    // Plans a path to target and makes it the current one. True for a complete or partial path.
-    // Calling it on a disabled agent logs an error and returns false.
+    // Plans a path to target and makes it the current one. True for a complete or partial path;
+    // false (the current path stays) when the body or the target is off the mesh. Calling it on
+    // a disabled agent logs an error and returns false.
     bool SetDestination(const Vector3& target);
     // The target projected onto the mesh (where a complete path ends); the object's position
     // without a path.

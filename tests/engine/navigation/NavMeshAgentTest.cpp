@@ -170,11 +170,11 @@ TEST_F(NavMeshAgentTest, DisabledAgentRefusesToPlanAndForgetsItsPath) {
     EXPECT_FALSE(agent->SetDestination(goal));
     walker->SetActive(true);
     EXPECT_TRUE(agent->SetDestination(goal));
-    // Off the mesh: false without an error.
+    // A target off the mesh: false without an error, and the path planned before stays.
     log.Clear();
-    walker->transform()->SetPosition({70, 0, 0});
-    EXPECT_FALSE(agent->SetDestination(goal));
-    EXPECT_FALSE(agent->hasPath());
+    EXPECT_FALSE(agent->SetDestination({70, 0, 0}));
+    EXPECT_TRUE(agent->hasPath());
+    EXPECT_LT(FlatDistance(agent->destination(), goal), 0.05f);
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
 

@@ -95,6 +95,36 @@ void BM_PathQueries100(benchmark::State& state) {
 // Trips up to 200 m (a chase across a few blocks) and up to 1 km (across the city).
 BENCHMARK(BM_PathQueries100)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
 
+// 50 agents on 200 m trips: each step their bodies move 0.3 m toward the steering target and
+// read desiredVelocity and remainingDistance (what the autopilot does every physics step).
+void BM_AgentsFollowing50(benchmark::State& state) {
+    InstallCity();
+    Random::InitState(5);
+    std::vector<NavMeshAgent*> agents;
+    while (agents.size() < 50) {
+        Vector3 a = StreetPoint(), b = StreetPoint();
+        if (Vec3::Distance(a, b) < 100 || Vec3::Distance(a, b) > 200) continue;
+        auto* go = GameObject::Create("Agent");
+        go->transform()->SetPosition(a);
+        auto* agent = go->AddComponent<NavMeshAgent>();
+        if (agent->SetDestination(b)) agents.push_back(agent);
+    }
+    float sum = 0;
+    for (auto _ : state) {
+        for (auto* agent : agents) {
+            Transform* t = agent->transform();
+            Vector3 d = agent->steeringTarget() - t->position();
+            d.y = 0;
+            t->SetPosition(t->position() + Vec3::ClampMagnitude(d, 0.3f));
+            sum += Vec3::Magnitude(agent->desiredVelocity()) + agent->remainingDistance();
+        }
+    }
+    benchmark::DoNotOptimize(sum);
+    World::Reset();
+}
+// 300 steps cover 90 m: every agent is still under way.
+BENCHMARK(BM_AgentsFollowing50)->Iterations(300)->Unit(benchmark::kMicrosecond);
+
 // One obstacle carved, then removed, through the tile cache at the end of a frame each.
 void BM_CarveObstacle(benchmark::State& state) {
     InstallCity();

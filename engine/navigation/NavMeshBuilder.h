@@ -1,14 +1,17 @@
 #pragma once
 // Building nav meshes from static geometry.
 //
-// How a mesh is built: every source (box or triangle mesh, each with an area) is turned into
-// world-space triangles; triangles steeper than the agent's slope are not walkable. The covered
-// region is cut into square tiles; each tile is voxelised on its own (in parallel), filtered for
-// the agent's height, step and radius, and split into height layers (ground, roof tops, bridges).
-// The layers go into a tile cache, from which the polygon tiles are made. The cache stays with the
-// mesh so that obstacles can carve tiles again at run time (see NavMeshObstacle.h).
+// How a mesh is built: upright boxes (grounds, buildings, kerbs) become solid columns of voxels
+// with their area on top; other sources (tilted boxes, triangle meshes) are voxelised face by
+// face, and faces steeper than the agent's slope are not walkable. The covered region is cut into
+// square tiles; each tile is voxelised on its own (in parallel), cut back by the agent's height,
+// step and radius, and split into height layers (ground, roof tops, bridges). The layers go into
+// a tile cache, from which the polygon tiles are made. The cache stays with the mesh so that
+// obstacles can carve tiles again at run time (see NavMeshObstacle.h).
 //
 // Where surfaces of two areas meet within the agent's step height, the higher area index wins.
+// With the default voxels (humanoid 0.4 m, car 0.6 m) a 1 km city of boxes builds in about half a
+// second on 8 cores (bench/NavigationBench.cpp).
 
 #include <memory>
 #include <vector>

@@ -1,0 +1,938 @@
+#include "engine/physics/internal/PhysicsWorld.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "engine/base/Log.h"
+#include "engine/time/Time.h"
+
+namespace engine::physics_internal {
+
+namespace {
+
+// Row i holds the layers that layer i collides with. Content sets it once, like layer names.
+std::array<std::uint32_t, 32>& CollisionMatrix() {
+    static std::array<std::uint32_t, 32> m = [] {
+        std::array<std::uint32_t, 32> a;
+        a.fill(0xFFFFFFFFu);
+        return a;
+    }();
+    return m;
+}
+
+// Bullet damps v *= (1 - d)^dt; the game's drag means v *= 1 / (1 + dt * drag) per step.
+float DampingFor(float drag, float dt) {
+    if (drag <= 0 || dt <= 0) return 0;
+    float perStep = 1.0f / (1.0f + dt * drag);
+    return std::clamp(1.0f - std::pow(perStep, 1.0f / dt), 0.0f, 1.0f);
+}
+
+void ClampAngular(btRigidBody& body, float maxSpeed) {
+    btVector3 w = body.getAngularVelocity();
+    btScalar len = w.length();
+    if (maxSpeed >= 0 && len > maxSpeed && len > 0) body.setAngularVelocity(w * (maxSpeed / len));
+}
+
+Pose Relative(const Pose& frame, const Pose& world) {
+    Quaternion inv = Quat::Inverse(frame.rotation);
+    Pose r;
+    r.position = inv * (world.position - frame.position);
+    r.rotation = inv * world.rotation;
+    r.scale = world.scale;
+    return r;
+}
+
+template <class T>
+void InsertBySeq(std::vector<T*>& list, T* item) {
+    auto it = std::lower_bound(list.begin(), list.end(), item, [](T* a, T* b) { return a->seq < b->seq; });
+    list.insert(it, item);
+}
+
+template <class T>
+void EraseOwned(std::vector<std::unique_ptr<T>>& list, const T* item) {
+    auto it = std::find_if(list.begin(), list.end(), [&](const std::unique_ptr<T>& p) { return p.get() == item; });
+    if (it != list.end()) list.erase(it);
+}
+
+void ClearPair(btBroadphasePair& pair) {
+    if (!pair.m_algorithm) return;
+    btManifoldArray manifolds;
+    pair.m_algorithm->getAllContactManifolds(manifolds);
+    for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
+}
+
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+    auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    auto* r0 = static_cast<ObjectRef*>(o0->getUserPointer());
+    auto* r1 = static_cast<ObjectRef*>(o1->getUserPointer());
+    // Joined bodies: drop what they had, or stale contacts would keep pushing them apart.
+    if (!o0->checkCollideWith(o1) || !o1->checkCollideWith(o0)) {
+        ClearPair(pair);
+        return;
+    }
+    // Single-collider objects are filtered by layer here; compounds per contact in FilterContacts.
+    if (r0 && r1 && r0->collider && r1->collider && !LayersCollide(r0->collider->layer(), r1->collider->layer())) {
+        ClearPair(pair);
+        return;
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, d, info);
+}
+
+}  // namespace
+
+bool LayersCollide(int a, int b) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return true;
+    return ((CollisionMatrix()[a] >> b) & 1u) != 0;
+}
+
+void SetLayersCollide(int a, int b, bool collide) {
+    auto& m = CollisionMatrix();
+    if (collide) {
+        m[a] |= 1u << b;
+        m[b] |= 1u << a;
+    } else {
+        m[a] &= ~(1u << b);
+        m[b] &= ~(1u << a);
+    }
+}
+
+void ResetLayerMatrix() { CollisionMatrix().fill(0xFFFFFFFFu); }
+
+Pose WorldPose(const Transform* t) {
+    Pose p;
+    p.position = t->localPosition();
+    p.rotation = t->localRotation();
+    p.scale = t->localScale();
+    for (const Transform* q = t->parent(); q; q = q->parent()) {
+        p.position = q->localRotation() * (q->localScale() * p.position) + q->localPosition();
+        p.rotation = q->localRotation() * p.rotation;
+        p.scale = q->localScale() * p.scale;
+    }
+    return p;
+}
+
+float CombineMaterial(float a, PhysicMaterialCombine ma, float b, PhysicMaterialCombine mb) {
+    switch (std::max(ma, mb)) {
+        case PhysicMaterialCombine::Average: return (a + b) * 0.5f;
+        case PhysicMaterialCombine::Minimum: return std::min(a, b);
+        case PhysicMaterialCombine::Multiply: return a * b;
+        case PhysicMaterialCombine::Maximum: return std::max(a, b);
+    }
+    return (a + b) * 0.5f;
+}
+
+// ---------------------------------------------------------------- Bullet hooks
+
+void DynamicsWorld::performDiscreteCollisionDetection() {
+    btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
+    owner_.FilterContacts();
+}
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    auto* o0 = static_cast<btCollisionObject*>(p0->m_clientObject);
+    auto* o1 = static_cast<btCollisionObject*>(p1->m_clientObject);
+    auto* r0 = o0 ? static_cast<ObjectRef*>(o0->getUserPointer()) : nullptr;
+    auto* r1 = o1 ? static_cast<ObjectRef*>(o1->getUserPointer()) : nullptr;
+    if (!r0 || !r1)
+        return (p0->m_collisionFilterGroup & p1->m_collisionFilterMask) != 0 &&
+               (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) != 0;
+    if (r0->body && r0->body == r1->body) return false;
+    for (const ObjectRef* r : {r0, r1}) {
+        if (r->body && !r->body->detect) return false;
+        if (!r->collider && r->body->children.empty()) return false;  // a body without colliders
+    }
+    bool t0 = r0->collider && r0->collider->trigger;
+    bool t1 = r1->collider && r1->collider->trigger;
+    if (t0 || t1) return r0->body || r1->body;
+    return (r0->body && r0->body->dynamic()) || (r1->body && r1->body->dynamic());
+}
+
+ColliderState* PhysicsWorld::Resolve(const btCollisionObject* o, int index) {
+    auto* ref = o ? static_cast<ObjectRef*>(o->getUserPointer()) : nullptr;
+    if (!ref) return nullptr;
+    if (ref->collider) return ref->collider;
+    if (!ref->body) return nullptr;
+    auto& ch = ref->body->children;
+    if (ref->body->direct) return ch.empty() ? nullptr : ch[0];
+    return index >= 0 && index < static_cast<int>(ch.size()) ? ch[index] : nullptr;
+}
+
+void PhysicsWorld::FilterContacts() {
+    static const PhysicMaterial defaults;
+    int n = dispatcher->getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+        for (int k = m->getNumContacts() - 1; k >= 0; --k) {
+            btManifoldPoint& p = m->getContactPoint(k);
+            ColliderState* a = Resolve(m->getBody0(), p.m_index0);
+            ColliderState* b = Resolve(m->getBody1(), p.m_index1);
+            if (!a || !b || !LayersCollide(a->layer(), b->layer())) {
+                m->removeContactPoint(k);
+                continue;
+            }
+            const PhysicMaterial* ma = a->collider->sharedMaterial().get();
+            const PhysicMaterial* mb = b->collider->sharedMaterial().get();
+            if (!ma) ma = &defaults;
+            if (!mb) mb = &defaults;
+            p.m_combinedFriction =
+                std::max(0.0f, CombineMaterial(ma->dynamicFriction, ma->frictionCombine, mb->dynamicFriction,
+                                               mb->frictionCombine));
+            p.m_combinedRestitution = std::clamp(
+                CombineMaterial(ma->bounciness, ma->bounceCombine, mb->bounciness, mb->bounceCombine), 0.0f, 1.0f);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- lifetime
+
+PhysicsWorld::PhysicsWorld() {
+    config = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+    dispatcher->setNearCallback(&NearCallback);
+    broadphase = std::make_unique<btDbvtBroadphase>();
+    solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    world = std::make_unique<DynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get(), *this);
+    world->getPairCache()->setOverlapFilterCallback(&filter);
+    world->setGravity(ToBt(gravity));
+    // Only moved objects get new boxes: static colliders are many and rarely move.
+    world->setForceUpdateAllAabbs(false);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Components unregister before the world's subsystems go; this only frees Bullet's side.
+    for (auto& j : joints)
+        if (j->constraint) world->removeConstraint(j->constraint.get());
+    for (auto& b : bodies)
+        if (b->inWorld) world->removeRigidBody(b->body.get());
+    for (auto& c : colliders)
+        if (c->objectInWorld) world->removeCollisionObject(c->object.get());
+    joints.clear();
+    colliders.clear();
+    wheels.clear();
+    bodies.clear();
+    retiredShapes.clear();
+    world.reset();
+    solver.reset();
+    broadphase.reset();
+    dispatcher.reset();
+    config.reset();
+}
+
+PhysicsWorld& PhysicsWorld::Get() { return World::Current().Get<PhysicsWorld>(); }
+PhysicsWorld* PhysicsWorld::Find() { return World::Current().Find<PhysicsWorld>(); }
+
+// ---------------------------------------------------------------- registration
+
+void PhysicsWorld::Register(Collider& c) {
+    if (c.state_) return;
+    GameObject* go = c.gameObject();
+    if (!go || !go->activeInHierarchy() || !c.enabled()) return;
+    auto cs = std::make_unique<ColliderState>();
+    cs->collider = &c;
+    cs->handle = Ptr<Collider>(&c);
+    cs->seq = nextSeq++;
+    cs->wheel = c.shapeType() == Collider::Shape::Wheel;
+    cs->trigger = c.isTrigger();
+    cs->ref.collider = cs.get();
+    c.state_ = cs.get();
+    (cs->wheel ? wheels : colliders).push_back(std::move(cs));
+    structureDirty = true;
+}
+
+void PhysicsWorld::Unregister(Collider& c) {
+    ColliderState* cs = c.state_;
+    if (!cs) return;
+    c.state_ = nullptr;
+    // Pairs are forgotten without exit events; a later registration gets a new seq, so a
+    // stale pair can never match it again.
+    DropPairsOf(cs->seq);
+    if (!cs->wheel) {
+        bool wasChild = cs->body && cs->childIndex >= 0;
+        Detach(*cs);
+        // A compound may still point at the shape until its body is rebuilt.
+        if (wasChild && cs->shape) retiredShapes.push_back(std::move(cs->shape));
+        EraseOwned(colliders, cs);
+    } else {
+        EraseOwned(wheels, cs);
+    }
+    structureDirty = true;
+}
+
+void PhysicsWorld::Register(Rigidbody& rb) {
+    if (rb.state_) return;
+    GameObject* go = rb.gameObject();
+    if (!go || !go->activeInHierarchy()) return;
+    if (bodyByObject.count(go)) {
+        Debug::LogError("'" + go->name() + "' has more than one Rigidbody; the extra one is ignored");
+        return;
+    }
+    auto bs = std::make_unique<BodyState>();
+    bs->rb = &rb;
+    bs->handle = Ptr<Rigidbody>(&rb);
+    bs->seq = nextSeq++;
+    bs->ref.body = bs.get();
+    bs->compound = std::make_unique<btCompoundShape>();
+    rb.state_ = bs.get();
+    bodyByObject[go] = bs.get();
+    bodies.push_back(std::move(bs));
+    structureDirty = true;
+}
+
+void PhysicsWorld::Unregister(Rigidbody& rb) {
+    BodyState* bs = rb.state_;
+    if (!bs) return;
+    rb.state_ = nullptr;
+    for (auto& j : joints)
+        if (j->a == bs || j->b == bs) {
+            RemoveConstraint(*j);
+            if (j->a == bs) j->a = nullptr;
+            if (j->b == bs) j->b = nullptr;
+            j->dirty = true;
+        }
+    // Its colliders find their new owner (an ancestor's body, or none) at the next sync.
+    std::vector<ColliderState*> attached = bs->solids;
+    attached.insert(attached.end(), bs->triggers.begin(), bs->triggers.end());
+    for (ColliderState* cs : attached) {
+        RemoveOwnObject(*cs);
+        cs->body = nullptr;
+        cs->attached = false;
+        cs->childIndex = -1;
+    }
+    for (auto& w : wheels)
+        if (w->body == bs) w->body = nullptr;
+    RemoveBodyFromWorld(*bs);
+    bodyByObject.erase(rb.gameObject());
+    // A body that comes back starts at rest.
+    rb.velocity_ = Vec3::zero;
+    rb.angularVelocity_ = Vec3::zero;
+    rb.pending_ = {};
+    rb.hasMovePosition_ = rb.hasMoveRotation_ = false;
+    EraseOwned(bodies, bs);
+    structureDirty = true;
+}
+
+void PhysicsWorld::ColliderShapeChanged(Collider& c) {
+    if (!c.state_) return;
+    c.state_->shapeDirty = true;
+    structureDirty = true;
+}
+
+void PhysicsWorld::ColliderTriggerChanged(Collider& c) {
+    if (!c.state_ || c.state_->wheel) return;
+    c.state_->attached = false;
+    structureDirty = true;
+}
+
+void PhysicsWorld::BodyStructureChanged(Rigidbody& rb) {
+    if (!rb.state_) return;
+    rb.state_->dirty = true;
+    structureDirty = true;
+}
+
+void PhysicsWorld::BodyMassChanged(Rigidbody& rb) {
+    BodyState* b = rb.state_;
+    if (!b || !b->body || b->kinematic) return;
+    b->inertia = rb.customInertia_ ? rb.inertiaTensor_ : b->autoInertiaPerKg * rb.mass_;
+    b->inertia = glm::max(b->inertia, Vector3(1e-6f));
+    b->body->setMassProps(rb.mass_, ToBt(b->inertia));
+    b->body->updateInertiaTensor();
+    b->body->activate(true);
+}
+
+void PhysicsWorld::BodyConstraintsChanged(Rigidbody& rb) {
+    BodyState* b = rb.state_;
+    if (!b || !b->body) return;
+    ApplyFactors(*b);
+    b->body->activate(true);
+}
+
+void PhysicsWorld::OnObjectDeactivated(GameObject& go) {
+    // Disable hooks already unregistered enabled components; this catches the rest.
+    for (auto& c : go.components()) {
+        if (auto* col = dynamic_cast<Collider*>(c.get())) Unregister(*col);
+        else if (auto* rb = dynamic_cast<Rigidbody*>(c.get())) Unregister(*rb);
+        else if (auto* j = dynamic_cast<Joint*>(c.get())) Unregister(*j);
+    }
+}
+
+// ---------------------------------------------------------------- structure
+
+BodyState* PhysicsWorld::FindBodyFor(const Transform* t) const {
+    if (bodyByObject.empty()) return nullptr;
+    for (; t; t = t->parent()) {
+        auto it = bodyByObject.find(t->gameObject());
+        if (it != bodyByObject.end()) return it->second;
+    }
+    return nullptr;
+}
+
+void PhysicsWorld::EnsureStructure() {
+    if (structureDirty) ProcessStructure();
+}
+
+void PhysicsWorld::ProcessStructure() {
+    structureDirty = false;
+    for (auto& up : colliders) {
+        ColliderState& cs = *up;
+        BodyState* target = cs.attached ? cs.body : FindBodyFor(cs.collider->transform());
+        if (cs.collider->shapeType() == Collider::Shape::Mesh) {
+            // Exact triangles only for static meshes; a mesh on a body uses its hull.
+            auto* mc = static_cast<MeshCollider*>(cs.collider);
+            bool wantHull = mc->convex() || target != nullptr;
+            bool isHull = cs.shape && cs.shape->getShapeType() == CONVEX_HULL_SHAPE_PROXYTYPE;
+            if (cs.shape && wantHull != isHull) cs.shapeDirty = true;
+        }
+        if (cs.shapeDirty) RebuildShape(cs, target != nullptr);
+        if (!cs.attached) Reattach(cs, target);
+    }
+    for (auto& b : bodies)
+        if (b->dirty) RebuildBody(*b);
+    for (auto& j : joints) EnsureJoint(*j);
+    retiredShapes.clear();
+    // Rebuilding can itself flag more work (a scale change seen while rebuilding).
+    if (structureDirty) {
+        structureDirty = false;
+        for (auto& b : bodies)
+            if (b->dirty) RebuildBody(*b);
+        for (auto& j : joints) EnsureJoint(*j);
+        retiredShapes.clear();
+    }
+}
+
+void PhysicsWorld::RebuildShape(ColliderState& cs, bool onBody) {
+    cs.shapeDirty = false;
+    Collider& c = *cs.collider;
+    Pose pose = WorldPose(c.transform());
+    Vector3 s = glm::abs(pose.scale);
+    cs.builtScale = pose.scale;
+    std::unique_ptr<btCollisionShape> shape;
+    float volume = 0;
+    Vector3 center{0};
+    constexpr float tiny = 1e-4f;
+    switch (c.shapeType()) {
+        case Collider::Shape::Box: {
+            auto& box = static_cast<BoxCollider&>(c);
+            Vector3 half = glm::max(glm::abs(box.size()) * 0.5f * s, Vector3(tiny));
+            shape = std::make_unique<btBoxShape>(ToBt(half));
+            volume = 8 * half.x * half.y * half.z;
+            center = box.center() * pose.scale;
+            break;
+        }
+        case Collider::Shape::Sphere: {
+            auto& sphere = static_cast<SphereCollider&>(c);
+            float r = std::max(std::abs(sphere.radius()) * std::max({s.x, s.y, s.z}), tiny);
+            shape = std::make_unique<btSphereShape>(r);
+            volume = 4.0f / 3.0f * Mathf::PI * r * r * r;
+            center = sphere.center() * pose.scale;
+            break;
+        }
+        case Collider::Shape::Capsule: {
+            auto& cap = static_cast<CapsuleCollider&>(c);
+            int axis = cap.direction();
+            float side = axis == 0 ? std::max(s.y, s.z) : axis == 1 ? std::max(s.x, s.z) : std::max(s.x, s.y);
+            float r = std::max(std::abs(cap.radius()) * side, tiny);
+            float h = std::abs(cap.height()) * s[axis];
+            float cyl = std::max(h - 2 * r, 0.0f);
+            if (axis == 0) shape = std::make_unique<btCapsuleShapeX>(r, cyl);
+            else if (axis == 1) shape = std::make_unique<btCapsuleShape>(r, cyl);
+            else shape = std::make_unique<btCapsuleShapeZ>(r, cyl);
+            volume = Mathf::PI * r * r * cyl + 4.0f / 3.0f * Mathf::PI * r * r * r;
+            center = cap.center() * pose.scale;
+            break;
+        }
+        case Collider::Shape::Mesh: {
+            auto& mc = static_cast<MeshCollider&>(c);
+            const CollisionMesh* mesh = mc.sharedMesh().get();
+            if (!mesh || mesh->vertices.empty()) break;
+            Vector3 lo(Mathf::Infinity), hi(Mathf::NegativeInfinity);
+            cs.meshVertices.clear();
+            cs.meshVertices.reserve(mesh->vertices.size() * 3);
+            for (const Vector3& v : mesh->vertices) {
+                Vector3 w = v * pose.scale;
+                lo = glm::min(lo, w);
+                hi = glm::max(hi, w);
+                cs.meshVertices.insert(cs.meshVertices.end(), {w.x, w.y, w.z});
+            }
+            Vector3 ext = glm::max(hi - lo, Vector3(tiny));
+            volume = ext.x * ext.y * ext.z;
+            bool hull = mc.convex() || onBody;
+            if (!mc.convex() && onBody && !cs.warnedMeshFallback) {
+                cs.warnedMeshFallback = true;
+                Debug::LogWarning("Non-convex MeshCollider on '" + c.gameObject()->name() +
+                                  "' belongs to a Rigidbody; using its convex hull");
+            }
+            if (hull) {
+                auto h = std::make_unique<btConvexHullShape>(cs.meshVertices.data(),
+                                                             static_cast<int>(mesh->vertices.size()),
+                                                             static_cast<int>(3 * sizeof(btScalar)));
+                h->optimizeConvexHull();
+                h->setMargin(0.01f);
+                shape = std::move(h);
+            } else {
+                int nv = static_cast<int>(mesh->vertices.size());
+                cs.meshIndices.clear();
+                bool bad = false;
+                for (std::size_t i = 0; i + 2 < mesh->triangles.size(); i += 3) {
+                    int a = mesh->triangles[i], b = mesh->triangles[i + 1], d = mesh->triangles[i + 2];
+                    if (a < 0 || b < 0 || d < 0 || a >= nv || b >= nv || d >= nv) {
+                        bad = true;
+                        continue;
+                    }
+                    cs.meshIndices.insert(cs.meshIndices.end(), {a, b, d});
+                }
+                if (bad)
+                    Debug::LogWarning("MeshCollider on '" + c.gameObject()->name() +
+                                      "' has triangle indices out of range; those triangles are skipped");
+                if (cs.meshIndices.empty()) break;
+                cs.meshArray = std::make_unique<btTriangleIndexVertexArray>(
+                    static_cast<int>(cs.meshIndices.size() / 3), cs.meshIndices.data(),
+                    static_cast<int>(3 * sizeof(int)), nv, cs.meshVertices.data(),
+                    static_cast<int>(3 * sizeof(btScalar)));
+                auto tri = std::make_unique<btBvhTriangleMeshShape>(cs.meshArray.get(), true);
+                tri->setMargin(0.01f);
+                shape = std::move(tri);
+            }
+            break;
+        }
+        case Collider::Shape::Wheel: break;
+    }
+    if (shape) shape->setUserPointer(&cs);
+    cs.volume = volume;
+    cs.offset = btTransform(btQuaternion::getIdentity(), ToBt(center));
+    if (cs.shape) retiredShapes.push_back(std::move(cs.shape));
+    cs.shape = std::move(shape);
+    if (!cs.attached) return;
+    if (cs.body && !cs.trigger) {
+        cs.body->dirty = true;
+        structureDirty = true;
+    } else {
+        PlaceOwnObject(cs);
+    }
+}
+
+void PhysicsWorld::Detach(ColliderState& cs) {
+    if (cs.body) {
+        BodyState& b = *cs.body;
+        auto before = b.solids.size();
+        std::erase(b.solids, &cs);
+        std::erase(b.triggers, &cs);
+        for (auto*& ch : b.children)
+            if (ch == &cs) ch = nullptr;
+        if (b.solids.size() != before) {
+            b.dirty = true;
+            structureDirty = true;
+        }
+    }
+    RemoveOwnObject(cs);
+    cs.body = nullptr;
+    cs.attached = false;
+    cs.childIndex = -1;
+}
+
+void PhysicsWorld::Reattach(ColliderState& cs, BodyState* body) {
+    // Detach clears cs.body; keep the target for the own-object flags below.
+    Detach(cs);
+    cs.body = body;
+    cs.trigger = cs.collider->isTrigger();
+    cs.attached = true;
+    cs.hasSynced = false;
+    if (body && !cs.trigger) {
+        InsertBySeq(body->solids, &cs);
+        body->dirty = true;
+        structureDirty = true;
+    } else {
+        if (body) InsertBySeq(body->triggers, &cs);
+        PlaceOwnObject(cs);
+    }
+}
+
+void PhysicsWorld::RemoveOwnObject(ColliderState& cs) {
+    if (cs.objectInWorld) {
+        world->removeCollisionObject(cs.object.get());
+        cs.objectInWorld = false;
+    }
+}
+
+void PhysicsWorld::PlaceOwnObject(ColliderState& cs) {
+    RemoveOwnObject(cs);
+    if (!cs.shape) return;  // nothing to collide with (an empty mesh)
+    if (!cs.object) cs.object = std::make_unique<btCollisionObject>();
+    btCollisionObject& o = *cs.object;
+    o.setCollisionShape(cs.shape.get());
+    cs.ref.collider = &cs;
+    cs.ref.body = cs.body;
+    o.setUserPointer(&cs.ref);
+    int flags = cs.body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    if (cs.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    o.setCollisionFlags(flags);
+    Pose pose = WorldPose(cs.collider->transform());
+    o.setWorldTransform(ToBt(pose.position, pose.rotation) * cs.offset);
+    o.setInterpolationWorldTransform(o.getWorldTransform());
+    world->addCollisionObject(&o, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+    // Triggers and riders stay awake so overlaps with sleeping bodies are still seen.
+    o.forceActivationState(cs.trigger || cs.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    cs.objectInWorld = true;
+    cs.synced = pose;
+    cs.hasSynced = true;
+}
+
+void PhysicsWorld::RemoveBodyFromWorld(BodyState& b) {
+    if (b.inWorld) {
+        world->removeRigidBody(b.body.get());
+        b.inWorld = false;
+    }
+}
+
+void PhysicsWorld::ApplyFactors(BodyState& b) {
+    RigidbodyConstraints c = b.rb->constraints_;
+    auto freeAxis = [&](RigidbodyConstraints f) { return HasFlag(c, f) ? 0.0f : 1.0f; };
+    btVector3 lin(freeAxis(RigidbodyConstraints::FreezePositionX), freeAxis(RigidbodyConstraints::FreezePositionY),
+                  freeAxis(RigidbodyConstraints::FreezePositionZ));
+    btVector3 ang(freeAxis(RigidbodyConstraints::FreezeRotationX), freeAxis(RigidbodyConstraints::FreezeRotationY),
+                  freeAxis(RigidbodyConstraints::FreezeRotationZ));
+    b.body->setLinearFactor(lin);
+    b.body->setAngularFactor(ang);
+    b.body->setLinearVelocity(b.body->getLinearVelocity() * lin);
+    b.body->setAngularVelocity(b.body->getAngularVelocity() * ang);
+}
+
+void PhysicsWorld::RebuildBody(BodyState& b) {
+    b.dirty = false;
+    Rigidbody& rb = *b.rb;
+    Pose pose = WorldPose(rb.transform());
+    bool wasKinematic = b.kinematic;
+    b.kinematic = rb.isKinematic_;
+    b.detect = rb.detectCollisions_;
+
+    // Children relative to the body's transform.
+    btCompoundShape& comp = *b.compound;
+    while (comp.getNumChildShapes() > 0) comp.removeChildShapeByIndex(comp.getNumChildShapes() - 1);
+    b.children.clear();
+    std::vector<btTransform> rel;
+    std::vector<btScalar> masses;
+    for (ColliderState* cs : b.solids) {
+        cs->childIndex = -1;
+        if (!cs->shape) continue;
+        Pose wp = WorldPose(cs->collider->transform());
+        Pose r = Relative(pose, wp);
+        cs->synced = r;
+        cs->hasSynced = true;
+        cs->childIndex = static_cast<int>(b.children.size());
+        b.children.push_back(cs);
+        rel.push_back(ToBt(r.position, r.rotation) * cs->offset);
+        masses.push_back(cs->volume);
+    }
+
+    // Mass properties: the mass spread over the colliders by volume.
+    float mass = rb.mass_;
+    Vector3 autoCenter{0};
+    Quaternion autoRotation{1, 0, 0, 0};
+    Vector3 inertiaPerKg = Vector3(1.0f) / mass;  // no colliders: unit inertia
+    if (!b.children.empty()) {
+        double total = 0;
+        for (btScalar v : masses) total += v;
+        for (btScalar& v : masses)
+            v = total > 0 ? static_cast<btScalar>(mass * v / total) : mass / static_cast<btScalar>(masses.size());
+        for (std::size_t i = 0; i < rel.size(); ++i) comp.addChildShape(rel[i], b.children[i]->shape.get());
+        btTransform principal;
+        btVector3 inertia;
+        comp.calculatePrincipalAxisTransform(masses.data(), principal, inertia);
+        autoCenter = ToGlm(principal.getOrigin());
+        autoRotation = Quat::Normalize(ToGlm(principal.getRotation()));
+        inertiaPerKg = ToGlm(inertia) / mass;
+    } else {
+        if (!b.placeholder) b.placeholder = std::make_unique<btSphereShape>(0.05f);
+        comp.addChildShape(btTransform::getIdentity(), b.placeholder.get());
+    }
+    b.autoCenter = autoCenter;
+    b.autoInertiaRotation = autoRotation;
+    b.autoInertiaPerKg = inertiaPerKg;
+    Vector3 com = rb.customCenterOfMass_ ? rb.centerOfMass_ : autoCenter;
+    Quaternion inertiaRotation = rb.customInertiaRotation_ ? rb.inertiaTensorRotation_ : autoRotation;
+    b.inertia = glm::max(rb.customInertia_ ? rb.inertiaTensor_ : inertiaPerKg * mass, Vector3(1e-6f));
+    b.comFrame = ToBt(com, inertiaRotation);
+    btTransform invCom = b.comFrame.inverse();
+    for (std::size_t i = 0; i < rel.size(); ++i) comp.updateChildTransform(static_cast<int>(i), invCom * rel[i], false);
+    comp.recalculateLocalAabb();
+    b.direct = false;
+    if (b.children.size() == 1) {
+        btTransform local = invCom * rel[0];
+        b.direct = local.getOrigin().length2() < 1e-12f && (local.getRotation().getAngle() < 1e-5f ||
+                                                             local.getRotation().getAngle() > 2 * SIMD_PI - 1e-5f);
+    }
+    btCollisionShape* bodyShape = b.direct ? b.children[0]->shape.get() : static_cast<btCollisionShape*>(&comp);
+
+    // The Bullet body.
+    btScalar btMass = b.kinematic ? 0 : mass;
+    btVector3 localInertia = b.kinematic ? btVector3(0, 0, 0) : ToBt(b.inertia);
+    btTransform worldFrame = ToBt(pose.position, pose.rotation) * b.comFrame;
+    btVector3 linVel, angVel;
+    if (!b.body) {
+        btRigidBody::btRigidBodyConstructionInfo info(btMass, nullptr, bodyShape, localInertia);
+        b.body = std::make_unique<btRigidBody>(info);
+        b.body->setUserPointer(&b.ref);
+        linVel = ToBt(rb.velocity_);
+        angVel = ToBt(rb.angularVelocity_);
+    } else {
+        btVector3 oldCenter = b.body->getCenterOfMassPosition();
+        RemoveBodyFromWorld(b);
+        linVel = b.body->getLinearVelocity();
+        angVel = b.body->getAngularVelocity();
+        linVel += angVel.cross(worldFrame.getOrigin() - oldCenter);  // speed of the new centre
+        if (wasKinematic && !b.kinematic) linVel = angVel = btVector3(0, 0, 0);
+        b.body->setCollisionShape(bodyShape);
+        b.body->setMassProps(btMass, localInertia);
+    }
+    int flags = b.body->getCollisionFlags() &
+                ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT |
+                  btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    if (b.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    b.body->setCollisionFlags(flags);
+    b.body->setFlags(b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);  // set per step (useGravity)
+    b.body->setSleepingThresholds(0.2f, 0.25f);
+    b.body->setCenterOfMassTransform(worldFrame);
+    b.body->setInterpolationWorldTransform(worldFrame);
+    if (b.kinematic) {
+        b.body->setLinearVelocity(btVector3(0, 0, 0));
+        b.body->setAngularVelocity(btVector3(0, 0, 0));
+        b.body->forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        b.body->forceActivationState(ACTIVE_TAG);
+        b.body->setLinearVelocity(linVel);
+        b.body->setAngularVelocity(angVel);
+        b.body->setGravity(rb.useGravity_ ? ToBt(gravity) : btVector3(0, 0, 0));
+    }
+    b.body->setDeactivationTime(0);
+    ApplyFactors(b);
+    b.body->updateInertiaTensor();
+    world->addRigidBody(b.body.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+    b.inWorld = true;
+    b.synced = pose;
+    if (!b.hasStepPose || wasKinematic != b.kinematic) {
+        b.stepPose = pose;
+        b.hasStepPose = true;
+    }
+    // Triggers riding on the body: the pair filter reads the body's kind, so add them anew.
+    for (ColliderState* cs : b.triggers) PlaceOwnObject(*cs);
+    DirtyJointsOf(b);
+}
+
+// ---------------------------------------------------------------- per-step sync
+
+void PhysicsWorld::Sync(bool step, float dt) {
+    // Hierarchy edits come without notice: find each collider's body by walking up.
+    for (auto& up : colliders) {
+        ColliderState& cs = *up;
+        if (!cs.attached || cs.trigger != cs.collider->isTrigger() ||
+            FindBodyFor(cs.collider->transform()) != cs.body) {
+            cs.attached = false;
+            structureDirty = true;
+        }
+    }
+    if (structureDirty) ProcessStructure();
+    SyncBodies(step, dt);
+    SyncColliderPoses();
+    if (structureDirty) ProcessStructure();
+}
+
+void PhysicsWorld::SyncBodies(bool step, float dt) {
+    for (auto& up : bodies) {
+        BodyState& b = *up;
+        if (!b.inWorld) continue;
+        Rigidbody& rb = *b.rb;
+        Pose pose = WorldPose(rb.transform());
+        b.scenePose = pose;
+        if (b.dynamic()) {
+            if (!SamePlace(pose, b.synced)) {
+                // Game code moved the transform: teleport, keeping the velocity.
+                b.body->setCenterOfMassTransform(ToBt(pose.position, pose.rotation) * b.comFrame);
+                b.body->setInterpolationWorldTransform(b.body->getWorldTransform());
+                b.body->activate(true);
+                world->updateSingleAabb(b.body.get());
+            }
+            b.synced = pose;
+            if (step) b.preVelocity = ToGlm(b.body->getLinearVelocity());
+            continue;
+        }
+        Pose target = pose;
+        if (rb.hasMovePosition_) target.position = rb.movePosition_;
+        if (rb.hasMoveRotation_) target.rotation = rb.moveRotation_;
+        btTransform w = ToBt(target.position, target.rotation) * b.comFrame;
+        if (step) {
+            bool jump = !b.hasStepPose ||
+                        Vec3::Distance(target.position, b.stepPose.position) > KinematicTeleportDistance;
+            btTransform before = b.body->getInterpolationWorldTransform();
+            b.body->setWorldTransform(w);
+            if (jump) b.body->setInterpolationWorldTransform(w);
+            b.preVelocity = jump || dt <= 0 ? Vec3::zero : ToGlm((w.getOrigin() - before.getOrigin()) / dt);
+            b.stepPose = target;
+            b.hasStepPose = true;
+            world->updateSingleAabb(b.body.get());
+        } else if (!SamePlace(target, b.synced)) {
+            b.body->setWorldTransform(w);
+            world->updateSingleAabb(b.body.get());
+        }
+        b.synced = target;
+    }
+}
+
+void PhysicsWorld::SyncColliderPoses() {
+    for (auto& up : colliders) {
+        ColliderState& cs = *up;
+        if (!cs.attached || !cs.shape) continue;
+        const Transform* t = cs.collider->transform();
+        if (cs.body && !cs.trigger) {
+            BodyState& b = *cs.body;
+            if (cs.childIndex < 0) continue;
+            const Pose& bodyPose = b.scenePose;
+            if (t == b.rb->transform()) {
+                if (bodyPose.scale != cs.builtScale) {
+                    cs.shapeDirty = true;
+                    structureDirty = true;
+                }
+                continue;
+            }
+            Pose wp = WorldPose(t);
+            if (wp.scale != cs.builtScale) {
+                cs.shapeDirty = true;
+                structureDirty = true;
+                continue;
+            }
+            Pose rel = Relative(bodyPose, wp);
+            if (!SamePlace(rel, cs.synced) && b.direct) {
+                b.dirty = true;  // no longer centred: back to a compound
+                structureDirty = true;
+                continue;
+            }
+            if (!SamePlace(rel, cs.synced)) {
+                b.compound->updateChildTransform(cs.childIndex,
+                                                 b.comFrame.inverse() * ToBt(rel.position, rel.rotation) * cs.offset,
+                                                 true);
+                cs.synced = rel;
+                if (b.inWorld) {
+                    b.body->activate(true);
+                    world->updateSingleAabb(b.body.get());
+                }
+            }
+            continue;
+        }
+        Pose wp = WorldPose(t);
+        if (wp.scale != cs.builtScale) RebuildShape(cs, cs.body != nullptr);
+        if (!cs.objectInWorld) continue;
+        if (!cs.hasSynced || !SamePlace(wp, cs.synced)) {
+            cs.object->setWorldTransform(ToBt(wp.position, wp.rotation) * cs.offset);
+            world->updateSingleAabb(cs.object.get());
+            cs.synced = wp;
+            cs.hasSynced = true;
+        }
+    }
+}
+
+void PhysicsWorld::PrepareQuery(bool forcePoses) {
+    World& w = World::Current();
+    long long pass = w.passId();
+    int frame = Time::frameCount();
+    // Outside a frame (set-up code, tests, tools) every query sees the scene as it is.
+    if (forcePoses || !w.inFrame() || pass != lastPosePass || frame != lastPoseFrame) {
+        Sync(false, 0);
+        lastPosePass = pass;
+        lastPoseFrame = frame;
+    } else if (structureDirty) {
+        Sync(false, 0);
+    }
+}
+
+// ---------------------------------------------------------------- the step
+
+void PhysicsWorld::FixedStep() {
+    float dt = Time::fixedDeltaTime();
+    if (dt <= 0) return;
+    Sync(true, dt);
+    PreStep(dt);
+    world->stepSimulation(dt, 0, dt);
+    PostStep(dt);
+    CollectContacts();
+    std::vector<PendingEvent> events;
+    events.swap(events_);
+    Dispatch(events);
+}
+
+void PhysicsWorld::PreStep(float dt) {
+    btVector3 g = ToBt(gravity);
+    for (auto& up : bodies) {
+        BodyState& b = *up;
+        Rigidbody& rb = *b.rb;
+        Rigidbody::Pending pending = rb.pending_;
+        rb.pending_ = {};
+        if (!b.inWorld || b.kinematic) continue;
+        btRigidBody& body = *b.body;
+        body.setGravity(rb.useGravity_ ? g : btVector3(0, 0, 0));
+        body.setDamping(DampingFor(rb.drag_, dt), DampingFor(rb.angularDrag_, dt));
+        if (pending.any) {
+            float m = rb.mass_;
+            Vector3 dv = (pending.force / m + pending.acceleration) * dt + pending.impulse / m + pending.velocityChange;
+            body.setLinearVelocity(body.getLinearVelocity() + ToBt(dv) * body.getLinearFactor());
+            btVector3 throughInertia = body.getInvInertiaTensorWorld() * ToBt(pending.torque * dt + pending.angularImpulse);
+            btVector3 direct = ToBt(pending.angularAcceleration * dt + pending.angularVelocityChange);
+            body.setAngularVelocity(body.getAngularVelocity() + (throughInertia + direct) * body.getAngularFactor());
+            body.activate(true);
+        }
+        ClampAngular(body, rb.maxAngularVelocity_);
+    }
+    StepSpringJoints(dt);
+    StepWheels(dt);
+}
+
+void PhysicsWorld::PostStep(float dt) {
+    for (auto& up : bodies)
+        if (up->inWorld && up->dynamic()) ClampAngular(*up->body, up->rb->maxAngularVelocity_);
+    WriteBack();
+    CheckBrokenJoints(dt);
+}
+
+void PhysicsWorld::WriteBack() {
+    struct Item {
+        int depth;
+        std::uint64_t seq;
+        BodyState* b;
+    };
+    std::vector<Item> order;
+    order.reserve(bodies.size());
+    for (auto& up : bodies) {
+        BodyState& b = *up;
+        if (!b.inWorld) continue;
+        Rigidbody& rb = *b.rb;
+        if (b.kinematic && !rb.hasMovePosition_ && !rb.hasMoveRotation_) continue;
+        int depth = 0;
+        bool bodyAbove = false;
+        for (const Transform* t = rb.transform()->parent(); t; t = t->parent()) {
+            ++depth;
+            if (!bodyAbove && bodyByObject.count(t->gameObject())) bodyAbove = true;
+        }
+        // A sleeping body keeps its pose unless a moving body above it carried its transform.
+        if (b.dynamic() && !b.body->isActive() && !bodyAbove) continue;
+        order.push_back({depth, b.seq, &b});
+    }
+    // Parents first: writing a parent moves its children's transforms.
+    std::sort(order.begin(), order.end(),
+              [](const Item& x, const Item& y) { return x.depth != y.depth ? x.depth < y.depth : x.seq < y.seq; });
+    for (const Item& it : order) {
+        BodyState& b = *it.b;
+        Rigidbody& rb = *b.rb;
+        if (b.dynamic()) {
+            btTransform w = b.body->getWorldTransform() * b.comFrame.inverse();
+            rb.transform()->SetPositionAndRotation(ToGlm(w.getOrigin()), Quat::Normalize(ToGlm(w.getRotation())));
+        } else {
+            Pose p = WorldPose(rb.transform());
+            rb.transform()->SetPositionAndRotation(rb.hasMovePosition_ ? rb.movePosition_ : p.position,
+                                                   rb.hasMoveRotation_ ? rb.moveRotation_ : p.rotation);
+            rb.hasMovePosition_ = rb.hasMoveRotation_ = false;
+        }
+    }
+    // Read back after every write, as the scene now holds them.
+    for (const Item& it : order) it.b->synced = WorldPose(it.b->rb->transform());
+}
+
+}  // namespace engine::physics_internal

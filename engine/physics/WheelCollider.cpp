@@ -1,0 +1,284 @@
+// Ray-cast wheels: suspension, drive, brakes, grip and spin (the model is described in
+// WheelCollider.h). Wheels push their body with impulses before the step, one wheel after the
+// other, each seeing the velocity its predecessors left; that keeps four braking wheels from
+// overshooting into reverse.
+
+#include "engine/physics/WheelCollider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/internal/PhysicsWorld.h"
+
+namespace engine {
+
+using physics_internal::PhysicsWorld;
+using physics_internal::Pose;
+using physics_internal::WorldPose;
+
+namespace {
+constexpr float RollingResistance = 0.015f;  // share of the load that resists rolling
+constexpr float RollInfluence = 0.1f;        // forces act this far from the centre of mass height
+constexpr float BumpStopStiffness = 5.0f;    // times the spring, once the tyre reaches the ground
+}  // namespace
+
+float WheelFrictionCurve::Evaluate(float slip) const {
+    slip = std::abs(slip);
+    if (slip <= extremumSlip) return extremumValue;
+    if (slip >= asymptoteSlip || asymptoteSlip <= extremumSlip) return asymptoteValue;
+    float t = (slip - extremumSlip) / (asymptoteSlip - extremumSlip);
+    return extremumValue + (asymptoteValue - extremumValue) * t;
+}
+
+WheelCollider::WheelCollider() = default;
+
+void WheelCollider::SetRadius(float r) { radius_ = std::max(std::abs(r), 1e-3f); }
+void WheelCollider::SetSuspensionDistance(float d) { suspensionDistance_ = std::max(d, 0.0f); }
+void WheelCollider::SetMass(float m) { mass_ = std::max(m, 1e-3f); }
+
+void WheelCollider::SetMotorTorque(float t) {
+    if (!std::isfinite(t)) return;
+    motorTorque_ = t;
+    if (t != 0)
+        if (Rigidbody* rb = attachedRigidbody()) rb->WakeUp();
+}
+
+void WheelCollider::SetBrakeTorque(float t) {
+    if (!std::isfinite(t)) return;
+    brakeTorque_ = std::max(t, 0.0f);
+}
+
+void WheelCollider::SetSteerAngle(float degrees) {
+    if (std::isfinite(degrees)) steerAngle_ = degrees;
+}
+
+bool WheelCollider::GetGroundHit(WheelHit& hit) const {
+    if (!grounded_) return false;
+    hit = hit_;
+    hit.collider = hitCollider_.get();
+    return true;
+}
+
+void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const {
+    Pose p = WorldPose(transform());
+    Vector3 up = p.rotation * Vec3::up;
+    Vector3 origin = p.position + p.rotation * (center_ * p.scale);
+    float ext = extension_ >= 0 ? extension_
+                                : suspensionDistance_ * (1.0f - Mathf::Clamp01(suspensionSpring_.targetPosition));
+    position = origin - up * ext;
+    rotation = p.rotation * Quat::Euler(0, steerAngle_, 0) * Quat::Euler(spinAngle_, 0, 0);
+}
+
+float WheelCollider::sprungMass() const {
+    float g = Vec3::Magnitude(Physics::gravity());
+    return grounded_ && g > 0 ? hit_.force / g : 0;
+}
+
+namespace physics_internal {
+
+// One grounded wheel's tyre contact while the tyre forces are solved.
+struct TyreContact {
+    WheelCollider* wheel;
+    btRigidBody* body;
+    btRigidBody* ground;  // a dynamic body under the wheel, or null
+    btVector3 point, lifted, forward, side;
+    float kLong, kLat;    // inverse effective masses along forward and sideways
+    float drive, holdLimit, limLong, limLat;
+    float accLong = 0, accLat = 0, accHold = 0;
+    float startLong = 0, startLat = 0;  // contact speeds before the tyre forces
+    float excessLong = 0;               // impulse the tyre could not pass on
+};
+
+namespace {
+
+// Slip is measured where the tyre force acts, so that solving it does not fight the body's roll.
+btVector3 ContactVelocity(const TyreContact& c) {
+    btVector3 v = c.body->getVelocityInLocalPoint(c.lifted - c.body->getCenterOfMassPosition());
+    if (c.ground) v -= c.ground->getVelocityInLocalPoint(c.point - c.ground->getCenterOfMassPosition());
+    return v;
+}
+
+void ApplyTyre(TyreContact& c, float dLong, float dLat) {
+    btVector3 j = c.forward * dLong + c.side * dLat;
+    if (j.isZero()) return;
+    c.body->applyImpulse(j, c.lifted - c.body->getCenterOfMassPosition());
+    if (c.ground) c.ground->applyImpulse(-j, c.point - c.ground->getCenterOfMassPosition());
+}
+
+// Drive plus hold (brake, rolling resistance) along forward and grip sideways, inside the
+// friction ellipse; a few passes over all wheels let them share the load.
+void SolveTyres(std::vector<TyreContact>& contacts) {
+    constexpr int Passes = 4;
+    for (int pass = 0; pass < Passes; ++pass)
+        for (TyreContact& c : contacts) {
+            btVector3 v = ContactVelocity(c);
+            float hold = std::clamp(c.accHold - v.dot(c.forward) / c.kLong, -c.holdLimit, c.holdLimit);
+            float wantLong = c.drive + hold;
+            float wantLat = c.accLat - v.dot(c.side) / c.kLat;
+            float jLong = c.limLong > 0 ? wantLong : 0;
+            float jLat = c.limLat > 0 ? wantLat : 0;
+            if (c.limLong > 0 && c.limLat > 0) {
+                float e = (jLong / c.limLong) * (jLong / c.limLong) + (jLat / c.limLat) * (jLat / c.limLat);
+                if (e > 1) {
+                    float scale = 1.0f / std::sqrt(e);
+                    jLong *= scale;
+                    jLat *= scale;
+                }
+            } else {
+                jLong = std::clamp(jLong, -c.limLong, c.limLong);
+                jLat = std::clamp(jLat, -c.limLat, c.limLat);
+            }
+            ApplyTyre(c, jLong - c.accLong, jLat - c.accLat);
+            c.accLong = jLong;
+            c.accLat = jLat;
+            c.accHold = jLong - c.drive;
+            c.excessLong = wantLong - jLong;
+        }
+}
+
+}  // namespace
+
+void PhysicsWorld::StepWheels(float dt) {
+    std::vector<TyreContact> contacts;
+    for (auto& up : wheels) {
+        TyreContact c{};
+        if (StepWheel(*up, dt, c)) contacts.push_back(c);
+    }
+    SolveTyres(contacts);
+    for (TyreContact& c : contacts) {
+        WheelCollider& w = *c.wheel;
+        w.hit_.forwardSlip = c.excessLong * c.kLong;
+        w.hit_.sidewaysSlip = c.startLat;
+        w.omega_ = (c.startLong + w.hit_.forwardSlip) / w.radius_;
+        w.spinAngle_ = std::fmod(w.spinAngle_ + w.omega_ * dt * Mathf::Rad2Deg, 360.0f);
+        w.rpm_ = w.omega_ * 60.0f / (2.0f * Mathf::PI);
+    }
+}
+
+// Ground probe and suspension; fills `out` and returns true when the tyre pushes a body.
+bool PhysicsWorld::StepWheel(ColliderState& ws, float dt, TyreContact& out) {
+    auto& w = static_cast<WheelCollider&>(*ws.collider);
+    BodyState* body = FindBodyFor(w.transform());
+    ws.body = body;
+    Pose pose = WorldPose(w.transform());
+    Vector3 up = pose.rotation * Vec3::up;
+    Vector3 origin = pose.position + pose.rotation * (w.center_ * pose.scale);
+    float radius = w.radius_;
+    float travel = w.suspensionDistance_;
+    Quaternion steered = pose.rotation * Quat::Euler(0, w.steerAngle_, 0);
+
+    auto finishSpin = [&] {
+        w.spinAngle_ = std::fmod(w.spinAngle_ + w.omega_ * dt * Mathf::Rad2Deg, 360.0f);
+        w.rpm_ = w.omega_ * 60.0f / (2.0f * Mathf::PI);
+        return false;
+    };
+
+    // Solid colliders of the world or other bodies that the wheel's layer meets.
+    QueryFilter f;
+    f.hitTriggers = false;
+    f.excludeBody = body;
+    f.collideWithLayer = w.gameObject()->layer();
+    std::vector<QueryHit> hits = RayHits(origin, -up, travel + radius, f, false);
+    float lastForwardSlip = w.grounded_ ? w.hit_.forwardSlip : 0;
+    float lastSideSlip = w.grounded_ ? w.hit_.sidewaysSlip : 0;
+    w.grounded_ = !hits.empty();
+    if (!w.grounded_) {
+        w.extension_ = travel;
+        w.hit_ = WheelHit{};
+        w.hitCollider_ = nullptr;
+        float inertia = 0.5f * w.mass_ * radius * radius;
+        w.omega_ += w.motorTorque_ / inertia * dt;
+        float brake = w.brakeTorque_ / inertia * dt;
+        w.omega_ = std::abs(w.omega_) <= brake ? 0 : w.omega_ - std::copysign(brake, w.omega_);
+        w.omega_ *= std::max(0.0f, 1.0f - w.wheelDampingRate_ * dt);
+        return finishSpin();
+    }
+
+    const QueryHit& h = hits.front();
+    float extension = std::clamp(h.distance - radius, 0.0f, travel);
+    float bottomedOut = std::max(0.0f, radius - h.distance);
+    const JointSpring& spring = w.suspensionSpring_;
+    float rest = travel * (1.0f - Mathf::Clamp01(spring.targetPosition));
+    float springForce = spring.spring * (rest - extension) + spring.spring * BumpStopStiffness * bottomedOut;
+    w.extension_ = extension;
+
+    Vector3 n = h.normal;
+    Vector3 fwd = steered * Vec3::forward;
+    fwd = fwd - n * Vec3::Dot(fwd, n);
+    float fwdLen = Vec3::Magnitude(fwd);
+    fwd = fwdLen > 1e-5f ? fwd / fwdLen : Vec3::zero;
+    Vector3 side = Vec3::Normalized(Vec3::Cross(n, fwd));
+
+    w.hit_ = WheelHit{};
+    w.hit_.point = h.point;
+    w.hit_.normal = n;
+    w.hit_.forwardDir = fwd;
+    w.hit_.sidewaysDir = side;
+    w.hit_.force = std::max(springForce, 0.0f);
+    w.hitCollider_ = h.collider->handle;
+
+    btVector3 contact = ToBt(h.point);
+    if (!body || !body->inWorld || !body->dynamic() || fwdLen <= 1e-5f) {
+        float vLong = 0;
+        if (body && body->body)
+            vLong = Vec3::Dot(ToGlm(body->body->getVelocityInLocalPoint(contact - body->body->getCenterOfMassPosition())), fwd);
+        w.omega_ = vLong / radius;
+        return finishSpin();
+    }
+    btRigidBody& rb = *body->body;
+    if (!rb.isActive()) {
+        // A car at rest stays asleep until its motor pulls.
+        if (w.motorTorque_ == 0) {
+            w.omega_ = 0;
+            return finishSpin();
+        }
+        rb.activate(true);
+    }
+    BodyState* ground = h.collider->body;
+    btRigidBody* gb = ground && ground != body && ground->inWorld && ground->dynamic() ? ground->body.get() : nullptr;
+
+    // Suspension along the wheel's up at the wheel centre. The damper works on the speed the body
+    // has now (earlier wheels included) and never more than it takes to stop that speed, which
+    // keeps stiff dampers stable at the physics rate.
+    btVector3 com = rb.getCenterOfMassPosition();
+    btVector3 bu = ToBt(up);
+    btVector3 mount = ToBt(origin - up * extension);
+    btVector3 rel = rb.getVelocityInLocalPoint(mount - com);
+    if (gb) rel -= gb->getVelocityInLocalPoint(contact - gb->getCenterOfMassPosition());
+    float compression = -rel.dot(bu);
+    float kUp = rb.computeImpulseDenominator(mount, bu) + (gb ? gb->computeImpulseDenominator(contact, bu) : 0);
+    float damping = std::min(spring.damper * dt, 1.0f / kUp) * compression;
+    float impulse = std::max(springForce * dt + damping, 0.0f);
+    float load = impulse / dt;
+    w.hit_.force = load;
+    rb.applyImpulse(bu * impulse, mount - com);
+    if (gb) {
+        gb->applyImpulse(-bu * impulse, contact - gb->getCenterOfMassPosition());
+        gb->activate();
+    }
+
+    out.wheel = &w;
+    out.body = &rb;
+    out.ground = gb;
+    out.point = contact;
+    btVector3 bn = ToBt(n);
+    out.lifted = contact + bn * (bn.dot(com - contact) * (1.0f - RollInfluence));
+    out.forward = ToBt(fwd);
+    out.side = ToBt(side);
+    out.kLong = rb.computeImpulseDenominator(out.lifted, out.forward) +
+                (gb ? gb->computeImpulseDenominator(contact, out.forward) : 0);
+    out.kLat = rb.computeImpulseDenominator(out.lifted, out.side) +
+               (gb ? gb->computeImpulseDenominator(contact, out.side) : 0);
+    out.drive = w.motorTorque_ / radius * dt;
+    out.holdLimit = (w.brakeTorque_ / radius + RollingResistance * load) * dt;
+    out.limLong = w.forwardFriction_.Evaluate(lastForwardSlip) * w.forwardFriction_.stiffness * load * dt;
+    out.limLat = w.sidewaysFriction_.Evaluate(lastSideSlip) * w.sidewaysFriction_.stiffness * load * dt;
+    btVector3 v = ContactVelocity(out);
+    out.startLong = v.dot(out.forward);
+    out.startLat = v.dot(out.side);
+    return true;
+}
+
+}  // namespace physics_internal
+
+}  // namespace engine

@@ -1,0 +1,123 @@
+#pragma once
+// A ray-cast wheel on the attached body (the Rigidbody on its object or nearest ancestor).
+//
+// Model, per physics step and wheel (the body must be dynamic; on a kinematic body the wheel only
+// finds the ground):
+// - Suspension: a ray from the wheel centre (transform point of `center`) down the wheel's up
+//   axis, suspensionDistance + radius long. Extension x = hit distance - radius, in
+//   [0, suspensionDistance]; rest extension = suspensionDistance * (1 - targetPosition).
+//   Force N = spring * (rest - x) + damper * compression speed, never pulling, applied along the
+//   wheel's up at the wheel centre. Bottoming out adds a stiff bump stop.
+// - Directions: forward = the wheel's forward turned by steerAngle (degrees, positive toward the
+//   wheel's right) about its up, projected on the ground; sideways = ground normal x forward.
+// - Drive: force motorTorque / radius along forward.
+// - Brake: up to brakeTorque / radius against the motion along forward, never reversing it (a
+//   braked car at rest stays put). Rolling resistance 0.015 N acts the same way.
+// - Grip: the sideways force cancels the sideways sliding at the contact within one step. Forward
+//   and sideways forces are limited by friction ellipse radii curve(slip) * stiffness * N; the
+//   curve is flat at extremumValue up to extremumSlip, then falls linearly to asymptoteValue at
+//   asymptoteSlip. Slips are sliding speeds in m/s (forward: the speed the tyre could not pass on,
+//   positive while spinning, negative while locking; sideways: the sideways speed at the contact).
+// - Forces act at 10 % of the way from the centre of mass height to the contact height (softens
+//   roll and pitch); a dynamic body under the wheel gets the reaction.
+// - Spin: on the ground the wheel rolls, omega = (forward speed + forward slip) / radius; in the
+//   air motor and brake torques spin it with inertia 0.5 * mass * radius^2 and wheelDampingRate
+//   slows it. rpm = omega * 60 / (2 pi).
+//
+// Calibration example: a 1200 kg car on four radius-0.35 wheels with 1500 N m on each driven
+// wheel reaches 10 m/s in under two seconds on default friction, and 3000 N m of brake per wheel
+// stops it from 30 m/s in about three seconds.
+
+#include "engine/physics/Collider.h"
+
+namespace engine {
+
+namespace physics_internal {
+struct WheelState;
+}
+
+struct WheelFrictionCurve {
+    float extremumSlip = 0.4f;
+    float extremumValue = 1.0f;
+    float asymptoteSlip = 0.8f;
+    float asymptoteValue = 0.5f;
+    float stiffness = 1.0f;
+    // Grip factor at the given slip speed (absolute value), before stiffness.
+    float Evaluate(float slip) const;
+};
+
+struct WheelHit {
+    Vector3 point{0};
+    Vector3 normal{0};
+    Vector3 forwardDir{0};
+    Vector3 sidewaysDir{0};
+    float force = 0;  // suspension force, N
+    float forwardSlip = 0;
+    float sidewaysSlip = 0;
+    Collider* collider = nullptr;
+};
+
+class WheelCollider : public Collider {
+public:
+    WheelCollider();
+
+    const Vector3& center() const { return center_; }
+    void SetCenter(const Vector3& c) { center_ = c; }
+    float radius() const { return radius_; }
+    void SetRadius(float r);
+    float suspensionDistance() const { return suspensionDistance_; }
+    void SetSuspensionDistance(float d);
+    const JointSpring& suspensionSpring() const { return suspensionSpring_; }
+    void SetSuspensionSpring(const JointSpring& s) { suspensionSpring_ = s; }
+    const WheelFrictionCurve& forwardFriction() const { return forwardFriction_; }
+    void SetForwardFriction(const WheelFrictionCurve& c) { forwardFriction_ = c; }
+    const WheelFrictionCurve& sidewaysFriction() const { return sidewaysFriction_; }
+    void SetSidewaysFriction(const WheelFrictionCurve& c) { sidewaysFriction_ = c; }
+    float mass() const { return mass_; }
+    void SetMass(float m);
+    float wheelDampingRate() const { return wheelDampingRate_; }
+    void SetWheelDampingRate(float r) { wheelDampingRate_ = r < 0 ? 0 : r; }
+
+    float motorTorque() const { return motorTorque_; }
+    void SetMotorTorque(float t);
+    float brakeTorque() const { return brakeTorque_; }
+    void SetBrakeTorque(float t);  // negative values count as 0
+    float steerAngle() const { return steerAngle_; }
+    void SetSteerAngle(float degrees);
+
+    // Results of the last step.
+    float rpm() const { return rpm_; }
+    bool isGrounded() const { return grounded_; }
+    bool GetGroundHit(WheelHit& hit) const;
+    // Wheel centre after suspension and the wheel's rotation (steer and spin).
+    void GetWorldPose(Vector3& position, Quaternion& rotation) const;
+    // Load carried by the suspension at rest estimate: last suspension force / gravity.
+    float sprungMass() const;
+
+    Shape shapeType() const override { return Shape::Wheel; }
+
+private:
+    friend class physics_internal::PhysicsWorld;
+    Vector3 center_{0};
+    float radius_ = 0.5f;
+    float suspensionDistance_ = 0.3f;
+    JointSpring suspensionSpring_{35000.0f, 4500.0f, 0.5f};
+    WheelFrictionCurve forwardFriction_{0.4f, 1.0f, 0.8f, 0.5f, 1.0f};
+    WheelFrictionCurve sidewaysFriction_{0.2f, 1.0f, 0.5f, 0.75f, 1.0f};
+    float mass_ = 20.0f;
+    float wheelDampingRate_ = 0.25f;
+    float motorTorque_ = 0;
+    float brakeTorque_ = 0;
+    float steerAngle_ = 0;
+
+    // Simulation results.
+    float rpm_ = 0;
+    float omega_ = 0;       // rad/s about the axle
+    float spinAngle_ = 0;   // degrees
+    float extension_ = -1;  // suspension extension of the last step; < 0 before the first
+    bool grounded_ = false;
+    WheelHit hit_;
+    Ptr<Collider> hitCollider_;
+};
+
+}  // namespace engine

@@ -1,0 +1,291 @@
+// Rigid bodies: force modes, gravity and drag, teleports, kinematic following, bodies added and
+// removed at run time, constraints, sleep, explosions, materials and determinism.
+
+#include <cmath>
+
+#include "tests/engine/physics/PhysicsFixture.h"
+
+using namespace engine;
+using physics_test::PhysicsTest;
+
+namespace {
+
+class Bodies : public PhysicsTest {
+protected:
+    // A free body far from everything.
+    Rigidbody* FloatingBox(float mass) {
+        auto* go = Box("Box", {0, 10, 0}, {1, 1, 1}, mass);
+        auto* rb = Body(go);
+        rb->SetUseGravity(false);
+        rb->SetAngularDrag(0);
+        return rb;
+    }
+};
+
+struct ModeCase {
+    ForceMode mode;
+    float mass;
+    float expected;  // speed after one 0.02 s step from a push of 10 along x
+};
+
+}  // namespace
+
+TEST_F(Bodies, ForceModesScaleByStepAndMass) {
+    const ModeCase cases[] = {
+        {ForceMode::Force, 2, 10 * 0.02f / 2},        {ForceMode::Force, 5, 10 * 0.02f / 5},
+        {ForceMode::Acceleration, 2, 10 * 0.02f},     {ForceMode::Acceleration, 5, 10 * 0.02f},
+        {ForceMode::Impulse, 2, 10.0f / 2},           {ForceMode::Impulse, 5, 10.0f / 5},
+        {ForceMode::VelocityChange, 2, 10.0f},        {ForceMode::VelocityChange, 5, 10.0f},
+    };
+    for (const ModeCase& c : cases) {
+        World::Reset();
+        Rigidbody* rb = FloatingBox(c.mass);
+        Frame();  // joins the simulation
+        rb->AddForce({10, 0, 0}, c.mode);
+        EXPECT_EQ(rb->velocity().x, 0) << "forces wait for the step";
+        Frame();
+        EXPECT_NEAR(rb->velocity().x, c.expected, 1e-4f) << "mode " << static_cast<int>(c.mode) << " mass " << c.mass;
+        Frame();
+        EXPECT_NEAR(rb->velocity().x, c.expected, 1e-4f) << "forces are cleared after the step";
+    }
+}
+
+TEST_F(Bodies, TorqueModesGoThroughInertiaOrNot) {
+    Rigidbody* rb = FloatingBox(6);  // unit cube: inertia 6 * (1 + 1) / 12 = 1 about each axis
+    rb->SetMaxAngularVelocity(100);
+    Frame();
+    EXPECT_NEAR(rb->inertiaTensor().y, 1.0f, 1e-4f);
+    rb->SetInertiaTensor({2, 2, 2});
+    rb->AddTorque({0, 4, 0}, ForceMode::Impulse);  // 4 / 2
+    rb->AddTorque({0, 3, 0}, ForceMode::VelocityChange);
+    Frame();
+    EXPECT_NEAR(rb->angularVelocity().y, 5.0f, 1e-3f);
+    rb->SetMaxAngularVelocity(1);
+    Frame();
+    EXPECT_NEAR(Vec3::Magnitude(rb->angularVelocity()), 1.0f, 1e-4f) << "angular speed is capped";
+}
+
+TEST_F(Bodies, ForceAtPositionAddsTorqueAndRelativeForceUsesBodyAxes) {
+    Rigidbody* rb = FloatingBox(1);
+    rb->transform()->SetRotation(Quat::Euler(0, 90, 0));  // body forward = world +x
+    Frame();
+    rb->AddRelativeForce({0, 0, 1}, ForceMode::VelocityChange);
+    rb->AddForceAtPosition({0, 0, 1}, rb->worldCenterOfMass() + Vector3(1, 0, 0), ForceMode::VelocityChange);
+    Frame();
+    EXPECT_NEAR(rb->velocity().x, 1.0f, 1e-4f);
+    EXPECT_NEAR(rb->velocity().z, 1.0f, 1e-4f);
+    // r x F = (1,0,0) x (0,0,1) = (0,-1,0), applied directly in this mode.
+    EXPECT_NEAR(rb->angularVelocity().y, -1.0f, 1e-4f);
+}
+
+TEST_F(Bodies, GravityAndDragFollowTheStep) {
+    Rigidbody* falling = Body(Box("Falling", {0, 50, 0}, {1, 1, 1}, 1));
+    Rigidbody* dragged = Body(Box("Dragged", {10, 50, 0}, {1, 1, 1}, 1));
+    dragged->SetUseGravity(false);
+    dragged->SetDrag(5);
+    Frame();
+    dragged->SetVelocity({10, 0, 0});
+    Frames(50);
+    EXPECT_NEAR(falling->velocity().y, -9.81f * 51 * 0.02f, 1e-3f);
+    EXPECT_NEAR(dragged->velocity().x, 10 * std::pow(1 / (1 + 0.02f * 5), 50), 1e-2f);
+    Physics::SetGravity({0, 0, 0});
+    float vy = falling->velocity().y;
+    Frames(10);
+    EXPECT_NEAR(falling->velocity().y, vy, 1e-5f);
+}
+
+TEST_F(Bodies, WritingTheTransformTeleportsAndKeepsVelocity) {
+    Rigidbody* rb = FloatingBox(1);
+    Frame();
+    rb->SetVelocity({1, 0, 0});
+    Frame();
+    rb->transform()->SetPosition({100, 3, 0});
+    Frame();
+    EXPECT_NEAR(rb->transform()->position().x, 100.02f, 1e-3f);
+    EXPECT_NEAR(rb->transform()->position().y, 3.0f, 1e-4f);
+    EXPECT_NEAR(rb->velocity().x, 1.0f, 1e-4f);
+}
+
+TEST_F(Bodies, DynamicBodyUnderAMovingDynamicParentKeepsItsOwnPose) {
+    auto* parent = Box("Parent", {0, 10, 0}, {1, 1, 1}, 1);
+    auto* child = Box("Child", {0, 10, 5}, {1, 1, 1}, 1);
+    child->transform()->SetParent(parent->transform());
+    Body(parent)->SetUseGravity(false);
+    Body(child)->SetUseGravity(false);
+    Frame();
+    Body(parent)->SetVelocity({0, 0, 10});
+    Frames(10);
+    EXPECT_NEAR(parent->transform()->position().z, 2.0f, 1e-3f);
+    EXPECT_NEAR(child->transform()->position().z, 5.0f, 1e-3f);
+}
+
+TEST_F(Bodies, KinematicBodyFollowsAMovingParentAndPushes) {
+    Ground();
+    auto* platform = GameObject::Create("Carrier");
+    auto* pusher = Box("Pusher", {0, 1, 0}, {1, 2, 1}, 1);
+    Body(pusher)->SetIsKinematic(true);
+    pusher->transform()->SetParent(platform->transform());
+    auto* crate = Box("Crate", {1.5f, 0.5f, 0}, {1, 1, 1}, 1);
+    Frames(5);
+    Body(pusher)->SetVelocity({100, 0, 0});  // ignored: kinematic
+    for (int i = 0; i < 50; ++i) {
+        platform->transform()->Translate({0.04f, 0, 0});  // 2 m/s
+        Frame();
+    }
+    EXPECT_NEAR(pusher->transform()->position().x, 2.0f, 1e-4f);
+    EXPECT_GT(crate->transform()->position().x, 2.9f) << "the crate was pushed ahead";
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({2, 1.5f, -5}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.collider->gameObject(), pusher) << "queries see the kinematic body where its parent took it";
+}
+
+TEST_F(Bodies, KinematicMovePositionSweepsThenLandsOnTarget) {
+    auto* k = Box("K", {0, 0, 0}, {1, 1, 1}, 1);
+    Body(k)->SetIsKinematic(true);
+    Frame();
+    Body(k)->MovePosition({0.1f, 0, 0});
+    EXPECT_EQ(k->transform()->position().x, 0) << "moves during the next step";
+    Frame();
+    EXPECT_NEAR(k->transform()->position().x, 0.1f, 1e-5f);
+    EXPECT_NEAR(Body(k)->velocity().x, 5.0f, 1e-3f);
+}
+
+TEST_F(Bodies, BodyAddedAndRemovedAtRunTime) {
+    Ground();
+    auto* prop = Box("Prop", {0, 3, 0}, {1, 1, 1});
+    Frames(10);
+    EXPECT_EQ(prop->transform()->position().y, 3) << "a collider without a body is static";
+
+    auto* rb = prop->AddComponent<Rigidbody>();
+    rb->SetMass(100);
+    Frames(100);
+    EXPECT_NEAR(prop->transform()->position().y, 0.5f, 0.02f) << "it fell onto the ground";
+    EXPECT_NEAR(rb->mass(), 100, 0);
+
+    Destroy(rb);
+    Frame();
+    prop->transform()->SetPosition({0, 3, 0});
+    auto* ball = Ball("Ball", {0, 6, 0});
+    Frames(100);
+    EXPECT_EQ(prop->transform()->position().y, 3) << "static again: it holds the ball";
+    EXPECT_NEAR(ball->transform()->position().y, 4.0f, 0.02f);
+}
+
+TEST_F(Bodies, ChildCollidersFormOneCompoundAroundTheCentreOfMass) {
+    auto* root = GameObject::Create("Dumbbell");
+    root->transform()->SetPosition({0, 10, 0});
+    for (float x : {-1.0f, 3.0f}) {
+        auto* end = GameObject::Create("End", root->transform());
+        end->transform()->SetLocalPosition({x, 0, 0});
+        end->AddComponent<SphereCollider>()->SetRadius(0.5f);
+    }
+    auto* rb = root->AddComponent<Rigidbody>();
+    rb->SetMass(2);
+    rb->SetUseGravity(false);
+    Frame();
+    EXPECT_NEAR(rb->centerOfMass().x, 1.0f, 1e-4f);
+    EXPECT_NEAR(rb->worldCenterOfMass().x, 1.0f, 1e-3f);
+    // Two 1 kg balls 2 m from the centre: 2 * 1 * 4 + 2 * 0.4 * 0.25.
+    EXPECT_NEAR(rb->inertiaTensor().y, 8.2f, 1e-2f);
+    rb->SetCenterOfMass({0, 0, 0});
+    EXPECT_NEAR(rb->worldCenterOfMass().x, 0.0f, 1e-3f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({3, 20, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.rigidbody, rb);
+    EXPECT_NEAR(hit.point.y, 10.5f, 1e-3f) << "moving the centre of mass does not move the colliders";
+}
+
+TEST_F(Bodies, ConstraintsFreezeAxes) {
+    Rigidbody* rb = FloatingBox(1);
+    rb->SetConstraints(RigidbodyConstraints(80));  // rotation x and z
+    rb->SetConstraints(rb->constraints() | RigidbodyConstraints::FreezePositionY);
+    EXPECT_EQ(static_cast<int>(rb->constraints()), 84);
+    rb->SetUseGravity(true);
+    Frame();
+    rb->AddForce({1, 1, 1}, ForceMode::VelocityChange);
+    rb->AddTorque({1, 1, 1}, ForceMode::VelocityChange);
+    Frame();
+    EXPECT_NEAR(rb->velocity().x, 1, 1e-4f);
+    EXPECT_EQ(rb->velocity().y, 0);
+    EXPECT_EQ(rb->angularVelocity().x, 0);
+    EXPECT_NEAR(rb->angularVelocity().y, 1, 1e-4f);
+    EXPECT_EQ(rb->angularVelocity().z, 0);
+}
+
+TEST_F(Bodies, SleepsAtRestAndWakesOnWrites) {
+    Ground();
+    Rigidbody* rb = Body(Box("Crate", {0, 0.5f, 0}, {1, 1, 1}, 1));
+    Frames(200);
+    EXPECT_TRUE(rb->IsSleeping());
+    rb->AddForce({0, 5, 0}, ForceMode::VelocityChange);
+    EXPECT_FALSE(rb->IsSleeping());
+    Frame();
+    EXPECT_GT(rb->transform()->position().y, 0.55f);
+    rb->Sleep();
+    EXPECT_TRUE(rb->IsSleeping());
+    EXPECT_EQ(rb->velocity().y, 0);
+}
+
+TEST_F(Bodies, ExplosionFallsOffWithDistanceToTheNearestSurface) {
+    Physics::SetGravity({0, 0, 0});
+    Rigidbody* near = Body(Box("Near", {2.5f, 0, 0}, {1, 1, 1}, 1));   // surface 2 m away
+    Rigidbody* far = Body(Box("Far", {-7.5f, 0, 0}, {1, 1, 1}, 1));   // surface 7 m away
+    Rigidbody* out = Body(Box("Out", {0, 0, 12}, {1, 1, 1}, 1));      // beyond the radius
+    Frame();
+    for (Rigidbody* rb : {near, far, out}) rb->AddExplosionForce(500, {0, 0, 0}, 10, 0, ForceMode::Impulse);
+    Frame();
+    EXPECT_NEAR(near->velocity().x, 500 * (1 - 2.0f / 10), 1e-2f);
+    EXPECT_NEAR(far->velocity().x, -500 * (1 - 7.0f / 10), 1e-2f);
+    EXPECT_EQ(Vec3::Magnitude(out->velocity()), 0);
+}
+
+TEST_F(Bodies, ZeroFrictionMaterialSlidesWhereTheDefaultStops) {
+    auto slippery = std::make_shared<PhysicMaterial>("Ice", 0, 0, 0, PhysicMaterialCombine::Minimum);
+    Ground();
+    auto* normal = Box("Normal", {0, 0.5f, 0}, {1, 1, 1}, 1);
+    auto* ice = Box("Ice", {0, 0.5f, 5}, {1, 1, 1}, 1);
+    ice->GetComponent<Collider>()->SetSharedMaterial(slippery);
+    Frames(5);
+    Body(normal)->SetVelocity({3, 0, 0});
+    Body(ice)->SetVelocity({3, 0, 0});
+    Frames(50);
+    EXPECT_LT(Speed(normal), 0.05f);
+    EXPECT_NEAR(Body(ice)->velocity().x, 3, 0.05f);
+    // A swap at run time takes effect on the contacts that already exist.
+    ice->GetComponent<Collider>()->SetSharedMaterial(nullptr);
+    Frames(50);
+    EXPECT_LT(Speed(ice), 0.05f);
+}
+
+TEST_F(Bodies, SameSceneGivesTheSameResultsEveryRun) {
+    auto run = [this] {
+        World::Reset();
+        Ground();
+        for (int i = 0; i < 12; ++i) {
+            auto* go = Box("B" + std::to_string(i), {0.3f * (i % 3), 1.0f + 1.1f * i, 0.2f * (i % 2)}, {1, 1, 1}, 1);
+            go->transform()->SetRotation(Quat::Euler(0, 17.0f * i, 0));
+        }
+        Frames(150);
+        std::vector<Vector3> out;
+        for (auto* rb : FindObjectsOfType<Rigidbody>()) out.push_back(rb->transform()->position());
+        return out;
+    };
+    auto first = run();
+    auto second = run();
+    ASSERT_EQ(first.size(), 12u);
+    for (std::size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i], second[i]) << "body " << i;
+}
+
+TEST_F(Bodies, SwitchedOffBodyLeavesAndComesBackAtRest) {
+    Rigidbody* rb = FloatingBox(1);
+    Frame();
+    rb->SetVelocity({5, 0, 0});
+    rb->gameObject()->SetActive(false);
+    Vector3 p = rb->transform()->position();
+    Frames(10);
+    EXPECT_EQ(rb->transform()->position(), p);
+    rb->gameObject()->SetActive(true);
+    Frames(5);
+    EXPECT_EQ(rb->velocity(), Vec3::zero);
+    EXPECT_EQ(rb->transform()->position(), p);
+}

@@ -1,0 +1,262 @@
+// Collision and trigger callbacks: order, data and sign conventions, bookkeeping when objects are
+// switched off, destroyed or enabled, layers, and who receives the calls.
+
+#include "tests/engine/physics/PhysicsFixture.h"
+
+using namespace engine;
+using physics_test::ContactLog;
+using physics_test::PhysicsTest;
+
+namespace {
+
+class Contacts : public PhysicsTest {
+protected:
+    // A ball without gravity moving down at `speed`, its bottom 0.05 m above the ground.
+    GameObject* DroppedBall(float speed, float x = 0) {
+        auto* ball = Ball("Ball", {x, 0.55f, 0});
+        Body(ball)->SetUseGravity(false);
+        Body(ball)->SetVelocity({0, -speed, 0});
+        return ball;
+    }
+};
+
+// Counts every callback into a number the test owns (the object may be destroyed).
+struct CallCounter : Behaviour {
+    int* calls = nullptr;
+    void OnTriggerEnter(Collider*) override { ++*calls; }
+    void OnTriggerStay(Collider*) override { ++*calls; }
+    void OnTriggerExit(Collider*) override { ++*calls; }
+};
+
+// Deactivates or destroys an object when it gets its first trigger enter.
+struct SwitchOffOnEnter : Behaviour {
+    GameObject* target = nullptr;
+    bool destroy = false;
+    void OnTriggerEnter(Collider*) override {
+        if (!target) return;
+        if (destroy) Destroy(target);
+        else target->SetActive(false);
+        target = nullptr;
+    }
+};
+
+}  // namespace
+
+TEST_F(Contacts, ImpactReportsRelativeVelocityNormalAndImpulse) {
+    Ground();
+    auto* ball = DroppedBall(12);
+    auto* log = ball->AddComponent<ContactLog>();
+    auto* groundLog = GameObject::Find("Ground")->AddComponent<ContactLog>();
+    Frames(5);
+    const auto* enter = log->First("CollisionEnter");
+    ASSERT_NE(enter, nullptr);
+    const Collision& c = enter->collision;
+    EXPECT_EQ(enter->other, "Ground");
+    EXPECT_EQ(c.rigidbody, nullptr) << "the ground is static";
+    EXPECT_NEAR(c.relativeVelocity.y, 12.0f, 1e-3f) << "other minus own, before the step";
+    ASSERT_GE(c.contactCount(), 1);
+    EXPECT_NEAR(c.GetContact(0).normal.y, 1.0f, 1e-3f) << "from the other collider into this one";
+    EXPECT_GT(Vec3::Dot(c.relativeVelocity, c.GetContact(0).normal), 0) << "an approaching impact";
+    EXPECT_EQ(c.GetContact(0).thisCollider, ball->GetComponent<Collider>());
+    EXPECT_NEAR(c.impulse.y, 12.0f, 1.0f) << "a 1 kg ball stopped from 12 m/s";
+    EXPECT_NEAR(c.GetContact(0).point.y, 0.0f, 0.1f) << "midway between the surfaces";
+    EXPECT_LT(c.GetContact(0).separation, 0);
+
+    // The ground sees the mirror image.
+    const auto* mirror = groundLog->First("CollisionEnter");
+    ASSERT_NE(mirror, nullptr);
+    EXPECT_EQ(mirror->collision.rigidbody, Body(ball));
+    EXPECT_NEAR(mirror->collision.relativeVelocity.y, -12.0f, 1e-3f);
+    EXPECT_NEAR(mirror->collision.GetContact(0).normal.y, -1.0f, 1e-3f);
+    EXPECT_GT(Vec3::Dot(mirror->collision.relativeVelocity, mirror->collision.GetContact(0).normal), 0);
+    EXPECT_NEAR(mirror->collision.impulse.y, -c.impulse.y, 1e-4f);
+}
+
+TEST_F(Contacts, ImpulseGrowsWithImpactSpeed) {
+    Ground();
+    float impulses[3];
+    const float speeds[3] = {3, 6, 12};
+    for (int i = 0; i < 3; ++i) {
+        auto* log = DroppedBall(speeds[i], 5.0f * i)->AddComponent<ContactLog>();
+        Frames(5);
+        ASSERT_NE(log->First("CollisionEnter"), nullptr);
+        impulses[i] = Vec3::Magnitude(log->First("CollisionEnter")->collision.impulse);
+    }
+    EXPECT_LT(impulses[0], impulses[1]);
+    EXPECT_LT(impulses[1], impulses[2]);
+    EXPECT_NEAR(impulses[2] / impulses[1], 2.0f, 0.2f);
+}
+
+TEST_F(Contacts, EnterStayExitBetweenTwoBodies) {
+    Physics::SetGravity({0, 0, 0});
+    auto* a = Box("A", {0, 0, 0}, {1, 1, 1}, 1);
+    auto* b = Box("B", {1.02f, 0, 0}, {1, 1, 1}, 1);
+    auto* log = a->AddComponent<ContactLog>();
+    Frame();
+    Body(b)->SetVelocity({-0.5f, 0, 0});  // closes the gap in two steps
+    Frames(5);
+    ASSERT_NE(log->First("CollisionEnter"), nullptr);
+    EXPECT_EQ(log->First("CollisionEnter")->collision.rigidbody, Body(b));
+    EXPECT_NEAR(log->First("CollisionEnter")->collision.relativeVelocity.x, -0.5f, 1e-3f);
+    Body(a)->SetVelocity({-2, 0, 0});
+    Body(b)->SetVelocity({2, 0, 0});
+    Frames(5);
+    EXPECT_EQ(log->Sequence(), "CollisionEnter CollisionStay CollisionExit");
+    EXPECT_EQ(log->Count("CollisionEnter"), 1);
+    EXPECT_EQ(log->Count("CollisionExit"), 1);
+    EXPECT_EQ(log->First("CollisionExit")->collision.contactCount(), 0);
+}
+
+TEST_F(Contacts, TriggerEnterStayExitAsABodyPassesThrough) {
+    auto* zone = Trigger("Zone", {0, 0, 0}, {2, 2, 2});
+    auto* zoneLog = zone->AddComponent<ContactLog>();
+    auto* ball = Ball("Ball", {-3, 0, 0}, 0.5f);
+    Body(ball)->SetUseGravity(false);
+    auto* ballLog = ball->AddComponent<ContactLog>();
+    Frame();
+    Body(ball)->SetVelocity({5, 0, 0});
+    Frames(60);
+    EXPECT_EQ(zoneLog->Sequence(), "TriggerEnter TriggerStay TriggerExit");
+    EXPECT_EQ(ballLog->Sequence(), "TriggerEnter TriggerStay TriggerExit");
+    EXPECT_EQ(zoneLog->First("TriggerEnter")->other, "Ball");
+    EXPECT_EQ(ballLog->First("TriggerEnter")->other, "Zone");
+    // Inside from x = -1.5 to 1.5: about 3 m at 0.1 m per step.
+    EXPECT_NEAR(zoneLog->Count("TriggerStay"), 29, 2);
+    EXPECT_NEAR(Body(ball)->velocity().x, 5, 1e-4f) << "triggers do not collide";
+}
+
+TEST_F(Contacts, TriggersNeedABodyOnOneSideAndCountAgainstEachOther) {
+    auto* zone = Trigger("Zone", {0, 0, 0}, {4, 4, 4});
+    auto* zoneLog = zone->AddComponent<ContactLog>();
+    Trigger("StaticTrigger", {0, 0, 0}, {1, 1, 1});  // static - static: never
+    Box("StaticSolid", {1, 0, 0}, {1, 1, 1});        // static - static: never
+    auto* sensor = Trigger("Sensor", {0, 0, 0.5f}, {1, 1, 1});
+    auto* sensorBody = sensor->AddComponent<Rigidbody>();
+    sensorBody->SetIsKinematic(true);
+    Frames(3);
+    EXPECT_EQ(zoneLog->Sequence(), "TriggerEnter TriggerStay");
+    for (auto& e : zoneLog->entries) EXPECT_EQ(e.other, "Sensor");
+}
+
+TEST_F(Contacts, EnablingOrActivatingInsideGivesEnterAndSwitchingOffSendsNoExit) {
+    auto* zone = Trigger("Zone", {0, 0, 0}, {2, 2, 2});
+    auto* zoneCollider = zone->GetComponent<Collider>();
+    zoneCollider->SetEnabled(false);
+    auto* log = zone->AddComponent<ContactLog>();
+    auto* ball = Ball("Ball", {0, 0, 0});
+    Body(ball)->SetUseGravity(false);
+    Frames(3);
+    EXPECT_TRUE(log->entries.empty());
+
+    zoneCollider->SetEnabled(true);
+    Frames(2);
+    EXPECT_EQ(log->Sequence(), "TriggerEnter TriggerStay");
+
+    ball->SetActive(false);
+    Frames(3);
+    EXPECT_EQ(log->Count("TriggerExit"), 0) << "the pair is forgotten";
+    log->entries.clear();
+    ball->SetActive(true);
+    Frames(2);
+    EXPECT_EQ(log->Sequence(), "TriggerEnter TriggerStay") << "a fresh enter after coming back";
+
+    zoneCollider->SetEnabled(false);
+    Frames(2);
+    zoneCollider->SetEnabled(true);
+    Frame();
+    EXPECT_EQ(log->Count("TriggerExit"), 0);
+    EXPECT_EQ(log->Count("TriggerEnter"), 2);
+}
+
+TEST_F(Contacts, TeleportingAndResizingIntoATriggerGiveEnter) {
+    auto* zone = Trigger("Zone", {0, 0, 0}, {1, 1, 1});
+    auto* log = zone->AddComponent<ContactLog>();
+    auto* ball = Ball("Ball", {10, 0, 0});
+    Body(ball)->SetUseGravity(false);
+    Frames(2);
+    ball->transform()->SetPosition({0, 0, 0});
+    Frame();
+    EXPECT_EQ(log->Count("TriggerEnter"), 1);
+    ball->transform()->SetPosition({0, 0, 3});
+    Frame();
+    EXPECT_EQ(log->Count("TriggerExit"), 1);
+    zone->GetComponent<BoxCollider>()->SetSize({1, 1, 8});
+    Frame();
+    EXPECT_EQ(log->Count("TriggerEnter"), 2);
+}
+
+TEST_F(Contacts, NoCallbackReachesAnObjectSwitchedOffOrDestroyedEarlierInTheBatch) {
+    // Two balls enter the same zone in the same step; the zone's handler switches off or destroys
+    // the second ball when it hears about the first.
+    for (bool destroy : {false, true}) {
+        World::Reset();
+        auto* zone = Trigger("Zone", {0, 0, 0}, {4, 4, 4});
+        auto* first = Ball("First", {10, 0, 0});
+        auto* second = Ball("Second", {-10, 0, 0});
+        for (auto* b : {first, second}) Body(b)->SetUseGravity(false);
+        int calls = 0;
+        second->AddComponent<CallCounter>()->calls = &calls;
+        auto* handler = zone->AddComponent<SwitchOffOnEnter>();
+        handler->target = second;
+        handler->destroy = destroy;
+        Frame();
+        first->transform()->SetPosition({0.5f, 0, 0});
+        second->transform()->SetPosition({-0.5f, 0, 0});
+        Frames(3);
+        EXPECT_EQ(calls, 0) << (destroy ? "destroyed" : "switched off");
+    }
+}
+
+TEST_F(Contacts, CallbacksReachTheColliderObjectAndTheBodyObjectIncludingDisabledBehaviours) {
+    Ground();
+    auto* car = GameObject::Create("Car");
+    car->transform()->SetPosition({0, 0.6f, 0});
+    car->AddComponent<Rigidbody>();
+    auto* bumper = GameObject::Create("Bumper", car->transform());
+    bumper->AddComponent<BoxCollider>()->SetSize({1, 1, 1});
+    auto* carLog = car->AddComponent<ContactLog>();
+    auto* bumperLog = bumper->AddComponent<ContactLog>();
+    bumperLog->SetEnabled(false);
+    Frames(10);
+    EXPECT_EQ(carLog->Count("CollisionEnter"), 1);
+    EXPECT_EQ(bumperLog->Count("CollisionEnter"), 1);
+    EXPECT_EQ(carLog->First("CollisionEnter")->collision.GetContact(0).thisCollider, bumper->GetComponent<Collider>());
+}
+
+TEST_F(Contacts, IgnoredLayersNeitherCollideNorTrigger) {
+    Physics::IgnoreLayerCollision(8, 9);
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(9, 8));
+    Ground()->SetLayer(8);
+    auto* ghost = Ball("Ghost", {0, 2, 0});
+    ghost->SetLayer(9);
+    auto* zone = Trigger("Zone", {0, -3, 0}, {4, 1, 4});
+    zone->SetLayer(8);
+    auto* log = ghost->AddComponent<ContactLog>();
+    Frames(60);
+    EXPECT_LT(ghost->transform()->position().y, -5) << "fell through the ground";
+    EXPECT_TRUE(log->entries.empty());
+
+    // A layer change takes effect at the next step, also for pairs already touching.
+    Physics::IgnoreLayerCollision(8, 9, false);
+    auto* crate = Box("Crate", {10, 0.5f, 0}, {1, 1, 1}, 1);
+    Frames(30);
+    float resting = crate->transform()->position().y;
+    crate->SetLayer(9);
+    Physics::IgnoreLayerCollision(8, 9);
+    Frames(30);
+    EXPECT_LT(crate->transform()->position().y, resting - 1);
+}
+
+TEST_F(Contacts, ExceptionInAHandlerIsLoggedAndOthersStillRun) {
+    struct Throws : Behaviour {
+        void OnTriggerEnter(Collider*) override { throw Exception("boom"); }
+    };
+    auto* zone = Trigger("Zone", {0, 0, 0}, {2, 2, 2});
+    zone->AddComponent<Throws>();
+    auto* rec = zone->AddComponent<ContactLog>();
+    auto* ball = Ball("Ball", {0, 0, 0});
+    Body(ball)->SetUseGravity(false);
+    Frame();
+    EXPECT_EQ(rec->Count("TriggerEnter"), 1);
+    EXPECT_TRUE(log.ContainsPrefix(LogLevel::Exception, "boom"));
+}

@@ -1,0 +1,260 @@
+// Rays, sweeps and overlaps: filtering by mask and trigger rule, start-inside rules, ordering,
+// buffer caps, edge inputs, compound children, mesh colliders and collider geometry.
+
+#include <algorithm>
+#include <array>
+
+#include "tests/engine/physics/PhysicsFixture.h"
+
+using namespace engine;
+using physics_test::PhysicsTest;
+
+namespace {
+
+class Queries : public PhysicsTest {};
+
+std::string NameOf(const RaycastHit& h) { return h.collider ? h.collider->gameObject()->name() : "none"; }
+
+std::string FirstHit(const Vector3& origin, const Vector3& dir, LayerMask mask = AllLayers,
+                     QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal, float maxDistance = Mathf::Infinity) {
+    RaycastHit hit;
+    return Physics::Raycast(origin, dir, hit, maxDistance, mask, q) ? NameOf(hit) : "none";
+}
+
+// A closed unit cube as triangles.
+CollisionMesh CubeMesh() {
+    CollisionMesh m;
+    for (int i = 0; i < 8; ++i) m.vertices.push_back({(i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f});
+    m.triangles = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4, 2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+    return m;
+}
+
+}  // namespace
+
+TEST_F(Queries, RaycastFiltersByMaskAndTriggerRule) {
+    Trigger("Water", {0, 0, 3}, {4, 4, 1});
+    Box("Wall", {0, 0, 6}, {4, 4, 1})->SetLayer(5);
+    struct Case {
+        LayerMask mask;
+        QueryTriggerInteraction q;
+        bool globalTriggers;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {AllLayers, QueryTriggerInteraction::UseGlobal, true, "Water"},
+        {AllLayers, QueryTriggerInteraction::Ignore, true, "Wall"},
+        {AllLayers, QueryTriggerInteraction::UseGlobal, false, "Wall"},
+        {AllLayers, QueryTriggerInteraction::Collide, false, "Water"},
+        {1u << 5, QueryTriggerInteraction::UseGlobal, true, "Wall"},
+        {~(1u << 5), QueryTriggerInteraction::Ignore, true, "none"},
+        {0u, QueryTriggerInteraction::Collide, true, "none"},
+    };
+    for (const Case& c : cases) {
+        Physics::SetQueriesHitTriggers(c.globalTriggers);
+        EXPECT_EQ(FirstHit({0, 0, 0}, {0, 0, 1}, c.mask, c.q), c.expected)
+            << "mask " << c.mask.value << " q " << static_cast<int>(c.q) << " global " << c.globalTriggers;
+    }
+    Physics::SetQueriesHitTriggers(true);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_TRUE(hit.collider->isTrigger());
+    EXPECT_NEAR(hit.distance, 2.5f, 1e-3f);
+}
+
+TEST_F(Queries, RayStartingInsideAColliderDoesNotReportIt) {
+    Box("Far", {0, 0, 20}, {4, 4, 1});
+    auto* box = Box("Box", {0, 0, 0}, {2, 2, 2});
+    box->transform()->SetRotation(Quat::Euler(10, 30, 0));
+    Ball("Sphere", {5, 0, 0}, 1, 0);
+    auto* cap = GameObject::Create("Capsule");
+    cap->transform()->SetPosition({10, 0, 0});
+    cap->AddComponent<CapsuleCollider>()->SetDirection(2);
+    auto* mesh = GameObject::Create("Mesh");
+    mesh->transform()->SetPosition({15, 0, 0});
+    mesh->transform()->SetLocalScale({2, 2, 2});
+    mesh->AddComponent<MeshCollider>()->SetSharedMesh(std::make_shared<CollisionMesh>(CubeMesh()));
+    auto* car = GameObject::Create("Car");
+    car->transform()->SetPosition({20, 0, 0});
+    car->AddComponent<Rigidbody>()->SetUseGravity(false);
+    car->AddComponent<BoxCollider>()->SetSize({2, 2, 2});
+    for (float x : {0.0f, 5.0f, 10.0f, 15.0f, 20.0f}) {
+        Box("Back" + std::to_string(int(x)), {x, 0, 12}, {3, 3, 1});
+        EXPECT_EQ(FirstHit({x, 0, 0}, {0, 0, 1}), "Back" + std::to_string(int(x))) << "from inside at x " << x;
+    }
+    EXPECT_EQ(FirstHit({0, 0, -5}, {0, 0, 1}), "Box") << "from outside it is hit";
+    EXPECT_EQ(FirstHit({15, 0, -5}, {0, 0, 1}), "Mesh");
+}
+
+TEST_F(Queries, DegenerateInputsFindNothingAndDirectionsAreNormalised) {
+    Box("Wall", {0, 0, 5}, {4, 4, 1});
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 0}, hit));
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 0));
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, -3));
+    EXPECT_FALSE(Physics::Linecast({0, 0, 0}, {0, 0, 0}));
+    EXPECT_FALSE(Physics::SphereCast({0, 0, 0}, 0.5f, {0, 0, 0}, hit));
+    EXPECT_TRUE(Physics::RaycastAll({0, 0, 0}, {0, 0, 0}).empty());
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 7}, hit, 10));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 7}, hit, 4.4f));
+    EXPECT_TRUE(Physics::Linecast({0, 0, 0}, {0, 0, 4.6f}, hit));
+    EXPECT_FALSE(Physics::Linecast({0, 0, 0}, {0, 0, 4.4f}));
+}
+
+TEST_F(Queries, UnlimitedMeansOneHundredKilometres) {
+    Box("Near", {0, 0, 90000}, {50, 50, 50});
+    Box("Beyond", {100, 0, 110000}, {50, 50, 50});
+    EXPECT_EQ(FirstHit({0, 0, 0}, {0, 0, 1}), "Near");
+    EXPECT_EQ(FirstHit({100, 0, 0}, {0, 0, 1}), "none");
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 89975, 1);
+}
+
+TEST_F(Queries, RaycastAllIsNearestFirstAndBoundedBuffersKeepTheNearest) {
+    for (int z : {8, 2, 10, 4, 6}) Box("B" + std::to_string(z), {0, 0, float(z)}, {1, 1, 0.5f});
+    auto all = Physics::RaycastAll({0, 0, 0}, {0, 0, 1});
+    ASSERT_EQ(all.size(), 5u);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        EXPECT_EQ(NameOf(all[i]), "B" + std::to_string(2 * (i + 1)));
+        EXPECT_NEAR(all[i].distance, 2.0f * (i + 1) - 0.25f, 1e-3f);
+        EXPECT_NEAR(all[i].normal.z, -1, 1e-3f);
+        EXPECT_EQ(all[i].gameObject, all[i].collider->gameObject());
+        EXPECT_EQ(all[i].rigidbody, nullptr);
+    }
+    std::array<RaycastHit, 3> buffer;
+    ASSERT_EQ(Physics::RaycastNonAlloc({0, 0, 0}, {0, 0, 1}, buffer), 3);
+    EXPECT_EQ(NameOf(buffer[0]), "B2");
+    EXPECT_EQ(NameOf(buffer[2]), "B6");
+    std::vector<RaycastHit> big(10);
+    EXPECT_EQ(Physics::RaycastNonAlloc({0, 0, 0}, {0, 0, 1}, big, 7), 3);
+}
+
+TEST_F(Queries, SweepsReportStartOverlapsAtDistanceZeroFacingBack) {
+    Box("Inside", {0, 0, 0}, {2, 2, 2});
+    Box("Ahead", {0, 0, 5}, {2, 2, 1});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::SphereCast({0, 0, 0}, 0.5f, {0, 0, 1}, hit));
+    EXPECT_EQ(NameOf(hit), "Inside");
+    EXPECT_EQ(hit.distance, 0);
+    EXPECT_NEAR(hit.normal.z, -1, 1e-5f);
+    auto all = Physics::SphereCastAll({0, 0, 0}, 0.5f, {0, 0, 1});
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(NameOf(all[1]), "Ahead");
+    EXPECT_NEAR(all[1].distance, 4.0f, 1e-2f);
+    EXPECT_NEAR(all[1].point.z, 4.5f, 1e-2f);
+    ASSERT_TRUE(Physics::SphereCast({0, 0, 2}, 0.5f, {0, 0, 1}, hit));
+    EXPECT_EQ(NameOf(hit), "Ahead");
+    ASSERT_TRUE(Physics::CapsuleCast({0, -0.5f, 2}, {0, 0.5f, 2}, 0.4f, {0, 0, 1}, hit));
+    EXPECT_EQ(NameOf(hit), "Ahead");
+    EXPECT_NEAR(hit.distance, 2.1f, 1e-2f);
+}
+
+TEST_F(Queries, OverlapsUseOrientedShapesMasksAndTriggerRule) {
+    auto* bar = Box("Bar", {0, 0, 0}, {10, 0.2f, 0.2f});
+    bar->transform()->SetRotation(Quat::Euler(0, 45, 0));
+    Trigger("Zone", {0, 5, 0}, {1, 1, 1});
+    Box("Other", {0, -5, 0}, {1, 1, 1})->SetLayer(3);
+    // A long thin box half a metre beside the bar: turned like the bar it misses, unturned it
+    // crosses it.
+    Quaternion turn = Quat::Euler(0, 45, 0);
+    Vector3 beside = turn * Vector3(0, 0, 0.5f);
+    EXPECT_TRUE(Physics::OverlapBox(beside, {3, 0.5f, 0.05f}, turn).empty());
+    EXPECT_EQ(Physics::OverlapBox(beside, {3, 0.5f, 0.05f}).size(), 1u);
+    EXPECT_TRUE(Physics::CheckSphere({0, 5, 0}, 0.1f));
+    EXPECT_FALSE(Physics::CheckSphere({0, 5, 0}, 0.1f, AllLayers, QueryTriggerInteraction::Ignore));
+    EXPECT_FALSE(Physics::CheckSphere({0, -5, 0}, 0.1f, ~(1u << 3)));
+    auto all = Physics::OverlapSphere({0, 0, 0}, 6);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0]->gameObject()->name(), "Bar") << "in the order they joined";
+    EXPECT_EQ(all[2]->gameObject()->name(), "Other");
+    std::array<Collider*, 2> two{};
+    EXPECT_EQ(Physics::OverlapSphereNonAlloc({0, 0, 0}, 6, two), 2);
+    EXPECT_EQ(Physics::OverlapCapsule({0, 4, 0}, {0, 6, 0}, 0.2f).size(), 1u);
+}
+
+TEST_F(Queries, HitsOnChildCollidersNameTheChildAndTheBody) {
+    auto* car = GameObject::Create("Car");
+    auto* rb = car->AddComponent<Rigidbody>();
+    rb->SetUseGravity(false);
+    for (float x : {-2.0f, 2.0f}) {
+        auto* part = GameObject::Create(x < 0 ? "Left" : "Right", car->transform());
+        part->transform()->SetLocalPosition({x, 0, 0});
+        part->AddComponent<BoxCollider>();
+        part->SetLayer(x < 0 ? 4 : 6);
+    }
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({2, 10, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(NameOf(hit), "Right");
+    EXPECT_EQ(hit.rigidbody, rb);
+    EXPECT_EQ(hit.transform, hit.collider->transform());
+    EXPECT_EQ(FirstHit({-2, 10, 0}, {0, -1, 0}, 1u << 6), "none") << "the mask applies per child";
+    auto near = Physics::OverlapSphere({-2, 0, 0}, 0.2f);
+    ASSERT_EQ(near.size(), 1u);
+    EXPECT_EQ(near[0]->gameObject()->name(), "Left");
+}
+
+TEST_F(Queries, QueriesSeeObjectsMovedSinceTheLastStep) {
+    auto* wall = Box("Wall", {0, 0, 5}, {4, 4, 1});
+    Frame();
+    wall->transform()->SetPosition({0, 0, 8});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 7.5f, 1e-3f);
+    wall->SetActive(false);
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}));
+}
+
+TEST_F(Queries, MeshCollidersStaticExactOrConvexOnBodies) {
+    CollisionMesh ramp;
+    ramp.vertices = {{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}};
+    ramp.triangles = {0, 2, 1, 0, 3, 2};
+    auto* floor = GameObject::Create("Floor");
+    floor->AddComponent<MeshCollider>()->SetMesh(ramp.vertices, ramp.triangles);
+    EXPECT_EQ(FirstHit({1, 3, 1}, {0, -1, 0}), "Floor");
+    auto* rock = GameObject::Create("Rock");
+    rock->transform()->SetPosition({0, 3, 0});
+    rock->AddComponent<MeshCollider>()->SetSharedMesh(std::make_shared<CollisionMesh>(CubeMesh()));
+    rock->AddComponent<Rigidbody>();
+    Frames(100);
+    EXPECT_TRUE(log.ContainsPrefix(LogLevel::Warning, "Non-convex MeshCollider on 'Rock'"));
+    EXPECT_NEAR(rock->transform()->position().y, 0.5f, 0.03f) << "its hull rests on the exact floor";
+    auto* empty = GameObject::Create("Empty");
+    empty->transform()->SetPosition({3, 1, 3});
+    empty->AddComponent<MeshCollider>();
+    Frame();
+    EXPECT_EQ(FirstHit({3, 10, 3}, {0, -1, 0}), "Floor") << "an empty mesh has nothing to hit";
+    EXPECT_EQ(FirstHit({3, -10, 3}, {0, 1, 0}), "none") << "mesh back faces are not hit";
+}
+
+TEST_F(Queries, ColliderGeometryBoundsClosestPointAndOwnRaycast) {
+    auto* go = Box("Box", {1, 2, 3}, {2, 4, 6});
+    go->transform()->SetLocalScale({0.5f, 0.5f, 0.5f});
+    go->transform()->SetRotation(Quat::Euler(0, 90, 0));
+    auto* box = go->GetComponent<BoxCollider>();
+    box->SetCenter({0, 2, 0});
+    Bounds b = box->bounds();
+    EXPECT_NEAR(b.center.y, 3.0f, 1e-4f);
+    EXPECT_NEAR(b.extents.x, 1.5f, 1e-4f) << "the turned z side now spans x";
+    EXPECT_NEAR(b.extents.z, 0.5f, 1e-4f);
+    Vector3 inside{1, 3, 3};
+    EXPECT_EQ(box->ClosestPoint(inside), inside);
+    Vector3 cp = box->ClosestPoint({1, 10, 3});
+    EXPECT_NEAR(cp.y, 4.0f, 1e-4f);
+
+    auto* capGo = GameObject::Create("Capsule");
+    auto* cap = capGo->AddComponent<CapsuleCollider>();
+    cap->SetHeight(4);
+    cap->SetRadius(0.5f);
+    Vector3 side = cap->ClosestPoint({3, 1, 0});
+    EXPECT_NEAR(side.x, 0.5f, 1e-4f);
+    EXPECT_NEAR(side.y, 1.0f, 1e-4f);
+    EXPECT_NEAR(cap->bounds().extents.y, 2.0f, 1e-4f);
+    cap->SetDirection(5);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "CapsuleCollider direction must be 0, 1 or 2, got 5"));
+
+    RaycastHit hit;
+    ASSERT_TRUE(cap->Raycast(Ray({0, 0, -5}, {0, 0, 1}), hit, 10));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    EXPECT_FALSE(box->Raycast(Ray({0, 0, -5}, {0, 0, 1}), hit, 10)) << "only its own shape counts";
+}

@@ -1,11 +1,17 @@
 #include "engine/navigation/NavMeshObstacle.h"
 
 #include "engine/navigation/NavigationSubsystem.h"
+#include "engine/physics/Collider.h"
 #include "engine/scene/World.h"
 
 namespace engine {
 
-void NavMeshObstacle::Awake() {}
+void NavMeshObstacle::Awake() {
+    if (auto* box = GetComponent<BoxCollider>()) {
+        size = box->size();
+        center = box->center();
+    }
+}
 
 void NavMeshObstacle::OnEnable() { World::Current().Get<NavigationSubsystem>().Register(this); }
 

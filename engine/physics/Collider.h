@@ -120,7 +120,8 @@ private:
     int direction_ = 1;
 };
 
-// Triangles for mesh colliders (three indices per triangle, counter-clockwise irrelevant).
+// Triangles for mesh colliders, three indices each, wound clockwise seen from their front (as
+// render meshes are); rays do not hit back faces.
 struct CollisionMesh {
     std::vector<Vector3> vertices;
     std::vector<int> triangles;

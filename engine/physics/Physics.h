@@ -68,7 +68,7 @@ struct JointSpring {
 };
 
 struct ContactPoint {
-    Vector3 point{0};
+    Vector3 point{0};   // midway between the two surfaces
     Vector3 normal{0};  // from the other collider into thisCollider
     Collider* thisCollider = nullptr;
     Collider* otherCollider = nullptr;

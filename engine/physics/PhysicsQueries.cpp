@@ -165,6 +165,23 @@ bool SphereBox(const btTransform& tr, const btVector3& half, float r, const btVe
     return found;
 }
 
+struct OverlapCollector : btCollisionWorld::ContactResultCallback {
+    const QueryFilter& filter;
+    const btCollisionObject* probe;
+    std::vector<ColliderState*> found;
+    OverlapCollector(const QueryFilter& f, const btCollisionObject* p) : filter(f), probe(p) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return ProxyWanted(filter, proxy); }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
+                             const btCollisionObjectWrapper* w1, int, int i1) override {
+        if (cp.getDistance() > 0) return 0;
+        bool zeroIsProbe = w0->getCollisionObject() == probe;
+        const btCollisionObjectWrapper* other = zeroIsProbe ? w1 : w0;
+        ColliderState* cs = PhysicsWorld::Resolve(other->getCollisionObject(), zeroIsProbe ? i1 : i0);
+        if (filter.Accepts(cs)) found.push_back(cs);
+        return 0;
+    }
+};
+
 void CapsuleEnds(const btCapsuleShape& cap, const btTransform& tr, btVector3& a, btVector3& b) {
     btVector3 axis(0, 0, 0);
     axis[cap.getUpAxis()] = cap.getHalfHeight();
@@ -190,8 +207,8 @@ bool PhysicsWorld::CastAgainst(const Cast& c, ColliderState& cs, const btCollisi
     const btCollisionShape* shape = cs.shape.get();
     if (!shape) return false;
     float t = 0;
-    btVector3 n(0, 1, 0);
-    bool hit = false;
+    btVector3 n(0, 1, 0), point(0, 0, 0);
+    bool hit = false, pointKnown = false;
     int type = shape->getShapeType();
     if (!c.shape && type == BOX_SHAPE_PROXYTYPE) {
         btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
@@ -250,19 +267,11 @@ bool PhysicsWorld::CastAgainst(const Cast& c, ColliderState& cs, const btCollisi
         btTransform from(c.orientation, c.origin), to(c.orientation, c.origin + c.dir * maxT);
         btCollisionWorld::objectQuerySingle(moving, from, to, const_cast<btCollisionObject*>(owner), shape, tr, one, 0);
         if (one.best <= 1) {
-            hit = true;
+            hit = pointKnown = true;
             t = one.best * maxT;
             n = one.normal;
-            if (n.length2() > 0) n.normalize();
-            out.point = ToGlm(one.point);
+            point = one.point;
         }
-        if (hit) {
-            out.collider = &cs;
-            out.distance = t;
-            out.normal = ToGlm(n);
-            return true;
-        }
-        return false;
     }
     if (!hit) return false;
     if (n.length2() > 0) n.normalize();
@@ -270,7 +279,7 @@ bool PhysicsWorld::CastAgainst(const Cast& c, ColliderState& cs, const btCollisi
     out.distance = t;
     out.normal = ToGlm(n);
     // Rays hit at the ray point; spheres touch one radius behind their centre.
-    out.point = ToGlm(c.origin + c.dir * t - n * c.radius);
+    out.point = pointKnown ? ToGlm(point) : ToGlm(c.origin + c.dir * t - n * c.radius);
     return true;
 }
 
@@ -327,23 +336,6 @@ std::vector<QueryHit> PhysicsWorld::CastHits(const Cast& c, const QueryFilter& f
     if (all) SortAndDedupe(broad.hits);
     return std::move(broad.hits);
 }
-
-struct OverlapCollector : btCollisionWorld::ContactResultCallback {
-    const QueryFilter& filter;
-    const btCollisionObject* probe;
-    std::vector<ColliderState*> found;
-    OverlapCollector(const QueryFilter& f, const btCollisionObject* p) : filter(f), probe(p) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return ProxyWanted(filter, proxy); }
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
-                             const btCollisionObjectWrapper* w1, int, int i1) override {
-        if (cp.getDistance() > 0) return 0;
-        bool zeroIsProbe = w0->getCollisionObject() == probe;
-        const btCollisionObjectWrapper* other = zeroIsProbe ? w1 : w0;
-        ColliderState* cs = PhysicsWorld::Resolve(other->getCollisionObject(), zeroIsProbe ? i1 : i0);
-        if (filter.Accepts(cs)) found.push_back(cs);
-        return 0;
-    }
-};
 
 std::vector<QueryHit> PhysicsWorld::RayHits(const Vector3& origin, const Vector3& dir, float length,
                                             const QueryFilter& f, bool all) {

@@ -550,9 +550,26 @@ void PhysicsWorld::Reattach(ColliderState& cs, BodyState* body) {
 
 void PhysicsWorld::RemoveOwnObject(ColliderState& cs) {
     if (cs.objectInWorld) {
+        if (!cs.body && !cs.trigger) WakeAround(*cs.object);
         world->removeCollisionObject(cs.object.get());
         cs.objectInWorld = false;
     }
+}
+
+void PhysicsWorld::WakeAround(const btCollisionObject& o) {
+    // Bullet leaves bodies asleep when the static ground under them goes away or moves.
+    struct Waker : btBroadphaseAabbCallback {
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            auto* ref = obj ? static_cast<ObjectRef*>(obj->getUserPointer()) : nullptr;
+            if (ref && !ref->collider && ref->body->dynamic() && !obj->isActive()) obj->activate(true);
+            return true;
+        }
+    } waker;
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    btVector3 margin(1, 1, 1);  // wheels keep bodies up to a suspension length above the ground
+    broadphase->aabbTest(lo - margin, hi + margin, waker);
 }
 
 void PhysicsWorld::PlaceOwnObject(ColliderState& cs) {
@@ -822,6 +839,7 @@ void PhysicsWorld::SyncColliderPoses() {
         if (wp.scale != cs.builtScale) RebuildShape(cs, cs.body != nullptr);
         if (!cs.objectInWorld) continue;
         if (!cs.hasSynced || !SamePlace(wp, cs.synced)) {
+            if (!cs.body && !cs.trigger) WakeAround(*cs.object);
             cs.object->setWorldTransform(ToBt(wp.position, wp.rotation) * cs.offset);
             world->updateSingleAabb(cs.object.get());
             cs.synced = wp;

@@ -1,7 +1,6 @@
 // Ray-cast wheels: suspension, drive, brakes, grip and spin (the model is described in
-// WheelCollider.h). Wheels push their body with impulses before the step, one wheel after the
-// other, each seeing the velocity its predecessors left; that keeps four braking wheels from
-// overshooting into reverse.
+// WheelCollider.h). Wheels push their bodies with impulses before each step: suspensions one
+// after the other, then the tyre forces of all wheels together in a few passes.
 
 #include "engine/physics/WheelCollider.h"
 
@@ -183,6 +182,7 @@ bool PhysicsWorld::StepWheel(ColliderState& ws, float dt, TyreContact& out) {
     float lastSideSlip = w.grounded_ ? w.hit_.sidewaysSlip : 0;
     w.grounded_ = !hits.empty();
     if (!w.grounded_) {
+        if (body && body->inWorld && body->dynamic() && !body->body->isActive()) body->body->activate(true);
         w.extension_ = travel;
         w.hit_ = WheelHit{};
         w.hitCollider_ = nullptr;

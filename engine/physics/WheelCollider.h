@@ -4,10 +4,12 @@
 // Model, per physics step and wheel (the body must be dynamic; on a kinematic body the wheel only
 // finds the ground):
 // - Suspension: a ray from the wheel centre (transform point of `center`) down the wheel's up
-//   axis, suspensionDistance + radius long. Extension x = hit distance - radius, in
+//   axis, suspensionDistance + radius long, against solid colliders of the world and of other
+//   bodies whose layer meets the wheel's. Extension x = hit distance - radius, in
 //   [0, suspensionDistance]; rest extension = suspensionDistance * (1 - targetPosition).
 //   Force N = spring * (rest - x) + damper * compression speed, never pulling, applied along the
-//   wheel's up at the wheel centre. Bottoming out adds a stiff bump stop.
+//   wheel's up at the wheel centre; the damper never does more than stop the compression within
+//   the step (stable with stiff dampers). Bottoming out adds a stiff bump stop.
 // - Directions: forward = the wheel's forward turned by steerAngle (degrees, positive toward the
 //   wheel's right) about its up, projected on the ground; sideways = ground normal x forward.
 // - Drive: force motorTorque / radius along forward.
@@ -18,15 +20,17 @@
 //   curve is flat at extremumValue up to extremumSlip, then falls linearly to asymptoteValue at
 //   asymptoteSlip. Slips are sliding speeds in m/s (forward: the speed the tyre could not pass on,
 //   positive while spinning, negative while locking; sideways: the sideways speed at the contact).
+//   The tyre forces of all wheels are solved together in a few passes, each wheel seeing what the
+//   others did, so four braking wheels share the stop instead of overshooting it.
 // - Forces act at 10 % of the way from the centre of mass height to the contact height (softens
 //   roll and pitch); a dynamic body under the wheel gets the reaction.
 // - Spin: on the ground the wheel rolls, omega = (forward speed + forward slip) / radius; in the
 //   air motor and brake torques spin it with inertia 0.5 * mass * radius^2 and wheelDampingRate
 //   slows it. rpm = omega * 60 / (2 pi).
 //
-// Calibration example: a 1200 kg car on four radius-0.35 wheels with 1500 N m on each driven
-// wheel reaches 10 m/s in under two seconds on default friction, and 3000 N m of brake per wheel
-// stops it from 30 m/s in about three seconds.
+// Calibration: a 1200 kg car on four radius-0.35 wheels with default springs and friction, 1500
+// N m on each wheel, is grip-limited at about 9.5 m/s^2 (28 m/s after 3 s; with two driven wheels
+// half that); 3000 N m of brake on each wheel stops it from 28 m/s in about 3 s and holds it.
 
 #include "engine/physics/Collider.h"
 

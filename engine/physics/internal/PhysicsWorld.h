@@ -272,6 +272,7 @@ private:
     void Detach(ColliderState& cs);
     void PlaceOwnObject(ColliderState& cs);
     void RemoveOwnObject(ColliderState& cs);
+    void WakeAround(const btCollisionObject& o);
     void RebuildBody(BodyState& b);
     void RemoveBodyFromWorld(BodyState& b);
     void SyncBodies(bool step, float dt);

@@ -212,8 +212,8 @@ TEST_F(Bodies, ConstraintsFreezeAxes) {
     EXPECT_EQ(rb->angularVelocity().z, 0);
 }
 
-TEST_F(Bodies, SleepsAtRestAndWakesOnWrites) {
-    Ground();
+TEST_F(Bodies, SleepsAtRestAndWakesOnWritesOrWhenTheGroundGoes) {
+    auto* ground = Ground();
     Rigidbody* rb = Body(Box("Crate", {0, 0.5f, 0}, {1, 1, 1}, 1));
     Frames(200);
     EXPECT_TRUE(rb->IsSleeping());
@@ -224,6 +224,11 @@ TEST_F(Bodies, SleepsAtRestAndWakesOnWrites) {
     rb->Sleep();
     EXPECT_TRUE(rb->IsSleeping());
     EXPECT_EQ(rb->velocity().y, 0);
+    Frames(100);
+    ASSERT_TRUE(rb->IsSleeping());
+    ground->SetActive(false);
+    Frames(20);
+    EXPECT_LT(rb->transform()->position().y, 0) << "it fell once the ground was gone";
 }
 
 TEST_F(Bodies, ExplosionFallsOffWithDistanceToTheNearestSurface) {

@@ -258,3 +258,47 @@ TEST_F(Queries, ColliderGeometryBoundsClosestPointAndOwnRaycast) {
     EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
     EXPECT_FALSE(box->Raycast(Ray({0, 0, -5}, {0, 0, 1}), hit, 10)) << "only its own shape counts";
 }
+
+TEST_F(Queries, CastsAreExactPerShapeAndOnLargeGround) {
+    struct Case {
+        const char* name;
+        float ray;     // distance of a ray from z = -5 along +z
+        float sphere;  // distance of a 0.5 sphere cast along the same line
+    };
+    const Case cases[] = {{"Box", 4.0f, 3.5f}, {"Sphere", 4.0f, 3.5f}, {"Capsule", 3.5f, 3.0f}, {"Hull", 4.0f, 3.5f}};
+    Box("Box", {0, 0, 0}, {2, 2, 2});
+    Ball("Sphere", {10, 0, 0}, 1, 0);
+    auto* cap = GameObject::Create("Capsule");
+    cap->transform()->SetPosition({20, 0, 0});
+    auto* cc = cap->AddComponent<CapsuleCollider>();
+    cc->SetDirection(2);
+    cc->SetHeight(3);
+    auto* hull = GameObject::Create("Hull");
+    hull->transform()->SetPosition({30, 0, 0});
+    hull->transform()->SetLocalScale({2, 2, 2});
+    auto* mc = hull->AddComponent<MeshCollider>();
+    mc->SetSharedMesh(std::make_shared<CollisionMesh>(CubeMesh()));
+    mc->SetConvex(true);
+    for (int i = 0; i < 4; ++i) {
+        Vector3 from{10.0f * i, 0, -5};
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(from, {0, 0, 1}, hit)) << cases[i].name;
+        EXPECT_EQ(NameOf(hit), cases[i].name);
+        EXPECT_NEAR(hit.distance, cases[i].ray, 0.02f) << cases[i].name;
+        ASSERT_TRUE(Physics::SphereCast(from, 0.5f, {0, 0, 1}, hit)) << cases[i].name;
+        EXPECT_NEAR(hit.distance, cases[i].sphere, 0.02f) << cases[i].name;
+        EXPECT_NEAR(hit.normal.z, -1, 0.02f) << cases[i].name;
+    }
+
+    // A 3 km ground: every probe from 0.3 - 0.5 m above it finds it to the millimetre.
+    Box("Ground", {0, -100.5f, 0}, {3000, 1, 3000});
+    Random::InitState(7);
+    for (int i = 0; i < 200; ++i) {
+        Vector3 p{Random::Range(-1400.0f, 1400.0f), -100 + Random::Range(0.3f, 0.5f), Random::Range(-1400.0f, 1400.0f)};
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(p, {0, -1, 0}, hit, 1)) << "probe " << i;
+        EXPECT_NEAR(hit.distance, p.y + 100, 1e-3f);
+        ASSERT_TRUE(Physics::SphereCast(p + Vector3(0, 1, 0), 0.25f, {0, -1, 0}, hit, 2)) << "probe " << i;
+        EXPECT_NEAR(hit.distance, p.y + 100 + 0.75f, 1e-3f);
+    }
+}

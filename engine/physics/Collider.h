@@ -128,7 +128,8 @@ struct CollisionMesh {
 };
 
 // A convex mesh collider uses the hull of the vertices and may belong to any body; a non-convex
-// one is exact but only static: on a body it falls back to the hull (with a warning).
+// one is exact but only as a static solid: on a body or as a trigger it falls back to the hull
+// (with a warning).
 class MeshCollider : public Collider {
 public:
     const std::shared_ptr<const CollisionMesh>& sharedMesh() const { return mesh_; }

@@ -3,9 +3,10 @@
 // Anchor and axis are in the own body's local space. The connected side is captured the first
 // time the joint comes into the simulation (the pose at that moment is the rest pose) and kept
 // while the joint lives; assigning connectedBody captures anew. Joined bodies do not collide with
-// each other unless enableCollision is set. A joint whose constraint force exceeds breakForce (or
-// torque exceeds breakTorque; both default to infinity) breaks: it leaves the simulation and its
-// component is destroyed.
+// each other unless enableCollision is set. Breaking: when any constraint row (linear or angular)
+// needs more than min(breakForce, breakTorque) (both default to infinity) over a step, the joint
+// breaks: it leaves the simulation and its component is destroyed. A spring joint breaks when its
+// spring force exceeds breakForce.
 
 #include <cstdint>
 

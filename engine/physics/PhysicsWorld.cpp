@@ -377,14 +377,16 @@ void PhysicsWorld::ProcessStructure() {
     for (auto& up : colliders) {
         ColliderState& cs = *up;
         BodyState* target = cs.attached ? cs.body : FindBodyFor(cs.collider->transform());
+        // Exact triangles only for static solid meshes: on a body or as a trigger (which must see
+        // what is wholly inside) a mesh uses its hull.
+        bool hullOnly = target != nullptr || cs.collider->isTrigger();
         if (cs.collider->shapeType() == Collider::Shape::Mesh) {
-            // Exact triangles only for static meshes; a mesh on a body uses its hull.
             auto* mc = static_cast<MeshCollider*>(cs.collider);
-            bool wantHull = mc->convex() || target != nullptr;
+            bool wantHull = mc->convex() || hullOnly;
             bool isHull = cs.shape && cs.shape->getShapeType() == CONVEX_HULL_SHAPE_PROXYTYPE;
             if (cs.shape && wantHull != isHull) cs.shapeDirty = true;
         }
-        if (cs.shapeDirty) RebuildShape(cs, target != nullptr);
+        if (cs.shapeDirty) RebuildShape(cs, hullOnly);
         if (!cs.attached) Reattach(cs, target);
     }
     for (auto& b : bodies)
@@ -401,7 +403,7 @@ void PhysicsWorld::ProcessStructure() {
     }
 }
 
-void PhysicsWorld::RebuildShape(ColliderState& cs, bool onBody) {
+void PhysicsWorld::RebuildShape(ColliderState& cs, bool hullOnly) {
     cs.shapeDirty = false;
     Collider& c = *cs.collider;
     Pose pose = WorldPose(c.transform());
@@ -457,11 +459,11 @@ void PhysicsWorld::RebuildShape(ColliderState& cs, bool onBody) {
             }
             Vector3 ext = glm::max(hi - lo, Vector3(tiny));
             volume = ext.x * ext.y * ext.z;
-            bool hull = mc.convex() || onBody;
-            if (!mc.convex() && onBody && !cs.warnedMeshFallback) {
+            bool hull = mc.convex() || hullOnly;
+            if (!mc.convex() && hullOnly && !cs.warnedMeshFallback) {
                 cs.warnedMeshFallback = true;
                 Debug::LogWarning("Non-convex MeshCollider on '" + c.gameObject()->name() +
-                                  "' belongs to a Rigidbody; using its convex hull");
+                                  "' is a trigger or belongs to a Rigidbody; using its convex hull");
             }
             if (hull) {
                 auto h = std::make_unique<btConvexHullShape>(cs.meshVertices.data(),
@@ -836,7 +838,7 @@ void PhysicsWorld::SyncColliderPoses() {
             continue;
         }
         Pose wp = WorldPose(t);
-        if (wp.scale != cs.builtScale) RebuildShape(cs, cs.body != nullptr);
+        if (wp.scale != cs.builtScale) RebuildShape(cs, cs.body != nullptr || cs.trigger);
         if (!cs.objectInWorld) continue;
         if (!cs.hasSynced || !SamePlace(wp, cs.synced)) {
             if (!cs.body && !cs.trigger) WakeAround(*cs.object);

@@ -267,7 +267,7 @@ private:
     // Sync (PhysicsWorld.cpp).
     void Sync(bool step, float dt);
     void ProcessStructure();
-    void RebuildShape(ColliderState& cs, bool onBody);
+    void RebuildShape(ColliderState& cs, bool hullOnly);
     void Reattach(ColliderState& cs, BodyState* body);
     void Detach(ColliderState& cs);
     void PlaceOwnObject(ColliderState& cs);

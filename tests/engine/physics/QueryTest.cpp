@@ -217,7 +217,7 @@ TEST_F(Queries, MeshCollidersStaticExactOrConvexOnBodies) {
     rock->AddComponent<MeshCollider>()->SetSharedMesh(std::make_shared<CollisionMesh>(CubeMesh()));
     rock->AddComponent<Rigidbody>();
     Frames(100);
-    EXPECT_TRUE(log.ContainsPrefix(LogLevel::Warning, "Non-convex MeshCollider on 'Rock'"));
+    EXPECT_TRUE(log.ContainsPrefix(LogLevel::Warning, "Non-convex MeshCollider on 'Rock' is a trigger or belongs"));
     EXPECT_NEAR(rock->transform()->position().y, 0.5f, 0.03f) << "its hull rests on the exact floor";
     auto* empty = GameObject::Create("Empty");
     empty->transform()->SetPosition({3, 1, 3});

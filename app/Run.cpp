@@ -28,6 +28,8 @@ int Run(const RunOptions& opt) {
     int frame = 0;
     double elapsed = 0;
     bool paced = !opt.headless && opt.frames < 0 && opt.seconds < 0;
+    // Paced runs follow the wall clock, so a blocking sleep really sleeps.
+    engine::Application::SetUsesRealClock(paced);
     auto last = std::chrono::steady_clock::now();
     while (!world.quitRequested()) {
         if (opt.frames >= 0 && frame >= opt.frames) break;

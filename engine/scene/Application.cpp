@@ -1,9 +1,12 @@
 #include "engine/scene/Application.h"
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/scene/World.h"
+#include "engine/time/Clock.h"
 
 namespace engine {
 namespace {
@@ -12,6 +15,7 @@ struct AppState {
     int targetFrameRate = -1;
     bool isEditor = false;
     bool isMobile = false;
+    bool realClock = false;
 };
 AppState& S() {
     static AppState s;
@@ -34,6 +38,19 @@ void Application::RunStartupHooks() {
 }
 
 void Application::ResetStartupState() {}
+
+void Application::Sleep(float seconds) {
+    if (seconds <= 0) return;
+    if (S().realClock) {
+        std::this_thread::sleep_for(std::chrono::duration<float>(seconds));
+        return;
+    }
+    auto& c = World::Current().clock();
+    c.realtime += seconds;
+    c.unscaledTime += seconds;
+}
+void Application::SetUsesRealClock(bool real) { S().realClock = real; }
+bool Application::usesRealClock() { return S().realClock; }
 
 void Application::Quit() { World::Current().RequestQuit(); }
 bool Application::quitRequested() { return World::Current().quitRequested(); }

@@ -24,6 +24,11 @@ public:
     static bool runInBackground;
     // Garbage collection does not exist here; kept so callers read plainly.
     static void CollectGarbage() {}
+    // Blocks the main thread. With the real clock (windowed play) it sleeps; otherwise (tests,
+    // headless runs) it advances the world's real-time clock by the same amount.
+    static void Sleep(float seconds);
+    static void SetUsesRealClock(bool real);
+    static bool usesRealClock();
 
     // Internal: the start-up hooks, run by the world after the first load.
     static void RunStartupHooks();

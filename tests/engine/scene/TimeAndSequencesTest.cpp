@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "engine/time/SequenceHost.h"
 #include "tests/engine/scene/Recorder.h"
 #include "tests/support/Fixtures.h"
 
@@ -226,4 +227,26 @@ TEST_F(TimeTest, SendMessageReachesEveryRegisteredReceiverOnTheObject) {
     EXPECT_EQ(go->SendMessage("Tick"), 2);
     EXPECT_EQ(go->SendMessage("Nobody"), 0);
     EXPECT_EQ(a->calls + b->calls, 2);
+}
+
+TEST_F(TimeTest, PlainCodeRunsSequencesOnThePersistentHostAcrossSceneLoads) {
+    SceneManager::Register("HostA", -1, [](Scene&) {});
+    SceneManager::LoadScene("HostA");
+    int calls = 0;
+    SequenceHost::Get().Invoke([&] { ++calls; }, 0.05f);
+    SceneManager::LoadScene("HostA");  // the host survives the reload
+    Frames(3, 0.02f);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(&SequenceHost::Get(), SequenceHost::Get().gameObject()->GetComponent<SequenceHost>());
+}
+
+TEST_F(TimeTest, BlockingSleepAdvancesTheRealClockWithoutARealClock) {
+    auto* r = GameObject::Create("R")->AddComponent<Runner>();
+    r->StartCoroutine(r->Realtime(0.5f));
+    float before = Time::realtimeSinceStartup();
+    Application::Sleep(0.5f);
+    EXPECT_NEAR(Time::realtimeSinceStartup() - before, 0.5f, 1e-6);
+    EXPECT_EQ(Time::time(), 0.0f);  // game time did not move
+    Frame();
+    EXPECT_EQ(r->events, Strings{"realtime@1"});
 }

@@ -195,25 +195,21 @@ void PoolManager::CallInitables(const PoolConfig& config, GameObject* copy, bool
 
 // ---------------------------------------------------------------- refill
 
-bool PoolManager::IsFull(PoolFillRequest& request) {
-    PruneDestroyed(*request.VacantObjects);
-    const PoolConfig& config = *request.Config;
-    return config.ItemsInUse >= config.MaximumCount ||
-           config.ItemsInUse + static_cast<int>(request.VacantObjects->size()) >= config.MaximumCount;
-}
-
 void PoolManager::WarnFull(const PoolConfig& config) {
     engine::Debug::LogWarning(engine::Format("PoolManager: pool, named {0} exceed maximum object count {1}",
                                              config.Prefab->name(), config.MaximumCount));
 }
 
+// Makes at most one copy. Warns only when the copies in use alone reach the maximum; a pool that is
+// full of vacant copies just makes nothing.
 int PoolManager::CompleteFillRequest(PoolFillRequest& request) {
-    if (IsFull(request)) {
-        WarnFull(*request.Config);
-        return 0;
-    }
     PoolConfig& config = *request.Config;
     auto& vacant = *request.VacantObjects;
+    PruneDestroyed(vacant);
+    if (config.ItemsInUse >= config.MaximumCount) {
+        WarnFull(config);
+        return 0;
+    }
     int target = std::min(config.MaximumCount, config.ItemsInUse + static_cast<int>(vacant.size()) + 1);
     int made = 0;
     while (config.ItemsInUse + static_cast<int>(vacant.size()) < target) {
@@ -226,15 +222,15 @@ int PoolManager::CompleteFillRequest(PoolFillRequest& request) {
 void PoolManager::RefillTick() {
     while (!fillRequests.empty()) {
         PoolFillRequest& head = fillRequests.front();
-        if (IsFull(head)) {
-            // Copies are never destroyed, so a full pool stays full: its requests would hold the
-            // head for ever and starve the pools behind it. Drop them all with one warning.
+        int made = CompleteFillRequest(head);  // head stays valid: copies' hooks may only append
+        if (made == 0) {
+            // Nothing made means the pool is at its maximum, and copies are never destroyed, so
+            // its requests would hold the head for ever and starve the pools behind it. Drop them
+            // all (the warning, if any, was logged once above) and serve the next request.
             const PoolConfig* config = head.Config;
-            WarnFull(*config);
             std::erase_if(fillRequests, [config](const PoolFillRequest& r) { return r.Config == config; });
             continue;
         }
-        int made = CompleteFillRequest(head);  // head stays valid: copies' hooks may only append
         if ((head.ToFillCount -= made) <= 0) fillRequests.pop_front();
         return;
     }

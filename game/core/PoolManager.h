@@ -121,7 +121,6 @@ private:
 
     engine::Transform* Holder(PoolConfig& config);
     engine::GameObject* MakeCopy(PoolConfig& config);
-    static bool IsFull(PoolFillRequest& request);
     static void WarnFull(const PoolConfig& config);
     int CompleteFillRequest(PoolFillRequest& request);
     void RefillTick();

@@ -64,11 +64,14 @@ const std::vector<Ptr<GameObject>>& StashManager::ObjectsIn(int sector) const {
 void StashManager::UpdateObjects() {
     int propsFound = 0;
     std::vector<GameObject*> collected;
-    for (const Kind& k : Kinds()) {
-        std::vector<GameObject*> found = k.find(RootCity.get());
-        if (k.scope == Scope::RootCity) propsFound += static_cast<int>(found.size());
-        collected.insert(collected.end(), found.begin(), found.end());
-    }
+    // The city's props come first, then the scene-wide kinds, whatever order they registered in.
+    for (Scope scope : {Scope::RootCity, Scope::Scene})
+        for (const Kind& k : Kinds()) {
+            if (k.scope != scope) continue;
+            std::vector<GameObject*> found = k.find(RootCity.get());
+            if (scope == Scope::RootCity) propsFound += static_cast<int>(found.size());
+            collected.insert(collected.end(), found.begin(), found.end());
+        }
 
     std::vector<Ptr<GameObject>> list;
     for (const Ptr<GameObject>& p : ObjectsToManage)

@@ -25,7 +25,7 @@ public:
     static StashManager* Instance();
 
     // Editor action: keeps the live entries of ObjectsToManage in order and appends the objects
-    // of every registered kind not yet listed, then logs what it added.
+    // of every registered kind not yet listed (the city's props first), then logs what it added.
     void UpdateObjects();
 
     // The kinds the editor action collects: the city's props under RootCity, respawn points,

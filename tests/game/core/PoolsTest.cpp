@@ -284,6 +284,27 @@ TEST_F(Pools, AFullPoolFailsTheTakeAndItsRefillDoesNotBlockTheQueue) {
     EXPECT_EQ(pools->VacantCount("PoolsTest.Plain"), 0);
 }
 
+TEST_F(Pools, MaximumWarningOnlyWhenTheCopiesInUseReachIt) {
+    const std::string warning = "PoolManager: pool, named PoolsTest.Plain exceed maximum object count 3";
+    pools->InitPoolingPrefab(PlainTemplate());
+    pools->GetPoolConfig("PoolsTest.Plain")->MaximumCount = 3;
+    pools->GetFromPool(PlainTemplate());
+    pools->GetFromPool(PlainTemplate());  // queues 3
+    Frames(60);  // one copy reaches the maximum, then the request is dropped
+    EXPECT_EQ(pools->TotalItemsCount, 3);
+    EXPECT_EQ(pools->VacantCount("PoolsTest.Plain"), 1);
+    EXPECT_TRUE(pools->FillRequests().empty());
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0) << "a vacant copy is left: nothing exceeds the maximum";
+
+    pools->GetFromPool(PlainTemplate());  // all three in use; queues 3 again
+    Frames(60);
+    EXPECT_TRUE(pools->FillRequests().empty());
+    EXPECT_EQ(log.Texts(LogLevel::Warning), std::vector<std::string>{warning});
+    EXPECT_THROW(pools->GetFromPool(PlainTemplate()), engine::Exception);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 2);
+    EXPECT_EQ(pools->ItemInUseCount, 3);
+}
+
 TEST_F(Pools, BadRequestsRaiseTheirFixedErrors) {
     static engine::Template& cloneNamed = engine::Templates::Register("PoolsTest.Plain(Clone)", [](GameObject&) {});
     GameObject* copy = pools->GetFromPool(PlainTemplate());

@@ -422,8 +422,9 @@ TEST_F(SectorCheck, StashSwitchesSceneryWithItsSector) {
 }
 
 TEST_F(SectorCheck, EditorActionAppendsTheManagedKindsNotYetListed) {
-    StashManager::RegisterManagedType<Prop>(StashManager::Scope::RootCity);
+    // Registered after a scene-wide kind, the city's props are still collected first.
     StashManager::RegisterManagedType<Marker>(StashManager::Scope::Scene);
+    StashManager::RegisterManagedType<Prop>(StashManager::Scope::RootCity);
     StashManager::RegisterManagedType<Prop>(StashManager::Scope::RootCity);  // once only
 
     GameObject* city = GameObject::Create("City");

@@ -1,11 +1,13 @@
 #include "engine/input/Input.h"
 
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/input/DevFeeder.h"
+#include "engine/input/Frame.h"
 
 namespace engine {
 
@@ -52,12 +54,18 @@ struct InputGlobals {
     CursorLockMode lockMode = CursorLockMode::None;
     bool cursorVisible = true;
     std::set<std::string, std::less<>> reportedNames;
+    // The frame of the last poll. Physics steps run before the input stage, so without this a
+    // press polled last frame would still read as "down" in this frame's physics steps.
+    int polledFrame = std::numeric_limits<int>::min();
 };
 
 InputGlobals& G() {
     static InputGlobals g;
     return g;
 }
+
+// Whether this-frame edges in the state belong to the current frame.
+bool Fresh() { return G().polledFrame == input::CurrentFrame(); }
 
 const NamedInput* Find(std::string_view name) {
     for (const auto& entry : Table())
@@ -107,6 +115,7 @@ bool ValidMouseButton(int button) {
 void Input::BeginFrame() {
     auto& g = G();
     g.state.AdvanceFrame();
+    g.polledFrame = input::CurrentFrame();
     if (g.source) g.source->Poll(g.state);
     if (DevFeeder::enabled()) DevFeeder::Feed();
 }
@@ -120,8 +129,8 @@ void Input::SetSource(std::shared_ptr<InputSource> source) {
 InputSource* Input::source() { return G().source.get(); }
 
 bool Input::GetKey(KeyCode key) { return G().state.Key(key); }
-bool Input::GetKeyDown(KeyCode key) { return G().state.KeyDownThisFrame(key); }
-bool Input::GetKeyUp(KeyCode key) { return G().state.KeyUpThisFrame(key); }
+bool Input::GetKeyDown(KeyCode key) { return Fresh() && G().state.KeyDownThisFrame(key); }
+bool Input::GetKeyUp(KeyCode key) { return Fresh() && G().state.KeyUpThisFrame(key); }
 
 bool Input::anyKey() {
     for (int k = 1; k < KeyCount; ++k)
@@ -133,9 +142,11 @@ bool Input::anyKey() {
 
 bool Input::GetMouseButton(int button) { return ValidMouseButton(button) && G().state.Mouse(button); }
 bool Input::GetMouseButtonDown(int button) {
-    return ValidMouseButton(button) && G().state.MouseDownThisFrame(button);
+    return ValidMouseButton(button) && Fresh() && G().state.MouseDownThisFrame(button);
 }
-bool Input::GetMouseButtonUp(int button) { return ValidMouseButton(button) && G().state.MouseUpThisFrame(button); }
+bool Input::GetMouseButtonUp(int button) {
+    return ValidMouseButton(button) && Fresh() && G().state.MouseUpThisFrame(button);
+}
 Vector2 Input::mousePosition() { return G().state.mousePosition(); }
 Vector2 Input::mouseDelta() { return G().state.mouseDelta(); }
 Vector2 Input::mouseScrollDelta() { return G().state.scrollDelta(); }
@@ -170,8 +181,8 @@ void Input::SetCursorVisible(bool visible) {
 
 bool Input::IsPadConnected(int pad) { return G().state.PadConnected(pad); }
 bool Input::GetPadButton(int pad, PadButton button) { return G().state.Pad(pad, button); }
-bool Input::GetPadButtonDown(int pad, PadButton button) { return G().state.PadDownThisFrame(pad, button); }
-bool Input::GetPadButtonUp(int pad, PadButton button) { return G().state.PadUpThisFrame(pad, button); }
+bool Input::GetPadButtonDown(int pad, PadButton button) { return Fresh() && G().state.PadDownThisFrame(pad, button); }
+bool Input::GetPadButtonUp(int pad, PadButton button) { return Fresh() && G().state.PadUpThisFrame(pad, button); }
 float Input::GetPadAxis(int pad, PadAxis axis) { return G().state.PadAxisValue(pad, axis); }
 
 float Input::GetAxis(std::string_view name) {
@@ -191,7 +202,7 @@ bool Input::GetButton(std::string_view name) {
 
 bool Input::GetButtonDown(std::string_view name) {
     const NamedInput* e = Find(name);
-    if (!e) return false;
+    if (!e || !Fresh()) return false;
     return AnyKey(e->positive, &InputFrameState::KeyDownThisFrame) ||
            AnyKey(e->negative, &InputFrameState::KeyDownThisFrame) ||
            AnyMouse(e->mouseButtons, &InputFrameState::MouseDownThisFrame);
@@ -199,7 +210,7 @@ bool Input::GetButtonDown(std::string_view name) {
 
 bool Input::GetButtonUp(std::string_view name) {
     const NamedInput* e = Find(name);
-    if (!e) return false;
+    if (!e || !Fresh()) return false;
     return AnyKey(e->positive, &InputFrameState::KeyUpThisFrame) ||
            AnyKey(e->negative, &InputFrameState::KeyUpThisFrame) ||
            AnyMouse(e->mouseButtons, &InputFrameState::MouseUpThisFrame);
@@ -214,6 +225,7 @@ void Input::Reset() {
     g.lockMode = CursorLockMode::None;
     g.cursorVisible = true;
     g.reportedNames.clear();
+    g.polledFrame = std::numeric_limits<int>::min();
 }
 
 }  // namespace engine

@@ -2,7 +2,8 @@
 // Device input as the game reads it: keyboard, mouse, touches, cursor state, game pads, and the
 // desktop's named axes and buttons. The state changes only in BeginFrame, which the world loop
 // calls once per frame in its input stage, before any frame hook; so a "this frame" read is the
-// same however often and wherever in the frame it is made, and it is false in the next frame.
+// same however often and wherever in the frame it is made, and it is false in the next frame
+// (including that frame's physics steps, which run before its input stage).
 //
 // The named axes and buttons here are the platform's fixed desktop table (keys and mouse). They
 // are not the virtual registry the game's touch widgets write (VirtualInput.h); the device never

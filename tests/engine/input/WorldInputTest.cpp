@@ -20,11 +20,13 @@ struct Reader : Behaviour {
         int frame;
         bool keyDown, jumpDown, jumpHeld;
     };
-    std::vector<Seen> seen;
-    void Update() override {
-        seen.push_back({Time::frameCount(), Input::GetKeyDown(KeyCode::Space), VirtualInput::GetButtonDown("Jump"),
-                        VirtualInput::GetButton("Jump")});
+    std::vector<Seen> seen, seenInPhysics;
+    static Seen Now() {
+        return {Time::frameCount(), Input::GetKeyDown(KeyCode::Space), VirtualInput::GetButtonDown("Jump"),
+                VirtualInput::GetButton("Jump")};
     }
+    void Update() override { seen.push_back(Now()); }
+    void FixedUpdate() override { seenInPhysics.push_back(Now()); }
 };
 
 class WorldInput : public skyline_test::EngineTest {
@@ -44,7 +46,7 @@ protected:
     std::shared_ptr<ScriptedInput> script = std::make_shared<ScriptedInput>();
 };
 
-TEST_F(WorldInput, FrameHooksSeeThisFramesPressesOnce) {
+TEST_F(WorldInput, FrameHooksSeeThisFramesPressesOnceAndPhysicsStepsNever) {
     auto* reader = GameObject::Create("Reader")->AddComponent<Reader>();
     Frame();  // the reader starts
     const int first = Time::frameCount();
@@ -60,6 +62,16 @@ TEST_F(WorldInput, FrameHooksSeeThisFramesPressesOnce) {
         EXPECT_EQ(s.jumpDown, s.frame == first + 2);
         EXPECT_EQ(s.jumpHeld, s.frame >= first + 2);
     }
+    // Physics steps run before the input stage: last frame's press is held there, but no longer
+    // "down", for the keys as for the registry.
+    ASSERT_FALSE(reader->seenInPhysics.empty());
+    for (const auto& s : reader->seenInPhysics) {
+        SCOPED_TRACE(s.frame);
+        EXPECT_FALSE(s.keyDown);
+        EXPECT_FALSE(s.jumpDown);
+        EXPECT_EQ(s.jumpHeld, s.frame > first + 2);
+    }
+    EXPECT_EQ(reader->seenInPhysics.back().frame, first + 3);
 }
 
 }  // namespace

@@ -16,22 +16,46 @@ namespace profile_detail {
 
 namespace {
 
-bool IsIntegerName(const std::string& t) {
-    return t == "System.Int32" || t == "System.Int64" || t == "System.Int16" || t == "System.SByte" ||
-           t == "System.Byte" || t == "System.UInt16" || t == "System.UInt32" || t == "System.UInt64";
+struct IntegerRange {
+    const char* name;
+    std::int64_t lo;
+    std::uint64_t hi;
+};
+
+template <class I>
+constexpr IntegerRange RangeOf(const char* name) {
+    return {name, static_cast<std::int64_t>(std::numeric_limits<I>::min()),
+            static_cast<std::uint64_t>(std::numeric_limits<I>::max())};
 }
+
+constexpr IntegerRange integerRanges[] = {
+    RangeOf<std::int32_t>("System.Int32"),   RangeOf<std::int64_t>("System.Int64"),
+    RangeOf<std::int16_t>("System.Int16"),   RangeOf<std::int8_t>("System.SByte"),
+    RangeOf<std::uint8_t>("System.Byte"),    RangeOf<std::uint16_t>("System.UInt16"),
+    RangeOf<std::uint32_t>("System.UInt32"), RangeOf<std::uint64_t>("System.UInt64"),
+};
+
+const IntegerRange* FindIntegerRange(const std::string& t) {
+    for (const IntegerRange& r : integerRanges)
+        if (t == r.name) return &r;
+    return nullptr;
+}
+
+bool IsIntegerName(const std::string& t) { return FindIntegerRange(t) != nullptr; }
 
 // A tagged primitive whose content does not fit its tag could not be rebuilt: null.
 Box Primitive(const engine::Json& content, const std::string& tag) {
     Box b;
     b.type = tag;
-    if (IsIntegerName(tag)) {
+    if (const IntegerRange* range = FindIntegerRange(tag)) {
+        // Content outside the tag's range (an Int32 of 5000000000) could not be rebuilt either.
         if (content.is_number_unsigned()) {
             std::uint64_t u = content.get<std::uint64_t>();
-            if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return {};
+            if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) || u > range->hi) return {};
             b.integer = static_cast<std::int64_t>(u);
         } else if (content.is_number_integer()) {
             b.integer = content.get<std::int64_t>();
+            if (b.integer < range->lo || (b.integer > 0 && static_cast<std::uint64_t>(b.integer) > range->hi)) return {};
         } else {
             return {};
         }
@@ -189,7 +213,8 @@ bool ToInteger(const Box& box, std::int64_t lo, std::uint64_t hi, const std::str
         }
         case Box::Kind::String: {
             std::string_view s = Trim(box.text);
-            if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+            // One sign at most: the parser below takes '-' itself, so a '+' may not precede it.
+            if (!s.empty() && s.front() == '+' && (s.size() < 2 || s[1] != '-')) s.remove_prefix(1);
             std::int64_t v = 0;
             auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
             if (s.empty() || end != s.data() + s.size()) {
@@ -216,7 +241,7 @@ bool ToDouble(const Box& box, bool toSingle, double& out, std::string& error) {
         case Box::Kind::Bool: out = box.boolean ? 1 : 0; return true;
         case Box::Kind::String: {
             std::string_view s = Trim(box.text);
-            if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+            if (!s.empty() && s.front() == '+' && (s.size() < 2 || s[1] != '-')) s.remove_prefix(1);
             double v = 0;
             auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
             if (s.empty() || end != s.data() + s.size() || ec != std::errc()) {
@@ -239,8 +264,10 @@ bool ToText(const Box& box, std::string& out, std::string& error) {
         case Box::Kind::Integer: out = std::to_string(box.integer); return true;
         case Box::Kind::Bool: out = box.boolean ? "True" : "False"; return true;
         case Box::Kind::Float: {
-            // A number's own text: the stored form without the ".0" that marks whole numbers.
-            out = engine::FormatJsonDouble(box.number);
+            // A number's own text: the stored form without the ".0" that marks whole numbers; a
+            // single keeps its own short digits ("0.7", not the widened double's).
+            out = box.single ? engine::FormatJsonFloat(static_cast<float>(box.number))
+                             : engine::FormatJsonDouble(box.number);
             if (out.size() > 2 && out.compare(out.size() - 2, 2, ".0") == 0) out.resize(out.size() - 2);
             return true;
         }

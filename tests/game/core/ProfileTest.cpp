@@ -209,6 +209,7 @@ TEST_F(ProfileTest, TextWithoutAValueFallsBackOrFailsByTheReadUsed) {
         {"null", false},
         {R"({"$content":"x","$type":"System.Int32"})", false},  // cannot be rebuilt
         {R"({"a":1,"$type":"Nobody.Knows"})", false},           // a type nobody registered
+        {R"({"$content":5000000000,"$type":"System.Int32"})", false},  // out of its tag's range
     };
     const std::string message = "BaseProfile: Error loading value with key = v1_3_Broken";
     for (const Case& c : cases) {
@@ -252,10 +253,20 @@ TEST_F(ProfileTest, ConvertsBetweenNumbersBooleansTextsAndEnumerations) {
          [] { EXPECT_EQ(BaseProfile::ResolveValue("K", 0.0f), 2.25f); }},
         {"float read as double", [] { BaseProfile::StoreValue(0.7f, "K"); },
          [] { EXPECT_EQ(BaseProfile::GetValue<double>("K"), static_cast<double>(0.7f)); }},
+        {"float and double read as text", [] { BaseProfile::SetMusicVolume(0.7f); BaseProfile::SetSoundVolume(0.7f); },
+         [] {
+             EXPECT_EQ(BaseProfile::GetValue<std::string>("MusicVolume"), "0.7");
+             EXPECT_EQ(BaseProfile::GetValue<std::string>("SoundVolume"), "0.699999988079071");
+         }},
         {"double read as int rounds halves to even", [] { BaseProfile::StoreValue(2.5, "K"); },
          [] { EXPECT_EQ(BaseProfile::GetValue<int>("K"), 2); }},
-        {"text read as int", [] { BaseProfile::StoreValue(std::string(" 12"), "K"); },
+        {"text read as int", [] { BaseProfile::StoreValue(std::string(" +12 "), "K"); },
          [] { EXPECT_EQ(BaseProfile::GetValue<int>("K"), 12); }},
+        {"text with two signs", [] { BaseProfile::StoreValue(std::string("+-5"), "K"); },
+         [] {
+             EXPECT_THROW(BaseProfile::GetValue<int>("K"), BaseProfile::ConversionException);
+             EXPECT_THROW(BaseProfile::GetValue<double>("K"), BaseProfile::ConversionException);
+         }},
         {"text that is no number", [] { BaseProfile::StoreValue(std::string("abc"), "K"); },
          [] {
              EXPECT_THROW(BaseProfile::ResolveValueWitoutDefault<int>("K"), BaseProfile::ConversionException);

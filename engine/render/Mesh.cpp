@@ -53,8 +53,11 @@ void Mesh::RecalculateBounds() {
 
 void Mesh::RecalculateNormals() {
     std::vector<Vector3> acc(vertices_.size(), Vector3(0));
+    const int n = vertexCount();
     for (std::size_t i = 0; i + 2 < triangles_.size(); i += 3) {
         int a = triangles_[i], b = triangles_[i + 1], c = triangles_[i + 2];
+        // Vertices may have been replaced by fewer since the triangles were set.
+        if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;
         Vector3 n = Vec3::Cross(vertices_[b] - vertices_[a], vertices_[c] - vertices_[a]);
         acc[a] += n;
         acc[b] += n;

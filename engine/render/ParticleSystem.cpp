@@ -81,6 +81,10 @@ void ParticleSystem::Advance(float dt) {
         left -= used;
     }
     const float duration = main.duration;
+    // A cycle far shorter than the step (or too short to move `left` at all) must not spin here:
+    // past this many restarts the rest of the step is dropped.
+    constexpr int kMaxCyclesPerStep = 1000;
+    int cycles = 0;
     while (left > 0 && !finished_) {
         if (duration <= 0) {  // no cycle to speak of: the rate alone, bursts once
             EmitWindow(0, left);
@@ -92,6 +96,7 @@ void ParticleSystem::Advance(float dt) {
                 finished_ = true;
                 break;
             }
+            if (++cycles > kMaxCyclesPerStep) break;
             cycleTime_ = 0;
         }
         float step = std::min(left, duration - cycleTime_);

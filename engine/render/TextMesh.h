@@ -5,11 +5,12 @@
 
 #include "engine/base/Math.h"
 #include "engine/scene/Component.h"
+// The anchor type is the UI's, so world and screen text read the same and both headers can meet
+// in one file.
+#include "engine/ui/UITypes.h"
 
 namespace engine {
 
-enum class TextAnchor { UpperLeft = 0, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight,
-                        LowerLeft, LowerCenter, LowerRight };
 enum class TextAlignment { Left = 0, Center = 1, Right = 2 };
 
 class TextMesh : public Component {

@@ -195,7 +195,8 @@ void EventSystem::ProcessRelease(PointerEventData& d, bool touch) {
     d.pointerDrag = nullptr;
     if (touch) {
         HandleEnterExit(d, nullptr);
-    } else if (cur != d.pointerEnter.get()) {
+    } else if (d.button == PointerEventData::InputButton::Left && cur != d.pointerEnter.get()) {
+        // Only the left button's pointer tracks hover; the others would enter without ever leaving.
         HandleEnterExit(d, nullptr);
         HandleEnterExit(d, cur);
     }

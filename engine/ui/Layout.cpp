@@ -21,6 +21,14 @@ const LayoutGroup* GroupOf(const GameObject* go) {
     return nullptr;
 }
 float Pick(float w, float h, int axis) { return axis == 0 ? w : h; }
+// Cells of `step` (cell plus spacing) that fit in `space`; at least 1, and finite when the step is
+// zero or tiny.
+int CellsThatFit(float space, float step) {
+    constexpr float kMaxCells = 1000000;
+    if (!(step > 0)) return static_cast<int>(kMaxCells);
+    float n = std::floor((space + 0.001f) / step);
+    return static_cast<int>(std::clamp(std::isnan(n) ? 1.0f : n, 1.0f, kMaxCells));
+}
 int Depth(const Transform* t) {
     int d = 0;
     for (const Transform* p = t->parent(); p; p = p->parent()) ++d;
@@ -129,8 +137,7 @@ Vector2 GridLayoutGroup::preferredSize() const {
     } else {
         cols = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(n))));
         float width = rectTransform()->rect().width;
-        int fit = std::max(1, static_cast<int>(std::floor((width - padding.horizontal() + spacing.x + 0.001f) /
-                                                          (cellSize.x + spacing.x))));
+        int fit = CellsThatFit(width - padding.horizontal() + spacing.x, cellSize.x + spacing.x);
         rows = (n + fit - 1) / fit;
     }
     float w = padding.horizontal() + (cellSize.x + spacing.x) * cols - spacing.x;
@@ -151,14 +158,8 @@ void GridLayoutGroup::Arrange() {
         countY = std::max(1, constraintCount);
         countX = (n + countY - 1) / countY;
     } else {
-        countX = cellSize.x + spacing.x <= 0
-                     ? 1000000
-                     : std::max(1, static_cast<int>(std::floor((r.width - padding.horizontal() + spacing.x + 0.001f) /
-                                                              (cellSize.x + spacing.x))));
-        countY = cellSize.y + spacing.y <= 0
-                     ? 1000000
-                     : std::max(1, static_cast<int>(std::floor((r.height - padding.vertical() + spacing.y + 0.001f) /
-                                                              (cellSize.y + spacing.y))));
+        countX = CellsThatFit(r.width - padding.horizontal() + spacing.x, cellSize.x + spacing.x);
+        countY = CellsThatFit(r.height - padding.vertical() + spacing.y, cellSize.y + spacing.y);
     }
     int cornerX = static_cast<int>(startCorner) % 2;
     int cornerY = static_cast<int>(startCorner) / 2;

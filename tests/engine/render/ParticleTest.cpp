@@ -56,6 +56,12 @@ TEST_F(Particles, EmissionCountsFollowRateBurstsDelayDurationAndLifetime) {
              p.main.duration = 1;
              p.main.startLifetime = 1.2f;
          }, 80, 14, true},
+        {"looping cycle far shorter than a frame", [](ParticleSystem& p) {
+             p.emission.rateOverTime = 0;
+             p.emission.bursts = {{0, 1}};
+             p.main.duration = 1e-12f;
+             p.main.maxParticles = 50;
+         }, 3, 50, true},
         {"capped by maxParticles", [](ParticleSystem& p) {
              p.emission.rateOverTime = 1000;
              p.main.maxParticles = 12;

@@ -1,6 +1,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Render.h"
 #include "engine/scene/Engine.h"
+// World text and screen text share their anchor type: both headers build together.
+#include "engine/ui/UI.h"
 #include "tests/support/Fixtures.h"
 
 using namespace engine;
@@ -95,6 +97,10 @@ TEST_F(Renderers, ProceduralMeshesValidateTrianglesAndTrackBounds) {
     mesh->SetTriangles({0, 1});
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Mesh.SetTriangles: 2 indices is not a multiple of 3"));
     EXPECT_EQ(mesh->triangles(), (std::vector<int>{0, 1, 2}));
+    // A ring rebuilt with fewer vertices before its new triangles: normals skip the stale ones.
+    mesh->SetVertices({{0, 0, 0}, {1, 0, 0}});
+    mesh->RecalculateNormals();
+    EXPECT_EQ(mesh->normals().size(), 2u);
     mesh->Clear();
     EXPECT_EQ(mesh->vertexCount(), 0);
     EXPECT_TRUE(mesh->triangles().empty());

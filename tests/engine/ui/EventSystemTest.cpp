@@ -142,6 +142,15 @@ TEST_F(Routing, EnterAndExitFollowThePointerBetweenSiblings) {
     MouseMove({50, 50});
     EXPECT_EQ(events, (V{"Left:Enter", "Parent:Enter"}));
     events.clear();
+    // Hover belongs to the left button's pointer: other buttons' presses neither enter nor exit.
+    for (int button : {1, 2}) {
+        script->MouseDown(button);
+        Frame();
+        script->MouseUp(button);
+        Frame();
+    }
+    EXPECT_EQ(events, (V{"Left:Down", "Left:Up", "Left:Click", "Left:Down", "Left:Up", "Left:Click"}));
+    events.clear();
     MouseMove({250, 50});  // the shared parent is neither left nor entered
     EXPECT_EQ(events, (V{"Left:Exit", "Right:Enter"}));
     events.clear();

@@ -1,6 +1,8 @@
 // Automatic layout: grids, rows and columns sized by a content fitter, aspect fitters, and when
 // layout runs.
 
+#include <cmath>
+
 #include "tests/engine/ui/UiFixture.h"
 
 namespace ui_test {
@@ -51,6 +53,23 @@ TEST_F(Layouts, GridPlacesCellsRowByRowFromTheTopLeft) {
     grid->childAlignment = TextAnchor::UpperCenter;
     LayoutRebuilder::ForceRebuildLayoutImmediate(panel);
     EXPECT_NEAR(BottomLeft(items[0]).x, 10 + (300 - 220) * 0.5f, 1e-3f);
+}
+
+TEST_F(Layouts, FlexibleGridSurvivesDegenerateCellSizes) {
+    auto* grid = panel->gameObject()->AddComponent<GridLayoutGroup>();
+    auto items = Children(4);
+    const struct {
+        Vector2 cell, spacing;
+    } cases[] = {{{0, 0}, {0, 0}}, {{1e-30f, 1e-30f}, {0, 0}}, {{10, 10}, {-10, -10}}, {{-5, -5}, {0, 0}}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "cell " << c.cell.x << " spacing " << c.spacing.x);
+        grid->cellSize = c.cell;
+        grid->spacing = c.spacing;
+        LayoutRebuilder::ForceRebuildLayoutImmediate(panel);
+        Vector2 preferred = grid->preferredSize();
+        EXPECT_TRUE(std::isfinite(preferred.x) && std::isfinite(preferred.y));
+        for (auto* item : items) EXPECT_TRUE(std::isfinite(BottomLeft(item).x) && std::isfinite(BottomLeft(item).y));
+    }
 }
 
 TEST_F(Layouts, ColumnWithFitterGrowsToItsChildren) {

@@ -140,6 +140,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool dead_ = false;
+    bool tearingDown_ = false;  // destroy or unload hooks have begun
     bool building_ = false;  // made inside a build scope: hooks wait for its end
     Scene* scene_ = nullptr;
     Transform* transform_ = nullptr;

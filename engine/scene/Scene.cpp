@@ -160,7 +160,8 @@ Event<Scene*, Scene*>& SceneManager::activeSceneChanged() { return ActiveChanged
 void World::SetActiveSceneInternal(Scene* s) { activeScene_ = s; }
 
 void World::QueueSceneLoad(const std::string& name, LoadSceneMode mode, std::shared_ptr<AsyncOperation> op) {
-    if (!inFrame_ && !op) {
+    // A load asked for from a hook of a teardown or load under way waits for the frame's end.
+    if (!inFrame_ && !op && busy_ == 0) {
         DoLoadScene(name, mode);
         Purge();
         return;
@@ -193,7 +194,9 @@ void World::ProcessSceneLoads() {
 
 void World::UnloadScene(Scene* s) {
     auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](auto& p) { return p.get() == s; });
-    if (it == scenes_.end()) return;
+    if (it == scenes_.end() || !s->loaded_) return;
+    s->loaded_ = false;  // a hook asking to unload it again is ignored
+    ++busy_;
     // Disable hooks of the whole scene, then destroy hooks, as one unload.
     std::vector<GameObject*> roots = s->GetRootGameObjects();
     std::vector<Ptr<Component>> active, awake;
@@ -208,6 +211,7 @@ void World::UnloadScene(Scene* s) {
         }
         for (GameObject* go : objs) {
             go->destroyRequested_ = true;
+            go->tearingDown_ = true;
             scheduler_->StopAllOnObject(*go);
             for (auto& c : go->components_) {
                 if (c->enabledActive_) active.emplace_back(c.get());
@@ -227,8 +231,8 @@ void World::UnloadScene(Scene* s) {
         }
     for (GameObject* r : s->GetRootGameObjects())
         if (!r->dead_) TearDown(*r, false);
-    for (Subsystem* sub : stageOrder_) sub->OnSceneUnloaded(*s);
-    s->loaded_ = false;
+    for (Subsystem* sub : std::vector<Subsystem*>(stageOrder_)) sub->OnSceneUnloaded(*s);
+    --busy_;
     auto owned = std::move(*std::find_if(scenes_.begin(), scenes_.end(), [&](auto& p) { return p.get() == s; }));
     std::erase_if(scenes_, [](auto& p) { return !p; });
     if (activeScene_ == s) activeScene_ = scenes_.empty() ? nullptr : scenes_.front().get();
@@ -242,8 +246,11 @@ void World::DoLoadScene(const std::string& name, LoadSceneMode mode) {
     SceneBuilder builder = e->builder;
     int index = e->buildIndex;
     Scene* oldActive = activeScene_;
+    ++busy_;
     if (mode == LoadSceneMode::Single) {
-        while (!scenes_.empty()) UnloadScene(scenes_.back().get());
+        std::vector<Scene*> old;
+        for (auto& sc : scenes_) old.push_back(sc.get());
+        for (auto i = old.rbegin(); i != old.rend(); ++i) UnloadScene(*i);
     }
     auto s = std::make_unique<Scene>();
     s->name_ = name;
@@ -269,6 +276,7 @@ void World::DoLoadScene(const std::string& name, LoadSceneMode mode) {
         firstSceneLoaded_ = true;
         Application::RunStartupHooks();
     }
+    --busy_;
 }
 
 }  // namespace engine

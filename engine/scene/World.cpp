@@ -170,12 +170,13 @@ void World::CallSafely(Component& c, void (Component::*hook)()) {
 
 void World::ActivateComponent(Component& c) {
     GameObject* go = c.gameObject_;
-    if (c.dead_ || !go->activeInHierarchy_) return;
+    // Nothing wakes on an object whose teardown has begun: its hooks would go unpaired.
+    if (c.dead_ || go->tearingDown_ || !go->activeInHierarchy_) return;
     if (!c.awoken_) {
         c.awoken_ = true;
         CallSafely(c, &Component::Awake);
     }
-    if (c.dead_ || !go->activeInHierarchy_) return;
+    if (c.dead_ || go->tearingDown_ || !go->activeInHierarchy_) return;
     if (c.IsEnabledFlag() && !c.enabledActive_) {
         c.enabledActive_ = true;
         auto* b = dynamic_cast<Behaviour*>(&c);
@@ -228,9 +229,11 @@ void World::DeactivateTree(GameObject& root) {
         c->enabledActive_ = false;
         CallSafely(*c, &Component::OnDisable);
     }
+    // A copy: a subsystem made on first use inside a callback joins the list.
+    std::vector<Subsystem*> subs = stageOrder_;
     for (auto& o : objects)
         if (GameObject* go = o.get())
-            for (Subsystem* s : stageOrder_) s->OnObjectDeactivated(*go);
+            for (Subsystem* s : subs) s->OnObjectDeactivated(*go);
 }
 
 void World::OnActiveChanged(GameObject& go, bool wasActive) {
@@ -290,21 +293,30 @@ void World::TearDown(GameObject& root, bool runHooks) {
     PreOrder(root, [&](GameObject& go) { objects.push_back(&go); });
     for (GameObject* go : objects) {
         go->destroyRequested_ = true;
+        go->tearingDown_ = true;
         scheduler_->StopAllOnObject(*go);
     }
     if (runHooks) {
+        // A snapshot: hooks may destroy or add components. Memory of destroyed ones stays until
+        // Purge, which waits while a teardown is under way.
+        ++busy_;
+        std::vector<Component*> comps;
         for (GameObject* go : objects)
-            for (auto& c : go->components_)
-                if (c->enabledActive_ && !c->dead_) {
-                    c->enabledActive_ = false;
-                    CallSafely(*c, &Component::OnDisable);
-                }
-        for (GameObject* go : objects)
-            for (auto& c : go->components_)
-                if (c->awoken_ && !c->dead_) {
-                    c->awoken_ = false;  // no second destroy hook if the hook destroys again
-                    CallSafely(*c, &Component::OnDestroy);
-                }
+            for (auto& c : go->components_) comps.push_back(c.get());
+        for (Component* c : comps)
+            if (c->enabledActive_ && !c->dead_) {
+                c->enabledActive_ = false;
+                CallSafely(*c, &Component::OnDisable);
+            }
+        for (Component* c : comps)
+            if (c->awoken_ && !c->dead_) {
+                c->awoken_ = false;  // no second destroy hook if the hook destroys again
+                CallSafely(*c, &Component::OnDestroy);
+            }
+        --busy_;
+        // A hook may have torn down part of this subtree (or all of it) already.
+        std::erase_if(objects, [](GameObject* g) { return g->dead_; });
+        if (root.dead_) return;
     }
     // Detach the root from its parent or scene.
     auto& list = root.transform_->siblingList();
@@ -391,6 +403,7 @@ void World::ProcessDestroyQueue() {
 }
 
 void World::Purge() {
+    if (busy_ > 0) return;  // a teardown or load further up still holds raw pointers
     if (behavioursDirty_) {
         std::erase_if(behaviours_, [](Behaviour* b) { return b->dead_; });
         std::erase_if(pendingStart_, [](Behaviour* b) { return b->dead_; });
@@ -451,8 +464,14 @@ void World::RunPass(Fn&& hook) {
     RunPendingStarts();
     SortBehaviours();
     std::vector<Behaviour*> snapshot = behaviours_;
-    for (Behaviour* b : snapshot) {
+    // Destroyed during this pass: no further hooks in it (destroyed earlier: alive to the frame's end).
+    auto doomed = [](const Behaviour& b) { return b.destroyRequested_ || b.gameObject_->destroyRequested_; };
+    std::vector<char> doomedBefore(snapshot.size());
+    for (std::size_t i = 0; i < snapshot.size(); ++i) doomedBefore[i] = !snapshot[i]->dead_ && doomed(*snapshot[i]);
+    for (std::size_t i = 0; i < snapshot.size(); ++i) {
+        Behaviour* b = snapshot[i];
         if (b->dead_ || !b->enabledActive_ || !b->started_ || b->enabledPass_ == passId_) continue;
+        if (!doomedBefore[i] && doomed(*b)) continue;
         try {
             hook(*b);
         } catch (const std::exception& e) {
@@ -540,7 +559,7 @@ void World::SetApplicationPaused(bool paused) {
                 Debug::LogException(e);
             }
         }
-    for (Subsystem* s : stageOrder_) s->OnPause(paused);
+    for (Subsystem* s : std::vector<Subsystem*>(stageOrder_)) s->OnPause(paused);
 }
 
 void World::RequestQuit() { quitRequested_ = true; }
@@ -556,7 +575,7 @@ void World::Quit() {
                 Debug::LogException(e);
             }
         }
-    for (Subsystem* s : stageOrder_) s->OnQuit();
+    for (Subsystem* s : std::vector<Subsystem*>(stageOrder_)) s->OnQuit();
 }
 
 }  // namespace engine

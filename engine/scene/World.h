@@ -147,6 +147,7 @@ private:
     std::vector<Behaviour*> pendingStart_;
     std::vector<GameObject*> builtObjects_;
     int buildDepth_ = 0;
+    int busy_ = 0;  // teardowns and scene loads under way: loads asked for meanwhile are queued
     long long passId_ = 0;
     long long nextSeq_ = 0;
     bool inFrame_ = false;

@@ -157,6 +157,9 @@ bool World::Scheduler::Ready(const Routine& r, WaitKind stage) const {
 
 void World::Scheduler::ResumeStage(WaitKind stage) {
     ++tick_;
+    // Conditions run game code: the list must not be compacted under this loop, and a
+    // condition stopping its own sequence must not free the frame it runs in.
+    ++depth_;
     std::size_t n = routines_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Routine& r = *routines_[i];
@@ -166,15 +169,21 @@ void World::Scheduler::ResumeStage(WaitKind stage) {
             continue;
         }
         bool ready = false;
+        r.running = true;
         try {
             ready = Ready(r, stage);
         } catch (const std::exception& e) {
             Debug::LogException(e);
+            r.finished = true;
+        }
+        r.running = false;
+        if (r.finished) {
             Finish(r);
             continue;
         }
         if (ready) Resume(r);
     }
+    --depth_;
     Compact();
 }
 

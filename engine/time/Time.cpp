@@ -1,7 +1,10 @@
 #include "engine/time/Time.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
+#include "engine/base/Log.h"
 #include "engine/time/Clock.h"
 
 namespace engine {
@@ -30,7 +33,14 @@ float Time::timeSinceLevelLoad() {
 int Time::frameCount() { return C().frameCount; }
 float Time::realtimeSinceStartup() { return static_cast<float>(C().realtime); }
 float Time::timeScale() { return C().timeScale; }
-void Time::SetTimeScale(float v) { C().timeScale = v > 0 ? v : 0.0f; }
+void Time::SetTimeScale(float v) {
+    // An infinite scale would ask for endless physics steps in one frame.
+    if (std::isnan(v) || std::isinf(v)) {
+        Debug::LogError("Time scale must be a finite number; keeping " + std::to_string(C().timeScale));
+        return;
+    }
+    C().timeScale = v > 0 ? v : 0.0f;
+}
 float Time::maximumDeltaTime() { return C().maximumDeltaTime; }
 void Time::SetMaximumDeltaTime(float v) { C().maximumDeltaTime = std::max(v, C().fixedDeltaTime); }
 bool Time::inFixedTimeStep() { return C().inFixedStep; }

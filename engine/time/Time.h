@@ -19,7 +19,7 @@ public:
     static int frameCount();
     static float realtimeSinceStartup();
     static float timeScale();
-    static void SetTimeScale(float v);  // any value >= 0; negatives clamp to 0
+    static void SetTimeScale(float v);  // any value >= 0; negatives clamp to 0; NaN/inf are refused
     static float maximumDeltaTime();
     static void SetMaximumDeltaTime(float v);
     static bool inFixedTimeStep();

@@ -186,14 +186,33 @@ TEST_F(Lifecycle, DestroyHookRunsOnlyForAwokenComponentsAndDelayedDestroyWaitsGa
     EXPECT_FALSE(h);
 }
 
-TEST_F(Lifecycle, ObjectDeactivatedMidPassGetsNoFurtherHooksInIt) {
-    auto* a = GameObject::Create("A");
-    auto* deactivate = a->AddComponent<OnUpdate>();
-    auto* b = GameObject::Create("B");
-    b->AddComponent<Recorder>();
-    deactivate->fn = [b] { b->SetActive(false); };
-    Frame(0.01f);
-    EXPECT_EQ(Journal(), (Strings{"B.Awake", "B.OnEnable", "B.Start", "B.OnDisable"}));
+TEST_F(Lifecycle, ObjectDeactivatedOrDestroyedMidPassGetsNoFurtherHooksInIt) {
+    struct Case {
+        const char* what;
+        std::function<void(GameObject*)> act;
+        Strings expect;
+    };
+    const Case cases[] = {
+        {"deactivated", [](GameObject* b) { b->SetActive(false); },
+         {"B.Awake", "B.OnEnable", "B.Start", "B.OnDisable"}},
+        // Alive until the frame's end, so later passes still see it, but not this one.
+        {"destroyed", [](GameObject* b) { Destroy(b); },
+         {"B.Awake", "B.OnEnable", "B.Start", "B.LateUpdate", "B.OnDisable", "B.OnDestroy"}},
+        {"component destroyed", [](GameObject* b) { Destroy(b->GetComponent<Recorder>()); },
+         {"B.Awake", "B.OnEnable", "B.Start", "B.LateUpdate", "B.OnDisable", "B.OnDestroy"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        World::Reset();
+        Journal().clear();
+        auto* a = GameObject::Create("A");
+        auto* act = a->AddComponent<OnUpdate>();
+        auto* b = GameObject::Create("B");
+        b->AddComponent<Recorder>();
+        act->fn = [b, &c] { c.act(b); };
+        Frame(0.01f);
+        EXPECT_EQ(Journal(), c.expect);
+    }
 }
 
 TEST_F(Lifecycle, ExceptionInAHookIsLoggedAndTheLoopGoesOn) {

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 
 #include "engine/time/SequenceHost.h"
 #include "tests/engine/scene/Recorder.h"
@@ -129,6 +130,13 @@ TEST_F(TimeTest, TimeScaleZeroStopsStepsAndGameTimeButNotFramesOrRealTime) {
     EXPECT_EQ(r->events.size(), 6u);
     EXPECT_EQ(r->events[4].rfind("seconds@", 0), 0u);
     EXPECT_EQ(r->events[5].rfind("Ping@", 0), 0u);
+    // A scale that is not a finite number is refused with an error (infinity would step forever).
+    for (float bad : {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+        Time::SetTimeScale(bad);
+        EXPECT_EQ(Time::timeScale(), 1.0f);
+    }
+    EXPECT_EQ(log.Count(LogLevel::Error), 2);
+    Frame();
 }
 
 TEST_F(TimeTest, WaitKindsResumeWhereTheFrameSaysTheyDo) {

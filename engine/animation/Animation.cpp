@@ -9,8 +9,9 @@
 namespace engine {
 
 void Animation::SetClip(AnimationClip c) {
+    // The list entry must match, or Play() would run a stale length or loop flag.
     clip_ = c;
-    if (!GetClip(c.name)) clips_.push_back(std::move(c));
+    AddClip(std::move(c));
 }
 
 void Animation::AddClip(AnimationClip c) {

@@ -46,6 +46,24 @@ void BlendPair(const std::vector<BlendMotion>& m, float v, int& a, int& b, float
     }
 }
 
+// Weights of a 2-D blend at (x, y), summing to 1.
+void Blend2DWeights(const std::vector<BlendMotion>& m, float x, float y, std::vector<float>& w) {
+    w.assign(m.size(), 0.0f);
+    float sum = 0;
+    for (std::size_t i = 0; i < m.size(); ++i) {
+        float dx = x - m[i].threshold, dy = y - m[i].thresholdY;
+        float d2 = dx * dx + dy * dy;
+        if (!(d2 > 1e-8f)) {  // on a clip's point (or a NaN input): that clip alone
+            w.assign(m.size(), 0.0f);
+            w[i] = 1;
+            return;
+        }
+        w[i] = 1.0f / d2;
+        sum += w[i];
+    }
+    for (float& v : w) v /= sum;
+}
+
 template <class Fn>
 void Safely(Fn&& fn) {
     try {
@@ -321,13 +339,28 @@ void Animator::SetLayerWeight(int layer, float weight) {
     if (LayerValid(layer, "SetLayerWeight")) layers_[layer].weight = Mathf::Clamp01(weight);
 }
 
+void Animator::BlendWeights(const AnimatorState& s, std::vector<float>& w) const {
+    if (!s.blendParameterY().empty()) {
+        Blend2DWeights(s.blend(), FloatParam(s.blendParamIndex_), FloatParam(s.blendParamYIndex_), w);
+        return;
+    }
+    w.assign(s.blend().size(), 0.0f);
+    if (w.empty()) return;
+    int a, b;
+    float t;
+    BlendPair(s.blend(), FloatParam(s.blendParamIndex_), a, b, t);
+    w[a] += 1 - t;
+    w[b] += t;
+}
+
 float Animator::ClipLength(int layer, int state) const {
     const AnimatorState& s = *controller_->layer(layer).states()[state];
     if (s.blend().empty()) return s.length();
-    int a, b;
-    float w;
-    BlendPair(s.blend(), FloatParam(s.blendParamIndex_), a, b, w);
-    return Mathf::LerpUnclamped(s.blend()[a].length, s.blend()[b].length, w);
+    std::vector<float> w;
+    BlendWeights(s, w);
+    float len = 0;
+    for (std::size_t i = 0; i < w.size(); ++i) len += w[i] * s.blend()[i].length;
+    return len;
 }
 
 float Animator::TimeBase(int layer, int state) const {
@@ -378,11 +411,10 @@ std::vector<AnimatorClipInfo> Animator::GetCurrentAnimatorClipInfo(int layer) co
     if (st < 0) return out;
     const AnimatorState& s = *controller_->layer(layer).states()[st];
     if (!s.blend().empty()) {
-        int a, b;
-        float w;
-        BlendPair(s.blend(), FloatParam(s.blendParamIndex_), a, b, w);
-        if (a == b || w < 1) out.push_back({s.blend()[a].clip, s.blend()[a].length, a == b ? 1.0f : 1.0f - w});
-        if (a != b && w > 0) out.push_back({s.blend()[b].clip, s.blend()[b].length, w});
+        std::vector<float> w;
+        BlendWeights(s, w);
+        for (std::size_t i = 0; i < w.size(); ++i)
+            if (w[i] > 0) out.push_back({s.blend()[i].clip, s.blend()[i].length, w[i]});
     } else if (s.length() > 0) {
         out.push_back({s.clipName(), s.length(), 1.0f});
     }
@@ -669,11 +701,14 @@ void Animator::StateMotion(int layer, const Playing& p, Vector3& move, float& tu
     Vector3 v = s.motion().velocity;
     float tr = s.motion().turnRate;
     if (!s.blend().empty()) {
-        int a, b;
-        float w;
-        BlendPair(s.blend(), FloatParam(s.blendParamIndex_), a, b, w);
-        v = Vec3::LerpUnclamped(s.blend()[a].velocity, s.blend()[b].velocity, w);
-        tr = Mathf::LerpUnclamped(s.blend()[a].turnRate, s.blend()[b].turnRate, w);
+        std::vector<float> w;
+        BlendWeights(s, w);
+        v = Vec3::zero;
+        tr = 0;
+        for (std::size_t i = 0; i < w.size(); ++i) {
+            v += w[i] * s.blend()[i].velocity;
+            tr += w[i] * s.blend()[i].turnRate;
+        }
     }
     for (int axis = 0; axis < 3; ++axis)
         if (s.scaleIndex_[axis] >= 0) v[axis] *= FloatParam(s.scaleIndex_[axis]);

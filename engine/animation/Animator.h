@@ -269,6 +269,7 @@ private:
     int FindStateInLayer(int layer, int hash) const;
     void Enqueue(Request::Kind kind, int hash, std::string_view name, int layer, float normalizedTime, float duration);
 
+    void BlendWeights(const AnimatorState& s, std::vector<float>& weights) const;  // one per blend clip
     float ClipLength(int layer, int state) const;
     float TimeBase(int layer, int state) const;  // the clip length, or 1 s for an empty state
     float Rate(int layer, const Playing& p) const;

@@ -93,6 +93,14 @@ AnimatorState& AnimatorState::Blend(std::string parameter, std::vector<BlendMoti
     std::stable_sort(motions.begin(), motions.end(),
                      [](const BlendMotion& a, const BlendMotion& b) { return a.threshold < b.threshold; });
     blendParameter_ = std::move(parameter);
+    blendParameterY_.clear();
+    blend_ = std::move(motions);
+    owner_->Touch();
+    return *this;
+}
+AnimatorState& AnimatorState::Blend2D(std::string parameterX, std::string parameterY, std::vector<BlendMotion> motions) {
+    blendParameter_ = std::move(parameterX);
+    blendParameterY_ = std::move(parameterY);
     blend_ = std::move(motions);
     owner_->Touch();
     return *this;
@@ -277,6 +285,7 @@ int AnimatorController::Prepare() {
             std::string st = "state '" + s->name_ + "'";
             s->speedParamIndex_ = floatParam(s->speedParameter_, st + " speed");
             s->blendParamIndex_ = s->blend_.empty() ? -1 : floatParam(s->blendParameter_, st + " blend");
+            s->blendParamYIndex_ = s->blend_.empty() ? -1 : floatParam(s->blendParameterY_, st + " blend");
             s->scaleIndex_[0] = floatParam(s->motion_.scaleX, st + " root motion");
             s->scaleIndex_[1] = floatParam(s->motion_.scaleY, st + " root motion");
             s->scaleIndex_[2] = floatParam(s->motion_.scaleZ, st + " root motion");

@@ -131,13 +131,16 @@ struct RootMotion {
     std::string scaleTurn;
 };
 
-// One clip of a 1-D blend: weights interpolate linearly between neighbouring thresholds.
+// One clip of a blend. 1-D: weights interpolate linearly between neighbouring thresholds.
+// 2-D: the clip sits at (threshold, thresholdY) and weighs by inverse squared distance, so
+// each clip plays alone at its own point.
 struct BlendMotion {
     float threshold = 0;
     std::string clip;
     float length = 1;
     Vector3 velocity{0};
     float turnRate = 0;
+    float thresholdY = 0;
 };
 
 // Calls `function` by name on every component of the animator's object that registers it.
@@ -159,6 +162,7 @@ public:
     AnimatorState& SpeedParameter(std::string parameter);
     AnimatorState& Motion(RootMotion motion);
     AnimatorState& Blend(std::string parameter, std::vector<BlendMotion> motions);
+    AnimatorState& Blend2D(std::string parameterX, std::string parameterY, std::vector<BlendMotion> motions);
     AnimatorState& AddEvent(float normalizedTime, std::string function, MessageArg argument = {});
     template <class T>
     AnimatorState& AddBehaviour(std::function<void(T&)> setup = {});
@@ -173,6 +177,7 @@ public:
     const std::string& speedParameter() const { return speedParameter_; }
     const RootMotion& motion() const { return motion_; }
     const std::string& blendParameter() const { return blendParameter_; }
+    const std::string& blendParameterY() const { return blendParameterY_; }  // empty for 1-D
     const std::vector<BlendMotion>& blend() const { return blend_; }
     const std::vector<AnimationEvent>& events() const { return events_; }
     const std::vector<std::unique_ptr<AnimatorTransition>>& transitions() const { return transitions_; }
@@ -191,14 +196,14 @@ private:
     float speed_ = 1;
     std::string speedParameter_;
     RootMotion motion_;
-    std::string blendParameter_;
+    std::string blendParameter_, blendParameterY_;
     std::vector<BlendMotion> blend_;
     std::vector<AnimationEvent> events_;
     std::vector<std::unique_ptr<AnimatorTransition>> transitions_;
     std::vector<BehaviourFactory> behaviours_;
     // Resolved by the controller.
     int shortHash_ = 0, fullHash_ = 0, tagHash_ = 0;
-    int speedParamIndex_ = -1, blendParamIndex_ = -1;
+    int speedParamIndex_ = -1, blendParamIndex_ = -1, blendParamYIndex_ = -1;
     int scaleIndex_[4] = {-1, -1, -1, -1};  // x, y, z, turn
 };
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <limits>
 
 #include "engine/base/Log.h"
 
@@ -33,8 +34,10 @@ std::shared_ptr<AudioClip> AudioClip::Create(std::string name, std::vector<float
 
 std::shared_ptr<AudioClip> AudioClip::CreateSilent(std::string name, float lengthSeconds, int channels,
                                                    int frequency) {
-    if (channels < 1 || frequency <= 0 || !(lengthSeconds >= 0)) {
-        Debug::LogError("AudioClip '" + name + "': a silent clip needs a length >= 0, channels >= 1 and a frequency > 0");
+    // Sample frames are counted in an int: the length must be finite and fit.
+    if (channels < 1 || frequency <= 0 || !(lengthSeconds >= 0) ||
+        !(static_cast<double>(lengthSeconds) * frequency <= std::numeric_limits<int>::max())) {
+        Debug::LogError("AudioClip '" + name + "': a silent clip needs a finite length >= 0, channels >= 1 and a frequency > 0");
         return nullptr;
     }
     int frames = static_cast<int>(std::lround(static_cast<double>(lengthSeconds) * frequency));

@@ -83,7 +83,7 @@ void AudioSource::PlayOneShot(const AudioClipPtr& c, float volumeScale) {
     }
     Voice v;
     v.clip = c;
-    v.volumeScale = volumeScale;
+    v.volumeScale = Mathf::Max(0.0f, volumeScale);  // a negative gain is no sound, not an error
     v.id = g_nextVoice++;
     v.generation = 1;
     oneShots_.push_back(std::move(v));

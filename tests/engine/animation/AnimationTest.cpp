@@ -38,6 +38,15 @@ TEST_F(AnimationTest, ClipsPlayLoopingOrOnceAndStopWithTheirObject) {
     EXPECT_FALSE(anim->isPlaying());
     EXPECT_FALSE(anim->Play("Missing"));
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "Animation on 'Fan' has no clip 'Missing'"));
+
+    // Setting a default clip of a known name replaces that clip: Play runs the new one.
+    anim->SetClip({"Spin", 0.25f, false});
+    ASSERT_TRUE(anim->Play());
+    Frame(0.125f);
+    EXPECT_TRUE(anim->isPlaying());
+    Frame(0.125f);
+    EXPECT_FALSE(anim->isPlaying());
+    EXPECT_EQ(anim->clipCount(), 2);
 }
 
 }  // namespace

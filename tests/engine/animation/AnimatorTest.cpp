@@ -286,6 +286,60 @@ TEST_F(AnimatorTest, RootMotionMovesTheObjectUnlessAHandlerTakesIt) {
     EXPECT_NEAR(animator->angularVelocity().y, 90 * Mathf::Deg2Rad, 1e-4f);
 }
 
+TEST_F(AnimatorTest, BlendsWeighTheirClipsByParameters) {
+    auto c = std::make_shared<AnimatorController>("Blends");
+    c->AddFloat("Speed").AddFloat("X").AddFloat("Y");
+    AnimatorLayer& base = c->AddLayer("Base Layer");
+    base.AddState("Run", 1).Loop().Blend("Speed", {{.threshold = 1, .clip = "run", .length = 2, .velocity = {0, 0, 4}},
+                                                   {.threshold = 0, .clip = "walk", .length = 1, .velocity = {0, 0, 1}}});
+    base.AddState("Strafe", 1).Loop().Blend2D(
+        "X", "Y",
+        {{.threshold = 0, .clip = "idle", .length = 2, .thresholdY = 0},
+         {.threshold = 0, .clip = "fwd", .length = 1, .velocity = {0, 0, 2}, .thresholdY = 1},
+         {.threshold = 1, .clip = "right", .length = 1, .velocity = {1, 0, 0}, .thresholdY = 0},
+         {.threshold = -1, .clip = "left", .length = 1, .velocity = {-1, 0, 0}, .thresholdY = 0}});
+    GameObject* body = GameObject::Create("Body");
+    auto* a = body->AddComponent<Animator>();
+    a->SetRuntimeAnimatorController(c);
+
+    struct Case {
+        const char* name;
+        const char* state;
+        float speed, x, y;
+        std::vector<std::pair<std::string, float>> clips;
+        float length;    // the state's clip length
+        Vector3 motion;  // root motion of one frame
+    };
+    const std::vector<Case> cases = {
+        {"1-D below the lowest", "Run", -1, 0, 0, {{"walk", 1}}, 1, {0, 0, 1 * kDt}},
+        {"1-D between", "Run", 0.25f, 0, 0, {{"walk", 0.75f}, {"run", 0.25f}}, 1.25f, {0, 0, 1.75f * kDt}},
+        {"1-D above the highest", "Run", 3, 0, 0, {{"run", 1}}, 2, {0, 0, 4 * kDt}},
+        {"2-D on a clip's point", "Strafe", 0, 0, 1, {{"fwd", 1}}, 1, {0, 0, 2 * kDt}},
+        {"2-D at the origin", "Strafe", 0, 0, 0, {{"idle", 1}}, 2, {0, 0, 0}},
+        // Squared distances 0.5, 0.5, 0.5, 2.5 from idle, fwd, right, left.
+        {"2-D between", "Strafe", 0, 0.5f, 0.5f, {{"idle", 0.3125f}, {"fwd", 0.3125f}, {"right", 0.3125f}, {"left", 0.0625f}},
+         1.3125f, {0.25f * kDt, 0, 0.625f * kDt}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        a->SetFloat("Speed", k.speed);
+        a->SetFloat("X", k.x);
+        a->SetFloat("Y", k.y);
+        a->Play(k.state);
+        Frame(kDt);  // enters the state
+        Vector3 before = body->transform()->position();
+        Frame(kDt);
+        auto clips = a->GetCurrentAnimatorClipInfo(0);
+        ASSERT_EQ(clips.size(), k.clips.size());
+        for (std::size_t i = 0; i < clips.size(); ++i) {
+            EXPECT_EQ(clips[i].clipName, k.clips[i].first);
+            EXPECT_NEAR(clips[i].weight, k.clips[i].second, 1e-5f);
+        }
+        EXPECT_NEAR(a->GetCurrentAnimatorStateInfo(0).length, k.length, 1e-5f);
+        EXPECT_NEAR(Vec3::Distance(body->transform()->position() - before, k.motion), 0, 1e-5f);
+    }
+}
+
 TEST_F(AnimatorTest, StateQueriesDuringACrossFade) {
     Frame(kDt);
     AnimatorStateInfo idle = animator->GetCurrentAnimatorStateInfo(0);

@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -222,6 +223,9 @@ TEST_F(AudioTest, ClipsAndBackends) {
     EXPECT_FALSE(tone->silent());
     EXPECT_EQ(AudioClip::Create("Bad", {0, 0}, 0, 44100), nullptr);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "AudioClip 'Bad': 0 channels at 44100 Hz is not a valid format"));
+    for (float len : {-1.0f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(), 1e9f})
+        EXPECT_EQ(AudioClip::CreateSilent("Endless", len), nullptr) << len;
+    EXPECT_TRUE(log.ContainsPrefix(LogLevel::Error, "AudioClip 'Endless': a silent clip needs a finite length"));
 
     // Tests and headless runs use the null backend; without a device OpenAL falls back to it.
     EXPECT_EQ(AudioBackend::Active(), AudioBackendKind::Null);

@@ -619,6 +619,8 @@ void Animator::CollectEvents(int layer, const Playing& p, std::vector<EventHit>&
             double lo, hi;
             if (b >= a) {
                 lo = p.justEntered ? std::ceil(a - te) : std::floor(a - te) + 1;
+                // No pass before the first: an event at 1 is not also due at the start.
+                lo = std::max(lo, 0.0);
                 hi = std::floor(b - te);
             } else {
                 lo = std::ceil(b - te);

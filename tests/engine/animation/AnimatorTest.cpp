@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -234,6 +235,24 @@ TEST_F(AnimatorTest, EventsFireOncePerPassAndAgainEveryLoop) {
     Frames(3, kDt);
     EXPECT_EQ(sink->said, (std::vector<std::string>{"hop"}));
     EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0);
+}
+
+TEST_F(AnimatorTest, LoopEventsFireOnceForEveryTimeTheyArePassed) {
+    auto c = std::make_shared<AnimatorController>("Loop");
+    c->AddLayer("Base Layer")
+        .AddState("Spin", 1.0f)
+        .Loop()
+        .AddEvent(0, "Say", std::string("start"))
+        .AddEvent(0.5f, "Say", std::string("middle"))
+        .AddEvent(1, "Say", std::string("end"));
+    GameObject* top = GameObject::Create("Top");
+    auto* events = top->AddComponent<EventSink>();
+    top->AddComponent<Animator>()->SetRuntimeAnimatorController(c);
+    Frames(20, kDt);  // normalised time 0 to 2.5
+    // The start is passed at 0, 1 and 2; the end only at 1 and 2, never before the first pass.
+    const std::vector<std::pair<std::string, int>> expected = {{"start", 3}, {"middle", 3}, {"end", 2}};
+    for (const auto& [name, count] : expected)
+        EXPECT_EQ(std::count(events->said.begin(), events->said.end(), name), count) << name;
 }
 
 TEST_F(AnimatorTest, StateBehavioursSeeNormalisedTimeGrowPastOne) {

@@ -49,6 +49,17 @@ Event<Scene*, Scene*>& ActiveChangedEvent() {
     return e;
 }
 
+// Notices the engine raises at the end of a frame: a listener's exception is logged like any
+// hook's and the load goes on.
+template <class E, class... A>
+void Notify(E& event, A&... args) {
+    try {
+        event.Invoke(args...);
+    } catch (const std::exception& e) {
+        Debug::LogException(e);
+    }
+}
+
 }  // namespace
 
 std::vector<GameObject*> Scene::GetRootGameObjects() const {
@@ -186,7 +197,7 @@ void World::ProcessSceneLoads() {
         if (l.op) {
             l.op->progress_ = 1;
             l.op->done_ = true;
-            l.op->completed.Invoke(*l.op);
+            Notify(l.op->completed, *l.op);
         }
     }
     for (auto& k : keep) loads_.push_back(std::move(k));
@@ -196,7 +207,7 @@ void World::UnloadScene(Scene* s) {
     auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](auto& p) { return p.get() == s; });
     if (it == scenes_.end() || !s->loaded_) return;
     s->loaded_ = false;  // a hook asking to unload it again is ignored
-    ++busy_;
+    BusyScope busy(busy_);
     // Disable hooks of the whole scene, then destroy hooks, as one unload.
     std::vector<GameObject*> roots = s->GetRootGameObjects();
     std::vector<Ptr<Component>> active, awake;
@@ -232,11 +243,10 @@ void World::UnloadScene(Scene* s) {
     for (GameObject* r : s->GetRootGameObjects())
         if (!r->dead_) TearDown(*r, false);
     for (Subsystem* sub : std::vector<Subsystem*>(stageOrder_)) sub->OnSceneUnloaded(*s);
-    --busy_;
     auto owned = std::move(*std::find_if(scenes_.begin(), scenes_.end(), [&](auto& p) { return p.get() == s; }));
     std::erase_if(scenes_, [](auto& p) { return !p; });
     if (activeScene_ == s) activeScene_ = scenes_.empty() ? nullptr : scenes_.front().get();
-    UnloadedEvent().Invoke(*owned);
+    Notify(UnloadedEvent(), *owned);
     unloadedScenes_.push_back(std::move(owned));
 }
 
@@ -246,7 +256,7 @@ void World::DoLoadScene(const std::string& name, LoadSceneMode mode) {
     SceneBuilder builder = e->builder;
     int index = e->buildIndex;
     Scene* oldActive = activeScene_;
-    ++busy_;
+    BusyScope busy(busy_);
     if (mode == LoadSceneMode::Single) {
         std::vector<Scene*> old;
         for (auto& sc : scenes_) old.push_back(sc.get());
@@ -270,13 +280,12 @@ void World::DoLoadScene(const std::string& name, LoadSceneMode mode) {
     buildScene_ = prevBuild;
     raw->loaded_ = true;
     EndBuild();
-    if (oldActive != activeScene_) ActiveChangedEvent().Invoke(oldActive, activeScene_);
-    LoadedEvent().Invoke(*raw, mode);
+    if (oldActive != activeScene_) Notify(ActiveChangedEvent(), oldActive, activeScene_);
+    Notify(LoadedEvent(), *raw, mode);
     if (!firstSceneLoaded_) {
         firstSceneLoaded_ = true;
         Application::RunStartupHooks();
     }
-    --busy_;
 }
 
 }  // namespace engine

@@ -299,7 +299,7 @@ void World::TearDown(GameObject& root, bool runHooks) {
     if (runHooks) {
         // A snapshot: hooks may destroy or add components. Memory of destroyed ones stays until
         // Purge, which waits while a teardown is under way.
-        ++busy_;
+        BusyScope busy(busy_);
         std::vector<Component*> comps;
         for (GameObject* go : objects)
             for (auto& c : go->components_) comps.push_back(c.get());
@@ -313,7 +313,6 @@ void World::TearDown(GameObject& root, bool runHooks) {
                 c->awoken_ = false;  // no second destroy hook if the hook destroys again
                 CallSafely(*c, &Component::OnDestroy);
             }
-        --busy_;
         // A hook may have torn down part of this subtree (or all of it) already.
         std::erase_if(objects, [](GameObject* g) { return g->dead_; });
         if (root.dead_) return;
@@ -414,6 +413,7 @@ void World::Purge() {
 }
 
 void World::MoveToScene(GameObject* go, Scene* s) {
+    if (go->dead_) return;  // already torn down: its memory goes at the frame's end
     Transform* root = go->transform_->root();
     GameObject* r = root->gameObject();
     if (r->scene_ == s) return;

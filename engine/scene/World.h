@@ -148,6 +148,11 @@ private:
     std::vector<GameObject*> builtObjects_;
     int buildDepth_ = 0;
     int busy_ = 0;  // teardowns and scene loads under way: loads asked for meanwhile are queued
+    struct BusyScope {
+        int& n;
+        explicit BusyScope(int& c) : n(c) { ++n; }
+        ~BusyScope() { --n; }
+    };
     long long passId_ = 0;
     long long nextSeq_ = 0;
     bool inFrame_ = false;

@@ -189,3 +189,17 @@ TEST_F(Nested, ConditionMayStopItsOwnAndOtherSequences) {
     EXPECT_FALSE(before.IsRunning());
     EXPECT_FALSE(after.IsRunning());
 }
+
+// A throwing listener of an engine notice is logged like a throwing hook; later loads, and the
+// freeing of destroyed objects, go on as before.
+TEST_F(Nested, ThrowingLoadNoticeIsLoggedAndLoadsGoOn) {
+    SceneManager::Register("NestD", -1, [](Scene&) { GameObject::Create("d")->AddComponent<Recorder>(); });
+    auto token = SceneManager::sceneLoaded().Add([](Scene&, LoadSceneMode) { throw Exception("notice failed"); });
+    SceneManager::LoadScene("NestD");
+    SceneManager::sceneLoaded().Remove(token);
+    EXPECT_EQ(log.Count(LogLevel::Exception), 1);
+    EXPECT_TRUE(log.ContainsPrefix(LogLevel::Exception, "notice failed\n"));
+    Journal().clear();
+    SceneManager::LoadScene("NestD");  // outside a frame: still at once
+    EXPECT_EQ(Hooks(), (Strings{"d.OnDisable", "d.OnDestroy", "d.Awake", "d.OnEnable"}));
+}

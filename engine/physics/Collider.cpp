@@ -54,6 +54,16 @@ Vector3 ClosestOnSegment(const Vector3& a, const Vector3& b, const Vector3& p) {
     return a + ab * t;
 }
 
+// A non-finite size would spoil the broadphase for every collider: such edits are refused.
+bool ShapeValueOk(const Collider& c, const char* what, bool finite) {
+    if (finite) return true;
+    Debug::LogError(std::string(c.TypeName()) + "." + what + " on '" + c.gameObject()->name() +
+                    "' must be finite; the old value is kept");
+    return false;
+}
+
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
 Vector3 ClosestOnSphere(const Vector3& c, float r, const Vector3& p) {
     Vector3 d = p - c;
     float len = Vec3::Magnitude(d);
@@ -237,36 +247,43 @@ bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const
 // ---------------------------------------------------------------- shapes
 
 void BoxCollider::SetCenter(const Vector3& c) {
+    if (!ShapeValueOk(*this, "center", Finite(c))) return;
     center_ = c;
     Reshape();
 }
 
 void BoxCollider::SetSize(const Vector3& s) {
+    if (!ShapeValueOk(*this, "size", Finite(s))) return;
     size_ = glm::abs(s);
     Reshape();
 }
 
 void SphereCollider::SetCenter(const Vector3& c) {
+    if (!ShapeValueOk(*this, "center", Finite(c))) return;
     center_ = c;
     Reshape();
 }
 
 void SphereCollider::SetRadius(float r) {
+    if (!ShapeValueOk(*this, "radius", std::isfinite(r))) return;
     radius_ = std::abs(r);
     Reshape();
 }
 
 void CapsuleCollider::SetCenter(const Vector3& c) {
+    if (!ShapeValueOk(*this, "center", Finite(c))) return;
     center_ = c;
     Reshape();
 }
 
 void CapsuleCollider::SetRadius(float r) {
+    if (!ShapeValueOk(*this, "radius", std::isfinite(r))) return;
     radius_ = std::abs(r);
     Reshape();
 }
 
 void CapsuleCollider::SetHeight(float h) {
+    if (!ShapeValueOk(*this, "height", std::isfinite(h))) return;
     height_ = std::abs(h);
     Reshape();
 }

@@ -50,6 +50,8 @@ Quaternion JointFrame(const Joint& j) {
     }
 }
 
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
 Vector3 SafeDivide(const Vector3& a, const Vector3& b) {
     auto d = [](float x, float y) { return y != 0 ? x / y : x; };
     return {d(a.x, b.x), d(a.y, b.y), d(a.z, b.z)};
@@ -93,19 +95,23 @@ void Joint::SetConnectedBody(Rigidbody* body) {
     Rebuild();
 }
 
+// Non-finite frames would reach the solver and both bodies: such writes are ignored.
 void Joint::SetAnchor(const Vector3& a) {
+    if (!Finite(a)) return;
     anchor_ = a;
     captured_ = false;
     Rebuild();
 }
 
 void Joint::SetAxis(const Vector3& a) {
+    if (!Finite(a)) return;
     axis_ = a;
     captured_ = false;
     Rebuild();
 }
 
 void Joint::SetConnectedAnchor(const Vector3& a) {
+    if (!Finite(a)) return;
     connectedAnchor_ = a;
     if (!autoConfigure_) Rebuild();
 }
@@ -167,6 +173,7 @@ float HingeJoint::velocity() const {
 }
 
 void CharacterJoint::SetSwingAxis(const Vector3& a) {
+    if (!Finite(a)) return;
     swingAxis_ = a;
     ResetCapture();
 }
@@ -269,6 +276,8 @@ void PhysicsWorld::EnsureJoint(JointState& j) {
     Quaternion frame = JointFrame(jc);
     Pose pb;
     if (b) pb = WorldPose(b->rb->transform());
+    // A destroyed connected body: the old anchor is in its space, not the world's.
+    if (!connected && jc.captured_ && jc.capturedOnBody_) jc.captured_ = false;
     if (!jc.captured_) {
         // The pose now is the rest pose: remember where the joint sits on the other side.
         Vector3 worldAnchor = pa.position + pa.rotation * anchor;
@@ -282,6 +291,7 @@ void PhysicsWorld::EnsureJoint(JointState& j) {
             jc.connectedFrame_ = worldFrame;
         }
         jc.captured_ = true;
+        jc.capturedOnBody_ = b != nullptr;
     }
     btTransform frameA = a->comFrame.inverse() * ToBt(anchor, frame);
     btTransform frameB = b ? b->comFrame.inverse() * ToBt(jc.connectedAnchor_ * pb.scale, jc.connectedFrame_)

@@ -2,7 +2,8 @@
 // Joints between the body on their object and connectedBody (null = a fixed point in the world).
 // Anchor and axis are in the own body's local space. The connected side is captured the first
 // time the joint comes into the simulation (the pose at that moment is the rest pose) and kept
-// while the joint lives; assigning connectedBody captures anew. Joined bodies do not collide with
+// while the joint lives; assigning connectedBody captures anew, and so does the connected body's
+// destruction (the joint then holds on to the world where it is at that moment). Joined bodies do not collide with
 // each other unless enableCollision is set. Breaking: when any constraint row (linear or angular)
 // needs more than min(breakForce, breakTorque) (both default to infinity) over a step, the joint
 // breaks: it leaves the simulation and its component is destroyed. A spring joint breaks when its
@@ -88,6 +89,7 @@ private:
     Vector3 connectedAnchor_{0};
     Quaternion connectedFrame_{1, 0, 0, 0};  // the joint frame in the connected body's space
     bool captured_ = false;
+    bool capturedOnBody_ = false;  // captured against a connected body (not the world)
     bool autoConfigure_ = true;
     float breakForce_ = Mathf::Infinity;
     float breakTorque_ = Mathf::Infinity;

@@ -532,6 +532,10 @@ ContactPoint Collision::GetContact(int i) const {
 Vector3 Physics::gravity() { return W().gravity; }
 
 void Physics::SetGravity(const Vector3& g) {
+    if (!std::isfinite(g.x) || !std::isfinite(g.y) || !std::isfinite(g.z)) {
+        Debug::LogError("Physics::SetGravity: the vector must be finite; gravity is unchanged");
+        return;
+    }
     PhysicsWorld& w = W();
     w.gravity = g;
     w.world->setGravity(ToBt(g));

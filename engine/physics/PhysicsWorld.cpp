@@ -448,6 +448,13 @@ void PhysicsWorld::RebuildShape(ColliderState& cs, bool hullOnly) {
             auto& mc = static_cast<MeshCollider&>(c);
             const CollisionMesh* mesh = mc.sharedMesh().get();
             if (!mesh || mesh->vertices.empty()) break;
+            if (std::any_of(mesh->vertices.begin(), mesh->vertices.end(), [](const Vector3& v) {
+                    return !std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z);
+                })) {
+                Debug::LogError("MeshCollider on '" + c.gameObject()->name() +
+                                "' has non-finite vertices; it collides with nothing");
+                break;
+            }
             Vector3 lo(Mathf::Infinity), hi(Mathf::NegativeInfinity);
             cs.meshVertices.clear();
             cs.meshVertices.reserve(mesh->vertices.size() * 3);

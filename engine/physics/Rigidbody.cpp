@@ -14,6 +14,10 @@ using physics_internal::ToGlm;
 namespace {
 
 bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const Quaternion& q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w) &&
+           q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w > 1e-12f;
+}
 
 // The simulation, when this body is part of it.
 PhysicsWorld* Sim(const physics_internal::BodyState* state) { return state ? PhysicsWorld::Find() : nullptr; }
@@ -43,8 +47,9 @@ void Rigidbody::SetMass(float m) {
     if (auto* w = Sim(state_)) w->BodyMassChanged(*this);
 }
 
-void Rigidbody::SetDrag(float d) { drag_ = d < 0 ? 0 : d; }
-void Rigidbody::SetAngularDrag(float d) { angularDrag_ = d < 0 ? 0 : d; }
+// NaN counts as no drag: it would turn the velocity into NaN at the next step.
+void Rigidbody::SetDrag(float d) { drag_ = d > 0 ? d : 0; }
+void Rigidbody::SetAngularDrag(float d) { angularDrag_ = d > 0 ? d : 0; }
 
 void Rigidbody::SetUseGravity(bool on) {
     useGravity_ = on;
@@ -96,7 +101,9 @@ void Rigidbody::SetAngularVelocity(const Vector3& w) {
     }
 }
 
-void Rigidbody::SetMaxAngularVelocity(float w) { maxAngularVelocity_ = w < 0 ? 0 : w; }
+void Rigidbody::SetMaxAngularVelocity(float w) {
+    if (!std::isnan(w)) maxAngularVelocity_ = w < 0 ? 0 : w;
+}
 
 Vector3 Rigidbody::GetPointVelocity(const Vector3& worldPoint) const {
     return velocity() + Vec3::Cross(angularVelocity(), worldPoint - worldCenterOfMass());
@@ -110,6 +117,7 @@ Vector3 Rigidbody::centerOfMass() const {
 }
 
 void Rigidbody::SetCenterOfMass(const Vector3& local) {
+    if (!Finite(local)) return;
     customCenterOfMass_ = true;
     centerOfMass_ = local;
     if (auto* w = Sim(state_)) w->BodyStructureChanged(*this);
@@ -121,10 +129,7 @@ void Rigidbody::ResetCenterOfMass() {
 }
 
 Vector3 Rigidbody::worldCenterOfMass() const {
-    if (state_) {
-        PhysicsWorld::Get().EnsureStructure();
-        if (state_ && state_->body) return ToGlm(state_->body->getCenterOfMassPosition());
-    }
+    // From the transform as it is now: a teleport since the last step counts at once.
     return transform()->position() + transform()->rotation() * centerOfMass();
 }
 
@@ -136,6 +141,7 @@ Vector3 Rigidbody::inertiaTensor() const {
 }
 
 void Rigidbody::SetInertiaTensor(const Vector3& diagonal) {
+    if (!Finite(diagonal)) return;
     customInertia_ = true;
     inertiaTensor_ = glm::abs(diagonal);
     if (auto* w = Sim(state_)) w->BodyMassChanged(*this);
@@ -149,6 +155,7 @@ Quaternion Rigidbody::inertiaTensorRotation() const {
 }
 
 void Rigidbody::SetInertiaTensorRotation(const Quaternion& q) {
+    if (!Finite(q)) return;
     customInertiaRotation_ = true;
     inertiaTensorRotation_ = Quat::Normalize(q);
     if (auto* w = Sim(state_)) w->BodyStructureChanged(*this);
@@ -191,6 +198,7 @@ void Rigidbody::SetPosition(const Vector3& p) {
 Quaternion Rigidbody::rotation() const { return transform()->rotation(); }
 
 void Rigidbody::SetRotation(const Quaternion& q) {
+    if (!Finite(q)) return;
     transform()->SetRotation(q);
     WakeUp();
 }
@@ -206,6 +214,7 @@ void Rigidbody::MovePosition(const Vector3& p) {
 }
 
 void Rigidbody::MoveRotation(const Quaternion& q) {
+    if (!Finite(q)) return;
     if (!isKinematic_) {
         SetRotation(q);
         return;

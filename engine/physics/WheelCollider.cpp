@@ -31,9 +31,16 @@ float WheelFrictionCurve::Evaluate(float slip) const {
 
 WheelCollider::WheelCollider() = default;
 
-void WheelCollider::SetRadius(float r) { radius_ = std::max(std::abs(r), 1e-3f); }
-void WheelCollider::SetSuspensionDistance(float d) { suspensionDistance_ = std::max(d, 0.0f); }
-void WheelCollider::SetMass(float m) { mass_ = std::max(m, 1e-3f); }
+// Non-finite values are ignored: they would reach the ground probe and the body's velocity.
+void WheelCollider::SetRadius(float r) {
+    if (std::isfinite(r)) radius_ = std::max(std::abs(r), 1e-3f);
+}
+void WheelCollider::SetSuspensionDistance(float d) {
+    if (std::isfinite(d)) suspensionDistance_ = std::max(d, 0.0f);
+}
+void WheelCollider::SetMass(float m) {
+    if (std::isfinite(m)) mass_ = std::max(m, 1e-3f);
+}
 
 void WheelCollider::SetMotorTorque(float t) {
     if (!std::isfinite(t)) return;

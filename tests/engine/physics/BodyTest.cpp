@@ -294,3 +294,72 @@ TEST_F(Bodies, SwitchedOffBodyLeavesAndComesBackAtRest) {
     EXPECT_EQ(rb->velocity(), Vec3::zero);
     EXPECT_EQ(rb->transform()->position(), p);
 }
+
+TEST_F(Bodies, NonFiniteEditsAreRefusedAndTheWorldKeepsWorking) {
+    const float nan = std::nanf("");
+    const float inf = Mathf::Infinity;
+    Ground();
+    auto* ball = Ball("Ball", {0, 0.5f, 0});
+    auto* crate = Box("Crate", {3, 0.5f, 0}, {1, 1, 1}, 2);
+    auto* pill = GameObject::Create("Pill");
+    pill->transform()->SetPosition({-3, 1, 0});
+    auto* capsule = pill->AddComponent<CapsuleCollider>();
+    pill->AddComponent<Rigidbody>();
+    auto* joint = pill->AddComponent<FixedJoint>();
+    auto* rock = GameObject::Create("Rock");
+    rock->transform()->SetPosition({0, 0.5f, 6});
+    rock->AddComponent<MeshCollider>()->SetMesh({{0, 0, 0}, {1, 0, 0}, {nan, 1, 0}}, {0, 1, 2});
+    auto* wheel = GameObject::Create("Axle")->AddComponent<WheelCollider>();
+    Frames(20);
+
+    ball->GetComponent<SphereCollider>()->SetRadius(nan);
+    ball->GetComponent<SphereCollider>()->SetCenter({0, inf, 0});
+    crate->GetComponent<BoxCollider>()->SetSize({inf, 1, 1});
+    capsule->SetHeight(nan);
+    capsule->SetRadius(-inf);
+    Body(ball)->SetDrag(nan);
+    Body(ball)->SetAngularDrag(nan);
+    Body(crate)->SetRotation(Quaternion(nan, 0, 0, 0));
+    Body(crate)->SetCenterOfMass({nan, 0, 0});
+    Physics::SetGravity({0, nan, 0});
+    wheel->SetRadius(nan);
+    wheel->SetSuspensionDistance(inf);
+    joint->SetAnchor({nan, 0, 0});
+    joint->SetAxis({0, inf, 0});
+    Frames(50);
+
+    EXPECT_EQ(ball->GetComponent<SphereCollider>()->radius(), 0.5f);
+    EXPECT_EQ(ball->GetComponent<SphereCollider>()->center(), Vec3::zero);
+    EXPECT_EQ(crate->GetComponent<BoxCollider>()->size(), Vector3(1));
+    EXPECT_EQ(capsule->height(), 2.0f);
+    EXPECT_EQ(capsule->radius(), 0.5f);
+    EXPECT_EQ(Physics::gravity(), Vector3(0, -9.81f, 0));
+    EXPECT_EQ(wheel->radius(), 0.5f);
+    EXPECT_EQ(wheel->suspensionDistance(), 0.3f);
+    EXPECT_EQ(joint->anchor(), Vec3::zero);
+    EXPECT_EQ(joint->axis(), Vec3::right);
+    EXPECT_TRUE(log.ContainsPrefix(LogLevel::Error, "SphereCollider.radius on 'Ball' must be finite"));
+    EXPECT_TRUE(log.ContainsPrefix(LogLevel::Error, "MeshCollider on 'Rock' has non-finite vertices"));
+    for (GameObject* go : {ball, crate, pill}) {
+        EXPECT_NEAR(go->transform()->position().y, go == pill ? 1 : 0.5f, 0.05f) << go->name() << " rests";
+        EXPECT_NEAR(Vec3::Magnitude(Body(go)->velocity()), 0, 0.05f) << go->name();
+    }
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({10, 5, 10}, Vec3::down, hit)) << "the broadphase still finds the ground";
+    EXPECT_EQ(hit.collider->gameObject()->name(), "Ground");
+    EXPECT_FALSE(Physics::Raycast({0.5f, 5, 6}, Vec3::down, 4.4f)) << "the bad mesh collides with nothing";
+}
+
+TEST_F(Bodies, WorldCentreOfMassFollowsATeleportAtOnce) {
+    Rigidbody* rb = FloatingBox(1);
+    rb->SetCenterOfMass({0, 1, 0});
+    Frames(2);
+    rb->transform()->SetPositionAndRotation({10, 0, 0}, Quat::Euler(0, 0, 90));
+    Vector3 com = rb->worldCenterOfMass();
+    EXPECT_NEAR(com.x, 9, 1e-4f);
+    EXPECT_NEAR(com.y, 0, 1e-4f);
+    // A push off the centre turns about the new centre, not the old one.
+    rb->AddForceAtPosition({0, 10, 0}, com, ForceMode::VelocityChange);
+    Frame();
+    EXPECT_NEAR(Vec3::Magnitude(rb->angularVelocity()), 0, 1e-4f);
+}

@@ -180,6 +180,21 @@ TEST_F(Joints, FixedJointHoldsAndBreaksUnderTooMuchForce) {
     EXPECT_LT(sign->transform()->position().y, 1);
 }
 
+TEST_F(Joints, DestroyingTheConnectedBodyLeavesTheJointHoldingWhereItIs) {
+    auto* hook = Box("Hook", {10, 6, 0}, {1, 1, 1}, 1);
+    Body(hook)->SetIsKinematic(true);
+    auto* sign = Box("Sign", {10, 5, 0}, {1, 1, 1}, 5);
+    Ptr<FixedJoint> joint(sign->AddComponent<FixedJoint>());
+    joint->SetConnectedBody(Body(hook));
+    Frames(10);
+    Destroy(hook);
+    Frames(50);
+    ASSERT_TRUE(joint);
+    EXPECT_EQ(joint->connectedBody(), nullptr);
+    EXPECT_LT(Vec3::Distance(sign->transform()->position(), {10, 5, 0}), 0.05f)
+        << "held to the world in place, not pulled to the old anchor read as world space";
+}
+
 TEST_F(Joints, SpringPullsTowardItsAnchorWithoutColliding) {
     Physics::SetGravity({0, 0, 0});
     auto* a = Box("A", {0, 0, 0}, {1, 1, 1}, 1);

@@ -240,8 +240,9 @@ void World::UnloadScene(Scene* s) {
             c->awoken_ = false;
             CallSafely(*c, &Component::OnDestroy);
         }
+    // Hooks again: objects the hooks above made in this scene got theirs and must pair them.
     for (GameObject* r : s->GetRootGameObjects())
-        if (!r->dead_) TearDown(*r, false);
+        if (!r->dead_) TearDown(*r, true);
     for (Subsystem* sub : std::vector<Subsystem*>(stageOrder_)) sub->OnSceneUnloaded(*s);
     auto owned = std::move(*std::find_if(scenes_.begin(), scenes_.end(), [&](auto& p) { return p.get() == s; }));
     std::erase_if(scenes_, [](auto& p) { return !p; });

@@ -203,3 +203,19 @@ TEST_F(Nested, ThrowingLoadNoticeIsLoggedAndLoadsGoOn) {
     SceneManager::LoadScene("NestD");  // outside a frame: still at once
     EXPECT_EQ(Hooks(), (Strings{"d.OnDisable", "d.OnDestroy", "d.Awake", "d.OnEnable"}));
 }
+
+// An object made by an unload's own hooks lands in the scene going away; its hooks still pair.
+TEST_F(Nested, ObjectMadeDuringAnUnloadGetsPairedHooks) {
+    SceneManager::Register("NestE", -1, [](Scene&) {
+        GameObject::Create("e")->AddComponent<Hooked>()->onDisable = [] {
+            GameObject::Create("spawned")->AddComponent<Recorder>();
+        };
+    });
+    SceneManager::Register("NestF", -1, [](Scene&) {});
+    SceneManager::LoadScene("NestE");
+    Journal().clear();
+    SceneManager::LoadScene("NestF");
+    EXPECT_EQ(Hooks(), (Strings{"e.OnDisable", "spawned.Awake", "spawned.OnEnable", "e.OnDestroy",
+                                "spawned.OnDisable", "spawned.OnDestroy"}));
+    EXPECT_EQ(GameObject::Find("spawned"), nullptr);
+}

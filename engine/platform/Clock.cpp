@@ -64,7 +64,7 @@ std::int64_t SystemUtcTicks() {
 }
 
 std::int64_t SystemOffsetTicks(std::int64_t utcTicks) {
-    std::time_t t = static_cast<std::time_t>(FloorDiv(utcTicks - UnixEpochTicks, TicksPerSecond));
+    std::time_t t = static_cast<std::time_t>(FloorDiv(utcTicks, TicksPerSecond) - UnixEpochTicks / TicksPerSecond);
     std::tm local{};
     if (!localtime_r(&t, &local)) return 0;
     return static_cast<std::int64_t>(local.tm_gmtoff) * TicksPerSecond;
@@ -109,7 +109,7 @@ std::int64_t WallClock::LocalToUtc(std::int64_t localTicks) {
     ClockState& s = State();
     {
         std::lock_guard lock(s.mutex);
-        if (s.fixed) return localTicks - s.offsetTicks;
+        if (s.fixed) return AddTicks(localTicks, -s.offsetTicks);
     }
     // Let the zone rules resolve the local time (including DST gaps and overlaps).
     DateTimeFields f = Fields(localTicks);
@@ -122,15 +122,17 @@ std::int64_t WallClock::LocalToUtc(std::int64_t localTicks) {
     tm.tm_sec = f.second;
     tm.tm_isdst = -1;
     std::time_t t = std::mktime(&tm);
-    if (t == static_cast<std::time_t>(-1)) return localTicks - SystemOffsetTicks(localTicks);
-    std::int64_t subSecond = localTicks - FloorDiv(localTicks, TicksPerSecond) * TicksPerSecond;
-    return UnixEpochTicks + static_cast<std::int64_t>(t) * TicksPerSecond + subSecond;
+    if (t == static_cast<std::time_t>(-1)) return AddTicks(localTicks, -SystemOffsetTicks(localTicks));
+    // The zone's offset in whole seconds; applied to the ticks so the fraction is kept.
+    std::int64_t localSeconds = FloorDiv(localTicks, TicksPerSecond) - UnixEpochTicks / TicksPerSecond;
+    return AddTicks(localTicks, -(localSeconds - static_cast<std::int64_t>(t)) * TicksPerSecond);
 }
 
 DateTimeFields WallClock::Fields(std::int64_t ticks) {
     DateTimeFields f;
     std::int64_t days = FloorDiv(ticks, TicksPerDay);
-    std::int64_t tod = ticks - days * TicksPerDay;
+    std::int64_t tod = ticks % TicksPerDay;  // days * TicksPerDay may not fit at the ends of the range
+    if (tod < 0) tod += TicksPerDay;
     CivilFromDays(days, f.year, f.month, f.day);
     f.timeOfDayTicks = tod;
     f.hour = static_cast<int>(tod / TicksPerHour);

@@ -6,6 +6,7 @@
 // Tests fix the instant and the UTC offset; otherwise the system clock and zone are used.
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -45,12 +46,12 @@ public:
 
     // Zone: local = UTC + offset, the offset in effect at that instant.
     static std::int64_t UtcOffsetTicks(std::int64_t utcTicks);
-    static std::int64_t UtcToLocal(std::int64_t utcTicks) { return utcTicks + UtcOffsetTicks(utcTicks); }
+    static std::int64_t UtcToLocal(std::int64_t utcTicks) { return AddTicks(utcTicks, UtcOffsetTicks(utcTicks)); }
     static std::int64_t LocalToUtc(std::int64_t localTicks);
 
     // File time <-> ticks.
-    static constexpr std::int64_t FileTimeToUtc(std::int64_t fileTime) { return fileTime + FileTimeEpochTicks; }
-    static constexpr std::int64_t UtcToFileTime(std::int64_t utcTicks) { return utcTicks - FileTimeEpochTicks; }
+    static constexpr std::int64_t FileTimeToUtc(std::int64_t fileTime) { return AddTicks(fileTime, FileTimeEpochTicks); }
+    static constexpr std::int64_t UtcToFileTime(std::int64_t utcTicks) { return AddTicks(utcTicks, -FileTimeEpochTicks); }
     static std::int64_t FileTimeToLocal(std::int64_t fileTime) { return UtcToLocal(FileTimeToUtc(fileTime)); }
     static std::int64_t LocalToFileTime(std::int64_t localTicks) { return UtcToFileTime(LocalToUtc(localTicks)); }
 
@@ -58,7 +59,7 @@ public:
     static DateTimeFields Fields(std::int64_t ticks);
     static std::int64_t Ticks(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
                               int millisecond = 0);
-    static std::int64_t Date(std::int64_t ticks) { return ticks - Fields(ticks).timeOfDayTicks; }
+    static std::int64_t Date(std::int64_t ticks) { return AddTicks(ticks, -Fields(ticks).timeOfDayTicks); }
 
     // Custom date-time patterns: yyyy yy MM M dd d HH H hh h mm m ss s f..fffffff tt t,
     // 'quoted' and \-escaped literals; every other character stands for itself.
@@ -70,6 +71,15 @@ public:
     static void Advance(std::int64_t ticks);
     static void UseSystem();
     static bool IsFixed();
+
+    // a + b, held at the ends of the range: stamps read back from storage may be anything, and
+    // the conversions above must not overflow on them.
+    static constexpr std::int64_t AddTicks(std::int64_t a, std::int64_t b) {
+        std::int64_t sum = 0;
+        if (__builtin_add_overflow(a, b, &sum))
+            return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+        return sum;
+    }
 };
 
 }  // namespace engine

@@ -9,8 +9,9 @@ namespace engine {
 
 class PlatformSubsystem : public Subsystem {
 public:
-    // Before the UI's pointer dispatch, so handlers of host results run before any Update.
-    int StageOrder() const override { return -100; }
+    // After the input devices have polled, before the UI's pointer dispatch, so handlers of
+    // host results run before any Update.
+    int StageOrder() const override { return -50; }
     void InputStage() override;
     void OnPause(bool paused) override;
     void OnQuit() override;

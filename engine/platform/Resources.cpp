@@ -78,7 +78,6 @@ std::optional<std::string> Resources::LoadText(std::string_view path) {
         for (const char* ext : {".txt", ".json", ".bytes", ""})
             if (auto text = ReadFile(base.string() + ext)) return text;
     }
-    Debug::LogWarning("Resources: no text asset \"" + std::string(path) + "\"");
     return std::nullopt;
 }
 
@@ -90,25 +89,31 @@ std::optional<SpriteAsset> Resources::LoadSprite(std::string_view path) {
     }
     if (SafePath(path)) {
         std::string file = (fs::path(Root()) / (std::string(path) + ".png")).string();
-        std::ifstream in(file, std::ios::binary);
-        if (in) {
+        std::error_code ec;
+        // Only regular files: opening a pipe or device of that name could block or never end.
+        std::ifstream in;
+        if (fs::is_regular_file(file, ec)) in.open(file, std::ios::binary);
+        if (in.is_open()) {
             // Signature (8 bytes), then the IHDR chunk: length, "IHDR", width, height.
             unsigned char head[24] = {};
             in.read(reinterpret_cast<char*>(head), sizeof head);
             static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
             if (in.gcount() == sizeof head && std::equal(signature, signature + 8, head) &&
                 std::string_view(reinterpret_cast<const char*>(head + 12), 4) == "IHDR") {
-                SpriteAsset sprite;
-                sprite.path = file;
-                sprite.width = static_cast<int>(BigEndian32(head + 16));
-                sprite.height = static_cast<int>(BigEndian32(head + 20));
-                return sprite;
+                // Image sizes are 1 .. 2^31 - 1; anything else is a damaged header.
+                std::uint32_t w = BigEndian32(head + 16), h = BigEndian32(head + 20);
+                if (w > 0 && h > 0 && w <= 0x7fffffffu && h <= 0x7fffffffu) {
+                    SpriteAsset sprite;
+                    sprite.path = file;
+                    sprite.width = static_cast<int>(w);
+                    sprite.height = static_cast<int>(h);
+                    return sprite;
+                }
             }
             Debug::LogWarning("Resources: \"" + file + "\" is not a PNG image");
             return std::nullopt;
         }
     }
-    Debug::LogWarning("Resources: no sprite \"" + std::string(path) + "\"");
     return std::nullopt;
 }
 

@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -7,6 +8,7 @@
 
 #include "engine/platform/Clock.h"
 
+using engine::TicksPerDay;
 using engine::TicksPerHour;
 using engine::TicksPerMinute;
 using engine::TicksPerSecond;
@@ -85,6 +87,36 @@ TEST_F(WallClockTest, AFixedInstantAndOffsetDriveNowTodayAndFormatting) {
     WallClock::Fix(WallClock::Ticks(2024, 3, 11, 0, 30), -60);  // west of UTC: still the 10th
     EXPECT_EQ(WallClock::FormatNow("yyyy-MM-dd HH:mm"), "2024-03-10 23:30");
     EXPECT_EQ(WallClock::TodayFileTime(), WallClock::UtcToFileTime(WallClock::Ticks(2024, 3, 10, 1, 0)));
+}
+
+TEST_F(WallClockTest, StampsAtTheEndsOfTheRangeStayInRange) {
+    // A damaged store may hand back any number as a stamp.
+    constexpr std::int64_t lo = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t hi = std::numeric_limits<std::int64_t>::max();
+    for (bool fixed : {true, false}) {
+        SCOPED_TRACE(fixed ? "fixed clock" : "system zone");
+        if (fixed) {
+            WallClock::Fix(WallClock::Ticks(2024, 1, 1), 120);
+        } else {
+            WallClock::UseSystem();
+        }
+        // The conversions hold at the ends instead of wrapping around.
+        const std::int64_t offset = WallClock::UtcOffsetTicks(lo + engine::FileTimeEpochTicks);
+        if (fixed) {
+            EXPECT_EQ(WallClock::FileTimeToLocal(hi), hi);
+        }
+        EXPECT_EQ(WallClock::FileTimeToLocal(lo), lo + engine::FileTimeEpochTicks + offset);
+        EXPECT_EQ(WallClock::UtcToFileTime(lo), lo);
+        EXPECT_EQ(WallClock::FileTimeToUtc(hi), hi);
+        EXPECT_LE(WallClock::LocalToFileTime(lo), lo + TicksPerDay);
+        for (std::int64_t t : {lo, lo + 1, hi}) {
+            engine::DateTimeFields f = WallClock::Fields(t);
+            EXPECT_GE(f.timeOfDayTicks, 0);
+            EXPECT_LT(f.timeOfDayTicks, TicksPerDay);
+            EXPECT_LE(WallClock::Date(t), t);
+            EXPECT_FALSE(WallClock::Format(t, "yyyy-MM-dd HH:mm:ss").empty());
+        }
+    }
 }
 
 TEST_F(WallClockTest, TheSystemZoneRulesApplyWhenNotFixed) {

@@ -61,8 +61,8 @@ TEST_F(ResourcesTest, TextAssetsLoadByPathWithoutExtension) {
         {"", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(Resources::LoadText(c.path), c.text) << c.path;
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Resources: no text asset \"My/missing\""));
-    EXPECT_EQ(log.Count(LogLevel::Warning), 4);
+    // Callers log their own errors for a missing asset.
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
 
     Resources::RegisterText("My/lang", "made in code");
     EXPECT_EQ(Resources::LoadText("My/lang"), "made in code");
@@ -71,6 +71,8 @@ TEST_F(ResourcesTest, TextAssetsLoadByPathWithoutExtension) {
 TEST_F(ResourcesTest, SpritesCarryTheirImageSize) {
     Write("My/Textrues/3.png", Png(640, 360));
     Write("My/Textrues/bad.png", "GIF89a not a png at all....");
+    Write("My/Textrues/empty.png", Png(0, 360));
+    Write("My/Textrues/huge.png", Png(0x80000000u, 4));
 
     auto sprite = Resources::LoadSprite("My/Textrues/3");
     ASSERT_TRUE(sprite);
@@ -78,10 +80,16 @@ TEST_F(ResourcesTest, SpritesCarryTheirImageSize) {
     EXPECT_EQ(sprite->height, 360);
     EXPECT_EQ(fs::path(sprite->path), fs::path(dir.path()) / "My/Textrues/3.png");
 
-    EXPECT_EQ(Resources::LoadSprite("My/Textrues/bad"), std::nullopt);
-    EXPECT_TRUE(log.ContainsPrefix(LogLevel::Warning, "Resources: \"" + dir.path()));
+    // A damaged image is a warning; a missing one is left to the caller.
+    for (const char* bad : {"bad", "empty", "huge"}) {
+        const std::string path = std::string("My/Textrues/") + bad;
+        EXPECT_EQ(Resources::LoadSprite(path), std::nullopt) << bad;
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "Resources: \"" + (fs::path(dir.path()) / (path + ".png")).string() +
+                                                        "\" is not a PNG image"))
+            << bad;
+    }
     EXPECT_EQ(Resources::LoadSprite("My/Textrues/9"), std::nullopt);
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Resources: no sprite \"My/Textrues/9\""));
+    EXPECT_EQ(log.Count(LogLevel::Warning), 3);
 
     Resources::RegisterSprite("My/Textrues/9", {"in-code", 16, 8});
     ASSERT_TRUE(Resources::LoadSprite("My/Textrues/9"));

@@ -98,9 +98,28 @@ void NavQuery::MakeFilter(int areaMask, dtQueryFilter& filter) {
 
 dtPolyRef NavQuery::Nearest(const NavMeshData::Impl& m, const Vector3& p, const Vector3& extents,
                             const dtQueryFilter& filter, Vector3& point) {
+    // Detour visits every tile cell the search box covers, so an unbounded box (an infinite
+    // search distance) would never finish: the box is cut to the mesh's bounds, and a point far
+    // outside them searches from the nearest side of the bounds with what reach is left.
+    constexpr float FarOutside = 100.0f;
+    const float tile = m.mesh->getParams()->tileWidth;  // the last tiles may reach past the bounds
+    const Vector3 margin(tile + 1.0f, 1.0f, tile + 1.0f);
+    const Vector3 lo = m.bounds.min() - margin, hi = m.bounds.max() + margin;
+    Vector3 center = p, half(0);
+    for (int i = 0; i < 3; ++i) {
+        if (!std::isfinite(p[i]) || !(extents[i] >= 0)) return 0;
+        const float outside = std::max({lo[i] - p[i], p[i] - hi[i], 0.0f});
+        if (outside > extents[i]) return 0;  // the box misses the mesh
+        float reach = extents[i];
+        if (outside > FarOutside) {
+            center[i] = std::clamp(p[i], lo[i], hi[i]);
+            reach -= outside;
+        }
+        half[i] = std::min(reach, std::max(center[i] - lo[i], hi[i] - center[i]));
+    }
     dtPolyRef ref = 0;
     Vector3 out = p;
-    if (dtStatusFailed(m.query->findNearestPoly(F(p), F(extents), &filter, &ref, F(out)))) return 0;
+    if (dtStatusFailed(m.query->findNearestPoly(F(center), F(half), &filter, &ref, F(out)))) return 0;
     if (ref) point = out;
     return ref;
 }
@@ -328,17 +347,15 @@ bool NavMesh::Raycast(const Vector3& source, const Vector3& target, NavMeshHit& 
                       const NavMeshQueryFilter& filter) {
     hit = NavMeshHit{};
     hit.position = source;
+    hit.hit = true;  // until the trace runs
     NavMeshData::Impl* m = NavQuery::Mesh(filter.agentTypeID);
     if (!m) return true;
     dtQueryFilter f;
     NavQuery::MakeFilter(filter.areaMask, f);
     Vector3 start = source;
     dtPolyRef startRef = NavQuery::Nearest(*m, source, m->SourceExtents(), f, start);
-    if (!startRef) {
-        // Off the mesh: blocked where it starts.
-        hit.hit = true;
-        return true;
-    }
+    // Off the mesh, or nowhere to go: blocked where it starts.
+    if (!startRef || !std::isfinite(target.x + target.y + target.z)) return true;
     float t = 0;
     Vector3 normal(0);
     static thread_local std::vector<dtPolyRef> visited(NavQuery::MaxPathPolys);

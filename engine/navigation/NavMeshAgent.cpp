@@ -89,7 +89,12 @@ void NavMeshAgent::ResetPath() {
     cache_ = Cache{};
 }
 
-void NavMeshAgent::OnDisable() { ResetPath(); }
+// A disabled agent starts afresh when enabled again: a pooled vehicle's agent stopped on its last
+// run would otherwise never steer on the next.
+void NavMeshAgent::OnDisable() {
+    ResetPath();
+    isStopped = false;
+}
 
 void NavMeshAgent::Refresh() const {
     if (corridor_.polys.empty()) return;
@@ -254,6 +259,7 @@ bool NavMeshAgent::Warp(const Vector3& position) {
 
 bool NavMeshAgent::SamplePathPosition(int mask, float maxDistance, NavMeshHit& hit) const {
     hit = NavMeshHit{};
+    maxDistance = std::max(maxDistance, 0.0f);  // never sample behind the body
     Refresh();
     NavMeshData::Impl* m = NavQuery::Mesh(agentTypeID);
     if (corridor_.polys.empty() || !m) {

@@ -25,7 +25,7 @@ public:
     float acceleration = 8.0f;
     // desiredVelocity is zero once the path's remaining distance is at most this.
     float stoppingDistance = 0.0f;
-    // While stopped the path stays but desiredVelocity is zero.
+    // While stopped the path stays but desiredVelocity is zero. Disabling the agent clears it.
     bool isStopped = false;
 
     void Stop() { isStopped = true; }
@@ -67,9 +67,11 @@ public:
     // Walks the current path from the body up to maxDistance while the areas crossed are in
     // areaMask. hit.position is where it stopped, hit.mask the area bit there, hit.distance the
     // distance walked. True when it stopped before maxDistance: the path ended or entered an area
-    // outside the mask. False without a path (hit at the body, hit.hit false).
+    // outside the mask. True without a path too (stopped at the body, distance 0), so a caller
+    // never takes a missing path for a clear one.
     bool SamplePathPosition(int areaMask, float maxDistance, NavMeshHit& hit) const;
 
+    // Forgets the path and the stop.
     void OnDisable() override;
 
 private:

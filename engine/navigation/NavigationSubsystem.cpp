@@ -210,7 +210,10 @@ void NavigationSubsystem::UpdateCarving() {
                          : m.cache->addBoxObstacle(F(c), F(h), e.yaw, &ref);
             }
             if (dtStatusFailed(st)) {
-                Debug::LogWarning(Format("NavMeshObstacle: {0} cannot carve (too many obstacles)", o->ToString()));
+                // Tried again every frame until room frees up; said once.
+                if (!e.warned)
+                    Debug::LogWarning(Format("NavMeshObstacle: {0} cannot carve (too many obstacles)", o->ToString()));
+                e.warned = true;
                 continue;
             }
             e.carves.push_back({m.id, ref});

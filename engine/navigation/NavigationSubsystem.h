@@ -63,6 +63,7 @@ private:
         Vector3 lastPosition{0};
         Quaternion lastRotation{1, 0, 0, 0};
         float stillSince = 0;
+        bool warned = false;  // about a full tile cache, once
         std::vector<Carve> carves;
     };
 

@@ -165,11 +165,15 @@ TEST_F(NavMeshAgentTest, DisabledAgentRefusesToPlanAndForgetsItsPath) {
     EXPECT_FALSE(agent->CalculatePath(goal, p));
     EXPECT_EQ(log.Count(LogLevel::Error), 2);
 
+    // A stop does not outlive the agent's object going inactive (a pooled vehicle's next run).
     agent->SetEnabled(true);
+    agent->Stop();
     walker->SetActive(false);
     EXPECT_FALSE(agent->SetDestination(goal));
     walker->SetActive(true);
+    EXPECT_FALSE(agent->isStopped);
     EXPECT_TRUE(agent->SetDestination(goal));
+    EXPECT_GT(Vec3::Magnitude(agent->desiredVelocity()), 0);
     // A target off the mesh: false without an error, and the path planned before stays.
     log.Clear();
     EXPECT_FALSE(agent->SetDestination({70, 0, 0}));
@@ -234,6 +238,7 @@ TEST_F(SamplePathTest, SamplingAlongThePathFindsWhereItEntersWater) {
         {"max distance on land", NavMesh::AllAreas, 5, false, -5, 5, 1},
         {"max distance in water", NavMesh::AllAreas, 15, false, 5, 15, water},
         {"land is not passable", ~1, 50, true, -10, 0, 1},
+        {"negative max distance", NavMesh::AllAreas, -5, false, -10, 0, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,3 +1,5 @@
+#include <cfloat>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -164,6 +166,11 @@ TEST_F(NavMeshBuildTest, SamplePositionFindsTheNearestAllowedPoint) {
         {"on water, water not allowed", {10, 0.2f, 0}, 1, ~water, false, 0, 0, 0},
         {"walkable not allowed", {-8, 0.5f, 3}, 2, water, false, 0, 0, 0},
         {"no distance", {-8, 0.5f, 3}, 0, NavMesh::AllAreas, false, 0, 0, 0},
+        // Unbounded searches finish and still find the nearest edge (ground edge at x -19.6).
+        {"infinite distance", {-30, 0.5f, 3}, Mathf::Infinity, NavMesh::AllAreas, true, 10, 11, 1},
+        {"largest distance, far off", {-500, 0, 3}, FLT_MAX, NavMesh::AllAreas, true, 480, 481, 1},
+        {"far off, out of reach", {-500, 0, 3}, 400, NavMesh::AllAreas, false, 0, 0, 0},
+        {"not a position", {NAN, 0, 3}, Mathf::Infinity, NavMesh::AllAreas, false, 0, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

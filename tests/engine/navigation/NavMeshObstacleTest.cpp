@@ -156,5 +156,23 @@ TEST_F(NavMeshObstacleTest, ObstaclesCarveEveryMeshIncludingOnesBuiltAfterThem) 
     EXPECT_NEAR(FlatDistance(hit.position, {0, 0, 0}), 2.2f, 0.4f);
 }
 
+TEST_F(NavMeshObstacleTest, AnObstacleBeyondTheCacheWarnsOnceAndCarvesWhenRoomFrees) {
+    NavMeshBuildSettings settings = NavMeshBuildSettings::Humanoid();
+    settings.maxObstacles = 1;
+    Install({Ground(40, 40)}, settings);
+    auto* first = AddObstacle({-8, 1, 0}, {2, 2, 2});
+    AddObstacle({8, 1, 0}, {2, 2, 2});
+    Frames(5);
+    EXPECT_GT(ClearanceAt({-8, 0, 0}), 0.9f);
+    EXPECT_LT(ClearanceAt({8, 0, 0}), 0.05f);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+
+    Destroy(first->gameObject());
+    Frames(4);
+    EXPECT_LT(ClearanceAt({-8, 0, 0}), 0.05f);
+    EXPECT_GT(ClearanceAt({8, 0, 0}), 0.9f);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+}
+
 }  // namespace
 }  // namespace nav_test

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <vector>
 
 #include "tests/engine/navigation/NavFixture.h"
@@ -109,6 +110,7 @@ TEST_F(NavMeshPathTest, RaycastStopsAtEdgesAndDisallowedAreas) {
         {"over water", {-10, 0, 15}, {10, 0, 15}, NavMesh::AllAreas, false, 10},
         {"water masked out", {-10, 0, 15}, {10, 0, 15}, ~water, true, -1.0f},
         {"off the mesh", {-60, 0, 0}, {10, 0, 0}, NavMesh::AllAreas, true, -60},
+        {"toward no point", {-10, 0, 0}, {NAN, 0, 0}, NavMesh::AllAreas, true, -10},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -121,6 +123,9 @@ TEST_F(NavMeshPathTest, RaycastStopsAtEdgesAndDisallowedAreas) {
     NavMesh::Raycast({-10, 0, 0}, {10, 0, 0}, hit, NavMesh::AllAreas);
     EXPECT_NEAR(hit.normal.x, -1, 0.05f);  // the edge faces back along the ray
     EXPECT_NEAR(hit.distance, 8.6f, 0.3f);
+    // No mesh for the agent type: blocked at once, and the hit says so.
+    EXPECT_TRUE(NavMesh::Raycast({-10, 0, -14}, {10, 0, -14}, hit, NavMeshQueryFilter{CarAgentType, NavMesh::AllAreas}));
+    EXPECT_TRUE(hit.hit);
 }
 
 }  // namespace

@@ -78,6 +78,7 @@ std::optional<std::string> Resources::LoadText(std::string_view path) {
         for (const char* ext : {".txt", ".json", ".bytes", ""})
             if (auto text = ReadFile(base.string() + ext)) return text;
     }
+    Debug::LogWarning("Resources: no text asset \"" + std::string(path) + "\"");
     return std::nullopt;
 }
 
@@ -114,6 +115,7 @@ std::optional<SpriteAsset> Resources::LoadSprite(std::string_view path) {
             return std::nullopt;
         }
     }
+    Debug::LogWarning("Resources: no sprite \"" + std::string(path) + "\"");
     return std::nullopt;
 }
 

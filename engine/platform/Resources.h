@@ -2,9 +2,8 @@
 // Assets by path, without extension and case-sensitive ("My/lang", "My/Textrues/3"), from the
 // data root: "content/data" next to the executable (or next to its folder, where the test and
 // benchmark programs live), or the folder given to SetRoot. Content code may register assets
-// made in code; they win over files. A missing asset gives nullopt without a log line: the
-// callers log their own errors. A file that is there but is not the asset asked for (a sprite
-// that is no PNG image) is logged as a warning.
+// made in code; they win over files. A missing asset gives nullopt and a logged warning; so does
+// a file that is there but is not the asset asked for (a sprite that is no PNG image).
 
 #include <optional>
 #include <string>

@@ -61,8 +61,8 @@ TEST_F(ResourcesTest, TextAssetsLoadByPathWithoutExtension) {
         {"", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(Resources::LoadText(c.path), c.text) << c.path;
-    // Callers log their own errors for a missing asset.
-    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Resources: no text asset \"My/missing\""));
+    EXPECT_EQ(log.Count(LogLevel::Warning), 4);
 
     Resources::RegisterText("My/lang", "made in code");
     EXPECT_EQ(Resources::LoadText("My/lang"), "made in code");
@@ -80,7 +80,7 @@ TEST_F(ResourcesTest, SpritesCarryTheirImageSize) {
     EXPECT_EQ(sprite->height, 360);
     EXPECT_EQ(fs::path(sprite->path), fs::path(dir.path()) / "My/Textrues/3.png");
 
-    // A damaged image is a warning; a missing one is left to the caller.
+    // A damaged image and a missing one are both warnings.
     for (const char* bad : {"bad", "empty", "huge"}) {
         const std::string path = std::string("My/Textrues/") + bad;
         EXPECT_EQ(Resources::LoadSprite(path), std::nullopt) << bad;
@@ -89,7 +89,8 @@ TEST_F(ResourcesTest, SpritesCarryTheirImageSize) {
             << bad;
     }
     EXPECT_EQ(Resources::LoadSprite("My/Textrues/9"), std::nullopt);
-    EXPECT_EQ(log.Count(LogLevel::Warning), 3);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Resources: no sprite \"My/Textrues/9\""));
+    EXPECT_EQ(log.Count(LogLevel::Warning), 4);
 
     Resources::RegisterSprite("My/Textrues/9", {"in-code", 16, 8});
     ASSERT_TRUE(Resources::LoadSprite("My/Textrues/9"));

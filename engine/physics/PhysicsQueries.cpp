@@ -495,7 +495,7 @@ std::vector<QueryHit> Sweep(const btConvexShape& shape, const Quaternion& orient
 std::vector<QueryHit> SphereSweep(const Vector3& origin, float radius, const Vector3& direction, float maxDistance,
                                   LayerMask mask, QueryTriggerInteraction q, bool all) {
     if (!(radius > 0)) return CastRay(origin, direction, maxDistance, mask, q, all);
-    btSphereShape s(radius);
+    btSphereShape s(std::min(radius, Physics::MaxQueryDistance));
     return Sweep(s, Quaternion(1, 0, 0, 0), origin, direction, maxDistance, mask, q, all);
 }
 
@@ -674,7 +674,8 @@ std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radiu
     if (std::isnan(radius)) return {};
     PhysicsWorld& w = W();
     w.PrepareQuery();
-    btSphereShape s(std::max(radius, 1e-4f));
+    // An infinite sphere gives Bullet's sphere tests no usable distances.
+    btSphereShape s(std::clamp(radius, 1e-4f, Physics::MaxQueryDistance));
     return ToColliders(w.OverlapHits(s, center, Quaternion(1, 0, 0, 0), MakeFilter(layerMask, q)));
 }
 

@@ -99,6 +99,8 @@ TEST_F(Queries, DegenerateInputsFindNothingAndDirectionsAreNormalised) {
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 7}, hit, 4.4f));
     EXPECT_TRUE(Physics::Linecast({0, 0, 0}, {0, 0, 4.6f}, hit));
     EXPECT_FALSE(Physics::Linecast({0, 0, 0}, {0, 0, 4.4f}));
+    Box("Around", {0, 0, 0}, {2, 2, 2});
+    EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, Mathf::Infinity).size(), 2u) << "an unlimited radius sees all";
 }
 
 TEST_F(Queries, UnlimitedMeansOneHundredKilometres) {

@@ -73,6 +73,7 @@ private:
     bool awoken_ = false;
     bool enabledActive_ = false;  // OnEnable ran without its OnDisable yet
     bool dead_ = false;           // torn down; memory goes at the end of the frame
+    bool tearingDown_ = false;    // its disable or destroy hook has begun: it wakes no more
 };
 
 // A component with an enabled flag and the per-frame hooks.

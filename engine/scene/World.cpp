@@ -171,12 +171,12 @@ void World::CallSafely(Component& c, void (Component::*hook)()) {
 void World::ActivateComponent(Component& c) {
     GameObject* go = c.gameObject_;
     // Nothing wakes on an object whose teardown has begun: its hooks would go unpaired.
-    if (c.dead_ || go->tearingDown_ || !go->activeInHierarchy_) return;
+    if (c.dead_ || c.tearingDown_ || go->tearingDown_ || !go->activeInHierarchy_) return;
     if (!c.awoken_) {
         c.awoken_ = true;
         CallSafely(c, &Component::Awake);
     }
-    if (c.dead_ || go->tearingDown_ || !go->activeInHierarchy_) return;
+    if (c.dead_ || c.tearingDown_ || go->tearingDown_ || !go->activeInHierarchy_) return;
     if (c.IsEnabledFlag() && !c.enabledActive_) {
         c.enabledActive_ = true;
         auto* b = dynamic_cast<Behaviour*>(&c);
@@ -346,6 +346,7 @@ void World::TearDown(GameObject& root, bool runHooks) {
 
 void World::TearDownComponent(Component& c, bool runHooks) {
     if (c.dead_) return;
+    c.tearingDown_ = true;
     if (runHooks) {
         if (c.enabledActive_) {
             c.enabledActive_ = false;

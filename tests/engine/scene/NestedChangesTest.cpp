@@ -219,3 +219,16 @@ TEST_F(Nested, ObjectMadeDuringAnUnloadGetsPairedHooks) {
                                 "spawned.OnDisable", "spawned.OnDestroy"}));
     EXPECT_EQ(GameObject::Find("spawned"), nullptr);
 }
+
+// A component destroyed on its own is not switched back on by a toggle from its disable hook.
+TEST_F(Nested, DestroyedComponentReEnabledFromItsDisableHookStaysOff) {
+    auto* h = GameObject::Create("h")->AddComponent<Hooked>();
+    h->onDisable = [h] {
+        h->gameObject()->SetActive(false);
+        h->gameObject()->SetActive(true);
+    };
+    Journal().clear();
+    Destroy(h);
+    Frame(0.02f);
+    EXPECT_EQ(Hooks(), (Strings{"h.Start", "h.OnDisable", "h.OnDestroy"}));
+}

@@ -297,26 +297,29 @@ private:
 
 // ---- inline templates
 
+namespace detail {
+// Each animator gets its own behaviour instances, made by this factory.
 template <class T>
-AnimatorState& AnimatorState::AddBehaviour(std::function<void(T&)> setup) {
+BehaviourFactory FactoryOf(std::function<void(T&)> setup) {
     static_assert(std::is_base_of_v<StateMachineBehaviour, T>, "T must be a StateMachineBehaviour");
-    behaviours_.push_back([setup]() -> std::unique_ptr<StateMachineBehaviour> {
+    return [setup]() -> std::unique_ptr<StateMachineBehaviour> {
         auto b = std::make_unique<T>();
         if (setup) setup(*b);
         return b;
-    });
+    };
+}
+}  // namespace detail
+
+template <class T>
+AnimatorState& AnimatorState::AddBehaviour(std::function<void(T&)> setup) {
+    behaviours_.push_back(detail::FactoryOf<T>(std::move(setup)));
     owner_->Touch();
     return *this;
 }
 
 template <class T>
 AnimatorLayer& AnimatorLayer::AddBehaviour(std::function<void(T&)> setup) {
-    static_assert(std::is_base_of_v<StateMachineBehaviour, T>, "T must be a StateMachineBehaviour");
-    behaviours_.push_back([setup]() -> std::unique_ptr<StateMachineBehaviour> {
-        auto b = std::make_unique<T>();
-        if (setup) setup(*b);
-        return b;
-    });
+    behaviours_.push_back(detail::FactoryOf<T>(std::move(setup)));
     owner_->Touch();
     return *this;
 }

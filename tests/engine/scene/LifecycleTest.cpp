@@ -16,15 +16,7 @@ protected:
         EngineTest::SetUp();
         Journal().clear();
     }
-    // Journal entries without the per-frame hooks.
-    static Strings Hooks() {
-        Strings out;
-        for (auto& e : Journal())
-            if (e.find(".Update") == std::string::npos && e.find(".LateUpdate") == std::string::npos &&
-                e.find(".FixedUpdate") == std::string::npos)
-                out.push_back(e);
-        return out;
-    }
+    static Strings Hooks() { return skyline_test::JournalWithoutFrameHooks(); }
     static void RegisterScene(const std::string& name, std::function<void(Scene&)> b) {
         SceneManager::Register(name, -1, std::move(b));
     }

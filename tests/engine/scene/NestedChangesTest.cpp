@@ -50,12 +50,7 @@ protected:
         EngineTest::SetUp();
         Journal().clear();
     }
-    static Strings Hooks() {
-        Strings out;
-        for (auto& e : Journal())
-            if (e.find("Update") == std::string::npos) out.push_back(e);
-        return out;
-    }
+    static Strings Hooks() { return skyline_test::JournalWithoutFrameHooks(); }
 };
 
 }  // namespace

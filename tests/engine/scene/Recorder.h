@@ -13,6 +13,14 @@ inline std::vector<std::string>& Journal() {
     return j;
 }
 
+// The journal without the per-frame hooks (FixedUpdate, Update, LateUpdate).
+inline std::vector<std::string> JournalWithoutFrameHooks() {
+    std::vector<std::string> out;
+    for (auto& e : Journal())
+        if (e.find("Update") == std::string::npos) out.push_back(e);
+    return out;
+}
+
 class Recorder : public engine::Behaviour {
 public:
     std::string label;  // defaults to the object's name

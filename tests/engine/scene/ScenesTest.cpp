@@ -26,12 +26,7 @@ protected:
         SceneManager::sceneUnloaded().Remove(unloadedToken);
         EngineTest::TearDown();
     }
-    static Strings NoFrames() {
-        Strings out;
-        for (auto& e : Journal())
-            if (e.find("Update") == std::string::npos) out.push_back(e);
-        return out;
-    }
+    static Strings NoFrames() { return skyline_test::JournalWithoutFrameHooks(); }
     EventToken loadedToken = 0, unloadedToken = 0;
 };
 

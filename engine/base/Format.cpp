@@ -309,42 +309,45 @@ std::string FormatTime(double seconds, std::string_view pattern) {
 // placeholders, scaling by 1000 right before the point), '%', quoted literals, '\' escapes and
 // "positive;negative;zero" sections.
 
-std::vector<std::string_view> SplitSections(std::string_view p) {
-    std::vector<std::string_view> out;
-    std::size_t start = 0;
+// Walks a custom pattern: fn(index, char, literal) for each character, literal being true for
+// quoted text and for the character after a '\\'; the quotes and backslashes themselves are
+// skipped. fn returns true to stop the walk; the walk returns whether it was stopped.
+template <class Fn>
+bool WalkPattern(std::string_view p, Fn&& fn) {
     char quote = 0;
     for (std::size_t i = 0; i < p.size(); ++i) {
         char c = p[i];
         if (quote) {
             if (c == quote) quote = 0;
+            else if (fn(i, c, true)) return true;
         } else if (c == '\'' || c == '"') {
             quote = c;
         } else if (c == '\\') {
+            if (i + 1 < p.size() && fn(i + 1, p[i + 1], true)) return true;
             ++i;
-        } else if (c == ';') {
+        } else if (fn(i, c, false)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<std::string_view> SplitSections(std::string_view p) {
+    std::vector<std::string_view> out;
+    std::size_t start = 0;
+    WalkPattern(p, [&](std::size_t i, char c, bool literal) {
+        if (!literal && c == ';') {
             out.push_back(p.substr(start, i - start));
             start = i + 1;
         }
-    }
+        return false;
+    });
     out.push_back(p.substr(start));
     return out;
 }
 
 bool HasPlaceholder(std::string_view p) {
-    char quote = 0;
-    for (std::size_t i = 0; i < p.size(); ++i) {
-        char c = p[i];
-        if (quote) {
-            if (c == quote) quote = 0;
-        } else if (c == '\'' || c == '"') {
-            quote = c;
-        } else if (c == '\\') {
-            ++i;
-        } else if (c == '0' || c == '#') {
-            return true;
-        }
-    }
-    return false;
+    return WalkPattern(p, [](std::size_t, char c, bool literal) { return !literal && (c == '0' || c == '#'); });
 }
 
 std::string FormatCustomSection(Decimal d, std::string_view p, bool showSign) {
@@ -352,18 +355,9 @@ std::string FormatCustomSection(Decimal d, std::string_view p, bool showSign) {
     int intPh = 0, firstZero = -1, fracPh = 0, lastZero = -1, percent = 0, scale = 0;
     bool grouping = false, afterPoint = false;
     int pendingCommas = 0;
-    char quote = 0;
-    for (std::size_t i = 0; i < p.size(); ++i) {
-        char c = p[i];
-        if (quote) {
-            if (c == quote) quote = 0;
-            continue;
-        }
-        if (c == '\'' || c == '"') {
-            quote = c;
-        } else if (c == '\\') {
-            ++i;
-        } else if (c == '0' || c == '#') {
+    WalkPattern(p, [&](std::size_t, char c, bool literal) {
+        if (literal) return false;
+        if (c == '0' || c == '#') {
             if (afterPoint) {
                 if (c == '0') lastZero = fracPh;
                 ++fracPh;
@@ -382,7 +376,8 @@ std::string FormatCustomSection(Decimal d, std::string_view p, bool showSign) {
         } else if (c == '%') {
             ++percent;
         }
-    }
+        return false;
+    });
     if (!afterPoint) scale += pendingCommas;
 
     if (!d.IsZero()) d.point += 2 * percent - 3 * scale;
@@ -403,20 +398,9 @@ std::string FormatCustomSection(Decimal d, std::string_view p, bool showSign) {
     };
     int intSeen = 0, fracSeen = 0;
     afterPoint = false;
-    quote = 0;
-    for (std::size_t i = 0; i < p.size(); ++i) {
-        char c = p[i];
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-            else
-                out += c;
-            continue;
-        }
-        if (c == '\'' || c == '"') {
-            quote = c;
-        } else if (c == '\\') {
-            if (i + 1 < p.size()) out += p[++i];
+    WalkPattern(p, [&](std::size_t, char c, bool literal) {
+        if (literal) {
+            out += c;
         } else if (c == '0' || c == '#') {
             if (afterPoint) {
                 if (fracSeen < static_cast<int>(frac.size())) out += frac[fracSeen];
@@ -436,7 +420,8 @@ std::string FormatCustomSection(Decimal d, std::string_view p, bool showSign) {
         } else {
             out += c;
         }
-    }
+        return false;
+    });
     return out;
 }
 

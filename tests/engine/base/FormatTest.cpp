@@ -121,6 +121,7 @@ TEST(FormatSpecifiers, Table) {
         {std::int64_t{1234567}, "0,", "1235"},
         {0.256, "0%", "26%"},
         {42.0, "0' pts'", "42 pts"},
+        {7.0, "\\#0 \"in\"", "#7 in"},
         {-5.0, "0;(0);zero", "(5)"},
         {0.0, "0;(0);zero", "zero"},
         // Time patterns on seconds: each field floored (after rounding to milliseconds).

@@ -1,6 +1,8 @@
 #include "content/Content.h"
 
+#include "content/Actors.h"
 #include "content/Scenes.h"
+#include "content/Tables.h"
 #include "engine/scene/Engine.h"
 
 namespace content {
@@ -9,6 +11,8 @@ void RegisterAll() {
     static bool done = false;
     if (done) return;
     done = true;
+    RegisterTables();
+    RegisterActors();
     RegisterScenes();
 }
 

@@ -27,7 +27,10 @@ std::unique_ptr<AudioBackend> AudioBackend::Make() {
     if (g_preferred == AudioBackendKind::OpenAL) {
         std::string why;
         if (auto b = MakeOpenALBackend(why)) return b;
-        Debug::LogWarning("No audio output device could be opened (" + why + "); sounds run on the null backend");
+        // Once per run: every world made afterwards falls back the same way.
+        static bool told = false;
+        if (!told) Debug::LogWarning("No audio output device could be opened (" + why + "); sounds run on the null backend");
+        told = true;
     }
     return std::make_unique<NullBackend>();
 }

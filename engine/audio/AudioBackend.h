@@ -3,8 +3,8 @@
 // a backend only receives, once per frame, the voices that play and the listener's pose.
 // The null backend drops them (tests, headless runs); the OpenAL backend plays them.
 //
-// Select(OpenAL) falls back to null, with a logged warning, when no output device opens (and
-// always under SDL_AUDIODRIVER=dummy). The choice holds for later worlds too.
+// Select(OpenAL) falls back to null when no output device opens (and always under
+// SDL_AUDIODRIVER=dummy), with a warning logged once per run. The choice holds for later worlds too.
 
 #include <cstdint>
 #include <memory>

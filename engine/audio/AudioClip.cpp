@@ -44,4 +44,15 @@ std::shared_ptr<AudioClip> AudioClip::CreateSilent(std::string name, float lengt
     return std::make_shared<AudioClip>(std::move(name), std::vector<float>{}, channels, frequency, frames);
 }
 
+std::shared_ptr<AudioClip> AudioClip::CreateStreamed(std::string name, std::string file, int channels, int frequency,
+                                                     int samples) {
+    if (channels < 1 || frequency <= 0 || samples < 0 || file.empty()) {
+        Debug::LogError("AudioClip '" + name + "': a streamed clip needs a file, channels >= 1 and a frequency > 0");
+        return nullptr;
+    }
+    auto clip = std::make_shared<AudioClip>(std::move(name), std::vector<float>{}, channels, frequency, samples);
+    clip->streamFile_ = std::move(file);
+    return clip;
+}
+
 }  // namespace engine

@@ -1,6 +1,8 @@
 #pragma once
-// Sound data shared by every source that plays it. Content synthesises clips from float
-// samples, or makes silent clips of a given length where only the timing matters.
+// Sound data shared by every source that plays it. Clips come from sound files (WAV, Ogg
+// Vorbis; see Resources::LoadAudioClip), from float samples content synthesises, or are silent
+// clips of a given length where only the timing matters. Long files are streamed: the clip knows
+// its format and length, and the audible backend reads the file while it plays.
 
 #include <cstdint>
 #include <memory>
@@ -18,6 +20,9 @@ public:
     // A clip of the given length whose samples are all zero (nothing is stored).
     static std::shared_ptr<AudioClip> CreateSilent(std::string name, float lengthSeconds, int channels = 1,
                                                    int frequency = 44100);
+    // A clip read from `file` while it plays (AudioFile makes these for long files).
+    static std::shared_ptr<AudioClip> CreateStreamed(std::string name, std::string file, int channels, int frequency,
+                                                     int samples);
 
     const std::string& name() const { return name_; }
     // Seconds.
@@ -26,9 +31,12 @@ public:
     int frequency() const { return frequency_; }
     // Sample frames per channel.
     int samples() const { return samples_; }
-    // Interleaved samples; empty for a silent clip.
+    // Interleaved samples; empty for a silent or a streamed clip.
     const std::vector<float>& data() const { return data_; }
-    bool silent() const { return data_.empty(); }
+    bool silent() const { return data_.empty() && streamFile_.empty(); }
+    // Streamed clips: the file they are read from (empty otherwise).
+    bool streamed() const { return !streamFile_.empty(); }
+    const std::string& streamFile() const { return streamFile_; }
     // Unique for the run: backends key their device buffers on it.
     std::uint64_t id() const { return id_; }
 
@@ -37,6 +45,7 @@ public:
 private:
     std::string name_;
     std::vector<float> data_;
+    std::string streamFile_;
     int channels_ = 1;
     int frequency_ = 44100;
     int samples_ = 0;

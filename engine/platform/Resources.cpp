@@ -8,6 +8,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "engine/audio/AudioFile.h"
 #include "engine/base/Log.h"
 
 namespace fs = std::filesystem;
@@ -20,6 +21,9 @@ struct ResourceState {
     std::string root;  // empty: default
     std::map<std::string, std::string, std::less<>> texts;
     std::map<std::string, SpriteAsset, std::less<>> sprites;
+    std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips;
+    // Clips loaded from files, shared while held (keyed by the file).
+    std::map<std::string, std::weak_ptr<AudioClip>, std::less<>> loadedClips;
 };
 
 ResourceState& State() {
@@ -119,6 +123,44 @@ std::optional<SpriteAsset> Resources::LoadSprite(std::string_view path) {
     return std::nullopt;
 }
 
+std::shared_ptr<AudioClip> Resources::LoadAudioClip(std::string_view path) {
+    ResourceState& s = State();
+    {
+        std::lock_guard lock(s.mutex);
+        if (auto it = s.clips.find(path); it != s.clips.end()) return it->second;
+    }
+    if (SafePath(path)) {
+        fs::path base = fs::path(Root()) / std::string(path);
+        for (const char* ext : {".wav", ".ogg"}) {
+            std::string file = base.string() + ext;
+            std::error_code ec;
+            if (!fs::is_regular_file(file, ec)) continue;
+            {
+                std::lock_guard lock(s.mutex);
+                if (auto it = s.loadedClips.find(file); it != s.loadedClips.end())
+                    if (auto clip = it->second.lock()) return clip;
+            }
+            std::string error;
+            auto clip = AudioFile::Load(file, base.filename().string(), &error);
+            if (!clip) {
+                Debug::LogWarning("Resources: \"" + file + "\" is not a sound file the game reads (" + error + ")");
+                return nullptr;
+            }
+            std::lock_guard lock(s.mutex);
+            s.loadedClips[file] = clip;
+            return clip;
+        }
+    }
+    Debug::LogWarning("Resources: no audio clip \"" + std::string(path) + "\"");
+    return nullptr;
+}
+
+void Resources::RegisterAudioClip(std::string path, std::shared_ptr<AudioClip> clip) {
+    ResourceState& s = State();
+    std::lock_guard lock(s.mutex);
+    s.clips.insert_or_assign(std::move(path), std::move(clip));
+}
+
 void Resources::RegisterText(std::string path, std::string text) {
     ResourceState& s = State();
     std::lock_guard lock(s.mutex);
@@ -136,6 +178,7 @@ void Resources::ClearRegistered() {
     std::lock_guard lock(s.mutex);
     s.texts.clear();
     s.sprites.clear();
+    s.clips.clear();
 }
 
 void Resources::SetRoot(std::string dir) {

@@ -4,6 +4,7 @@
 #include "content/Scenes.h"
 #include "content/Tables.h"
 #include "engine/scene/Engine.h"
+#include "game/Registration.h"
 
 namespace content {
 
@@ -11,6 +12,7 @@ void RegisterAll() {
     static bool done = false;
     if (done) return;
     done = true;
+    Game::RegisterAll();
     RegisterTables();
     RegisterActors();
     RegisterScenes();

@@ -1,7 +1,10 @@
 #include "engine/platform/Json.h"
 
+#include "engine/platform/EnumTable.h"
+
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -202,7 +205,18 @@ Registry& Reg() {
     return r;
 }
 
+// Filled before main by the forms' notes; read afterwards.
+std::vector<std::type_index>& UsedForms() {
+    static std::vector<std::type_index> used;
+    return used;
+}
+
 }  // namespace
+
+bool NoteFormUse(std::type_index type) {
+    UsedForms().push_back(type);
+    return true;
+}
 
 TypeInfo& Slot(std::type_index type) {
     Registry& r = Reg();
@@ -446,4 +460,30 @@ double ReadNumber(const Json& j, const std::string& wanted) {
 }
 
 }  // namespace json_detail
+// ---- registration checks and enumeration tables ----------------------------------------------
+
+std::vector<std::string> UnregisteredJsonTypes() {
+    std::vector<std::string> out;
+    for (std::type_index type : json_detail::UsedForms()) {
+        const json_detail::TypeInfo* info = json_detail::Find(type);
+        if (info && info->registered) continue;
+        std::string name = json_detail::ReadableName(type);
+        if (std::find(out.begin(), out.end(), name) == out.end()) out.push_back(std::move(name));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+namespace enum_detail {
+
+void RegisterStoredForm(std::type_index type, std::string_view typeName,
+                        const std::vector<std::pair<std::string, std::int64_t>>& members) {
+    json_detail::TypeInfo& info = json_detail::Slot(type);
+    json_detail::Rename(info, std::string(typeName));
+    info.isEnum = true;
+    info.enumMembers = members;
+}
+
+}  // namespace enum_detail
+
 }  // namespace engine

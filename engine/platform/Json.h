@@ -157,7 +157,19 @@ std::string KindName(const Json& j);
 template <class T>
 inline constexpr bool AlwaysFalse = false;
 
+// Every record or enumeration type whose form this program reads or writes notes itself once, at
+// start-up, so a test can find the ones that no registration function registered.
+bool NoteFormUse(std::type_index type);
+template <class T>
+struct FormUse {
+    static inline const bool noted = NoteFormUse(typeid(T));
+};
+
 }  // namespace json_detail
+
+// The record and enumeration types this program reads or writes whose registration has not run
+// (readable C++ names, sorted).
+std::vector<std::string> UnregisteredJsonTypes();
 
 // ---- codecs ---------------------------------------------------------------------------------
 
@@ -167,10 +179,12 @@ struct JsonCodec {
     static_assert(std::is_class_v<T> || std::is_enum_v<T>, "this type has no JSON form");
 
     static std::string Name() {
+        (void)json_detail::FormUse<T>::noted;
         const json_detail::TypeInfo* info = json_detail::Find(typeid(T));
         return info && info->registered ? info->name : json_detail::ReadableName(typeid(T));
     }
     static void Write(const T& v, Json& out, json_detail::WriteContext& ctx) {
+        (void)json_detail::FormUse<T>::noted;
         const json_detail::TypeInfo& info = json_detail::Require(typeid(T));
         if constexpr (std::is_enum_v<T>) {
             json_detail::WriteEnum(info, static_cast<std::int64_t>(v), out);
@@ -180,6 +194,7 @@ struct JsonCodec {
         }
     }
     static void Read(const Json& in, T& out, json_detail::ReadContext& ctx) {
+        (void)json_detail::FormUse<T>::noted;
         const json_detail::TypeInfo& info = json_detail::Require(typeid(T));
         if constexpr (std::is_enum_v<T>) {
             out = static_cast<T>(json_detail::ReadEnum(info, json_detail::Unwrap(in, info.name)));
@@ -423,6 +438,7 @@ struct JsonCodec<std::shared_ptr<T>> {
         return info && info->registered ? info->name : json_detail::ReadableName(RuntimeType(p.get()));
     }
     static void Write(const std::shared_ptr<T>& p, Json& out, json_detail::WriteContext& ctx) {
+        (void)json_detail::FormUse<T>::noted;
         if (!p) {
             out = nullptr;
             return;
@@ -444,6 +460,7 @@ struct JsonCodec<std::shared_ptr<T>> {
         if (rt != std::type_index(typeid(T))) out["$type"] = info.name;
     }
     static void Read(const Json& in, std::shared_ptr<T>& out, json_detail::ReadContext& ctx) {
+        (void)json_detail::FormUse<T>::noted;
         if (in.is_null()) {
             out.reset();
             return;
@@ -503,8 +520,10 @@ struct JsonCodec<std::weak_ptr<T>> {
 //   JsonType<Loadout>::Record("Game.Shop.Loadout").Field("Weapons", &Loadout::Weapons)...;
 // a subclass names its base first, so shared_ptr<Base> members may hold it and its fields
 // follow the base's: JsonType<ReachPointTask>::Record("...").Base<BaseTask>().Field(...);
-// enumerations list their members: JsonType<Kind>::Enum("Game.Kind", {{"A", Kind::A}, ...}).
-// Registering a type again replaces its entry.
+// enumerations list their members: JsonType<Kind>::Enum("Game.Kind", {{"A", Kind::A}, ...}),
+// though game enumerations declare a table and register it (engine/platform/EnumTable.h).
+// Registering a type again replaces its entry. Registration is explicit, from a subsystem's
+// registration function; UnregisteredJsonTypes() lists the forms used but never registered.
 template <class T>
 class JsonType {
 public:

@@ -316,9 +316,9 @@ void BaseProfile::ClearArrayKeys(const std::string& key) {
 void BaseProfile::ClearProfile() { engine::PreferenceStore::Default().DeleteAll(); }
 
 void BaseProfile::ClearBaseProfileWithoutSystemSettings() {
-    for (const std::string& name : StatsListNames()) ClearValue(name);
-    for (const std::string& name : Weapons::WeaponNameListNames()) ClearValue(name);
-    for (const std::string& name : GlobalComponent::Qwest::QwestProfileListNames()) ClearValue(name);
+    for (const std::string& name : engine::EnumNames<StatsList>()) ClearValue(name);
+    for (const std::string& name : engine::EnumNames<Weapons::WeaponNameList>()) ClearValue(name);
+    for (const std::string& name : engine::EnumNames<GlobalComponent::Qwest::QwestProfileList>()) ClearValue(name);
     ClearArray<std::string>("CompletedTrainingsArray");
     ClearArray<int>("BoughtItemsKeys");
     ClearValue("Loadout");
@@ -327,19 +327,19 @@ void BaseProfile::ClearBaseProfileWithoutSystemSettings() {
 }
 
 float BaseProfile::SoundVolume() {
-    return static_cast<float>(ResolveValue<double>(std::string(ToString(SystemSettingsList::SoundVolume)), 1.0));
+    return static_cast<float>(ResolveValue<double>(engine::ToString(SystemSettingsList::SoundVolume), 1.0));
 }
 
 void BaseProfile::SetSoundVolume(float value) {
-    StoreValue(static_cast<double>(value), std::string(ToString(SystemSettingsList::SoundVolume)));
+    StoreValue(static_cast<double>(value), engine::ToString(SystemSettingsList::SoundVolume));
 }
 
 float BaseProfile::MusicVolume() {
-    return ResolveValue<float>(std::string(ToString(SystemSettingsList::MusicVolume)), 1.0f);
+    return ResolveValue<float>(engine::ToString(SystemSettingsList::MusicVolume), 1.0f);
 }
 
 void BaseProfile::SetMusicVolume(float value) {
-    StoreValue(value, std::string(ToString(SystemSettingsList::MusicVolume)));
+    StoreValue(value, engine::ToString(SystemSettingsList::MusicVolume));
 }
 
 bool BaseProfile::SkipTraining() { return ResolveValue<bool>("SkipTraining", false); }

@@ -2,7 +2,7 @@
 // Names shared by the scene flow: the scenes the game loads by name and the panel the menu opens
 // first after a load.
 
-#include <string>
+#include "engine/platform/EnumTable.h"
 
 namespace Game {
 
@@ -13,22 +13,19 @@ struct Constants {
     enum class MenuState { None = 0, Levels = 1 };
 };
 
-// The member's name ("Menu", "Game", "PerformanceDetecting"), "" for a value without one.
-inline std::string ToString(Constants::Scenes scene) {
-    switch (scene) {
-        case Constants::Scenes::Menu: return "Menu";
-        case Constants::Scenes::Game: return "Game";
-        case Constants::Scenes::PerformanceDetecting: return "PerformanceDetecting";
-    }
-    return "";
+// Names, text and stored forms (engine/platform/EnumTable.h).
+constexpr auto EnumTableOf(Constants::Scenes) {
+    return engine::MakeEnumTable<Constants::Scenes>("Game.Constants+Scenes", {
+        {"Menu", Constants::Scenes::Menu},
+        {"Game", Constants::Scenes::Game},
+        {"PerformanceDetecting", Constants::Scenes::PerformanceDetecting},
+    });
 }
-
-inline std::string ToString(Constants::MenuState state) {
-    switch (state) {
-        case Constants::MenuState::None: return "None";
-        case Constants::MenuState::Levels: return "Levels";
-    }
-    return "";
+constexpr auto EnumTableOf(Constants::MenuState) {
+    return engine::MakeEnumTable<Constants::MenuState>("Game.Constants+MenuState", {
+        {"None", Constants::MenuState::None},
+        {"Levels", Constants::MenuState::Levels},
+    });
 }
 
 }  // namespace Game

@@ -14,7 +14,7 @@ void LoadSceneController::Load() {
 void LoadSceneController::startOpenvideo() { Constant::changeState(2); }
 
 void LoadSceneController::PerformLoad() {
-    const std::string name = Game::ToString(SceneToLoad);
+    const std::string name = engine::ToString(SceneToLoad);
     if (AsyncSceneLoader* loader = Loader.get()) {
         loader->LoadScene(name);
         return;

@@ -2,8 +2,7 @@
 // The profile keys of the quest state: the completed quests and the direction-arrow option.
 // Both belong to the progress wipe, which deletes them by member name.
 
-#include <string>
-#include <vector>
+#include "engine/platform/EnumTable.h"
 
 namespace Game {
 namespace GlobalComponent {
@@ -14,10 +13,13 @@ enum class QwestProfileList {
     QwestArrow = 1,
 };
 
-// Member names in declaration order; registered with the JSON binding as "Game.GlobalComponent.Qwest.QwestProfileList".
-const std::vector<std::string>& QwestProfileListNames();
-// The member's name ("" for a value without one).
-std::string ToString(QwestProfileList value);
+// Names, text and stored form "Game.GlobalComponent.Qwest.QwestProfileList" (engine/platform/EnumTable.h).
+constexpr auto EnumTableOf(QwestProfileList) {
+    return engine::MakeEnumTable<QwestProfileList>("Game.GlobalComponent.Qwest.QwestProfileList", {
+        {"QwestStatus", QwestProfileList::QwestStatus},
+        {"QwestArrow", QwestProfileList::QwestArrow},
+    });
+}
 
 }  // namespace Qwest
 }  // namespace GlobalComponent

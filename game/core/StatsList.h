@@ -2,8 +2,7 @@
 // The player's upgradeable stats. A stat's member name is also its profile key (the points spent
 // on it), which is why the progress wipe walks the member names.
 
-#include <string>
-#include <vector>
+#include "engine/platform/EnumTable.h"
 
 namespace Game {
 
@@ -32,9 +31,32 @@ enum class StatsList {
     SpecialStat3 = 20,
 };
 
-// Member names in declaration order; registered with the JSON binding as "Game.StatsList".
-const std::vector<std::string>& StatsListNames();
-// The member's name ("" for a value without one).
-std::string ToString(StatsList value);
+// Names, text and stored form "Game.StatsList" (engine/platform/EnumTable.h).
+constexpr auto EnumTableOf(StatsList) {
+    return engine::MakeEnumTable<StatsList>("Game.StatsList", {
+        {"none", StatsList::none},
+        {"Health", StatsList::Health},
+        {"HealthRegeneration", StatsList::HealthRegeneration},
+        {"Stamina", StatsList::Stamina},
+        {"StaminaRegeneration", StatsList::StaminaRegeneration},
+        {"DrivingMaxSpeed", StatsList::DrivingMaxSpeed},
+        {"CarAcceleration", StatsList::CarAcceleration},
+        {"MeleeWeaponDamage", StatsList::MeleeWeaponDamage},
+        {"MeleeWeaponAttackSpeed", StatsList::MeleeWeaponAttackSpeed},
+        {"ScatterBullets", StatsList::ScatterBullets},
+        {"SpecialWeaponDamage", StatsList::SpecialWeaponDamage},
+        {"SpecialWeaponStaminaCost", StatsList::SpecialWeaponStaminaCost},
+        {"SuperFlySpeedMult", StatsList::SuperFlySpeedMult},
+        {"SuperFlySprintStaminaCost", StatsList::SuperFlySprintStaminaCost},
+        {"ExplosionDamageMult", StatsList::ExplosionDamageMult},
+        {"ExplosionForceMult", StatsList::ExplosionForceMult},
+        {"BulletsDefence", StatsList::BulletsDefence},
+        {"EnergyDefence", StatsList::EnergyDefence},
+        {"ExplosionsDefence", StatsList::ExplosionsDefence},
+        {"SpecialStat1", StatsList::SpecialStat1},
+        {"SpecialStat2", StatsList::SpecialStat2},
+        {"SpecialStat3", StatsList::SpecialStat3},
+    });
+}
 
 }  // namespace Game

@@ -2,7 +2,7 @@
 // The device settings. Their member names are their profile keys, and the progress wipe never
 // touches them.
 
-#include <string_view>
+#include "engine/platform/EnumTable.h"
 
 namespace Game {
 
@@ -14,16 +14,15 @@ enum class SystemSettingsList {
     PerformanceDetected = 4,
 };
 
-// The member's name, which is the setting's profile key.
-constexpr std::string_view ToString(SystemSettingsList value) {
-    switch (value) {
-        case SystemSettingsList::QualityLevel: return "QualityLevel";
-        case SystemSettingsList::FarClipPlane: return "FarClipPlane";
-        case SystemSettingsList::SoundVolume: return "SoundVolume";
-        case SystemSettingsList::MusicVolume: return "MusicVolume";
-        case SystemSettingsList::PerformanceDetected: return "PerformanceDetected";
-    }
-    return "";
+// Names, text and stored form "Game.SystemSettingsList" (engine/platform/EnumTable.h).
+constexpr auto EnumTableOf(SystemSettingsList) {
+    return engine::MakeEnumTable<SystemSettingsList>("Game.SystemSettingsList", {
+        {"QualityLevel", SystemSettingsList::QualityLevel},
+        {"FarClipPlane", SystemSettingsList::FarClipPlane},
+        {"SoundVolume", SystemSettingsList::SoundVolume},
+        {"MusicVolume", SystemSettingsList::MusicVolume},
+        {"PerformanceDetected", SystemSettingsList::PerformanceDetected},
+    });
 }
 
 }  // namespace Game

@@ -2,8 +2,7 @@
 // Weapon and power names, used as item and save keys. Old saves kept one ownership flag per
 // member name in the profile; the progress wipe deletes those keys by name.
 
-#include <string>
-#include <vector>
+#include "engine/platform/EnumTable.h"
 
 namespace Game {
 namespace Weapons {
@@ -41,10 +40,41 @@ enum class WeaponNameList {
     PlasmaBlades = 25,
 };
 
-// Member names in declaration order; registered with the JSON binding as "Game.Weapons.WeaponNameList".
-const std::vector<std::string>& WeaponNameListNames();
-// The member's name ("" for a value without one).
-std::string ToString(WeaponNameList value);
+// Names, text and stored form "Game.Weapons.WeaponNameList" (engine/platform/EnumTable.h).
+constexpr auto EnumTableOf(WeaponNameList) {
+    return engine::MakeEnumTable<WeaponNameList>("Game.Weapons.WeaponNameList", {
+        {"SuperKick", WeaponNameList::SuperKick},
+        {"Ability", WeaponNameList::Ability},
+        {"Any", WeaponNameList::Any},
+        {"None", WeaponNameList::None},
+        {"Fists", WeaponNameList::Fists},
+        {"Baton", WeaponNameList::Baton},
+        {"Bat", WeaponNameList::Bat},
+        {"SmallKnife", WeaponNameList::SmallKnife},
+        {"Crowbar", WeaponNameList::Crowbar},
+        {"GolfClub", WeaponNameList::GolfClub},
+        {"Knife", WeaponNameList::Knife},
+        {"Axe", WeaponNameList::Axe},
+        {"Glock", WeaponNameList::Glock},
+        {"Magnum", WeaponNameList::Magnum},
+        {"DesertEagle", WeaponNameList::DesertEagle},
+        {"Ak74", WeaponNameList::Ak74},
+        {"M4A1", WeaponNameList::M4A1},
+        {"PKM", WeaponNameList::PKM},
+        {"Shotgun", WeaponNameList::Shotgun},
+        {"ShortShotgun", WeaponNameList::ShortShotgun},
+        {"SPAS", WeaponNameList::SPAS},
+        {"Uzi", WeaponNameList::Uzi},
+        {"Launcher", WeaponNameList::Launcher},
+        {"Blaster", WeaponNameList::Blaster},
+        {"Lasergun", WeaponNameList::Lasergun},
+        {"Railgun", WeaponNameList::Railgun},
+        {"FLASH", WeaponNameList::FLASH},
+        {"RPG", WeaponNameList::RPG},
+        {"Minigun", WeaponNameList::Minigun},
+        {"PlasmaBlades", WeaponNameList::PlasmaBlades},
+    });
+}
 
 }  // namespace Weapons
 }  // namespace Game

@@ -1,0 +1,9 @@
+#include "game/Registration.h"
+
+namespace Game {
+
+void RegisterAll() {
+    RegisterCore();
+}
+
+}  // namespace Game

@@ -6,7 +6,9 @@
 //
 // The pass runs over Dear ImGui: every call draws into ImGui's draw lists (the current window's,
 // else a full-screen host layer), so it works without any window and headless, where no renderer
-// backend exists and the font atlas is still built. Every call is also recorded in GUI::DrawLog()
+// backend exists and the font atlas is still built. The ImGui frame opens with the pass's first
+// call that draws or reads GUIEvent::current(); a pass in which no behaviour does either runs the
+// hooks and nothing else. Every call is also recorded in GUI::DrawLog()
 // (kind, screen rectangle, text, colour) so tests can check what a frame drew.
 //
 // Calls outside the pass log an error and draw nothing. GUI::color, matrix, skin and enabled go
@@ -180,13 +182,16 @@ public:
 };
 
 // What the windowed app plugs in to show the GUI: NewFrame runs before the ImGui frame starts
-// (after the pass fed display size and input), Render after ImGui::Render() with the frame's
-// draw data available through ImGui::GetDrawData().
+// (after the pass fed display size and input, unless the backend feeds them itself), Render after
+// ImGui::Render() with the frame's draw data available through ImGui::GetDrawData(). Both run
+// only in frames in which some behaviour draws.
 class GuiBackend {
 public:
     virtual ~GuiBackend() = default;
     virtual void NewFrame() {}
     virtual void Render() = 0;
+    // True when the backend gives ImGui its display size, time and input (a window's event pump).
+    virtual bool feedsInput() const { return false; }
 };
 
 // Pointer and text input for the pass. The default feed reads engine::Input (mouse position

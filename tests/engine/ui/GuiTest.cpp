@@ -210,12 +210,36 @@ struct CountingBackend : GuiBackend {
     void Render() override { ++*renders; }
 };
 
-TEST_F(ImmediateGui, ABackendIsCalledAroundEachFrame) {
+TEST_F(ImmediateGui, AnImGuiFrameRunsOnlyInFramesInWhichSomethingDraws) {
     int frames = 0, renders = 0;
     GuiSystem::Get().SetBackend(std::make_unique<CountingBackend>(&frames, &renders));
+    int hooks = 0;
+    bool draw = false, readEvent = false;
+    Hook([&] {
+        ++hooks;
+        if (draw) GUI::Label(Rect(0, 0, 100, 20), "hello");
+        if (readEvent) (void)GUIEvent::current().type;
+    });
+    // Hooks that draw nothing cost no ImGui frame; the draw log still starts afresh.
     Frames(3);
+    EXPECT_EQ(hooks, 3);
+    EXPECT_EQ(frames, 0);
+    EXPECT_EQ(renders, 0);
+    EXPECT_TRUE(GUI::DrawLog().empty());
+
+    draw = true;
+    Frames(2);
+    EXPECT_EQ(frames, 2);
+    EXPECT_EQ(renders, 2);
+    EXPECT_EQ(GUI::DrawLog().size(), 1u);
+
+    draw = false;  // reading the frame's event needs the frame too
+    readEvent = true;
+    Frame();
     EXPECT_EQ(frames, 3);
     EXPECT_EQ(renders, 3);
+    EXPECT_TRUE(GUI::DrawLog().empty());
+    EXPECT_EQ(hooks, 6);
 }
 
 }  // namespace

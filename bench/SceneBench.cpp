@@ -33,6 +33,17 @@ void BM_FrameWithBehaviours(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWithBehaviours)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// The fixed cost of a frame: a few behaviours and no immediate-mode GUI drawing.
+void BM_FrameOfAFewBehaviours(benchmark::State& state) {
+    engine::World::Reset();
+    for (int i = 0; i < 10; ++i) engine::GameObject::Create("b")->AddComponent<Busy>();
+    auto& w = engine::World::Current();
+    w.Step(0.02f);
+    for (auto _ : state) w.Step(0.02f);
+    engine::World::Reset();
+}
+BENCHMARK(BM_FrameOfAFewBehaviours)->Unit(benchmark::kMicrosecond);
+
 void BM_FrameWithWaitingSequences(benchmark::State& state) {
     engine::World::Reset();
     const int count = static_cast<int>(state.range(0));

@@ -16,12 +16,12 @@ float GameplayUtils::_currentTimeScale = 1.0f;
 void GameplayUtils::PauseGame() {
     if (engine::Time::timeScale() > 0) _currentTimeScale = engine::Time::timeScale();
     engine::Time::SetTimeScale(0);
-    SoundManager::SetGameSoundMuted(true);
+    SoundManager::Instance().SetGameSoundMuted(true);
     engine::Application::CollectGarbage();
 }
 
 void GameplayUtils::ResumeGame() {
-    SoundManager::SetGameSoundMuted(false);
+    SoundManager::Instance().SetGameSoundMuted(false);
     engine::Time::SetTimeScale(_currentTimeScale);
 }
 

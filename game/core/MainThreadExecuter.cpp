@@ -2,20 +2,12 @@
 
 namespace Game {
 
-engine::Ptr<MainThreadExecuter> MainThreadExecuter::instance_;
-
-MainThreadExecuter* MainThreadExecuter::Instance() { return instance_.get(); }
-
 void MainThreadExecuter::Run(Runnable action) {
     if (action) queue_.push_back(std::move(action));
 }
 
 void MainThreadExecuter::Awake() {
-    if (instance_ && instance_.get() != this) {
-        engine::Destroy(gameObject());
-        return;
-    }
-    instance_ = this;
+    if (!instance.Register(this)) return;  // a later executer destroys its own object
     engine::DontDestroyOnLoad(gameObject());
     queue_.clear();
 }

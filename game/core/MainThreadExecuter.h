@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "engine/scene/Engine.h"
+#include "engine/scene/Singleton.h"
 
 namespace Game {
 
@@ -17,17 +18,20 @@ public:
     int RunsPerFrame = 5;
 
     // The registered executer; null until one was created.
-    static MainThreadExecuter* Instance();
+    static MainThreadExecuter* Instance() { return instance.Get(); }
 
     // Queues an action (main thread only; no locking).
     void Run(Runnable action);
     std::size_t QueuedCount() const { return queue_.size(); }
 
+protected:
     void Awake() override;
     void Update() override;
+    void OnDestroy() override { instance.Unregister(this); }
 
 private:
-    static engine::Ptr<MainThreadExecuter> instance_;
+    static inline engine::SceneSingleton<MainThreadExecuter> instance{
+        {.missing = engine::WhenMissing::ReturnNull, .second = engine::WhenSecond::DestroyNewcomer}};
     std::deque<Runnable> queue_;
 };
 

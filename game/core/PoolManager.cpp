@@ -31,13 +31,8 @@ void PruneDestroyed(std::vector<Ptr<GameObject>>& list) {
 
 }  // namespace
 
-PoolManager* PoolManager::Instance() {
-    if (PoolManager* m = instance.get()) return m;
-    throw engine::Exception("PoolManager is not initialized");
-}
-
 void PoolManager::Awake() {
-    if (!instance) instance = this;
+    instance.Register(this);
     debugProc.emplace([this] { DebugTick(); }, DebugReportPeriod);
     refillProc.emplace([this] { RefillTick(); }, RefillPeriod);
 }
@@ -47,9 +42,7 @@ void PoolManager::FixedUpdate() {
     if (refillProc) refillProc->ProceedOnFixedUpdate();
 }
 
-void PoolManager::OnDestroy() {
-    if (instance.get() == this) instance.reset();
-}
+void PoolManager::OnDestroy() { instance.Unregister(this); }
 
 // ---------------------------------------------------------------- pools
 

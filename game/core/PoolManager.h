@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/scene/Engine.h"
+#include "engine/scene/Singleton.h"
 #include "game/core/PoolEventProcessor.h"
 #include "game/core/SlowUpdateProc.h"
 
@@ -41,8 +42,9 @@ public:
         int ToFillCount = 0;
     };
 
-    // Throws engine::Exception("PoolManager is not initialized") when no manager registered.
-    static PoolManager* Instance();
+    // Throws engine::Exception("PoolManager is not initialized") when no manager registered. The
+    // first manager registers; a second one works but is not the instance.
+    static PoolManager* Instance() { return instance.Get(); }
 
     bool IsDebug = false;  // remember when each copy was taken, report them every 10 s
     std::vector<engine::Ptr<engine::GameObject>> DebugArray;  // copies in use at the last report
@@ -129,7 +131,7 @@ private:
     engine::Coroutine DelayedReturn(engine::Ptr<engine::GameObject> copy, std::uint64_t take, float seconds);
     static const engine::Template& TemplateOf(const engine::GameObject* prefab);
 
-    static inline engine::Ptr<PoolManager> instance;
+    static inline engine::SceneSingleton<PoolManager> instance;
 
     std::map<std::string, std::vector<engine::Ptr<engine::GameObject>>, std::less<>> storage;
     std::unordered_map<engine::Ptr<engine::GameObject>, InUse> itemsInUse;

@@ -28,14 +28,8 @@ std::vector<int> Minus(const std::vector<int>& a, const std::vector<int>& b) {
 
 }  // namespace
 
-SectorManager* SectorManager::Instance() {
-    if (SectorManager* m = instance.get()) return m;
-    throw engine::Exception("SectorManager is not initialized");
-}
-
 void SectorManager::Awake() {
-    if (instance) return;  // a second manager stays idle
-    instance = this;
+    if (!instance.Register(this)) return;  // a second manager stays idle
     sectorUpdateProc.emplace([this] { CheckSectors(); }, 1.0f);
     PlaceAroundViewer();
 }
@@ -44,9 +38,7 @@ void SectorManager::FixedUpdate() {
     if (sectorUpdateProc) sectorUpdateProc->ProceedOnFixedUpdate();
 }
 
-void SectorManager::OnDestroy() {
-    if (instance.get() == this) instance.reset();
-}
+void SectorManager::OnDestroy() { instance.Unregister(this); }
 
 // ---------------------------------------------------------------- viewer
 

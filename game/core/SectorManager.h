@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/scene/Engine.h"
+#include "engine/scene/Singleton.h"
 #include "game/core/SlowUpdateProc.h"
 
 namespace Game {
@@ -27,8 +28,9 @@ public:
     int SectorLineCount = 10;                 // sectors per row and column
     bool IsDebug = false;                     // remember the last activated and deactivated sets
 
-    // Throws engine::Exception("SectorManager is not initialized") when none registered.
-    static SectorManager* Instance();
+    // Throws engine::Exception("SectorManager is not initialized") when none registered. A second
+    // manager stays idle.
+    static SectorManager* Instance() { return instance.Get(); }
 
     // The sector of a world position (heights never matter), or -1 outside the grid; a position
     // beyond the grid's edge logs "Out of sector net", one exactly on the far edge does not.
@@ -79,7 +81,7 @@ private:
     void PlaceAroundViewer();
     bool InGrid(int x, int z) const { return x >= 0 && z >= 0 && x < SectorLineCount && z < SectorLineCount; }
 
-    static inline engine::Ptr<SectorManager> instance;
+    static inline engine::SceneSingleton<SectorManager> instance;
 
     engine::Event<const std::vector<int>&> activateSectors;
     engine::Event<const std::vector<int>&> deactivateSectors;

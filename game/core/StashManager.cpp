@@ -16,18 +16,9 @@ std::vector<StashManager::Kind>& StashManager::Kinds() {
     return kinds;
 }
 
-StashManager* StashManager::Instance() {
-    if (StashManager* m = instance.get()) return m;
-    return engine::FindObjectOfType<StashManager>();
-}
+void StashManager::Awake() { instance.Register(this); }
 
-void StashManager::Awake() {
-    if (!instance) instance = this;
-}
-
-void StashManager::OnDestroy() {
-    if (instance.get() == this) instance.reset();
-}
+void StashManager::OnDestroy() { instance.Unregister(this); }
 
 void StashManager::Start() {
     SectorManager* sectors = SectorManager::Instance();

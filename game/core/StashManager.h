@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/scene/Engine.h"
+#include "engine/scene/Singleton.h"
 
 namespace Game {
 
@@ -22,7 +23,7 @@ public:
     std::vector<engine::Ptr<engine::GameObject>> ObjectsToManage;
 
     // The registered manager, else the first one found in the scene (null when none).
-    static StashManager* Instance();
+    static StashManager* Instance() { return instance.Get(); }
 
     // Editor action: keeps the live entries of ObjectsToManage in order and appends the objects
     // of every registered kind not yet listed (the city's props first), then logs what it added.
@@ -52,7 +53,7 @@ private:
     static std::vector<Kind>& Kinds();
     void Switch(const std::vector<int>& sectors, bool on);
 
-    static inline engine::Ptr<StashManager> instance;
+    static inline engine::SceneSingleton<StashManager> instance{{.missing = engine::WhenMissing::FindInScene}};
     std::unordered_map<int, std::vector<engine::Ptr<engine::GameObject>>> objectsMap;
 };
 

@@ -167,11 +167,11 @@ TEST_F(SceneFlowTest, PausingTwiceKeepsTheSpeedOfTheFirstPause) {
     engine::Time::SetTimeScale(0.5f);
     Game::GameplayUtils::PauseGame();
     EXPECT_TRUE(Game::GameplayUtils::OnPause());
-    EXPECT_TRUE(Game::SoundManager::GameSoundMuted());
+    EXPECT_TRUE(Game::SoundManager::Instance().GameSoundMuted());
     Game::GameplayUtils::PauseGame();
     Game::GameplayUtils::ResumeGame();
     EXPECT_EQ(engine::Time::timeScale(), 0.5f);
-    EXPECT_FALSE(Game::SoundManager::GameSoundMuted());
+    EXPECT_FALSE(Game::SoundManager::Instance().GameSoundMuted());
     EXPECT_FALSE(Game::GameplayUtils::OnPause());
 }
 

@@ -1,0 +1,18 @@
+#include "engine/scene/Singleton.h"
+
+namespace engine::singleton_detail {
+
+std::string ClassName(const std::type_info& type) {
+    std::string name = DemangleTypeName(type);
+    // The last "::" outside template arguments starts the class name.
+    int depth = 0;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i + 1 < name.size(); ++i) {
+        if (name[i] == '<') ++depth;
+        else if (name[i] == '>') --depth;
+        else if (depth == 0 && name[i] == ':' && name[i + 1] == ':') start = i + 2;
+    }
+    return name.substr(start);
+}
+
+}  // namespace engine::singleton_detail

@@ -56,4 +56,35 @@ void BM_FrameWithWaitingSequences(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWithWaitingSequences)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+
+
+// Building a scene: blocks of a root with nested children, a behaviour on every fourth object,
+// the shape of the city's authored hierarchy. The cost must grow linearly with the object count.
+void BM_BuildScene(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    engine::SceneManager::Register("BenchBuild", -1, [count](engine::Scene&) {
+        int made = 0;
+        while (made < count) {
+            auto* block = engine::GameObject::Create("block");
+            ++made;
+            for (int i = 0; i < 4 && made < count; ++i) {
+                auto* street = engine::GameObject::Create("street", block->transform());
+                ++made;
+                for (int j = 0; j < 4 && made < count; ++j, ++made) {
+                    auto* prop = engine::GameObject::Create("prop", street->transform());
+                    if (made % 4 == 0) prop->AddComponent<Busy>();
+                }
+            }
+        }
+    });
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine::World::Reset();
+        state.ResumeTiming();
+        engine::SceneManager::LoadScene("BenchBuild");
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+    engine::World::Reset();
+}
+BENCHMARK(BM_BuildScene)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 }  // namespace

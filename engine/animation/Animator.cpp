@@ -1,5 +1,6 @@
 #include "engine/animation/Animator.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/animation/AnimationSystem.h"
@@ -380,7 +381,7 @@ AnimatorStateInfo Animator::Info(int layer, const Playing& p) const {
     info.fullPathHash = s.fullHash_;
     info.shortNameHash = s.shortHash_;
     info.tagHash = s.tagHash_;
-    info.normalizedTime = p.normalizedTime;
+    info.normalizedTime = static_cast<float>(p.normalizedTime);
     info.speed = s.speed();
     info.speedMultiplier = s.speedParamIndex_ >= 0 ? FloatParam(s.speedParamIndex_) : 1.0f;
     float len = ClipLength(layer, p.state);
@@ -526,14 +527,19 @@ bool Animator::ConditionsHold(const AnimatorTransition& t) const {
     return true;
 }
 
+double Animator::NormalizedTolerance(int layer, int state) const {
+    return kTimeTolerance / TimeBase(layer, state);
+}
+
 bool Animator::ExitTimeReached(const AnimatorTransition& t, int layer, const Playing& p) const {
     const AnimatorState& s = *controller_->layer(layer).states()[p.state];
-    float et = t.exitTime_;
+    const double et = t.exitTime_;
+    const double tol = NormalizedTolerance(layer, p.state);
     if (s.loop() && et < 1) {
-        if (p.normalizedTime < et) return false;
-        return std::floor(p.normalizedTime - et) > std::floor(p.prevTime - et);
+        if (p.normalizedTime + tol < et) return false;
+        return std::floor(p.normalizedTime + tol - et) > std::floor(p.prevTime + tol - et);
     }
-    return p.normalizedTime >= et;
+    return p.normalizedTime + tol >= et;
 }
 
 const AnimatorTransition* Animator::FindTransition(int layer) const {
@@ -609,28 +615,32 @@ void Animator::ApplyRequest(int layer) {
 void Animator::CollectEvents(int layer, const Playing& p, std::vector<EventHit>& hits) const {
     const AnimatorState& s = *controller_->layer(layer).states()[p.state];
     if (s.events().empty()) return;
-    float a = p.prevTime, b = p.normalizedTime;
+    const double a = p.prevTime, b = p.normalizedTime;
     if (a == b && !p.justEntered) return;
+    // The time rule: both ends move on by the tolerance in the direction of play, so an event is
+    // due in the first pass that reaches it and each pass of it still counts once.
+    const double tol = NormalizedTolerance(layer, p.state) * (b >= a ? 1 : -1);
+    const double sa = a + tol, sb = b + tol;
     for (std::size_t k = 0; k < s.events().size(); ++k) {
-        float te = s.events()[k].normalizedTime;
+        const double te = s.events()[k].normalizedTime;
         int count = 0;
         if (s.loop()) {
             // Once per pass: every te + n crossed, n integer.
             double lo, hi;
             if (b >= a) {
-                lo = p.justEntered ? std::ceil(a - te) : std::floor(a - te) + 1;
+                lo = p.justEntered ? std::ceil(a - te) : std::floor(sa - te) + 1;
                 // No pass before the first: an event at 1 is not also due at the start.
                 lo = std::max(lo, 0.0);
-                hi = std::floor(b - te);
+                hi = std::floor(sb - te);
             } else {
-                lo = std::ceil(b - te);
-                hi = std::ceil(a - te) - 1;
+                lo = std::ceil(sb - te);
+                hi = std::ceil(sa - te) - 1;
             }
             count = static_cast<int>(std::clamp(hi - lo + 1, 0.0, 16.0));
         } else if (b >= a) {
-            count = ((p.justEntered ? a <= te : a < te) && te <= b) ? 1 : 0;
+            count = ((p.justEntered ? a <= te : sa < te) && te <= sb) ? 1 : 0;
         } else {
-            count = (b <= te && te < a) ? 1 : 0;
+            count = (sb <= te && te < sa) ? 1 : 0;
         }
         for (int n = 0; n < count; ++n) hits.push_back({layer, p.state, static_cast<int>(k)});
     }
@@ -674,7 +684,7 @@ void Animator::UpdateLayer(int layer, float dt, std::vector<EventHit>& hits) {
         CollectEvents(layer, run.next, hits);
         run.next.justEntered = false;
         run.transitionElapsed += dt * std::fabs(speed_);
-        if (run.transitionElapsed >= run.transitionDuration) {
+        if (TimeReached(run.transitionElapsed, run.transitionDuration)) {
             FinishTransition(layer);
             if (stale()) return;
         }
@@ -717,12 +727,12 @@ void Animator::StateMotion(int layer, const Playing& p, Vector3& move, float& tu
     if (s.scaleIndex_[3] >= 0) tr *= FloatParam(s.scaleIndex_[3]);
     // The motion is the clip time this evaluation advanced (speed included); a clip that does
     // not loop moves only within its one pass, and a state entered just now has not moved yet.
-    float from = p.prevTime, to = p.normalizedTime;
+    double from = p.prevTime, to = p.normalizedTime;
     if (!s.loop()) {
-        from = Mathf::Clamp01(from);
-        to = Mathf::Clamp01(to);
+        from = std::clamp(from, 0.0, 1.0);
+        to = std::clamp(to, 0.0, 1.0);
     }
-    float clipSeconds = (to - from) * TimeBase(layer, p.state);
+    float clipSeconds = static_cast<float>((to - from) * TimeBase(layer, p.state));
     move = v * clipSeconds;
     turn = tr * clipSeconds;
 }
@@ -737,7 +747,9 @@ void Animator::RootMotionAndIK(float dt) {
             Vector3 m2;
             float t2;
             StateMotion(0, run.next, m2, t2);
-            float w = run.transitionDuration > 0 ? Mathf::Clamp01(run.transitionElapsed / run.transitionDuration) : 1;
+            float w = run.transitionDuration > 0
+                          ? Mathf::Clamp01(static_cast<float>(run.transitionElapsed / run.transitionDuration))
+                          : 1;
             move = Vec3::LerpUnclamped(move, m2, w);
             turn = Mathf::LerpUnclamped(turn, t2, w);
         }

@@ -218,8 +218,9 @@ private:
     };
     struct Playing {
         int state = -1;
-        float normalizedTime = 0;
-        float prevTime = 0;
+        // Double: a looping state's time keeps growing and must still land on the right frame.
+        double normalizedTime = 0;
+        double prevTime = 0;
         bool justEntered = true;  // the next advance includes its start time (events at 0)
     };
     struct Request {
@@ -231,7 +232,7 @@ private:
     struct LayerRun {
         Playing current;
         Playing next;  // state -1 outside transitions
-        float transitionElapsed = 0;
+        double transitionElapsed = 0;
         float transitionDuration = 0;
         float weight = 1;
         bool entered = false;
@@ -277,6 +278,8 @@ private:
     void UpdateLayer(int layer, float dt, std::vector<EventHit>& hits);
     void ApplyRequest(int layer);
     bool ConditionsHold(const AnimatorTransition& t) const;
+    // The time rule's tolerance in the state's normalised time.
+    double NormalizedTolerance(int layer, int state) const;
     bool ExitTimeReached(const AnimatorTransition& t, int layer, const Playing& p) const;
     const AnimatorTransition* FindTransition(int layer) const;
     void FinishTransition(int layer);

@@ -164,7 +164,9 @@ void PhysicsWorld::Dispatch(std::vector<PendingEvent>& events) {
                     if (!g || !g->activeInHierarchy() || g->destroyRequested()) break;
                     if (!StillPaired(self, selfSeq) || !StillPaired(other, otherSeq)) break;
                     Behaviour* b = h.get();
-                    if (!b) continue;
+                    if (!b || b->destroyRequested()) continue;
+                    // Enabled during the step or by an earlier callback: Start comes first.
+                    World::Current().RunPendingStarts();
                     try {
                         switch (e.type) {
                             case EventType::TriggerEnter: b->OnTriggerEnter(other.get()); break;

@@ -14,6 +14,7 @@
 #include "engine/scene/Application.h"
 #include "engine/time/Clock.h"
 #include "engine/time/Scheduler.h"
+#include "engine/time/Time.h"
 
 namespace engine {
 
@@ -199,18 +200,26 @@ void World::CollectActivation(GameObject& root, std::vector<Component*>& out) {
     });
 }
 
-static int OrderOf(Component* c) {
-    auto* b = dynamic_cast<Behaviour*>(c);
-    return b ? b->orderValue() : 0;
+// Destroy asked for without a delay: the object or component gets no more per-frame hooks.
+static bool Doomed(const Behaviour& b) { return b.destroyRequested() || b.gameObject()->destroyRequested(); }
+
+void World::ActivateInOrder(const std::vector<Component*>& list) {
+    // Execution order, then hierarchy order; each order is read once, not in every comparison.
+    std::vector<std::pair<int, Ptr<Component>>> ordered;
+    ordered.reserve(list.size());
+    for (Component* c : list) {
+        auto* b = dynamic_cast<Behaviour*>(c);
+        ordered.emplace_back(b ? b->orderValue() : 0, Ptr<Component>(c));
+    }
+    std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [order, h] : ordered)
+        if (Component* c = h.get()) ActivateComponent(*c);
 }
 
 void World::ActivateTree(GameObject& root) {
     std::vector<Component*> list;
     CollectActivation(root, list);
-    std::stable_sort(list.begin(), list.end(), [](Component* a, Component* b) { return OrderOf(a) < OrderOf(b); });
-    std::vector<Ptr<Component>> handles(list.begin(), list.end());
-    for (auto& h : handles)
-        if (Component* c = h.get()) ActivateComponent(*c);
+    ActivateInOrder(list);
 }
 
 void World::DeactivateTree(GameObject& root) {
@@ -261,21 +270,22 @@ void World::EndBuild() {
     if (--buildDepth_ > 0) return;
     std::vector<Ptr<GameObject>> built(builtObjects_.begin(), builtObjects_.end());
     builtObjects_.clear();
-    for (auto& h : built)
-        if (GameObject* go = h.get()) go->building_ = false;
-    // Creation and enable hooks of everything built, in execution order, then hierarchy order.
-    std::vector<Component*> list;
+    // The tops of the built subtrees: objects whose parent was not built in this scope. Read
+    // from the flags before they clear, so the cost stays linear in the objects built.
+    std::vector<Ptr<GameObject>> tops;
     for (auto& h : built) {
         GameObject* go = h.get();
         if (!go) continue;
         Transform* p = go->transform_->parent_;
-        bool parentBuilt = p && std::find(built.begin(), built.end(), Ptr<GameObject>(p->gameObject())) != built.end();
-        if (!parentBuilt) CollectActivation(*go, list);
+        if (!p || !p->gameObject()->building_) tops.push_back(h);
     }
-    std::stable_sort(list.begin(), list.end(), [](Component* a, Component* b) { return OrderOf(a) < OrderOf(b); });
-    std::vector<Ptr<Component>> handles(list.begin(), list.end());
-    for (auto& h : handles)
-        if (Component* c = h.get()) ActivateComponent(*c);
+    for (auto& h : built)
+        if (GameObject* go = h.get()) go->building_ = false;
+    // Creation and enable hooks of everything built, in execution order, then hierarchy order.
+    std::vector<Component*> list;
+    for (auto& h : tops)
+        if (GameObject* go = h.get()) CollectActivation(*go, list);
+    ActivateInOrder(list);
 }
 
 // ---------------------------------------------------------------- destruction
@@ -285,7 +295,8 @@ void World::DestroyLater(Object* o, float delay) {
     if (delay <= 0) o->destroyRequested_ = true;
     if (auto* go = dynamic_cast<GameObject*>(o); go && delay <= 0)
         PreOrder(*go, [](GameObject& g) { g.destroyRequested_ = true; });
-    destroyQueue_.push_back({Ptr<Object>(o), clock_->time + std::max(delay, 0.0f)});
+    // Counted from the step's time when asked for inside a physics step.
+    destroyQueue_.push_back({Ptr<Object>(o), Time::timeAsDouble() + std::max(delay, 0.0f)});
 }
 
 void World::TearDown(GameObject& root, bool runHooks) {
@@ -388,7 +399,7 @@ void World::ProcessDestroyQueue() {
     // Destroy hooks may destroy more: go on until the queue has nothing due.
     for (int guard = 0; guard < 64; ++guard) {
         std::vector<PendingDestroy> due, later;
-        for (auto& d : destroyQueue_) (d.due <= clock_->time ? due : later).push_back(d);
+        for (auto& d : destroyQueue_) (TimeReached(clock_->time, d.due) ? due : later).push_back(d);
         destroyQueue_ = std::move(later);
         if (due.empty()) return;
         for (auto& d : due) {
@@ -447,8 +458,9 @@ void World::RunPendingStarts() {
             Behaviour* b = h.get();
             if (!b || b->dead_) continue;
             b->inPendingStart_ = false;
-            // Disabled again before its first frame: it waits for its next enable.
-            if (b->started_ || !b->enabledActive_) continue;
+            // Disabled again before its first frame: it waits for its next enable. Doomed: it
+            // never starts (its disable and destroy hooks still come).
+            if (b->started_ || !b->enabledActive_ || Doomed(*b)) continue;
             b->started_ = true;
             try {
                 b->Start();
@@ -465,14 +477,9 @@ void World::RunPass(Fn&& hook) {
     RunPendingStarts();
     SortBehaviours();
     std::vector<Behaviour*> snapshot = behaviours_;
-    // Destroyed during this pass: no further hooks in it (destroyed earlier: alive to the frame's end).
-    auto doomed = [](const Behaviour& b) { return b.destroyRequested_ || b.gameObject_->destroyRequested_; };
-    std::vector<char> doomedBefore(snapshot.size());
-    for (std::size_t i = 0; i < snapshot.size(); ++i) doomedBefore[i] = !snapshot[i]->dead_ && doomed(*snapshot[i]);
-    for (std::size_t i = 0; i < snapshot.size(); ++i) {
-        Behaviour* b = snapshot[i];
-        if (b->dead_ || !b->enabledActive_ || !b->started_ || b->enabledPass_ == passId_) continue;
-        if (!doomedBefore[i] && doomed(*b)) continue;
+    // Destroyed before or during this pass: no hooks in it (memory and handles last to the frame's end).
+    for (Behaviour* b : snapshot) {
+        if (b->dead_ || !b->enabledActive_ || !b->started_ || b->enabledPass_ == passId_ || Doomed(*b)) continue;
         try {
             hook(*b);
         } catch (const std::exception& e) {
@@ -498,8 +505,7 @@ void World::Step(float realDelta) {
     c.time += dt;
 
     // 1. Fixed steps catch up with game time.
-    const double eps = 1e-7;
-    while (c.fixedTime + c.fixedDeltaTime <= c.time + eps) {
+    while (TimeReached(c.time, c.fixedTime + c.fixedDeltaTime)) {
         c.fixedTime += c.fixedDeltaTime;
         c.inFixedStep = true;
         RunPass([](Behaviour& b) { b.FixedUpdate(); });

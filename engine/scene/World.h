@@ -75,6 +75,9 @@ public:
 
     // The immediate-mode GUI hooks of every enabled behaviour, in execution order.
     void RunGuiHooks();
+    // Start of every behaviour enabled since the last pass began. Every pass begins with it; the
+    // physics step calls it before sending callbacks, so Start precedes every other hook.
+    void RunPendingStarts();
 
     // Application events.
     void SetApplicationPaused(bool paused);
@@ -120,8 +123,8 @@ private:
     void AddSubsystem(std::type_index t, std::unique_ptr<Subsystem> s);
     template <class Fn>
     void RunPass(Fn&& hook);
-    void RunPendingStarts();
     void ActivateTree(GameObject& root);
+    void ActivateInOrder(const std::vector<Component*>& list);
     void CollectActivation(GameObject& go, std::vector<Component*>& out);
     void DeactivateTree(GameObject& go);
     void TearDown(GameObject& go, bool runHooks);

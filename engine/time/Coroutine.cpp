@@ -148,8 +148,8 @@ bool World::Scheduler::Ready(const Routine& r, WaitKind stage) const {
     switch (w.kind) {
         case WaitKind::None:
         case WaitKind::NextFrame: return true;
-        case WaitKind::Seconds: return c.time >= w.until;
-        case WaitKind::Realtime: return c.realtime >= w.until;
+        case WaitKind::Seconds: return TimeReached(c.time, w.until);
+        case WaitKind::Realtime: return TimeReached(c.realtime, w.until);
         case WaitKind::Condition: return !w.condition || w.condition();
         default: return false;
     }
@@ -239,7 +239,8 @@ std::uint64_t World::Scheduler::Invoke(Behaviour& owner, std::string method, std
     c.ownerRaw = &owner;
     c.method = std::move(method);
     c.fn = std::move(fn);
-    c.due = World::Current().clock().time + std::max(delay, 0.0f);
+    // Counted from the step's time when asked for inside a physics step.
+    c.due = Time::timeAsDouble() + std::max(delay, 0.0f);
     c.period = period;
     calls_.push_back(std::move(c));
     return calls_.back().id;
@@ -269,7 +270,7 @@ void World::Scheduler::RunDueInvokes() {
     double now = World::Current().clock().time;
     std::size_t n = calls_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        if (calls_[i].cancelled || calls_[i].due > now) continue;
+        if (calls_[i].cancelled || !TimeReached(now, calls_[i].due)) continue;
         Behaviour* owner = calls_[i].owner.get();
         if (!owner) {
             calls_[i].cancelled = true;
@@ -280,7 +281,8 @@ void World::Scheduler::RunDueInvokes() {
         std::function<void()> fn = calls_[i].fn;
         if (calls_[i].period >= 0) {
             calls_[i].due += std::max(calls_[i].period, 0.0f);
-            if (calls_[i].due <= now) calls_[i].due = now + 1e-9;  // at most once per pass
+            // At most once per pass: a period shorter than the frame fires once a frame.
+            if (TimeReached(now, calls_[i].due)) calls_[i].due = now + kTimeTolerance * 2;
         } else {
             calls_[i].cancelled = true;
         }

@@ -5,6 +5,15 @@
 
 namespace engine {
 
+// The time rule. Every timed thing (game-time and real-time waits, deferred and repeating calls,
+// delayed destroys, timed pool returns, animator exit times, transitions and events, the fixed-step
+// loop) is due in the first frame or step whose clock has reached its moment, within this one
+// tolerance: clocks sum float frame deltas and delays are floats, so at 0.02 s frames five steps
+// sum to a hair under 0.1 s. A tenth of a millisecond absorbs that rounding for waits of many
+// minutes and is far shorter than any frame, so nothing comes a frame early.
+inline constexpr double kTimeTolerance = 1e-4;
+inline constexpr bool TimeReached(double now, double due) { return now + kTimeTolerance >= due; }
+
 class Time {
 public:
     static float deltaTime();

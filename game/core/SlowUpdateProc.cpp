@@ -8,7 +8,8 @@ SlowUpdateProc::SlowUpdateProc(SlowUpdateDelegate action, float period)
     : UpdateTime(period), slowUpdate(std::move(action)) {}
 
 void SlowUpdateProc::ProceedOnFixedUpdate() {
-    if (updateCurrentTime <= 0) {
+    // Due by the engine's time rule: a countdown summed from float steps lands a hair above zero.
+    if (engine::TimeReached(0, updateCurrentTime)) {
         try {
             if (slowUpdate) slowUpdate();
         } catch (...) {

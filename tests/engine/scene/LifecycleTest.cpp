@@ -153,9 +153,8 @@ TEST_F(Lifecycle, DestroyIsDeferredToTheEndOfTheFrame) {
     auto* killer = GameObject::Create("K");
     killer->AddComponent<OnUpdate>()->fn = [a] { Destroy(a); };
     Frame(0.01f);
-    // Still alive for the rest of the frame: LateUpdate runs, then the hooks at the end.
-    EXPECT_EQ(Journal(), (Strings{"A.Update", "C.Update", "A.LateUpdate", "C.LateUpdate", "A.OnDisable",
-                                  "C.OnDisable", "A.OnDestroy", "C.OnDestroy"}));
+    // Doomed: no later pass of the frame reaches it; its hooks run at the end.
+    EXPECT_EQ(Journal(), (Strings{"A.Update", "C.Update", "A.OnDisable", "C.OnDisable", "A.OnDestroy", "C.OnDestroy"}));
     EXPECT_FALSE(ha);
     EXPECT_FALSE(hc);
     EXPECT_EQ(GameObject::Find("A"), nullptr);
@@ -187,11 +186,11 @@ TEST_F(Lifecycle, ObjectDeactivatedOrDestroyedMidPassGetsNoFurtherHooksInIt) {
     const Case cases[] = {
         {"deactivated", [](GameObject* b) { b->SetActive(false); },
          {"B.Awake", "B.OnEnable", "B.Start", "B.OnDisable"}},
-        // Alive until the frame's end, so later passes still see it, but not this one.
+        // Doomed: neither the rest of this pass nor a later one reaches it before the frame's end.
         {"destroyed", [](GameObject* b) { Destroy(b); },
-         {"B.Awake", "B.OnEnable", "B.Start", "B.LateUpdate", "B.OnDisable", "B.OnDestroy"}},
+         {"B.Awake", "B.OnEnable", "B.Start", "B.OnDisable", "B.OnDestroy"}},
         {"component destroyed", [](GameObject* b) { Destroy(b->GetComponent<Recorder>()); },
-         {"B.Awake", "B.OnEnable", "B.Start", "B.LateUpdate", "B.OnDisable", "B.OnDestroy"}},
+         {"B.Awake", "B.OnEnable", "B.Start", "B.OnDisable", "B.OnDestroy"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -225,5 +225,6 @@ TEST_F(Nested, DestroyedComponentReEnabledFromItsDisableHookStaysOff) {
     Journal().clear();
     Destroy(h);
     Frame(0.02f);
-    EXPECT_EQ(Hooks(), (Strings{"h.Start", "h.OnDisable", "h.OnDestroy"}));
+    // Doomed before its first pass: it never starts.
+    EXPECT_EQ(Hooks(), (Strings{"h.OnDisable", "h.OnDestroy"}));
 }

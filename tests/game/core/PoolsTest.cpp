@@ -230,6 +230,33 @@ TEST_F(Pools, DelayedReturnWaitsGameTimeAndLeavesALaterTakeAlone) {
     EXPECT_TRUE(copy->activeSelf());
 }
 
+TEST_F(Pools, DelayedReturnLandsInTheFrameItsDelayIsReached) {
+    struct Case {
+        const char* what;
+        float delay, dt;
+        int frame;
+    } cases[] = {
+        {"0.1 s at 0.02 s frames", 0.1f, 0.02f, 5},
+        {"1 s at 0.02 s frames", 1.0f, 0.02f, 50},
+        {"0.3 s at 0.02 s frames", 0.3f, 0.02f, 15},
+        {"0.1 s at 60 fps", 0.1f, 1.0f / 60.0f, 6},
+        {"1 s at 60 fps", 1.0f, 1.0f / 60.0f, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::World::Reset();
+        SetUp();
+        GameObject* copy = pools->GetFromPool(PlainTemplate());
+        ASSERT_TRUE(pools->ReturnToPoolWithDelay(copy, c.delay));
+        int returned = -1;
+        for (int i = 0; i < 200 && returned < 0; ++i) {
+            Frame(c.dt);
+            if (!pools->IsInUse(copy)) returned = engine::Time::frameCount();
+        }
+        EXPECT_EQ(returned, c.frame);
+    }
+}
+
 TEST_F(Pools, TakingTheLastVacantCopyQueuesThreeServedOnePerTick) {
     pools->GetFromPool(PlainTemplate());
     pools->GetFromPool(PlainTemplate());

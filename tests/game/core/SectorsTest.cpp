@@ -74,6 +74,10 @@ TEST_F(PeriodicJobs, FiresOnTheFirstCallAndKeepsTheLeftoverTime) {
         {"whole steps", 1, 0.25f, 12, -1, 0, {1, 5, 9}, {1, 1, 1}},
         {"overshoot carries over", 0.6f, 0.25f, 11, -1, 0, {1, 4, 6, 9, 11}, {0.6f, 0.75f, 0.65f, 0.8f, 0.7f}},
         {"new period after the running countdown", 1, 0.25f, 11, 1, 0.5f, {1, 5, 7, 9, 11}, {1, 0.5f, 0.5f, 0.5f, 0.5f}},
+        // At the game's own step the countdown's float sums must not cost a step.
+        {"0.1 s at the game's step", 0.1f, 0.02f, 16, -1, 0, {1, 6, 11, 16}, {0.1f, 0.1f, 0.1f, 0.1f}},
+        {"0.6 s at the game's step", 0.6f, 0.02f, 91, -1, 0, {1, 31, 61, 91}, {0.6f, 0.6f, 0.6f, 0.6f}},
+        {"1 s at the game's step", 1, 0.02f, 151, -1, 0, {1, 51, 101, 151}, {1, 1, 1, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -106,9 +106,9 @@ std::shared_ptr<engine::Material> Material(std::string_view name, const Color& c
     return m;
 }
 
-std::shared_ptr<engine::Material> TexturedMaterial(std::string_view name) {
-    auto m = Material(name, Color::white());
-    if (!m->mainTexture()) m->SetMainTexture(Texture(name));
+std::shared_ptr<engine::Material> TexturedMaterial(std::string_view name, std::string_view texture, const Color& color) {
+    auto m = Material(name, color);
+    if (!m->mainTexture()) m->SetMainTexture(Texture(texture));
     return m;
 }
 

@@ -25,8 +25,9 @@ const std::shared_ptr<engine::Mesh>& Primitive(Shape shape);
 // A named shared material with the "Standard" shader and the given colour; the first call for a
 // name makes it, later calls give the same object (the colour of later calls is ignored).
 std::shared_ptr<engine::Material> Material(std::string_view name, const engine::Color& color);
-// A named shared material with a generated texture (see Texture); its colour is white.
-std::shared_ptr<engine::Material> TexturedMaterial(std::string_view name);
+// A named shared material with a generated texture (see Texture) tinted by `color`.
+std::shared_ptr<engine::Material> TexturedMaterial(std::string_view name, std::string_view texture,
+                                                   const engine::Color& color = engine::Color::white());
 
 // Generated textures: "Asphalt" (dark grain), "Sidewalk" (light slabs), "Grass", "Water",
 // "Windows" (window stripes over a wall), "Roof". Unknown names give a plain white texture.

@@ -2,12 +2,17 @@
 
 #include <memory>
 
+#include "content/Tables.h"
+#include "content/world/City.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Engine.h"
 #include "game/core/AsyncSceneLoader.h"
 #include "game/core/GameManager.h"
 #include "game/core/LoadSceneController.h"
 #include "game/core/MainThreadExecuter.h"
+#include "game/core/SectorManager.h"
+#include "game/core/StashManager.h"
 
 namespace content {
 
@@ -59,8 +64,28 @@ void BuildMenu(engine::Scene&) {
     start->Loader = loader;
 }
 
-// The game: its settings object, the main-thread queue and the way back to the level list.
-void BuildGame(engine::Scene&) {
+// A camera over the player's start until the camera rig takes over.
+void AddGameCamera(const engine::Vector3& target) {
+    auto* rig = engine::GameObject::Create("GameCamera");
+    auto* cam = engine::GameObject::Create("Camera", rig->transform());
+    cam->SetTag(std::string(Tags::MainCamera));
+    auto* camera = cam->AddComponent<engine::Camera>();
+    camera->farClipPlane = 1500;
+    const engine::Vector3 eye = target + engine::Vector3(0, 4, -8);
+    cam->transform()->SetPositionAndRotation(eye, engine::Quat::LookRotation(target + engine::Vector3(0, 1.5f, 0) - eye));
+}
+
+// The game: the city with its anchors and navigation, the sector grid over it, its settings
+// object, the main-thread queue and the way back to the level list.
+void BuildGame(engine::Scene& scene) {
+    const auto& layout = city::DefaultLayout();
+    const auto built = city::BuildCity(layout, &scene);
+    // The sector grid is centred on the city.
+    engine::GameObject::Create("SectorManager")->AddComponent<Game::SectorManager>();
+    auto* stash = engine::GameObject::Create("StashManager")->AddComponent<Game::StashManager>();
+    stash->RootCity = built.root;
+    const auto* start = layout.FindAnchor("", "PlayerStart");
+    AddGameCamera(start ? start->position : engine::Vector3(0));
     engine::GameObject::Create("GameManager")->AddComponent<Game::GameManager>();
     engine::GameObject::Create("MainThreadExecuter")->AddComponent<Game::MainThreadExecuter>();
     AddController("ExitToMenu", Constants::Scenes::Menu, Constants::MenuState::Levels, 0);

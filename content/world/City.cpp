@@ -1,0 +1,424 @@
+#include "content/world/City.h"
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "content/Assets.h"
+#include "content/MeshBuilder.h"
+#include "content/Tables.h"
+#include "engine/navigation/Navigation.h"
+#include "engine/physics/PhysicsAll.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Engine.h"
+
+namespace content::city {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Quaternion;
+using engine::Vector3;
+
+namespace {
+
+constexpr float Deg = 3.14159265f / 180.0f;
+constexpr float GroundDepth = 6;     // the ground slab reaches below the basin floor
+constexpr float WallHeight = 8;
+
+// One solid box of the city: a collider (unless navOnly) and a navigation source.
+struct Solid {
+    Vector3 center{0};
+    Vector3 size{0};
+    Quaternion rotation{1, 0, 0, 0};
+    int layer = Layers::Terrain;
+    int area = Areas::Walkable;
+    bool navOnly = false;
+};
+
+Solid Box(const Vector3& c, const Vector3& s, int layer, int area) { return {c, s, Quaternion(1, 0, 0, 0), layer, area, false}; }
+
+// Top of a rectangle as a slab from y0 to y1.
+Solid Slab(const Rect& r, float y0, float y1, int layer, int area) {
+    return Box(r.center((y0 + y1) / 2), {r.width(), y1 - y0, r.depth()}, layer, area);
+}
+
+// A ramp's box: `position` is the low end of its top surface, it rises toward its yaw.
+Solid RampSolid(const Prop& p) {
+    const Quaternion q = engine::Quat::Euler(0, p.yaw, 0) * engine::Quat::Euler(-p.pitch, 0, 0);
+    const Vector3 center = p.position - q * Vector3(0, p.size.y / 2, -p.size.z / 2);
+    return {center, p.size, q, Layers::SimpleStaticObject, Areas::Walkable, false};
+}
+
+// The collider box of a prop (standing on its position), yaw applied by its object.
+struct PropShape {
+    Vector3 size;
+    int area;
+};
+PropShape ShapeOf(const Prop& p) {
+    switch (p.kind) {
+        case PropKind::StreetLamp: return {{0.3f, 6, 0.3f}, Areas::NotWalkable};
+        case PropKind::TrafficLightPost: return {{0.3f, 4.2f, 0.3f}, Areas::NotWalkable};
+        case PropKind::Bench: return {{1.8f, 0.9f, 0.6f}, Areas::NotWalkable};
+        case PropKind::Bin: return {{0.6f, 1.0f, 0.6f}, Areas::NotWalkable};
+        case PropKind::Hydrant: return {{0.35f, 0.8f, 0.35f}, Areas::NotWalkable};
+        case PropKind::Tree: return {{0.5f, 3.5f, 0.5f}, Areas::NotWalkable};
+        case PropKind::Kiosk:
+        case PropKind::MetroEntrance:
+        case PropKind::RoofHut: return {p.size, Areas::Walkable};
+        case PropKind::Ramp: return {p.size, Areas::Walkable};
+    }
+    return {{1, 1, 1}, Areas::NotWalkable};
+}
+
+const char* PropName(PropKind k) {
+    switch (k) {
+        case PropKind::StreetLamp: return "StreetLamp";
+        case PropKind::TrafficLightPost: return "TrafficLightPost";
+        case PropKind::Bench: return "Bench";
+        case PropKind::Bin: return "Bin";
+        case PropKind::Hydrant: return "Hydrant";
+        case PropKind::Tree: return "Tree";
+        case PropKind::Kiosk: return "Kiosk";
+        case PropKind::RoofHut: return "RoofHut";
+        case PropKind::Ramp: return "Ramp";
+        case PropKind::MetroEntrance: return "MetroEntrance";
+    }
+    return "Prop";
+}
+
+Solid PropSolid(const Prop& p) {
+    if (p.kind == PropKind::Ramp) return RampSolid(p);
+    const PropShape s = ShapeOf(p);
+    return {p.position + Vector3(0, s.size.y / 2, 0), s.size, engine::Quat::Euler(0, p.yaw, 0), Layers::ComplexStaticObject, s.area, false};
+}
+
+// Ground, basin, quay and the city's edge walls.
+void GroundSolids(const Layout& l, std::vector<Solid>& out) {
+    const Rect land{-HalfSize, QuayEdgeZ, HalfSize, HalfSize};
+    out.push_back(Slab(land, -GroundDepth, 0, Layers::Terrain, Areas::Road));
+    out.push_back(Slab(l.water, -GroundDepth, WaterFloorY, Layers::Terrain, Areas::Walkable));
+    const float t = 1;
+    auto wall = [&](const Rect& r, float y0, float y1) { out.push_back(Slab(r, y0, y1, Layers::SimpleStaticObject, Areas::NotWalkable)); };
+    wall({-HalfSize - t, -HalfSize, -HalfSize, HalfSize}, WaterFloorY, WallHeight);
+    wall({HalfSize, -HalfSize, HalfSize + t, HalfSize}, WaterFloorY, WallHeight);
+    wall({-HalfSize - t, HalfSize, HalfSize + t, HalfSize + t}, 0, WallHeight);
+    wall({-HalfSize - t, -HalfSize - t, HalfSize + t, -HalfSize}, WaterFloorY, 1.0f);
+}
+
+void BlockSolids(const Block& b, std::vector<Solid>& out) {
+    const int area = b.kind == BlockKind::Park ? Areas::Grass : Areas::Sidewalk;
+    out.push_back(Slab(b.plinth, -0.5f, KerbHeight, Layers::Terrain, area));
+    if (b.kind == BlockKind::Park) {
+        // The sidewalk ring and the two paths are sidewalk, drawn over the grass.
+        const Rect& p = b.plinth;
+        const float w = SidewalkWidth;
+        const Rect strips[] = {{p.minX, p.minZ, p.maxX, p.minZ + w},
+                               {p.minX, p.maxZ - w, p.maxX, p.maxZ},
+                               {p.minX, p.minZ, p.minX + w, p.maxZ},
+                               {p.maxX - w, p.minZ, p.maxX, p.maxZ},
+                               {p.center().x - 2, p.minZ, p.center().x + 2, p.maxZ},
+                               {p.minX, p.center().z - 2, p.maxX, p.center().z + 2}};
+        for (const Rect& r : strips) {
+            Solid s = Slab(r, -0.5f, KerbHeight, Layers::Terrain, Areas::Sidewalk);
+            s.navOnly = true;
+            out.push_back(s);
+        }
+    }
+}
+
+// Visual scenery: one builder per material.
+class Scenery {
+public:
+    MeshBuilder& operator()(const std::string& material, float uvScale = 1) {
+        auto it = parts_.find(material);
+        if (it == parts_.end()) it = parts_.emplace(material, MeshBuilder(uvScale)).first;
+        return it->second;
+    }
+    const std::map<std::string, MeshBuilder>& parts() const { return parts_; }
+
+private:
+    std::map<std::string, MeshBuilder> parts_;
+};
+
+std::shared_ptr<engine::Material> SceneryMaterial(const std::string& name) {
+    static const std::map<std::string, Color> plain = {
+        {"RoadMarks", {0.95f, 0.95f, 0.92f, 1}}, {"Kerb", {0.62f, 0.62f, 0.6f, 1}},   {"Concrete", {0.55f, 0.55f, 0.52f, 1}},
+        {"Metal", {0.2f, 0.21f, 0.23f, 1}},      {"LampGlow", {1, 0.95f, 0.7f, 1}},    {"SignalRed", {0.9f, 0.1f, 0.08f, 1}},
+        {"SignalAmber", {0.95f, 0.65f, 0.1f, 1}}, {"SignalGreen", {0.1f, 0.8f, 0.3f, 1}}, {"Wood", {0.5f, 0.33f, 0.18f, 1}},
+        {"BinGreen", {0.15f, 0.4f, 0.2f, 1}},    {"HydrantRed", {0.8f, 0.12f, 0.1f, 1}}, {"Trunk", {0.38f, 0.26f, 0.15f, 1}},
+        {"Leaves", {0.2f, 0.5f, 0.2f, 1}},       {"KioskWall", {0.9f, 0.8f, 0.55f, 1}}, {"KioskRoof", {0.7f, 0.2f, 0.15f, 1}},
+        {"MetroSign", {0.1f, 0.3f, 0.8f, 1}},    {"QuayWall", {0.45f, 0.43f, 0.4f, 1}},
+    };
+    static const Color facades[6] = {{0.85f, 0.78f, 0.68f, 1}, {0.7f, 0.75f, 0.82f, 1}, {0.82f, 0.6f, 0.5f, 1},
+                                     {0.6f, 0.66f, 0.6f, 1},   {0.9f, 0.88f, 0.8f, 1},  {0.55f, 0.55f, 0.6f, 1}};
+    if (auto it = plain.find(name); it != plain.end()) return assets::Material(name, it->second);
+    if (name.rfind("Facade", 0) == 0) return assets::TexturedMaterial(name, "Windows", facades[(name.back() - '0') % 6]);
+    return assets::TexturedMaterial(name, name);  // Asphalt, Sidewalk, Grass, Water, Roof
+}
+
+void StreetScenery(const Layout& l, Scenery& s) {
+    auto& asphalt = s("Asphalt", 4);
+    for (float x = -HalfSize; x < HalfSize; x += 100)
+        for (float z = QuayEdgeZ; z < HalfSize; z += 100) {
+            const float z1 = std::min(z + 100, HalfSize);
+            asphalt.AddFlat({x + 50, 0, (z + z1) / 2}, 100, z1 - z);
+        }
+    auto& marks = s("RoadMarks");
+    const float y = 0.01f;
+    for (const auto& seg : l.segments) {
+        const Rect r = l.SegmentRoad(seg);
+        const float from = (seg.alongX ? r.minX : r.minZ) + CrossingWidth + 1.5f;
+        const float to = (seg.alongX ? r.maxX : r.maxZ) - CrossingWidth - 1.5f;
+        const float mid = seg.alongX ? r.center().z : r.center().x;
+        auto line = [&](float offset, float a, float b, float width) {
+            const float c = (a + b) / 2, len = b - a;
+            if (seg.alongX) marks.AddFlat({c, y, mid + offset}, len, width);
+            else marks.AddFlat({mid + offset, y, c}, width, len);
+        };
+        line(-0.15f, from, to, 0.12f);  // the double centre line
+        line(0.15f, from, to, 0.12f);
+        for (float side : {-1.0f, 1.0f})
+            for (float a = from; a + 3 <= to; a += 9) line(side * LaneWidth, a, a + 3, 0.12f);  // lane dashes
+        // Stop lines before each crossing, on the side that approaches it.
+        line(LaneWidth, to, to + 0.4f, LaneWidth * 2);
+        line(-LaneWidth, from - 0.4f, from, LaneWidth * 2);
+    }
+    for (const Rect& c : l.crossings) {
+        const bool stripesAlongX = c.width() < c.depth();  // the crossing spans the road along z
+        const float len = stripesAlongX ? c.depth() : c.width();
+        for (float t = 0.4f; t + 0.5f <= len; t += 1.0f) {
+            if (stripesAlongX) marks.AddFlat({c.center().x, y, c.minZ + t + 0.25f}, c.width(), 0.5f);
+            else marks.AddFlat({c.minX + t + 0.25f, y, c.center().z}, 0.5f, c.depth());
+        }
+    }
+}
+
+void BlockScenery(const Block& b, Scenery& s) {
+    const Rect& p = b.plinth;
+    s(b.kind == BlockKind::Park ? "Grass" : "Sidewalk", 4).AddFlat(p.center(KerbHeight), p.width(), p.depth());
+    // The kerb: the plinth's sides down to the road (the side facing the water is the quay wall).
+    s("Kerb").AddBox(p.center(KerbHeight / 2), {p.width(), KerbHeight, p.depth()}, 0, 4 | 8 | (b.kind == BlockKind::Waterfront ? 32 : 0));
+    if (b.kind == BlockKind::Park) {
+        auto& walk = s("Sidewalk", 4);
+        const float w = SidewalkWidth, yy = KerbHeight + 0.005f;
+        walk.AddFlat({p.center().x, yy, p.minZ + w / 2}, p.width(), w);
+        walk.AddFlat({p.center().x, yy, p.maxZ - w / 2}, p.width(), w);
+        walk.AddFlat({p.minX + w / 2, yy, p.center().z}, w, p.depth() - 2 * w);
+        walk.AddFlat({p.maxX - w / 2, yy, p.center().z}, w, p.depth() - 2 * w);
+        walk.AddFlat({p.center().x, yy + 0.002f, p.center().z}, 4, p.depth() - 2 * w);
+        walk.AddFlat({p.center().x, yy + 0.002f, p.center().z}, p.width() - 2 * w, 4);
+    }
+    for (const auto& bd : b.buildings) {
+        s("Facade" + std::to_string(bd.style), StoreyHeight * 4).AddBox(bd.center, bd.size, 0, 4 | 8);
+        s("Roof", 4).AddFlat(bd.center + Vector3(0, bd.size.y / 2, 0), bd.size.x, bd.size.z);
+    }
+}
+
+void PropScenery(const Prop& p, Scenery& s) {
+    const Vector3 at = p.position;
+    const Quaternion q = engine::Quat::Euler(0, p.yaw, 0);
+    auto local = [&](const Vector3& v) { return at + q * v; };
+    switch (p.kind) {
+        case PropKind::StreetLamp:
+            s("Metal").AddCylinder(at, 0.12f, 6);
+            s("Metal").AddBox(local({0, 6, 0.6f}), {0.12f, 0.12f, 1.4f}, p.yaw);
+            s("LampGlow").AddBox(local({0, 5.85f, 1.2f}), {0.35f, 0.15f, 0.5f}, p.yaw);
+            break;
+        case PropKind::TrafficLightPost:
+            s("Metal").AddCylinder(at, 0.12f, 3.2f);
+            s("Metal").AddBox(local({0, 3.6f, 0}), {0.35f, 1.0f, 0.3f}, p.yaw);
+            s("SignalRed").AddBox(local({0, 3.95f, 0.16f}), {0.2f, 0.2f, 0.04f}, p.yaw);
+            s("SignalAmber").AddBox(local({0, 3.65f, 0.16f}), {0.2f, 0.2f, 0.04f}, p.yaw);
+            s("SignalGreen").AddBox(local({0, 3.35f, 0.16f}), {0.2f, 0.2f, 0.04f}, p.yaw);
+            break;
+        case PropKind::Bench:
+            s("Wood").AddBox(local({0, 0.45f, 0}), {1.8f, 0.08f, 0.5f}, p.yaw);
+            s("Wood").AddBox(local({0, 0.75f, -0.25f}), {1.8f, 0.5f, 0.06f}, p.yaw);
+            s("Metal").AddBox(local({-0.8f, 0.22f, 0}), {0.06f, 0.45f, 0.45f}, p.yaw);
+            s("Metal").AddBox(local({0.8f, 0.22f, 0}), {0.06f, 0.45f, 0.45f}, p.yaw);
+            break;
+        case PropKind::Bin: s("BinGreen").AddCylinder(at, 0.3f, 1.0f); break;
+        case PropKind::Hydrant:
+            s("HydrantRed").AddCylinder(at, 0.15f, 0.7f);
+            s("HydrantRed").AddBox(at + Vector3(0, 0.5f, 0), {0.45f, 0.12f, 0.12f}, p.yaw);
+            break;
+        case PropKind::Tree:
+            s("Trunk").AddCylinder(at, 0.22f, 3.2f, 6);
+            s("Leaves").AddBox(at + Vector3(0, 4.2f, 0), {3.2f, 2.6f, 3.2f}, p.yaw);
+            s("Leaves").AddBox(at + Vector3(0, 4.6f, 0), {2.6f, 2.8f, 2.6f}, p.yaw + 45);
+            break;
+        case PropKind::Kiosk:
+            s("KioskWall").AddBox(at + Vector3(0, p.size.y / 2, 0), p.size, p.yaw, 8);
+            s("KioskRoof").AddBox(at + Vector3(0, p.size.y + 0.1f, 0), p.size + Vector3(0.6f, 0.2f - p.size.y, 0.6f), p.yaw, 8);
+            break;
+        case PropKind::MetroEntrance:
+            s("Concrete").AddBox(at + Vector3(0, p.size.y / 2, 0), p.size, p.yaw, 8);
+            s("MetroSign").AddBox(at + Vector3(0, p.size.y + 0.4f, 0), {0.8f, 0.8f, 0.8f}, p.yaw);
+            break;
+        case PropKind::RoofHut: s("Concrete").AddBox(at + Vector3(0, p.size.y / 2, 0), p.size, 0, 8); break;
+        case PropKind::Ramp: break;  // drawn from its solid
+    }
+}
+
+// Adds the solid's box collider to an object standing at the solid's centre.
+engine::BoxCollider* AddCollider(GameObject& go, const Vector3& center, const Vector3& size) {
+    auto* c = go.AddComponent<engine::BoxCollider>();
+    c->SetCenter(center);
+    c->SetSize(size);
+    return c;
+}
+
+GameObject* Child(GameObject* parent, std::string name, int layer = Layers::Default) {
+    auto* go = GameObject::Create(std::move(name), parent ? parent->transform() : nullptr);
+    go->SetLayer(layer);
+    return go;
+}
+
+void BuildNavigation(const Layout& layout, engine::Scene* scene) {
+    const auto sources = NavigationSources(layout);
+    const auto bounds = NavigationBounds();
+    std::shared_ptr<engine::NavMeshData> human, car;
+    // The two meshes build side by side; each build also spreads its tiles over the cores.
+    std::thread carThread([&] { car = engine::NavMeshBuilder::Build(Agents::CarSettings(), sources, bounds); });
+    human = engine::NavMeshBuilder::Build(Agents::HumanoidSettings(), sources, bounds);
+    carThread.join();
+    engine::NavMesh::AddNavMeshData(human, scene);
+    engine::NavMesh::AddNavMeshData(car, scene);
+}
+
+}  // namespace
+
+engine::Bounds NavigationBounds() {
+    engine::Bounds b;
+    b.SetMinMax({-HalfSize - 2, WaterFloorY - 1, -HalfSize - 2}, {HalfSize + 2, 80, HalfSize + 2});
+    return b;
+}
+
+std::vector<engine::NavMeshBuildSource> NavigationSources(const Layout& layout) {
+    std::vector<Solid> solids;
+    GroundSolids(layout, solids);
+    for (const auto& b : layout.blocks) {
+        BlockSolids(b, solids);
+        for (const auto& bd : b.buildings) solids.push_back(Box(bd.center, bd.size, Layers::SimpleStaticObject, Areas::Walkable));
+    }
+    for (const auto& p : layout.props) solids.push_back(PropSolid(p));
+    std::vector<engine::NavMeshBuildSource> out;
+    out.reserve(solids.size() + layout.crossings.size() + 1);
+    for (const auto& s : solids) out.push_back(engine::NavMeshBuildSource::Box(s.center, s.rotation, s.size, s.area));
+    // Crossings are marks on the road: thin boxes whose top is the road's.
+    for (const Rect& c : layout.crossings)
+        out.push_back(engine::NavMeshBuildSource::Box(c.center(-0.05f), engine::Quat::Identity(), {c.width(), 0.1f, c.depth()}, Areas::Crossing));
+    const float depth = WaterSurfaceY - WaterFloorY;
+    out.push_back(engine::NavMeshBuildSource::Box(layout.water.center(WaterSurfaceY - depth / 2), engine::Quat::Identity(),
+                                                  {layout.water.width(), depth, layout.water.depth()}, Areas::Water));
+    return out;
+}
+
+BuiltCity BuildCity(const Layout& layout, engine::Scene* scene, bool navigation) {
+    BuiltCity built;
+    auto* root = Child(nullptr, "RootCity");
+    built.root = root;
+
+    // Ground and walls: one object each, a box collider per piece.
+    std::vector<Solid> ground;
+    GroundSolids(layout, ground);
+    auto* groundObject = Child(root, "Ground", Layers::Terrain);
+    auto* walls = Child(root, "Walls", Layers::SimpleStaticObject);
+    for (const auto& s : ground) {
+        AddCollider(s.layer == Layers::Terrain ? *groundObject : *walls, s.center, s.size);
+        ++built.colliderCount;
+    }
+
+    Scenery scenery;
+    StreetScenery(layout, scenery);
+    for (std::size_t bi = 0; bi < layout.blocks.size(); ++bi) {
+        const Block& b = layout.blocks[bi];
+        const Vector3 c = b.plinth.center();
+        const int sx = static_cast<int>(std::floor((c.x + HalfSize) / LinePitch));
+        const int sz = static_cast<int>(std::floor((c.z + HalfSize) / LinePitch));
+        auto* block = Child(root, "Block_" + std::to_string(sx) + "_" + std::to_string(sz), Layers::Terrain);
+        std::vector<Solid> plinth;
+        BlockSolids(b, plinth);
+        for (const auto& s : plinth)
+            if (!s.navOnly) {
+                AddCollider(*block, s.center, s.size);
+                ++built.colliderCount;
+            }
+        int n = 0;
+        for (const auto& bd : b.buildings) {
+            auto* go = Child(block, "Building" + std::to_string(++n), Layers::SimpleStaticObject);
+            go->transform()->SetLocalPosition(bd.center);
+            AddCollider(*go, {0, 0, 0}, bd.size);
+            ++built.colliderCount;
+        }
+        BlockScenery(b, scenery);
+    }
+
+    auto* props = Child(root, "Props");
+    for (const auto& p : layout.props) {
+        const Solid s = PropSolid(p);
+        auto* go = Child(props, PropName(p.kind), s.layer);
+        go->transform()->SetPositionAndRotation(s.center, s.rotation);
+        AddCollider(*go, {0, 0, 0}, s.size);
+        ++built.colliderCount;
+        if (p.kind == PropKind::Ramp) {
+            assets::AddVisual(*go, "RampGeo", assets::Shape::Cube, SceneryMaterial("Concrete"), {0, 0, 0}, s.size);
+        }
+        PropScenery(p, scenery);
+    }
+
+    // The water: a trigger whose origin is the surface (sensors read the height from it), an
+    // area for the navigation build, and its surface drawn.
+    const float depth = WaterSurfaceY - WaterFloorY;
+    auto* water = Child(root, "Water", Layers::Water);
+    water->transform()->SetPosition(layout.water.center(WaterSurfaceY));
+    auto* trigger = AddCollider(*water, {0, -depth / 2, 0}, {layout.water.width(), depth, layout.water.depth()});
+    trigger->SetIsTrigger(true);
+    ++built.colliderCount;
+    auto* modifier = water->AddComponent<engine::NavMeshModifier>();
+    modifier->overrideArea = true;
+    modifier->area = Areas::Water;
+    scenery("Water", 8).AddFlat(layout.water.center(WaterSurfaceY), layout.water.width(), layout.water.depth());
+    scenery("QuayWall").AddBox({0, (WaterFloorY + KerbHeight) / 2, QuayEdgeZ - 0.01f}, {2 * HalfSize, KerbHeight - WaterFloorY, 0.02f}, 0, 1 | 2 | 4 | 8 | 16);
+    scenery("Concrete").AddBox({-HalfSize - 0.5f, WallHeight / 2, 0}, {1, WallHeight, 2 * HalfSize}, 0, 2 | 8);
+    scenery("Concrete").AddBox({HalfSize + 0.5f, WallHeight / 2, 0}, {1, WallHeight, 2 * HalfSize}, 0, 1 | 8);
+    scenery("Concrete").AddBox({0, WallHeight / 2, HalfSize + 0.5f}, {2 * HalfSize, WallHeight, 1}, 0, 16 | 8);
+
+    // Scenery: one object per material.
+    auto* sceneryRoot = Child(root, "Scenery");
+    for (const auto& [name, builder] : scenery.parts()) {
+        if (builder.empty()) continue;
+        auto* go = Child(sceneryRoot, name);
+        go->AddComponent<engine::MeshFilter>()->SetSharedMesh(builder.Build(name));
+        go->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(SceneryMaterial(name));
+    }
+
+    // Anchors: named empty objects, grouped.
+    auto* anchors = Child(nullptr, "Anchors");
+    built.anchors = anchors;
+    std::map<std::string, GameObject*> groups;
+    for (const auto& a : layout.anchors) {
+        GameObject* parent = anchors;
+        if (!a.group.empty()) {
+            auto& g = groups[a.group];
+            if (!g) g = Child(anchors, a.group);
+            parent = g;
+        }
+        auto* go = Child(parent, a.name);
+        go->transform()->SetPositionAndRotation(a.position, engine::Quat::Euler(0, a.yaw, 0));
+    }
+
+    if (navigation) BuildNavigation(layout, scene);
+    return built;
+}
+
+const Layout& DefaultLayout() {
+    static const Layout layout = Generate(DefaultSeed);
+    return layout;
+}
+
+}  // namespace content::city

@@ -1,0 +1,154 @@
+// The city of the Game scene: generated the same for the same seed, walkable from the player's
+// start along every street, water whose trigger origin is its surface, anchors standing on the
+// ground they are meant for.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "content/Content.h"
+#include "content/Tables.h"
+#include "content/world/City.h"
+#include "content/world/CityLayout.h"
+#include "engine/navigation/Navigation.h"
+#include "engine/physics/PhysicsAll.h"
+#include "engine/scene/Engine.h"
+
+namespace {
+
+using namespace content;
+using engine::Vector3;
+
+TEST(CityLayoutTest, TheSameSeedGivesTheSameCity) {
+    const auto a = city::Generate(7), b = city::Generate(7), c = city::Generate(8);
+    auto signature = [](const city::Layout& l) {
+        std::vector<float> s;
+        for (const auto& blk : l.blocks)
+            for (const auto& bd : blk.buildings) s.insert(s.end(), {bd.center.x, bd.center.y, bd.center.z, bd.size.x, bd.size.y, bd.size.z});
+        for (const auto& p : l.props) s.insert(s.end(), {p.position.x, p.position.z, p.yaw});
+        for (const auto& an : l.anchors) s.insert(s.end(), {an.position.x, an.position.y, an.position.z});
+        return s;
+    };
+    EXPECT_EQ(signature(a), signature(b));
+    EXPECT_NE(signature(a), signature(c));
+    // Buildings range from low shops to 20-storey towers and stay inside their lots.
+    float lowest = 1e9f, highest = 0;
+    for (const auto& blk : a.blocks)
+        for (const auto& bd : blk.buildings) {
+            const float top = bd.center.y + bd.size.y / 2;
+            lowest = std::min(lowest, top);
+            highest = std::max(highest, top);
+            EXPECT_TRUE(blk.lot.Contains(bd.center.x - bd.size.x / 2, bd.center.z - bd.size.z / 2));
+            EXPECT_TRUE(blk.lot.Contains(bd.center.x + bd.size.x / 2, bd.center.z + bd.size.z / 2));
+        }
+    EXPECT_LE(lowest, city::KerbHeight + 2 * city::StoreyHeight);
+    EXPECT_GT(highest, 15 * city::StoreyHeight);
+    EXPECT_LE(highest, city::KerbHeight + city::MaxStoreys * city::StoreyHeight + 0.01f);
+}
+
+// The Game scene is loaded once for the suite: the navigation build is the slow part.
+class GameSceneTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        engine::World::Reset();
+        content::RegisterAll();
+        engine::SceneManager::LoadScene("Game");
+        engine::World::Current().Step(0.02f);
+    }
+    static void TearDownTestSuite() { engine::World::Reset(); }
+    const city::Layout& layout() const { return city::DefaultLayout(); }
+};
+
+TEST_F(GameSceneTest, EveryStreetIsReachableFromThePlayerStart) {
+    const auto* start = layout().FindAnchor("", "PlayerStart");
+    ASSERT_NE(start, nullptr);
+    struct Probe {
+        Vector3 point;
+        int area;
+    };
+    std::vector<Probe> probes;
+    const float walk = city::RoadHalfWidth + 2;
+    for (const auto& s : layout().segments) {
+        const Vector3 a = layout().junctions[static_cast<std::size_t>(s.a)].position;
+        const Vector3 b = layout().junctions[static_cast<std::size_t>(s.b)].position;
+        const Vector3 mid = (a + b) * 0.5f;
+        const Vector3 side = s.alongX ? Vector3(0, 0, 1) : Vector3(1, 0, 0);
+        probes.push_back({mid + side * city::LaneWidth * 0.5f, Areas::Road});
+        probes.push_back({mid - side * city::LaneWidth * 1.5f, Areas::Road});
+        probes.push_back({mid + side * walk + Vector3(0, city::KerbHeight, 0), Areas::Sidewalk});
+        probes.push_back({mid - side * walk + Vector3(0, city::KerbHeight, 0), Areas::Sidewalk});
+    }
+    for (std::size_t k = 0; k < layout().junctions.size(); ++k)
+        if (layout().junctions[k].alive) probes.push_back({layout().junctions[k].position, Areas::Road});
+    for (const auto& c : layout().crossings) probes.push_back({c.center(), Areas::Crossing});
+    probes.push_back({layout().park.center(city::KerbHeight) + Vector3(30, 0, 30), Areas::Grass});
+
+    const engine::NavMeshQueryFilter all{Agents::Humanoid, engine::NavMesh::AllAreas};
+    int unreachable = 0;
+    for (const auto& p : probes) {
+        engine::NavMeshHit hit;
+        ASSERT_TRUE(engine::NavMesh::SamplePosition(p.point, hit, 1.0f, all)) << p.point.x << ", " << p.point.z;
+        EXPECT_EQ(hit.mask, Areas::Bit(p.area)) << p.point.x << ", " << p.point.z;
+        engine::NavMeshPath path;
+        engine::NavMesh::CalculatePath(start->position, p.point, all, path);
+        if (path.status() != engine::NavMeshPathStatus::PathComplete) {
+            ++unreachable;
+            ADD_FAILURE() << "unreachable: " << p.point.x << ", " << p.point.z;
+        }
+    }
+    EXPECT_EQ(unreachable, 0);
+    // Pedestrians get from the start to the far side of the city without setting foot on a road.
+    engine::NavMeshPath walkPath;
+    engine::NavMesh::CalculatePath(start->position, {350 + walk, city::KerbHeight, 350}, {Agents::Humanoid, Areas::PedestrianMask}, walkPath);
+    EXPECT_EQ(walkPath.status(), engine::NavMeshPathStatus::PathComplete);
+    // Cars have their own mesh on the roads.
+    engine::NavMeshHit carHit;
+    EXPECT_TRUE(engine::NavMesh::SamplePosition({0, 0, 50}, carHit, 1.0f, {Agents::Car, Areas::VehicleMask}));
+}
+
+TEST_F(GameSceneTest, WaterSurfaceIsTheTriggerOrigin) {
+    auto* water = engine::GameObject::Find("RootCity/Water");
+    ASSERT_NE(water, nullptr);
+    auto* trigger = water->GetComponent<engine::BoxCollider>();
+    ASSERT_TRUE(trigger && trigger->isTrigger());
+    EXPECT_EQ(water->layer(), Layers::Water);
+    const float surface = water->transform()->position().y;
+    EXPECT_FLOAT_EQ(surface, city::WaterSurfaceY);
+    EXPECT_NEAR(trigger->bounds().max().y, surface, 1e-4f);
+    // Deep enough to swim in: a body 2 m tall fits below the surface.
+    EXPECT_GT(surface - trigger->bounds().min().y, 3.5f);
+    // A ray from above meets the volume at its origin's height, and the basin floor below.
+    const Vector3 above{0, 10, (city::QuayEdgeZ - city::HalfSize) / 2};
+    engine::RaycastHit hit;
+    ASSERT_TRUE(engine::Physics::Raycast(above, {0, -1, 0}, hit, 50, 1u << Layers::Water, engine::QueryTriggerInteraction::Collide));
+    EXPECT_NEAR(hit.point.y, surface, 1e-3f);
+    ASSERT_TRUE(engine::Physics::Raycast(above, {0, -1, 0}, hit, 50, Layers::StaticMask(), engine::QueryTriggerInteraction::Ignore));
+    EXPECT_NEAR(hit.point.y, city::WaterFloorY, 1e-3f);
+    engine::NavMeshHit nav;
+    EXPECT_TRUE(engine::NavMesh::SamplePosition({0, surface, above.z}, nav, 1.0f, {Agents::Car, engine::NavMesh::AllAreas}));
+    EXPECT_EQ(nav.mask, Areas::Bit(Areas::Water));
+}
+
+TEST_F(GameSceneTest, EveryAnchorStandsOnItsGround) {
+    ASSERT_FALSE(layout().anchors.empty());
+    int checked = 0;
+    for (const auto& a : layout().anchors) {
+        const std::string path = "Anchors/" + (a.group.empty() ? a.name : a.group + "/" + a.name);
+        auto* go = engine::GameObject::Find(path);
+        ASSERT_NE(go, nullptr) << path;
+        engine::RaycastHit hit;
+        const bool found = engine::Physics::Raycast(go->transform()->position(), {0, -1, 0}, hit, 2.0f, engine::AllLayers,
+                                                    engine::QueryTriggerInteraction::Ignore);
+        ASSERT_TRUE(found) << path;
+        EXPECT_EQ(hit.gameObject->layer(), a.groundLayer) << path << " stands on " << hit.gameObject->name();
+        EXPECT_LT(hit.distance, 0.3f) << path;
+        ++checked;
+    }
+    for (const char* group : {"RespawnPoints", "Garages", "MetroStations", "QuestStarts", "PickUps", "Collectibles",
+                              "TrafficLights", "PedestrianSpawns", "VehicleSpawns"})
+        EXPECT_NE(engine::GameObject::Find(std::string("Anchors/") + group), nullptr) << group;
+    EXPECT_GT(checked, 500);
+}
+
+}  // namespace

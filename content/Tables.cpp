@@ -42,12 +42,17 @@ const std::vector<std::string_view>& All() {
 namespace Agents {
 engine::NavMeshBuildSettings HumanoidSettings() {
     auto s = engine::NavMeshBuildSettings::Humanoid();
+    // Half-metre voxels: the city's narrowest walkways (4 m sidewalks, 6 m alleys, 3 m
+    // crossings) keep their shape and the whole square kilometre builds in a fraction of a second.
+    s.voxelSize = 0.5f;
     s.layerMask = Layers::StaticMask() | (1u << Layers::Water);
     s.defaultArea = Areas::Walkable;
     return s;
 }
 engine::NavMeshBuildSettings CarSettings() {
     auto s = engine::NavMeshBuildSettings::Car();
+    // Metre voxels: cars keep to 14 m roads and never need finer detail.
+    s.voxelSize = 1.0f;
     s.layerMask = Layers::StaticMask() | (1u << Layers::Water);
     s.defaultArea = Areas::Walkable;
     return s;

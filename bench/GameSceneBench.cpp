@@ -1,0 +1,65 @@
+// The Game scene's running cost: loading the whole scene headless (the city, its colliders and
+// both navigation meshes), the process's peak memory, and how many game seconds run per wall
+// second over 60 s of game time at the 50 Hz physics step. The scene is loaded as the game loads
+// it, so whatever later content adds to it is measured too.
+// Goals: load <= 0.3 s, peak <= 150 MB, >= 100x real time.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+
+#include "content/Content.h"
+#include "engine/scene/Engine.h"
+
+namespace {
+
+// The process's peak resident memory in MB (VmHWM), 0 where it cannot be read.
+double PeakMemoryMB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+void LoadGame() {
+    engine::World::Reset();
+    content::RegisterAll();
+    engine::SceneManager::LoadScene("Game");
+}
+
+void BM_GameSceneLoad(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine::World::Reset();
+        state.ResumeTiming();
+        LoadGame();
+    }
+    state.counters["peak_MB"] = PeakMemoryMB();
+    engine::World::Reset();
+}
+BENCHMARK(BM_GameSceneLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_GameScene60s(benchmark::State& state) {
+    const float dt = 0.02f;  // one physics step per frame
+    const int frames = static_cast<int>(60.0f / dt);
+    double wall = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        LoadGame();
+        auto& world = engine::World::Current();
+        world.Step(dt);  // the first frame's Start hooks
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < frames; ++i) world.Step(dt);
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    state.counters["game_s_per_wall_s"] = 60.0 * static_cast<double>(state.iterations()) / wall;
+    state.counters["peak_MB"] = PeakMemoryMB();
+    engine::World::Reset();
+}
+BENCHMARK(BM_GameScene60s)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include "engine/base/Format.h"
 
+#include "engine/base/Strings.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -553,13 +555,6 @@ std::size_t CodePoints(std::string_view s) {
     throw Exception("Format error: " + what + " in \"" + std::string(format) + "\"");
 }
 
-std::string_view TrimView(std::string_view s) {
-    std::size_t a = 0, b = s.size();
-    while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
-    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
-    return s.substr(a, b - a);
-}
-
 bool ParseInt(std::string_view s, int& out) {
     if (s.empty() || s.size() > 7) return false;
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -658,51 +653,5 @@ std::string ToString(double v) { return DefaultDouble(v); }
 std::string ToString(int v) { return std::to_string(v); }
 std::string ToString(std::int64_t v) { return std::to_string(v); }
 std::string ToString(bool v) { return v ? "True" : "False"; }
-
-std::string ToLower(std::string_view s) {
-    std::string r(s);
-    for (char& c : r)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return r;
-}
-
-std::string ToUpper(std::string_view s) {
-    std::string r(s);
-    for (char& c : r)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return r;
-}
-
-std::vector<std::string> Split(std::string_view s, char sep) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= s.size(); ++i) {
-        if (i == s.size() || s[i] == sep) {
-            out.emplace_back(s.substr(start, i - start));
-            start = i + 1;
-        }
-    }
-    return out;
-}
-
-std::string Trim(std::string_view s) { return std::string(TrimView(s)); }
-
-bool StartsWith(std::string_view s, std::string_view prefix) { return s.starts_with(prefix); }
-bool EndsWith(std::string_view s, std::string_view suffix) { return s.ends_with(suffix); }
-
-std::string Replace(std::string_view s, std::string_view from, std::string_view to) {
-    if (from.empty()) return std::string(s);  // nothing to look for
-    std::string out;
-    std::size_t pos = 0;
-    while (true) {
-        std::size_t hit = s.find(from, pos);
-        if (hit == std::string_view::npos) break;
-        out.append(s.substr(pos, hit - pos));
-        out.append(to);
-        pos = hit + from.size();
-    }
-    out.append(s.substr(pos));
-    return out;
-}
 
 }  // namespace engine

@@ -54,13 +54,4 @@ std::string ToString(int v);
 std::string ToString(std::int64_t v);
 std::string ToString(bool v);
 
-// Case-insensitive ASCII helpers the game's text handling needs.
-std::string ToLower(std::string_view s);
-std::string ToUpper(std::string_view s);
-std::vector<std::string> Split(std::string_view s, char sep);
-std::string Trim(std::string_view s);
-bool StartsWith(std::string_view s, std::string_view prefix);
-bool EndsWith(std::string_view s, std::string_view suffix);
-std::string Replace(std::string_view s, std::string_view from, std::string_view to);
-
 }  // namespace engine

@@ -1,6 +1,5 @@
 #include "engine/base/Log.h"
 
-#include <cxxabi.h>
 #include <execinfo.h>
 
 #include <cstdio>
@@ -8,6 +7,8 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+
+#include "engine/base/Strings.h"
 
 namespace engine {
 namespace {
@@ -41,25 +42,14 @@ const char* LevelTag(LogLevel l) {
 }
 
 // Turns "binary(_ZN3foo3barEv+0x12) [0x...]" into "foo::bar()".
-std::string Demangle(const char* symbol) {
+std::string FrameText(const char* symbol) {
     const char* open = std::strchr(symbol, '(');
     const char* plus = open ? std::strchr(open, '+') : nullptr;
     if (!open || !plus || plus == open + 1) return symbol;
-    std::string mangled(open + 1, plus);
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> out(
-        abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status), std::free);
-    if (status == 0 && out) return out.get();
-    return mangled;
+    return Demangle(std::string(open + 1, plus).c_str());
 }
 
 }  // namespace
-
-std::string DemangleTypeName(const std::type_info& t) {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> out(abi::__cxa_demangle(t.name(), nullptr, nullptr, &status), std::free);
-    return status == 0 && out ? std::string(out.get()) : std::string(t.name());
-}
 
 std::string StackTrace(int skipFrames) {
     void* frames[48];
@@ -68,7 +58,7 @@ std::string StackTrace(int skipFrames) {
     std::string out;
     // Skip this function itself and the caller-requested frames.
     for (int i = 1 + skipFrames; i < n; ++i) {
-        out += symbols ? Demangle(symbols[i]) : std::string("?");
+        out += symbols ? FrameText(symbols[i]) : std::string("?");
         out += '\n';
     }
     std::free(symbols);

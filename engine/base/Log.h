@@ -19,9 +19,6 @@ struct LogEntry {
     std::string text;
 };
 
-// "engine::Foo" for typeid(engine::Foo).
-std::string DemangleTypeName(const std::type_info& t);
-
 // The current stack of the calling thread as text, one frame per line.
 std::string StackTrace(int skipFrames = 0);
 

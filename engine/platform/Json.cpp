@@ -1,9 +1,5 @@
 #include "engine/platform/Json.h"
 
-#include "engine/platform/EnumTable.h"
-
-#include <cxxabi.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -13,6 +9,9 @@
 #include <map>
 #include <mutex>
 #include <unordered_set>
+
+#include "engine/base/Strings.h"
+#include "engine/platform/EnumTable.h"
 
 namespace engine {
 
@@ -255,13 +254,7 @@ void Rename(TypeInfo& info, std::string name) {
     r.byName[info.name] = &info;
 }
 
-std::string ReadableName(std::type_index type) {
-    int status = 0;
-    char* out = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-    std::string name = status == 0 && out ? out : type.name();
-    std::free(out);
-    return name;
-}
+std::string ReadableName(std::type_index type) { return Demangle(type.name()); }
 
 const TypeInfo& Require(std::type_index type) {
     const TypeInfo* info = Find(type);
@@ -315,11 +308,7 @@ std::int64_t ReadEnum(const TypeInfo& info, const Json& in) {
         for (const auto& [name, v] : info.enumMembers)
             if (name == s) return v;
         for (const auto& [name, v] : info.enumMembers)
-            if (name.size() == s.size() &&
-                std::equal(name.begin(), name.end(), s.begin(), [](char a, char b) {
-                    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-                }))
-                return v;
+            if (EqualsNoCase(name, s)) return v;
         Fail("Requested value '" + s + "' was not found in " + info.name);
     }
     std::int64_t s = 0;

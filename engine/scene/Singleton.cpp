@@ -1,5 +1,7 @@
 #include "engine/scene/Singleton.h"
 
+#include "engine/base/Strings.h"
+
 namespace engine::singleton_detail {
 
 std::string ClassName(const std::type_info& type) {

@@ -1,10 +1,10 @@
 // The immediate-mode GUI's look: the shared font atlas, text sizes, styles and skins.
 
-#include <cctype>
 #include <cfloat>
 #include <cmath>
 
 #include "engine/base/Log.h"
+#include "engine/base/Strings.h"
 #include "engine/ui/internal/GuiState.h"
 
 namespace engine {
@@ -50,17 +50,6 @@ ImVec4 ToVec4(Color c) { return ImVec4(Mathf::Clamp01(c.r), Mathf::Clamp01(c.g),
 }  // namespace gui_internal
 
 using namespace gui_internal;
-
-namespace {
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-    return true;
-}
-
-}  // namespace
 
 const std::vector<int>& GuiSystem::BakedFontSizes() {
     static const std::vector<int> sizes{DefaultFontSize, 12, 45, 60, 62};

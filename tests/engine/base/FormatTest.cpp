@@ -218,37 +218,3 @@ TEST(FormatDefaults, DoubleIntAndBoolText) {
     EXPECT_EQ(ToString(false), "False");
     EXPECT_EQ(Format("{0}", 5u), "5");
 }
-
-// ---------------------------------------------------------------------------------------------
-// Text helpers
-
-TEST(TextHelpers, SplitKeepsEmptyParts) {
-    struct Case {
-        const char* in;
-        std::vector<std::string> parts;
-    };
-    std::vector<Case> cases = {
-        {"a,b,,c", {"a", "b", "", "c"}}, {"", {""}}, {",", {"", ""}}, {"abc", {"abc"}}, {"a,", {"a", ""}}};
-    for (const auto& c : cases) EXPECT_EQ(Split(c.in, ','), c.parts) << c.in;
-}
-
-TEST(TextHelpers, TrimCaseAndAffixes) {
-    EXPECT_EQ(Trim("  a b \t\r\n"), "a b");
-    EXPECT_EQ(Trim("   "), "");
-    EXPECT_EQ(ToLower("MiXeD 123 Ä"), "mixed 123 Ä");  // ASCII only; other bytes untouched
-    EXPECT_EQ(ToUpper("MiXeD 123"), "MIXED 123");
-    EXPECT_TRUE(StartsWith("Player(Clone)", "Player"));
-    EXPECT_FALSE(StartsWith("Pl", "Player"));
-    EXPECT_TRUE(EndsWith("Player(Clone)", "(Clone)"));
-    EXPECT_TRUE(EndsWith("x", ""));
-    EXPECT_FALSE(EndsWith("Clone", "(Clone)"));
-}
-
-TEST(TextHelpers, ReplaceEveryOccurrence) {
-    EXPECT_EQ(Replace("a-b-c", "-", "+"), "a+b+c");
-    EXPECT_EQ(Replace("aaa", "aa", "b"), "ba");  // left to right, without overlaps
-    EXPECT_EQ(Replace("abc", "x", "y"), "abc");
-    EXPECT_EQ(Replace("abc", "", "y"), "abc");
-    EXPECT_EQ(Replace("{name} and {name}", "{name}", "Bob"), "Bob and Bob");
-    EXPECT_EQ(Replace("abc", "b", ""), "ac");
-}

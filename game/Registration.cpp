@@ -4,6 +4,9 @@ namespace Game {
 
 void RegisterAll() {
     RegisterCore();
+    RegisterDamage();
+    RegisterMissions();
+    RegisterEconomy();
 }
 
 }  // namespace Game

@@ -12,5 +12,8 @@ void RegisterAll();
 
 // One per subsystem; only RegisterAll calls them.
 void RegisterCore();
+void RegisterDamage();
+void RegisterMissions();
+void RegisterEconomy();
 
 }  // namespace Game

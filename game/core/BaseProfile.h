@@ -6,21 +6,10 @@
 // Stored key: SerializationPrefix + key. Stored value: the text PelixSerializier::JSONSerialize
 // makes of the value, e.g. {"$content":5,"$type":"System.Int32"}.
 //
-// Reading, in C++ terms. A stored text is first parsed into the general object it was written as
-// (its "$type" says which). Then:
-// - a convertible value (a number, boolean, string or enumeration) is converted to T by the
-//   standard conversions: any number to any number (a stored long reads as int when it fits, a
-//   double as float), numbers and booleans to each other, numbers and booleans to and from text
-//   ("True", "12"), an enumeration to its number or name; an enumeration type T only takes a
-//   value of that very enumeration. A conversion that does not work "fails";
-// - any other value (record, class, array, dictionary) is cast to T: it is rebuilt as T when its
-//   "$type" names T (or, for std::shared_ptr<T>, a registered subclass of T); any other type
-//   raises engine::JsonCastError, the invalid cast. A value that cannot be fully rebuilt keeps
-//   what was read before the failure.
-//
-// Null. Absent, empty or unparsable text, the text "null", and a value of a type nobody
-// registered read as null. The forms that can hold null are std::optional<U> (for which the
-// conversions above apply to U) and std::shared_ptr<U>; every other T is a value type here. So:
+// Reading follows engine/platform/StoredValue.h: convertible values (numbers, booleans, texts,
+// enumerations) convert by the standard conversions, other values are cast. Null is absent, empty
+// or unparsable text, the text "null", and a value of a type nobody registered; only
+// std::optional<U> and std::shared_ptr<U> hold it. So:
 // - ResolveValue<T> stores and returns the default for null and for a failed conversion;
 // - ResolveValueWitoutDefault<T> logs "BaseProfile: Error loading value with key = <stored key>"
 //   when the text is absent or unparsable, returns an empty optional/shared_ptr for null, and
@@ -34,154 +23,16 @@
 // key + ArrayLengthInteline. A write stores the elements first and the count last, so that a
 // write cut short never leaves a count naming an element that is not there.
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 #include "engine/base/Log.h"
-#include "engine/platform/Json.h"
-#include "engine/platform/PreferenceStore.h"
+#include "engine/platform/StoredValue.h"
 #include "game/core/PelixSerializier.h"
 
 namespace Game {
-
-namespace profile_detail {
-
-template <class T>
-struct IsOptional : std::false_type {};
-template <class U>
-struct IsOptional<std::optional<U>> : std::true_type {};
-template <class T>
-struct IsSharedPtr : std::false_type {};
-template <class U>
-struct IsSharedPtr<std::shared_ptr<U>> : std::true_type {};
-
-template <class T>
-inline constexpr bool Nullable = IsOptional<T>::value || IsSharedPtr<T>::value;
-template <class T>
-inline constexpr bool Convertible =
-    std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_same_v<T, std::string>;
-
-// A stored value as the general object it was written as.
-struct Box {
-    enum class Kind { Null, Integer, Float, Bool, String, Enum, Other };
-    Kind kind = Kind::Null;
-    std::string type;       // "$type", or the natural type of an untagged value ("" for objects)
-    std::int64_t integer = 0;  // Integer; Enum: the member's value
-    double number = 0;      // Float; a System.Single is already rounded to float
-    bool single = false;    // Float came from a System.Single
-    bool boolean = false;
-    std::string text;       // String; Enum: the member's name
-};
-
-// Classifies a parsed stored value. Tagged primitives whose content does not fit their tag, and
-// tags that name no known type, read as null (as a failed rebuild does).
-Box Unbox(const engine::Json& parsed);
-// True when a non-convertible value's "$type" names a known type (so a mismatch is a cast error).
-bool IsKnownTypeName(const std::string& name);
-
-// Standard conversions; false with `error` set when the value does not convert.
-bool ToBool(const Box& box, bool& out, std::string& error);
-bool ToInteger(const Box& box, std::int64_t lo, std::uint64_t hi, const std::string& target,
-               std::int64_t& outSigned, std::uint64_t& outUnsigned, std::string& error);
-bool ToDouble(const Box& box, bool toSingle, double& out, std::string& error);
-bool ToText(const Box& box, std::string& out, std::string& error);
-std::string InvalidCastText(const Box& box, const std::string& target);
-[[noreturn]] void ThrowCast(const Box& box, const std::string& target);
-
-enum class Status { Value, Null, Failed };
-
-template <class T>
-struct Result {
-    Status status = Status::Null;
-    std::optional<T> value;
-    std::string error;
-
-    static Result Ok(T v) { return Result{Status::Value, std::move(v), {}}; }
-    static Result Fail(std::string e) { return Result{Status::Failed, std::nullopt, std::move(e)}; }
-};
-
-template <class T>
-Result<T> ConvertBox(const Box& box) {
-    std::string error;
-    if constexpr (std::is_same_v<T, bool>) {
-        bool b = false;
-        if (ToBool(box, b, error)) return Result<T>::Ok(b);
-    } else if constexpr (std::is_integral_v<T>) {
-        std::int64_t s = 0;
-        std::uint64_t u = 0;
-        if (ToInteger(box, static_cast<std::int64_t>(std::numeric_limits<T>::min()),
-                      static_cast<std::uint64_t>(std::numeric_limits<T>::max()), engine::JsonTypeName<T>(), s, u, error))
-            return Result<T>::Ok(std::is_signed_v<T> ? static_cast<T>(s) : static_cast<T>(u));
-    } else if constexpr (std::is_floating_point_v<T>) {
-        double d = 0;
-        if (ToDouble(box, std::is_same_v<T, float>, d, error)) return Result<T>::Ok(static_cast<T>(d));
-    } else if constexpr (std::is_same_v<T, std::string>) {
-        std::string s;
-        if (ToText(box, s, error)) return Result<T>::Ok(std::move(s));
-    } else if constexpr (std::is_enum_v<T>) {
-        if (box.kind == Box::Kind::Enum && box.type == engine::JsonTypeName<T>())
-            return Result<T>::Ok(static_cast<T>(box.integer));
-        error = InvalidCastText(box, engine::JsonTypeName<T>());
-    } else {
-        error = InvalidCastText(box, engine::JsonTypeName<T>());
-    }
-    return Result<T>::Fail(std::move(error));
-}
-
-// Rebuilds a class-like T from its form; what was read before a failure is kept.
-template <class T>
-Result<T> Rebuild(const engine::Json& parsed) {
-    T out{};
-    try {
-        engine::FromJson(parsed, out);
-    } catch (const engine::JsonCastError&) {
-        throw;
-    } catch (const engine::JsonError&) {
-        if constexpr (IsSharedPtr<T>::value) {
-            if (!out) return {};
-        }
-    }
-    return Result<T>::Ok(std::move(out));
-}
-
-// A parsed stored value converted or cast to T. Throws engine::JsonCastError for invalid casts.
-template <class T>
-Result<T> Convert(const engine::Json& parsed) {
-    if constexpr (IsOptional<T>::value) {
-        using U = typename T::value_type;
-        Result<U> inner = Convert<U>(parsed);
-        Result<T> out;
-        out.status = inner.status;
-        out.error = std::move(inner.error);
-        if (inner.value) out.value = T(std::move(*inner.value));
-        return out;
-    } else if constexpr (std::is_same_v<T, engine::Json>) {
-        if (parsed.is_null()) return {};
-        return Result<T>::Ok(parsed);
-    } else {
-        if constexpr (!Convertible<T>) {
-            // A value tagged with T's own name is T, whatever form its type has.
-            std::optional<std::string> tag = engine::JsonTypeTag(parsed);
-            if (tag && *tag == engine::JsonTypeName<T>()) return Rebuild<T>(parsed);
-        }
-        Box box = Unbox(parsed);
-        if (box.kind == Box::Kind::Null) return {};
-        if (box.kind != Box::Kind::Other) return ConvertBox<T>(box);
-        if constexpr (Convertible<T>) {
-            ThrowCast(box, engine::JsonTypeName<T>());
-        } else {
-            if constexpr (!IsSharedPtr<T>::value) {
-                if (!box.type.empty()) ThrowCast(box, engine::JsonTypeName<T>());
-            }
-            return Rebuild<T>(parsed);
-        }
-    }
-}
-
-}  // namespace profile_detail
 
 class BaseProfile {
 public:
@@ -220,10 +71,9 @@ public:
     // The stored value as T; the default (stored back) when it is null or does not convert.
     template <class T>
     static T ResolveValue(const std::string& key, T defaultValue) {
-        std::optional<engine::Json> parsed = Read(key);
-        if (parsed) {
-            profile_detail::Result<T> r = profile_detail::Convert<T>(*parsed);
-            if (r.status == profile_detail::Status::Value) return std::move(*r.value);
+        if (std::optional<engine::StoredValue> stored = Read(key)) {
+            engine::StoredValue::Read<T> r = stored->As<T>();
+            if (r.status == engine::StoredValue::Status::Value) return std::move(*r.value);
         }
         StoreValue(defaultValue, key);
         return defaultValue;
@@ -235,24 +85,24 @@ public:
     // The stored value as T, without writing anything (null handling in the header comment).
     template <class T>
     static T ResolveValueWitoutDefault(const std::string& key) {
-        std::optional<engine::Json> parsed = Read(key);
-        if (!parsed) LogLoadError(key);
-        profile_detail::Result<T> r;
-        if (parsed) r = profile_detail::Convert<T>(*parsed);
-        if (r.status == profile_detail::Status::Value) return std::move(*r.value);
-        if (r.status == profile_detail::Status::Failed) throw ConversionException(r.error);
-        if constexpr (profile_detail::Nullable<T>) return T{};
+        std::optional<engine::StoredValue> stored = Read(key);
+        if (!stored) LogLoadError(key);
+        engine::StoredValue::Read<T> r;
+        if (stored) r = stored->As<T>();
+        if (r.status == engine::StoredValue::Status::Value) return std::move(*r.value);
+        if (r.status == engine::StoredValue::Status::Failed) throw ConversionException(r.error);
+        if constexpr (engine::StoredValue::HoldsNull<T>) return T{};
         else throw NullValueException(StoredKey(key));
     }
 
     // The stored value as T; NullValueStoredExeption when there is none. Writes nothing.
     template <class T>
     static T GetValue(const std::string& key) {
-        std::optional<engine::Json> parsed = Read(key);
-        if (!parsed) throw NullValueStoredExeption();
-        profile_detail::Result<T> r = profile_detail::Convert<T>(*parsed);
-        if (r.status == profile_detail::Status::Value) return std::move(*r.value);
-        if (r.status == profile_detail::Status::Failed) throw ConversionException(r.error);
+        std::optional<engine::StoredValue> stored = Read(key);
+        if (!stored) throw NullValueStoredExeption();
+        engine::StoredValue::Read<T> r = stored->As<T>();
+        if (r.status == engine::StoredValue::Status::Value) return std::move(*r.value);
+        if (r.status == engine::StoredValue::Status::Failed) throw ConversionException(r.error);
         throw NullValueStoredExeption();
     }
 
@@ -296,9 +146,26 @@ public:
 
     // Deletes every key of the preference store, raw keys outside the prefix included.
     static void ClearProfile();
-    // The progress wipe: stat upgrades, old per-weapon flags, quest state, completed training
-    // steps, items bought with money, the loadout and the faction relations. Everything else
-    // (device settings, player values, gem purchases, achievements, raw keys...) survives.
+
+    // The progress wipe's steps, in the order it runs them. Each subsystem registers the keys it
+    // owns under its step from its registration function (game/Registration.h); within a step,
+    // keys go in the order registered. The order is part of the result: deletes are not flushed
+    // by themselves, and the last step's array clear flushes the whole wipe to disk.
+    enum class WipeStep {
+        StatUpgrades = 0,       // points spent per stat
+        OldWeaponFlags = 1,     // per-weapon ownership flags of old saves
+        QuestState = 2,         // completed quests and the direction-arrow option
+        CompletedTraining = 3,  // the tutorial's completed steps
+        CoinPurchases = 4,      // items bought with money
+        Loadout = 5,            // the equipped items
+        FactionRelations = 6,   // the player's relation per faction
+    };
+    // A value key the wipe deletes, or an array it clears (ClearArray). Registering a key again
+    // changes nothing.
+    static void RegisterWipedValue(WipeStep step, const std::string& key);
+    static void RegisterWipedArray(WipeStep step, const std::string& key);
+    // The progress wipe: every registered key, step by step. Everything else (device settings,
+    // player values, gem purchases, achievements, raw keys...) survives.
     static void ClearBaseProfileWithoutSystemSettings();
 
     // Device settings. SoundVolume is kept as a double, MusicVolume as a float; both default 1.
@@ -312,7 +179,7 @@ public:
 private:
     static void StoreText(const std::string& text, const std::string& key);
     // The parsed stored value; nullopt for absent, empty or unparsable text.
-    static std::optional<engine::Json> Read(const std::string& key);
+    static std::optional<engine::StoredValue> Read(const std::string& key);
     static void LogLoadError(const std::string& key);
     static void ClearArrayKeys(const std::string& key);
 };

@@ -1,14 +1,14 @@
 #pragma once
 // The game's one door to the JSON reader and writer. Values are written as stored values: the
 // value declared as a general object, so the top level always names its run-time type in
-// "$type" (see engine/platform/Json.h for the form). Types register their full names with
-// engine::JsonType where they are defined.
+// "$type" (engine/platform/StoredValue.h). Types register their stored forms from their
+// subsystem's registration function (game/Registration.h).
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-#include "engine/platform/Json.h"
+#include "engine/platform/StoredValue.h"
 
 namespace Game {
 
@@ -17,11 +17,11 @@ public:
     // The stored-value text of `value`, printed compactly; "null" for null.
     template <class T>
     static std::string JSONSerialize(const T& value) {
-        return engine::Serialize(value);
+        return engine::StoredValue::TextOf(value);
     }
-    static std::string JSONSerialize(std::nullptr_t) { return "null"; }
+    static std::string JSONSerialize(std::nullptr_t) { return engine::StoredValue::NullText(); }
     static std::string JSONSerialize(const char* text) {
-        return text ? engine::Serialize(std::string(text)) : std::string("null");
+        return text ? engine::StoredValue::TextOf(std::string(text)) : engine::StoredValue::NullText();
     }
 
     // Parses `text` (a failure, "No input" for empty text, throws engine::JsonError), then rebuilds
@@ -29,18 +29,12 @@ public:
     // it, a default T when nothing was.
     template <class T>
     static T JSONDeserialize(std::string_view text) {
-        engine::Json parsed = engine::ParseJson(text);
-        T out{};
-        try {
-            engine::FromJson(parsed, out);
-        } catch (const engine::JsonError&) {
-        }
-        return out;
+        return engine::StoredValue::Parse(text).Rebuild<T>();
     }
 
-    // As a general object: the parsed tree with its "$type" tags, for callers that decide the
-    // type afterwards (the profile store converts or casts it). Parse failures throw as above.
-    static engine::Json JSONDeserialize(std::string_view text) { return engine::ParseJson(text); }
+    // As a general object, for callers that decide the type afterwards (the profile store
+    // converts or casts it). Parse failures throw as above.
+    static engine::StoredValue JSONDeserialize(std::string_view text) { return engine::StoredValue::Parse(text); }
 };
 
 }  // namespace Game

@@ -13,6 +13,7 @@
 
 #include "engine/platform/Json.h"
 #include "engine/platform/PreferenceStore.h"
+#include "game/Registration.h"
 #include "game/core/BaseProfile.h"
 #include "game/core/PelixSerializier.h"
 #include "support/Fixtures.h"
@@ -83,6 +84,7 @@ class ProfileTest : public skyline_test::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        Game::RegisterAll();
         RegisterTypes();
         path_ = testing::TempDir() + "profile-" + testing::UnitTest::GetInstance()->current_test_info()->name() + ".db";
         RemoveFiles();
@@ -103,6 +105,11 @@ protected:
         engine::Prefs::SetString(BaseProfile::StoredKey(key), text);
     }
     static std::string IntText(int v) { return "{\"$content\":" + std::to_string(v) + ",\"$type\":\"System.Int32\"}"; }
+    // The default store closed without a flush and opened again: what reached the disk.
+    void Reopen() {
+        engine::PreferenceStore::SetDefault(nullptr);
+        engine::PreferenceStore::SetDefault(std::make_unique<engine::PreferenceStore>(path_));
+    }
 
 private:
     void RemoveFiles() {
@@ -409,6 +416,25 @@ TEST_F(ProfileTest, TheProgressWipeClearsProgressAndKeepsEverythingElse) {
     EXPECT_EQ(engine::Prefs::GetString("lang"), "en");
     EXPECT_TRUE(BaseProfile::ResolveValue("QwestArrow", true));
     EXPECT_EQ(BaseProfile::ResolveArray<int>("GemsBoughtItemsKeys"), (std::vector<int>{7}));
+}
+
+// Each subsystem registers its keys under its step; the steps keep their order whatever the order
+// of registration, so the last step's array clear flushes every delete before it.
+TEST_F(ProfileTest, TheProgressWipeRunsStepByStepAndEndsOnDisk) {
+    BaseProfile::RegisterWipedValue(BaseProfile::WipeStep::StatUpgrades, "LateRegisteredStat");
+    BaseProfile::RegisterWipedValue(BaseProfile::WipeStep::StatUpgrades, "LateRegisteredStat");  // once
+    BaseProfile::StoreValue(5, "LateRegisteredStat");
+    BaseProfile::StoreValue(Loadout{}, "Loadout");
+    BaseProfile::StoreValue(3, "Health");
+    BaseProfile::StoreArray(std::vector<float>{0.5f}, "PlayerRelationsValues");
+
+    BaseProfile::ClearBaseProfileWithoutSystemSettings();
+    EXPECT_FALSE(engine::PreferenceStore::Default().HasUnflushedChanges());
+    Reopen();
+
+    for (const char* gone : {"LateRegisteredStat", "Loadout", "Health", "PlayerRelationsValues0"})
+        EXPECT_EQ(Raw(gone), "<absent>") << gone;
+    EXPECT_EQ(Raw("PlayerRelationsValuesLength"), IntText(0));
 }
 
 TEST_F(ProfileTest, TheSerializerSwallowsRebuildFailuresButNotParseFailures) {

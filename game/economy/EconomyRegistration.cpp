@@ -1,0 +1,21 @@
+#include "engine/platform/EnumTable.h"
+#include "game/Registration.h"
+#include "game/core/BaseProfile.h"
+#include "game/core/StatsList.h"
+#include "game/core/WeaponNameList.h"
+
+namespace Game {
+
+void RegisterEconomy() {
+    using Step = BaseProfile::WipeStep;
+    // A stat's member name is the key of the points spent on it.
+    for (const std::string& name : engine::EnumNames<StatsList>()) BaseProfile::RegisterWipedValue(Step::StatUpgrades, name);
+    // Old saves kept one ownership flag per weapon name; the loadout reads them once.
+    for (const std::string& name : engine::EnumNames<Weapons::WeaponNameList>())
+        BaseProfile::RegisterWipedValue(Step::OldWeaponFlags, name);
+    // Only the items bought with money: "BoughtItemsValues" and the gem tables survive.
+    BaseProfile::RegisterWipedArray(Step::CoinPurchases, "BoughtItemsKeys");
+    BaseProfile::RegisterWipedValue(Step::Loadout, "Loadout");
+}
+
+}  // namespace Game

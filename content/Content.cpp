@@ -2,6 +2,7 @@
 
 #include "content/Actors.h"
 #include "content/Scenes.h"
+#include "content/Subsystems.h"
 #include "content/Tables.h"
 #include "engine/scene/Engine.h"
 #include "game/Registration.h"
@@ -12,6 +13,7 @@ void RegisterAll() {
     static bool done = false;
     if (done) return;
     done = true;
+    InstallDefaultSubsystems();
     Game::RegisterAll();
     RegisterTables();
     RegisterActors();

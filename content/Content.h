@@ -4,8 +4,8 @@
 
 namespace content {
 
-// The game's registrations (Game::RegisterAll), then every scene, template and layer name. Safe
-// to call more than once.
+// The default subsystems of every world, the game's registrations (Game::RegisterAll), then every
+// scene, template and layer name. Safe to call more than once.
 void RegisterAll();
 // The scene the game starts in.
 std::string FirstScene();

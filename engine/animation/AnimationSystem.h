@@ -17,9 +17,13 @@ class Animation;
 
 class AnimationSystem : public Subsystem {
 public:
-    int StageOrder() const override { return 0; }
-    void FixedStep() override;
-    void AnimationStage() override;
+    void JoinStages(World& w) override {
+        w.Join(Stage::PhysicsAnimation, *this, &AnimationSystem::FixedStep);
+        w.Join(Stage::Animation, *this, &AnimationSystem::AnimationStage);
+    }
+    // Physics-rate animators, in each physics step before the simulation.
+    void FixedStep();
+    void AnimationStage();
 
     void Add(Animator* a);
     void Remove(Animator* a);

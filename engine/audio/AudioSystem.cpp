@@ -27,7 +27,7 @@ void AudioSystem::UseBackend(std::unique_ptr<AudioBackend> b) {
     backend_ = std::move(b);
 }
 
-void AudioSystem::InputStage() {
+void AudioSystem::AdvancePlayback() {
     double dsp = AudioSettings::dspTime();
     float dt = Time::unscaledDeltaTime();
     std::vector<AudioSource*> list = sources_;  // nothing below calls game code
@@ -40,7 +40,7 @@ void AudioSystem::InputStage() {
     }
 }
 
-void AudioSystem::EndOfFrame() {
+void AudioSystem::SubmitFrame() {
     if (backend_->kind() == AudioBackendKind::Null) return;
     AudioListenerFrame ear;
     if (AudioListener* l = listener()) {

@@ -1,6 +1,6 @@
 #pragma once
 // The audio subsystem: advances every playing source on real time at the start of the frame
-// (the input stage, before any Update), and hands the frame's voices to the backend at its end.
+// (the AudioPlayback stage, before any Update), and hands the frame's voices to the backend at its end.
 
 #include <memory>
 #include <vector>
@@ -18,9 +18,14 @@ public:
     AudioSystem();
     ~AudioSystem() override;
 
-    int StageOrder() const override { return 0; }
-    void InputStage() override;
-    void EndOfFrame() override;
+    void JoinStages(World& w) override {
+        w.Join(Stage::AudioPlayback, *this, &AudioSystem::AdvancePlayback);
+        w.Join(Stage::AudioOutput, *this, &AudioSystem::SubmitFrame);
+    }
+    // Playing sources advance by the unscaled frame delta; finished temporary ones go.
+    void AdvancePlayback();
+    // The frame's listener and voices go to the backend.
+    void SubmitFrame();
 
     void Add(AudioSource* s);
     void Remove(AudioSource* s);

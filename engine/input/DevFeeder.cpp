@@ -9,6 +9,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/input/VirtualInput.h"
+#include "engine/scene/World.h"
 
 namespace engine {
 
@@ -80,17 +81,15 @@ struct AxisState {
     float lastWritten = 0.0f;
 };
 
-struct FeederGlobals {
+// The feeder's state for one run of the world.
+struct FeederGlobals : Subsystem {
     bool enabled = false;
     DevFeederSettings settings;
     std::vector<AxisState> axes;
     std::vector<bool> buttons;
 };
 
-FeederGlobals& G() {
-    static FeederGlobals g;
-    return g;
-}
+FeederGlobals& G() { return World::Current().Get<FeederGlobals>(); }
 
 void EnsureState() {
     auto& g = G();

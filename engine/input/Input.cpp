@@ -8,6 +8,8 @@
 #include "engine/base/Log.h"
 #include "engine/input/DevFeeder.h"
 #include "engine/input/Frame.h"
+#include "engine/input/InputSubsystem.h"
+#include "engine/scene/World.h"
 
 namespace engine {
 
@@ -48,7 +50,8 @@ const std::vector<NamedInput>& Table() {
     return table;
 }
 
-struct InputGlobals {
+// Device state of one run of the world: it lives in the world and goes with it.
+struct InputGlobals : Subsystem {
     InputFrameState state;
     std::shared_ptr<InputSource> source;
     CursorLockMode lockMode = CursorLockMode::None;
@@ -60,8 +63,10 @@ struct InputGlobals {
 };
 
 InputGlobals& G() {
-    static InputGlobals g;
-    return g;
+    World& w = World::Current();
+    // Reading or feeding devices is a first use of input: the poll joins the frame from now on.
+    if (!w.Find<InputSubsystem>()) w.Get<InputSubsystem>();
+    return w.Get<InputGlobals>();
 }
 
 // Whether this-frame edges in the state belong to the current frame.

@@ -4,7 +4,7 @@
 
 namespace engine {
 
-void InputSubsystem::InputStage() { Input::BeginFrame(); }
+void InputSubsystem::Poll() { Input::BeginFrame(); }
 
 void InputSubsystem::Install() { World::Current().Get<InputSubsystem>(); }
 

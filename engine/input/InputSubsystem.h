@@ -8,9 +8,9 @@ namespace engine {
 
 class InputSubsystem : public Subsystem {
 public:
-    // First in the input stage: the UI's pointer dispatch reads the touches polled here.
-    int StageOrder() const override { return -1000; }
-    void InputStage() override;
+    // The first stage of the frame: the UI's pointer dispatch reads the touches polled here.
+    void JoinStages(World& w) override { w.Join(Stage::InputDevices, *this, &InputSubsystem::Poll); }
+    void Poll();
 
     // Adds the subsystem to the current world (once; later calls do nothing).
     static void Install();

@@ -4,6 +4,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/input/Frame.h"
+#include "engine/scene/World.h"
 
 namespace engine {
 
@@ -18,15 +19,14 @@ struct NameHash {
 template <class T>
 using Registry = std::unordered_map<std::string, std::shared_ptr<T>, NameHash, std::equal_to<>>;
 
-Registry<VirtualAxis>& Axes() {
-    static Registry<VirtualAxis> axes;
-    return axes;
-}
+// The registry of one run of the world.
+struct Registries : Subsystem {
+    Registry<VirtualAxis> axes;
+    Registry<VirtualButton> buttons;
+};
 
-Registry<VirtualButton>& Buttons() {
-    static Registry<VirtualButton> buttons;
-    return buttons;
-}
+Registry<VirtualAxis>& Axes() { return World::Current().Get<Registries>().axes; }
+Registry<VirtualButton>& Buttons() { return World::Current().Get<Registries>().buttons; }
 
 template <class T>
 T* Lookup(Registry<T>& registry, std::string_view name) {

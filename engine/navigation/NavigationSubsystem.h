@@ -21,7 +21,8 @@ public:
     NavigationSubsystem();
     ~NavigationSubsystem() override;
 
-    void EndOfFrame() override;
+    void JoinStages(World& w) override { w.Join(Stage::NavigationCarving, *this, &NavigationSubsystem::EndOfFrame); }
+    void EndOfFrame();
     void OnSceneUnloaded(Scene& s) override;
 
     void Add(std::shared_ptr<NavMeshData> data, Scene* owner);

@@ -5,7 +5,9 @@
 
 namespace engine {
 
-void PlatformSubsystem::InputStage() { Host::DeliverPending(); }
+void PlatformSubsystem::DeliverHostMessages() { Host::DeliverPending(); }
+
+PlatformSubsystem::~PlatformSubsystem() { Host::ClearPending(); }
 
 void PlatformSubsystem::OnPause(bool paused) {
     if (paused) PreferenceStore::FlushDefault();

@@ -1,7 +1,7 @@
 #pragma once
-// Hooks the platform services into the frame: host messages are delivered in the input stage,
-// and the preference store is flushed when the application pauses or quits. The world creates
-// it on first use: call World::Current().Get<PlatformSubsystem>() when a world starts.
+// Hooks the platform services into the frame: host messages are delivered in the HostMessages
+// stage, and the preference store is flushed when the application pauses or quits. One of the
+// default subsystems a build installs (content::InstallDefaultSubsystems).
 
 #include "engine/scene/World.h"
 
@@ -11,8 +11,10 @@ class PlatformSubsystem : public Subsystem {
 public:
     // After the input devices have polled, before the UI's pointer dispatch, so handlers of
     // host results run before any Update.
-    int StageOrder() const override { return -50; }
-    void InputStage() override;
+    void JoinStages(World& w) override { w.Join(Stage::HostMessages, *this, &PlatformSubsystem::DeliverHostMessages); }
+    void DeliverHostMessages();
+    // Messages still queued belong to this run of the world.
+    ~PlatformSubsystem() override;
     void OnPause(bool paused) override;
     void OnQuit() override;
 };

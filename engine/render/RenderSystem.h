@@ -92,8 +92,8 @@ public:
     // The current world's.
     static RenderSystem& Get() { return World::Current().Get<RenderSystem>(); }
 
-    int StageOrder() const override { return 0; }
-    void DrawStage() override;
+    void JoinStages(World& w) override { w.Join(Stage::Render, *this, &RenderSystem::DrawStage); }
+    void DrawStage();
     void OnSceneUnloaded(Scene& s) override;
 
     void SetBackend(std::unique_ptr<RenderBackend> backend);

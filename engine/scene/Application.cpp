@@ -37,8 +37,6 @@ void Application::RunStartupHooks() {
     }
 }
 
-void Application::ResetStartupState() {}
-
 void Application::Sleep(float seconds) {
     if (seconds <= 0) return;
     if (S().realClock) {

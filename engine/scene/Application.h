@@ -32,7 +32,6 @@ public:
 
     // Internal: the start-up hooks, run by the world after the first load.
     static void RunStartupHooks();
-    static void ResetStartupState();
 };
 
 }  // namespace engine

@@ -243,7 +243,7 @@ void World::UnloadScene(Scene* s) {
     // Hooks again: objects the hooks above made in this scene got theirs and must pair them.
     for (GameObject* r : s->GetRootGameObjects())
         if (!r->dead_) TearDown(*r, true);
-    for (Subsystem* sub : std::vector<Subsystem*>(stageOrder_)) sub->OnSceneUnloaded(*s);
+    for (Subsystem* sub : SubsystemsSnapshot()) sub->OnSceneUnloaded(*s);
     auto owned = std::move(*std::find_if(scenes_.begin(), scenes_.end(), [&](auto& p) { return p.get() == s; }));
     std::erase_if(scenes_, [](auto& p) { return !p; });
     if (activeScene_ == s) activeScene_ = scenes_.empty() ? nullptr : scenes_.front().get();

@@ -4,14 +4,6 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
-#include "engine/input/DevFeeder.h"
-#include "engine/input/Input.h"
-#include "engine/input/InputSubsystem.h"
-#include "engine/input/VirtualInput.h"
-#include "engine/platform/Host.h"
-#include "engine/platform/PlatformSubsystem.h"
-#include "engine/ui/Gui.h"
-#include "engine/scene/Application.h"
 #include "engine/time/Clock.h"
 #include "engine/time/Scheduler.h"
 #include "engine/time/Time.h"
@@ -26,6 +18,11 @@ namespace {
 World* g_current = nullptr;
 std::unique_ptr<World> g_owner;
 
+std::function<void(World&)>& DefaultSubsystems() {
+    static std::function<void(World&)> install;
+    return install;
+}
+
 // Runs fn on go and its subtree, parents before children.
 template <class Fn>
 void PreOrder(GameObject& go, Fn&& fn) {
@@ -39,32 +36,24 @@ World& World::Current() {
     if (!g_current) {
         g_owner = std::make_unique<World>();
         g_current = g_owner.get();
+        // After it is current: subsystems may reach the world while they are made.
+        if (DefaultSubsystems()) DefaultSubsystems()(*g_current);
     }
     return *g_current;
 }
 
 void World::Reset() {
+    // Subsystems own the per-run state (devices, registries, queues): it goes with the world.
     if (g_owner) {
         auto old = std::move(g_owner);
         old.reset();  // g_current still names it while it tears down
     }
     g_current = nullptr;
-    Application::ResetStartupState();
-    // Device state and the virtual registry belong to one run of the world.
-    Input::Reset();
-    VirtualInput::Reset();
-    DevFeeder::Reset();
-    Host::ClearPending();
 }
 
-World::World() : clock_(std::make_unique<Clock>()), scheduler_(std::make_unique<Scheduler>()) {
-    // Every world polls its input devices first in the input stage.
-    Get<InputSubsystem>();
-    // Host messages arrive and the preference store flushes on pause and quit.
-    Get<PlatformSubsystem>();
-    // Behaviours' immediate-mode GUI hooks run every frame, with or without a window.
-    Get<GuiSystem>();
-}
+void World::SetDefaultSubsystems(std::function<void(World&)> install) { DefaultSubsystems() = std::move(install); }
+
+World::World() : clock_(std::make_unique<Clock>()), scheduler_(std::make_unique<Scheduler>()) {}
 
 World::~World() {
     // Hooks first, while every subsystem still exists.
@@ -81,16 +70,38 @@ World::~World() {
     objects_.clear();
     graveyardObjects_.clear();
     graveyardComponents_.clear();
-    stageOrder_.clear();
-    subsystems_.clear();
+    for (auto& list : stages_) list.clear();
+    // Last made, first gone; one made while another goes is taken down too.
+    while (!subsystems_.empty()) {
+        Owned o = std::move(subsystems_.back());
+        subsystems_.pop_back();
+        slots_[o.slot] = nullptr;
+        o.subsystem.reset();
+    }
 }
 
-void World::AddSubsystem(std::type_index t, std::unique_ptr<Subsystem> s) {
+std::size_t World::NextSlot() {
+    static std::size_t next = 0;
+    return next++;
+}
+
+void World::AddSubsystem(std::size_t slot, std::unique_ptr<Subsystem> s) {
     Subsystem* raw = s.get();
-    subsystems_.emplace(t, std::move(s));
-    stageOrder_.push_back(raw);
-    std::stable_sort(stageOrder_.begin(), stageOrder_.end(),
-                     [](Subsystem* a, Subsystem* b) { return a->StageOrder() < b->StageOrder(); });
+    if (slots_.size() <= slot) slots_.resize(slot + 1, nullptr);
+    slots_[slot] = raw;
+    subsystems_.push_back({slot, std::move(s)});
+    raw->JoinStages(*this);
+}
+
+void World::JoinStage(Stage stage, Subsystem& s, void (Subsystem::*method)()) {
+    stages_[static_cast<std::size_t>(stage)].push_back({&s, method});
+}
+
+std::vector<Subsystem*> World::SubsystemsSnapshot() const {
+    std::vector<Subsystem*> out;
+    out.reserve(subsystems_.size());
+    for (const Owned& o : subsystems_) out.push_back(o.subsystem.get());
+    return out;
 }
 
 Scene* World::persistentScene() {
@@ -239,7 +250,7 @@ void World::DeactivateTree(GameObject& root) {
         CallSafely(*c, &Component::OnDisable);
     }
     // A copy: a subsystem made on first use inside a callback joins the list.
-    std::vector<Subsystem*> subs = stageOrder_;
+    std::vector<Subsystem*> subs = SubsystemsSnapshot();
     for (auto& o : objects)
         if (GameObject* go = o.get())
             for (Subsystem* s : subs) s->OnObjectDeactivated(*go);
@@ -504,43 +515,75 @@ void World::Step(float realDelta) {
     c.deltaTime = dt;
     c.time += dt;
 
-    // 1. Fixed steps catch up with game time.
+    // Physics steps catch up with game time (by the time rule).
     while (TimeReached(c.time, c.fixedTime + c.fixedDeltaTime)) {
         c.fixedTime += c.fixedDeltaTime;
         c.inFixedStep = true;
-        RunPass([](Behaviour& b) { b.FixedUpdate(); });
-        for (Subsystem* s : std::vector<Subsystem*>(stageOrder_)) s->FixedStep();
-        scheduler_->ResumeFixedStep();
+        for (Stage s : kPhysicsStepStages) RunStage(s);
         c.inFixedStep = false;
     }
     // Fixed time never runs ahead of game time.
     if (c.fixedTime > c.time) c.fixedTime = c.time;
 
-    // 2. Input.
-    for (Subsystem* s : std::vector<Subsystem*>(stageOrder_)) s->InputStage();
-
-    // 3. Update, sequences, deferred calls.
-    RunPass([](Behaviour& b) { b.Update(); });
-    scheduler_->ResumeFrame();
-    scheduler_->RunDueInvokes();
-
-    // 4. Animation.
-    for (Subsystem* s : std::vector<Subsystem*>(stageOrder_)) s->AnimationStage();
-
-    // 5. LateUpdate.
-    RunPass([](Behaviour& b) { b.LateUpdate(); });
-
-    // 6. Drawing and the GUI pass.
-    for (Subsystem* s : std::vector<Subsystem*>(stageOrder_)) s->DrawStage();
-    for (Subsystem* s : std::vector<Subsystem*>(stageOrder_)) s->GuiStage();
-
-    // 7. End of frame.
-    scheduler_->ResumeEndOfFrame();
-    for (Subsystem* s : std::vector<Subsystem*>(stageOrder_)) s->EndOfFrame();
-    ProcessDestroyQueue();
-    inFrame_ = false;
-    ProcessSceneLoads();
+    for (Stage s : kFrameStages) RunStage(s);
     Purge();
+}
+
+void World::RunStage(Stage stage) {
+    RunWorldStage(stage);
+    // By index over the count at the start: a subsystem made during the stage joins from the
+    // next one on, and the entry is copied before the call because the list may grow.
+    auto& list = stages_[static_cast<std::size_t>(stage)];
+    for (std::size_t i = 0, n = list.size(); i < n; ++i) {
+        Joined j = list[i];
+        (j.subsystem->*j.method)();
+    }
+}
+
+void World::RunWorldStage(Stage stage) {
+    switch (stage) {
+        case Stage::FixedUpdate: RunPass([](Behaviour& b) { b.FixedUpdate(); }); break;
+        case Stage::FixedSequences: scheduler_->ResumeFixedStep(); break;
+        case Stage::Update: RunPass([](Behaviour& b) { b.Update(); }); break;
+        case Stage::FrameSequences: scheduler_->ResumeFrame(); break;
+        case Stage::DeferredCalls: scheduler_->RunDueInvokes(); break;
+        case Stage::LateUpdate: RunPass([](Behaviour& b) { b.LateUpdate(); }); break;
+        case Stage::EndOfFrameSequences: scheduler_->ResumeEndOfFrame(); break;
+        case Stage::Destroys: ProcessDestroyQueue(); break;
+        case Stage::SceneLoads:
+            inFrame_ = false;  // a load runs outside the frame
+            ProcessSceneLoads();
+            break;
+        default: break;  // the stages of subsystems
+    }
+}
+
+const char* StageName(Stage s) {
+    switch (s) {
+        case Stage::FixedUpdate: return "FixedUpdate";
+        case Stage::PhysicsAnimation: return "PhysicsAnimation";
+        case Stage::Simulation: return "Simulation";
+        case Stage::FixedSequences: return "FixedSequences";
+        case Stage::InputDevices: return "InputDevices";
+        case Stage::HostMessages: return "HostMessages";
+        case Stage::AudioPlayback: return "AudioPlayback";
+        case Stage::PointerEvents: return "PointerEvents";
+        case Stage::Update: return "Update";
+        case Stage::FrameSequences: return "FrameSequences";
+        case Stage::DeferredCalls: return "DeferredCalls";
+        case Stage::Animation: return "Animation";
+        case Stage::LateUpdate: return "LateUpdate";
+        case Stage::Render: return "Render";
+        case Stage::UiRefresh: return "UiRefresh";
+        case Stage::Gui: return "Gui";
+        case Stage::EndOfFrameSequences: return "EndOfFrameSequences";
+        case Stage::NavigationCarving: return "NavigationCarving";
+        case Stage::AudioOutput: return "AudioOutput";
+        case Stage::Destroys: return "Destroys";
+        case Stage::SceneLoads: return "SceneLoads";
+        case Stage::Count: break;
+    }
+    return "?";
 }
 
 void World::StepFrames(int frames, float realDelta) {
@@ -566,7 +609,7 @@ void World::SetApplicationPaused(bool paused) {
                 Debug::LogException(e);
             }
         }
-    for (Subsystem* s : std::vector<Subsystem*>(stageOrder_)) s->OnPause(paused);
+    for (Subsystem* s : SubsystemsSnapshot()) s->OnPause(paused);
 }
 
 void World::RequestQuit() { quitRequested_ = true; }
@@ -582,7 +625,7 @@ void World::Quit() {
                 Debug::LogException(e);
             }
         }
-    for (Subsystem* s : std::vector<Subsystem*>(stageOrder_)) s->OnQuit();
+    for (Subsystem* s : SubsystemsSnapshot()) s->OnQuit();
 }
 
 }  // namespace engine

@@ -1,43 +1,32 @@
 #pragma once
 // The world: every loaded scene, the frame loop, the clocks, the scheduler of timed sequences and
-// deferred calls, and the engine subsystems (physics, animation, UI, ...) that hook into the frame.
-//
-// One frame, in order:
-//  1. fixed steps as the accumulated scaled time allows: FixedUpdate, subsystems' fixed step
-//     (physics-rate animators, simulation, contact callbacks), sequences waiting for the step;
-//  2. input stage: subsystems poll devices, deliver host messages, dispatch UI pointer events;
-//  3. Update (pending Start first), then sequences waiting for the next frame, seconds or a
-//     condition, then due deferred calls;
-//  4. animation stage;
-//  5. LateUpdate;
-//  6. drawing and the immediate-mode GUI pass;
-//  7. end of frame: sequences waiting for it, deferred destroys, a queued scene load.
+// deferred calls, and the engine subsystems (physics, animation, UI, ...) that join the frame.
+// The frame is the ordered list of named stages in engine/scene/Stages.h: the physics steps as
+// the accumulated scaled time allows, then the frame's stages from input to the scene load.
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
-#include <typeindex>
-#include <unordered_map>
+#include <type_traits>
 #include <vector>
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Stages.h"
 
 namespace engine {
 
-// An engine area that hooks into the frame. Created on first use through World::Get<T>().
+class World;
+
+// An engine area with state of its own that may join the frame's stages. Created on first use
+// through World::Get<T>() and destroyed with its world, so its state lasts one run of the world.
 class Subsystem {
 public:
     virtual ~Subsystem() = default;
-    // Lower runs first within a stage.
-    virtual int StageOrder() const { return 0; }
-    // After every FixedUpdate of a step: physics-rate animators, simulation, contact callbacks.
-    virtual void FixedStep() {}
-    virtual void InputStage() {}
-    virtual void AnimationStage() {}
-    virtual void DrawStage() {}
-    // The immediate-mode GUI pass: a GUI subsystem wraps World::RunGuiHooks() in its frame.
-    virtual void GuiStage() {}
-    virtual void EndOfFrame() {}
+    // Called once when the world adds it: join the stages it works in (World::Join).
+    virtual void JoinStages(World& world) {}
+    // Notifications, to every subsystem in the order they were created.
     virtual void OnObjectDeactivated(GameObject& go) {}
     virtual void OnSceneUnloaded(Scene& s) {}
     virtual void OnPause(bool paused) {}
@@ -57,21 +46,30 @@ public:
     void StepSeconds(float seconds, float realDelta);
     bool inFrame() const { return inFrame_; }
 
-    // Subsystems.
+    // Subsystems: one per type, made on first use. A lookup is an index into a table.
     template <class T>
     T& Get() {
-        auto it = subsystems_.find(std::type_index(typeid(T)));
-        if (it != subsystems_.end()) return static_cast<T&>(*it->second);
+        const std::size_t slot = SlotOf<T>();
+        if (slot < slots_.size() && slots_[slot]) return static_cast<T&>(*slots_[slot]);
         auto s = std::make_unique<T>();
         T& ref = *s;
-        AddSubsystem(std::type_index(typeid(T)), std::move(s));
+        AddSubsystem(slot, std::move(s));
         return ref;
     }
     template <class T>
-    T* Find() {
-        auto it = subsystems_.find(std::type_index(typeid(T)));
-        return it == subsystems_.end() ? nullptr : static_cast<T*>(it->second.get());
+    T* Find() const {
+        const std::size_t slot = SlotOf<T>();
+        return slot < slots_.size() ? static_cast<T*>(slots_[slot]) : nullptr;
     }
+    // Joins a subsystem's method to a stage of the frame (from its JoinStages).
+    template <class T>
+    void Join(Stage stage, T& subsystem, void (T::*method)()) {
+        static_assert(std::is_base_of_v<Subsystem, T>);
+        JoinStage(stage, subsystem, static_cast<void (Subsystem::*)()>(method));
+    }
+    // The subsystems every new world starts with (the areas a build installs: app/ and content/
+    // set it, tests set it too). Registered once; survives Reset.
+    static void SetDefaultSubsystems(std::function<void(World&)> install);
 
     // The immediate-mode GUI hooks of every enabled behaviour, in execution order.
     void RunGuiHooks();
@@ -120,7 +118,17 @@ public:
     ~World();
 
 private:
-    void AddSubsystem(std::type_index t, std::unique_ptr<Subsystem> s);
+    static std::size_t NextSlot();
+    template <class T>
+    static std::size_t SlotOf() {
+        static const std::size_t slot = NextSlot();
+        return slot;
+    }
+    void AddSubsystem(std::size_t slot, std::unique_ptr<Subsystem> s);
+    void JoinStage(Stage stage, Subsystem& s, void (Subsystem::*method)());
+    void RunStage(Stage stage);
+    void RunWorldStage(Stage stage);
+    std::vector<Subsystem*> SubsystemsSnapshot() const;
     template <class Fn>
     void RunPass(Fn&& hook);
     void ActivateTree(GameObject& root);
@@ -175,8 +183,17 @@ private:
     };
     std::vector<PendingLoad> loads_;
 
-    std::unordered_map<std::type_index, std::unique_ptr<Subsystem>> subsystems_;
-    std::vector<Subsystem*> stageOrder_;
+    struct Owned {
+        std::size_t slot;
+        std::unique_ptr<Subsystem> subsystem;
+    };
+    std::vector<Owned> subsystems_;  // in creation order
+    std::vector<Subsystem*> slots_;  // by type slot
+    struct Joined {
+        Subsystem* subsystem;
+        void (Subsystem::*method)();
+    };
+    std::vector<Joined> stages_[static_cast<std::size_t>(Stage::Count)];
     std::unique_ptr<Clock> clock_;
     std::unique_ptr<Scheduler> scheduler_;
 };

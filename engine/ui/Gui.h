@@ -212,7 +212,8 @@ public:
     static GuiSystem& Get();
     static void Install() { Get(); }
 
-    void GuiStage() override;
+    void JoinStages(World& w) override { w.Join(Stage::Gui, *this, &GuiSystem::GuiStage); }
+    void GuiStage();
     void OnQuit() override;
 
     // None (the default) leaves the pass headless.

@@ -1,8 +1,8 @@
 #pragma once
-// The UI's place in the frame. In the input stage (order 10, after the devices) it brings root
+// The UI's place in the frame. In the PointerEvents stage (after the devices) it brings root
 // canvases in line with the screen, rebuilds layout, then lets the current event system dispatch
-// this frame's pointer events, so every Update already sees them. In the draw stage it updates
-// canvases and layout again and can list what to draw, in draw order.
+// this frame's pointer events, so every Update already sees them. In the UiRefresh stage it
+// updates canvases, layout and widget states again and can list what to draw, in draw order.
 
 #include <array>
 #include <vector>
@@ -32,9 +32,14 @@ public:
     // The current world's (created on first use).
     static UISystem& Get();
 
-    int StageOrder() const override { return 10; }
-    void InputStage() override;
-    void DrawStage() override;
+    void JoinStages(World& w) override {
+        w.Join(Stage::PointerEvents, *this, &UISystem::InputStage);
+        w.Join(Stage::UiRefresh, *this, &UISystem::DrawStage);
+    }
+    // Layout, then this frame's pointer events.
+    void InputStage();
+    // Layout and widget states.
+    void DrawStage();
 
     // Screen size in pixels (the platform's).
     static Vector2 ScreenSize();

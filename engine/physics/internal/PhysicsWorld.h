@@ -190,8 +190,8 @@ public:
     // The current world's physics if it exists (teardown paths use this).
     static PhysicsWorld* Find();
 
-    int StageOrder() const override { return 100; }
-    void FixedStep() override;
+    void JoinStages(World& w) override { w.Join(Stage::Simulation, *this, &PhysicsWorld::FixedStep); }
+    void FixedStep();
     void OnObjectDeactivated(GameObject& go) override;
 
     // Registration; all of these are idempotent.

@@ -7,8 +7,8 @@
 #include <limits>
 
 #include "engine/base/Log.h"
-#include "engine/platform/Application.h"
-#include "engine/platform/Clock.h"
+#include "engine/platform/AppInfo.h"
+#include "engine/platform/WallClock.h"
 
 namespace fs = std::filesystem;
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/base/Log.h"
-#include "engine/platform/Application.h"
+#include "engine/platform/AppInfo.h"
 
 namespace engine {
 

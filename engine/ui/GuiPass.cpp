@@ -7,7 +7,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/input/Input.h"
-#include "engine/platform/Application.h"
+#include "engine/platform/AppInfo.h"
 #include "engine/time/Time.h"
 #include "engine/ui/internal/GuiState.h"
 

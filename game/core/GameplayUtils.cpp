@@ -1,8 +1,8 @@
 #include "game/core/GameplayUtils.h"
 
 #include "engine/base/Log.h"
-#include "engine/platform/Application.h"
-#include "engine/platform/Clock.h"
+#include "engine/platform/AppInfo.h"
+#include "engine/platform/WallClock.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/Application.h"

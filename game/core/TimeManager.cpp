@@ -1,6 +1,6 @@
 #include "game/core/TimeManager.h"
 
-#include "engine/platform/Clock.h"
+#include "engine/platform/WallClock.h"
 
 namespace Game {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/platform/Application.h"
+#include "engine/platform/AppInfo.h"
 #include "engine/platform/Host.h"
 #include "engine/platform/PlatformSubsystem.h"
 #include "engine/scene/Engine.h"

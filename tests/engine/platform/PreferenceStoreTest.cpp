@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/Log.h"
-#include "engine/platform/Application.h"
+#include "engine/platform/AppInfo.h"
 #include "engine/platform/PreferenceStore.h"
 #include "tests/engine/platform/TempDir.h"
 

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "engine/platform/Application.h"
+#include "engine/platform/AppInfo.h"
 #include "engine/render/Render.h"
 #include "engine/scene/Engine.h"
 #include "tests/support/Fixtures.h"

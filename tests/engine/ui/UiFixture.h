@@ -8,7 +8,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
-#include "engine/platform/Application.h"
+#include "engine/platform/AppInfo.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/UI.h"
 #include "tests/support/Fixtures.h"

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "content/Content.h"
-#include "engine/platform/Application.h"
-#include "engine/platform/Clock.h"
+#include "engine/platform/AppInfo.h"
+#include "engine/platform/WallClock.h"
 #include "engine/platform/Host.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/Engine.h"

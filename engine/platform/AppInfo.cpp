@@ -1,4 +1,4 @@
-#include "engine/platform/Application.h"
+#include "engine/platform/AppInfo.h"
 
 #include <pwd.h>
 #include <unistd.h>

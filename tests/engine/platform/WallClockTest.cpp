@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/platform/Clock.h"
+#include "engine/platform/WallClock.h"
 
 using engine::TicksPerDay;
 using engine::TicksPerHour;

@@ -1,4 +1,4 @@
-#include "engine/platform/Clock.h"
+#include "engine/platform/WallClock.h"
 
 #include <algorithm>
 #include <atomic>

@@ -811,7 +811,7 @@ void Animator::Evaluate(float dt) {
     }
     for (const EventHit& h : hits) {
         const AnimationEvent& e = controller_->layer(h.layer).states()[h.state]->events()[h.event];
-        Safely([&] { gameObject()->SendMessage(e.function, e.argument); });
+        Safely([&] { gameObject()->SendMessage(e.function, e.argument, SendMessageOptions::RequireReceiver); });
         if (stale()) return;
     }
     RootMotionAndIK(dt);

@@ -31,7 +31,7 @@ HostState& State() {
 bool SceneReceiver(const std::string& object, const std::string& method, const std::optional<std::string>& arg) {
     GameObject* go = GameObject::Find(object);
     if (!go) return false;
-    go->SendMessage(method, arg ? MessageArg(*arg) : MessageArg());
+    go->SendMessage(method, arg ? MessageArg(*arg) : MessageArg(), SendMessageOptions::RequireReceiver);
     return true;
 }
 

@@ -42,9 +42,11 @@ public:
     template <class T>
     std::vector<T*> GetComponentsInParent() const;
 
-    void SendMessage(std::string_view method, const MessageArg& arg = {}) const;
+    void SendMessage(std::string_view method, const MessageArg& arg = {},
+                     SendMessageOptions options = SendMessageOptions::DontRequireReceiver) const;
 
-    // Methods callable by name on this component (messages, deferred calls, animation events).
+    // Methods callable by name on this component (messages, deferred calls, animation events):
+    // declare them with ENGINE_MESSAGES (engine/scene/Messages.h), which chains the base's.
     virtual const MethodTable* Methods() const { return nullptr; }
 
     // "name (Type)" for logs.

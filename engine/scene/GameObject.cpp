@@ -1,6 +1,7 @@
 #include "engine/scene/GameObject.h"
 
 #include <algorithm>
+#include <set>
 
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
@@ -76,7 +77,14 @@ void GameObject::ReplaceTransform(std::unique_ptr<Transform> t) {
     nt->OnParentChanged(false);
 }
 
-int GameObject::SendMessage(std::string_view method, const MessageArg& arg) {
+namespace {
+// The names already reported as without receiver, for this run of the world.
+struct UnreceivedMessages : Subsystem {
+    std::set<std::string, std::less<>> reported;
+};
+}  // namespace
+
+int GameObject::SendMessage(std::string_view method, const MessageArg& arg, SendMessageOptions options) {
     std::vector<Ptr<Component>> list;
     for (auto& c : components_)
         if (!c->dead_) list.emplace_back(c.get());
@@ -89,6 +97,12 @@ int GameObject::SendMessage(std::string_view method, const MessageArg& arg) {
         if (!fn) continue;
         (*fn)(*c, arg);
         ++n;
+    }
+    if (n == 0 && options == SendMessageOptions::RequireReceiver) {
+        std::string key = name_ + '\n' + std::string(method);
+        auto& reported = World::Current().Get<UnreceivedMessages>().reported;
+        if (reported.insert(key).second)
+            Debug::LogWarning("No component of '" + name_ + "' takes the message '" + std::string(method) + "'");
     }
     return n;
 }
@@ -178,8 +192,8 @@ Transform* Component::transform() const { return gameObject_ ? gameObject_->tran
 const std::string& Component::name() const { return gameObject_->name(); }
 const std::string& Component::tag() const { return gameObject_->tag(); }
 bool Component::CompareTag(std::string_view t) const { return gameObject_->CompareTag(t); }
-void Component::SendMessage(std::string_view method, const MessageArg& arg) const {
-    gameObject_->SendMessage(method, arg);
+void Component::SendMessage(std::string_view method, const MessageArg& arg, SendMessageOptions options) const {
+    gameObject_->SendMessage(method, arg, options);
 }
 
 std::string Component::TypeName() const {

@@ -105,9 +105,11 @@ public:
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-    // Calls the named method on every component of this object that registers it; no receiver
-    // is silently skipped. Returns the number of receivers.
-    int SendMessage(std::string_view method, const MessageArg& arg = {});
+    // Calls the named method on every component of this object that registers it. Returns the
+    // number of receivers. With RequireReceiver a name no component registers logs
+    // "No component of '<object>' takes the message '<method>'" once per object name and method.
+    int SendMessage(std::string_view method, const MessageArg& arg = {},
+                    SendMessageOptions options = SendMessageOptions::DontRequireReceiver);
 
     // An active object by name, or by absolute path "A/B/C" from a root, over all loaded scenes
     // (the persistent one included).

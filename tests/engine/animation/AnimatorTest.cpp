@@ -43,10 +43,7 @@ public:
     std::vector<std::string> said;
     void Step() { ++steps; }
     void Say(const std::string& s) { said.push_back(s); }
-    const MethodTable* Methods() const override {
-        static const MethodTable t = MethodTable().Add("Step", &EventSink::Step).Add("Say", &EventSink::Say);
-        return &t;
-    }
+    ENGINE_MESSAGES(Behaviour, {"Step", &EventSink::Step}, {"Say", &EventSink::Say})
 };
 
 // Takes root motion over and records what it was given.

@@ -21,10 +21,7 @@ class Beats : public Behaviour {
 public:
     std::vector<int> frames;
     void Beat() { frames.push_back(Time::frameCount()); }
-    const MethodTable* Methods() const override {
-        static const MethodTable t = MethodTable().Add("Beat", &Beats::Beat);
-        return &t;
-    }
+    ENGINE_MESSAGES(Behaviour, {"Beat", &Beats::Beat})
 };
 
 // One controller per start state: a 1 s clip left at its end, a 1 s loop left at 0.9 of a pass,

@@ -128,10 +128,7 @@ public:
     void RewardSuccess() { events->push_back("RewardSuccess@" + std::to_string(Time::frameCount())); }
     void Budan(const std::string& order) { events->push_back("budan" + order); }
     void Update() override { events->push_back("Update@" + std::to_string(Time::frameCount())); }
-    const MethodTable* Methods() const override {
-        static const MethodTable t = MethodTable().Add("RewardSuccess", &RewardNode::RewardSuccess).Add("budan", &RewardNode::Budan);
-        return &t;
-    }
+    ENGINE_MESSAGES(Behaviour, {"RewardSuccess", &RewardNode::RewardSuccess}, {"budan", &RewardNode::Budan})
 };
 
 TEST_F(HostTest, MessagesReachTheActiveRewardNodeInTheInputStage) {

@@ -24,10 +24,7 @@ public:
     std::vector<int> frames;
     std::function<void()> onFixed;  // run once, in the next physics step
     void Note() { frames.push_back(Time::frameCount()); }
-    const MethodTable* Methods() const override {
-        static const MethodTable t = MethodTable().Add("Note", &Timer::Note);
-        return &t;
-    }
+    ENGINE_MESSAGES(Behaviour, {"Note", &Timer::Note})
     void FixedUpdate() override {
         if (onFixed) {
             auto f = std::move(onFixed);

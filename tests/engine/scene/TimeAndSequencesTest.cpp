@@ -28,10 +28,7 @@ public:
     int calls = 0;
     void Ping() { events.push_back("Ping@" + std::to_string(Time::frameCount())); }
     void Tick() { ++calls; }
-    const MethodTable* Methods() const override {
-        static const MethodTable t = MethodTable().Add("Ping", &Runner::Ping).Add("Tick", &Runner::Tick);
-        return &t;
-    }
+    ENGINE_MESSAGES(Behaviour, {"Ping", &Runner::Ping}, {"Tick", &Runner::Tick})
 
 
     Coroutine Seconds(float s) {

@@ -340,7 +340,9 @@ BuiltCity BuildCity(const Layout& layout, engine::Scene* scene, bool navigation)
         const Vector3 c = b.plinth.center();
         const int sx = static_cast<int>(std::floor((c.x + HalfSize) / LinePitch));
         const int sz = static_cast<int>(std::floor((c.z + HalfSize) / LinePitch));
-        auto* block = Child(root, "Block_" + std::to_string(sx) + "_" + std::to_string(sz), Layers::Terrain);
+        const char* kind = b.kind == BlockKind::Park ? "Park" : b.kind == BlockKind::Plaza ? "Plaza"
+                           : b.kind == BlockKind::Waterfront ? "Waterfront" : b.kind == BlockKind::Sidewalk ? "StreetEnd" : "Block";
+        auto* block = Child(root, std::string(kind) + "_" + std::to_string(sx) + "_" + std::to_string(sz), Layers::Terrain);
         std::vector<Solid> plinth;
         BlockSolids(b, plinth);
         for (const auto& s : plinth)

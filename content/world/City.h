@@ -4,7 +4,8 @@
 // named anchors and the navigation meshes of both agent types.
 //
 // Hierarchy made by BuildCity:
-//   RootCity/Ground, RootCity/Walls, RootCity/Block_<x>_<z>/Building<n>, RootCity/Props/<kind>,
+//   RootCity/Ground, RootCity/Walls, RootCity/Block_<x>_<z>/Building<n> (also Park_, Plaza_,
+//   Waterfront_, StreetEnd_ by sector), RootCity/Props/<kind>,
 //   RootCity/Water (trigger origin at the surface), RootCity/Scenery/<material>
 //   Anchors/PlayerStart, Anchors/ShopEntrance, Anchors/<group>/<name> (see CityLayout.h)
 

@@ -86,6 +86,20 @@ private:
         out_.blocks.push_back(park);
         Park(out_.blocks.back());
 
+        // Where a street ends at the east, west or north edge, the sidewalk runs on to the wall.
+        for (int k = 0; k < LineCount; ++k) {
+            const float c = LineCoord(k);
+            const Rect ends[3] = {{-HalfSize, c - RoadHalfWidth, CellHi(0), c + RoadHalfWidth},
+                                  {CellLo(9), c - RoadHalfWidth, HalfSize, c + RoadHalfWidth},
+                                  {c - RoadHalfWidth, CellLo(9), c + RoadHalfWidth, HalfSize}};
+            for (const Rect& r : ends) {
+                Block end;
+                end.kind = BlockKind::Sidewalk;
+                end.plinth = r;
+                end.lot = r;
+                out_.blocks.push_back(end);
+            }
+        }
         for (int bz = 1; bz < 10; ++bz)
             for (int bx = 0; bx < 10; ++bx) {
                 if (IsParkCell(bx, bz)) continue;

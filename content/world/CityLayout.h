@@ -65,7 +65,8 @@ struct Segment {
     bool alongX = true;     // runs along x (else along z)
 };
 
-enum class BlockKind { Buildings, Park, Plaza, Waterfront };
+// Sidewalk: a plain plinth where a street ends at the city's edge, joining the blocks beside it.
+enum class BlockKind { Buildings, Park, Plaza, Waterfront, Sidewalk };
 
 struct Building {
     engine::Vector3 center{0};  // of the box

@@ -1,0 +1,386 @@
+#include "content/world/RoadGraph.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <unordered_map>
+
+#include "engine/platform/Json.h"
+
+namespace content::city {
+
+using engine::Vector3;
+
+namespace {
+
+float SpacerTo(const RoadPointRecord& from, int to) {
+    for (const auto& l : from.roadLinks)
+        if (l.link == to) return l.spacerLineWidth;
+    return 0;
+}
+
+}  // namespace
+
+RoadGraph BuildRoadPoints(const std::vector<GraphNode>& nodes) {
+    RoadGraph out;
+    std::vector<int> pointOf(nodes.size(), -1);
+    // Node pass: depth first, a point per node with links, its links filled once the linked
+    // node's point exists. A link to a node without links of its own has no point to go to and
+    // is left out.
+    std::function<void(int)> visit = [&](int n) {
+        const GraphNode& node = nodes[static_cast<std::size_t>(n)];
+        if (pointOf[static_cast<std::size_t>(n)] >= 0 || node.links.empty()) return;
+        const int p = static_cast<int>(out.size());
+        pointOf[static_cast<std::size_t>(n)] = p;
+        out.push_back({node.position, {}, node.lineCount, node.speedLimit});
+        std::vector<RoadLinkRecord> links;
+        for (const auto& l : node.links) {
+            if (l.link < 0 || l.link >= static_cast<int>(nodes.size())) continue;
+            visit(l.link);
+            const int q = pointOf[static_cast<std::size_t>(l.link)];
+            if (q >= 0) links.push_back({q, l.spacerLineWidth});
+        }
+        out[static_cast<std::size_t>(p)].roadLinks = std::move(links);
+    };
+    for (std::size_t n = 0; n < nodes.size(); ++n) visit(static_cast<int>(n));
+
+    // Distance pass: each two-way link longer than the limit is split once, evenly.
+    const std::size_t nodePoints = out.size();
+    std::vector<bool> handled(nodePoints, false);
+    for (std::size_t p = 0; p < nodePoints; ++p) {
+        for (std::size_t k = 0; k < out[p].roadLinks.size(); ++k) {
+            const int q = out[p].roadLinks[k].link;
+            if (handled[static_cast<std::size_t>(q)]) continue;
+            const Vector3 from = out[p].point, to = out[static_cast<std::size_t>(q)].point;
+            const float d = engine::Vec3::Distance(from, to);
+            if (!(d > NodesMaxDistance)) continue;
+            const int n = static_cast<int>(d / NodesMaxDistance);
+            const float spacer = (SpacerTo(out[static_cast<std::size_t>(q)], static_cast<int>(p)) + SpacerTo(out[p], q)) / 2;
+            const Vector3 dir = (to - from) / d;
+            const int first = static_cast<int>(out.size());
+            for (int i = 1; i <= n; ++i) {
+                const int self = static_cast<int>(out.size());
+                const int prev = i == 1 ? static_cast<int>(p) : self - 1;
+                const int next = i == n ? q : self + 1;
+                out.push_back({from + dir * (d / static_cast<float>(n + 1) * static_cast<float>(i)),
+                               {{prev, spacer}, {next, spacer}}, out[p].lineCount, NoSpeedLimit});
+                handled.push_back(true);
+            }
+            out[p].roadLinks[k] = {first, spacer};
+            for (auto& back : out[static_cast<std::size_t>(q)].roadLinks)
+                if (back.link == static_cast<int>(p)) {
+                    back = {first + n - 1, spacer};
+                    break;
+                }
+        }
+        handled[p] = true;
+    }
+    return out;
+}
+
+std::vector<GraphNode> VehicleNodes(const Layout& layout) {
+    std::vector<GraphNode> nodes;
+    std::vector<int> nodeOf(layout.junctions.size(), -1);
+    for (std::size_t k = 0; k < layout.junctions.size(); ++k) {
+        if (!layout.junctions[k].alive) continue;
+        nodeOf[k] = static_cast<int>(nodes.size());
+        nodes.push_back({layout.junctions[k].position, LanesPerDirection, NoSpeedLimit, {}});
+    }
+    for (const auto& s : layout.segments) {
+        const int a = nodeOf[static_cast<std::size_t>(s.a)], b = nodeOf[static_cast<std::size_t>(s.b)];
+        nodes[static_cast<std::size_t>(a)].links.push_back({b, VehicleSpacerWidth});
+        nodes[static_cast<std::size_t>(b)].links.push_back({a, VehicleSpacerWidth});
+    }
+    return nodes;
+}
+
+std::vector<GraphNode> PedestrianNodes(const Layout& layout) {
+    // Corner c of junction k: c = (sx > 0) + 2 (sz > 0).
+    std::vector<GraphNode> nodes;
+    std::vector<int> nodeOf(layout.junctions.size() * 4, -1);
+    for (std::size_t k = 0; k < layout.junctions.size(); ++k) {
+        if (!layout.junctions[k].alive) continue;
+        for (int c = 0; c < 4; ++c) {
+            const float sx = (c & 1) ? 1.0f : -1.0f, sz = (c & 2) ? 1.0f : -1.0f;
+            nodeOf[k * 4 + static_cast<std::size_t>(c)] = static_cast<int>(nodes.size());
+            nodes.push_back({layout.junctions[k].position + Vector3(sx * SidewalkNodeOffset, KerbHeight, sz * SidewalkNodeOffset), 2,
+                             NoSpeedLimit, {}});
+        }
+    }
+    auto link = [&](int a, int b) {
+        nodes[static_cast<std::size_t>(a)].links.push_back({b, 0});
+        nodes[static_cast<std::size_t>(b)].links.push_back({a, 0});
+    };
+    auto corner = [&](int j, int c) { return nodeOf[static_cast<std::size_t>(j) * 4 + static_cast<std::size_t>(c)]; };
+    // Along the sidewalks of every street.
+    for (const auto& s : layout.segments) {
+        if (s.alongX) {
+            link(corner(s.a, 1), corner(s.b, 0));  // south side
+            link(corner(s.a, 3), corner(s.b, 2));  // north side
+        } else {
+            link(corner(s.a, 2), corner(s.b, 0));  // west side
+            link(corner(s.a, 3), corner(s.b, 1));  // east side
+        }
+    }
+    // At each junction: over the crossing of every street that leaves it, or straight along
+    // the sidewalk where no street does.
+    for (std::size_t k = 0; k < layout.junctions.size(); ++k) {
+        if (!layout.junctions[k].alive) continue;
+        const int j = static_cast<int>(k);
+        const int pairs[4][2] = {{1, 3}, {0, 2}, {2, 3}, {0, 1}};  // +x, -x, +z, -z sides
+        for (int side = 0; side < 4; ++side) link(corner(j, pairs[side][0]), corner(j, pairs[side][1]));
+    }
+    return nodes;
+}
+
+std::string WriteRoadGraph(const RoadGraph& graph) {
+    if (graph.empty()) return "";
+    // Printed here rather than through a JSON tree: a point is written in full where it first
+    // occurs, so a connected graph nests as deep as its longest depth-first path (hundreds of
+    // points), past what the general printer accepts.
+    std::vector<int> ids(graph.size(), 0);
+    int next = 1;
+    std::string out;
+    auto num = [&](float v) { out += engine::FormatJsonFloat(v); };
+    std::function<void(int)> write = [&](int p) {
+        const auto k = static_cast<std::size_t>(p);
+        if (ids[k]) {
+            out += "{\"$ref\":\"" + std::to_string(ids[k]) + "\"}";
+            return;
+        }
+        const RoadPointRecord& r = graph[k];
+        ids[k] = next++;
+        out += "{\"$id\":\"" + std::to_string(ids[k]) + "\",\"Point\":{\"x\":";
+        num(r.point.x);
+        out += ",\"y\":";
+        num(r.point.y);
+        out += ",\"z\":";
+        num(r.point.z);
+        out += "},\"RoadLinks\":[";
+        for (std::size_t l = 0; l < r.roadLinks.size(); ++l) {
+            if (l) out += ',';
+            out += "{\"Link\":";
+            write(r.roadLinks[l].link);
+            out += ",\"SpacerLineWidth\":";
+            num(r.roadLinks[l].spacerLineWidth);
+            out += '}';
+        }
+        out += "],\"LineCount\":" + std::to_string(r.lineCount) + ",\"SpeedLimit\":";
+        num(r.speedLimit);
+        out += '}';
+    };
+    out += "{\"$content\":[";
+    for (std::size_t p = 0; p < graph.size(); ++p) {
+        if (p) out += ',';
+        write(static_cast<int>(p));
+    }
+    out += "],\"$type\":\"Game.Traffic.RoadPoint[]\"}";
+    return out;
+}
+
+namespace {
+
+// Reads the stored text straight into road points. A reader of its own, like the printer: the
+// nesting of a whole city's graph is too deep for a general JSON tree to be cheap.
+class GraphReader {
+public:
+    explicit GraphReader(std::string_view text) : s_(text) {}
+
+    RoadGraph Run() {
+        Skip();
+        if (pos_ >= s_.size()) throw engine::JsonError("No input");
+        if (Peek() == '[') {
+            Points();
+        } else {
+            Expect('{');
+            bool found = false;
+            Members([&](const std::string& key) {
+                if (key == "$content") {
+                    Points();
+                    found = true;
+                } else {
+                    SkipValue();
+                }
+            });
+            if (!found) throw engine::JsonError("Expected an array of road points");
+        }
+        Skip();
+        if (pos_ != s_.size()) Fail("Unexpected text after the road points");
+        for (std::size_t k = 0; k < out_.size(); ++k)
+            if (!defined_[k]) throw engine::JsonError("Unresolved reference");
+        return std::move(out_);
+    }
+
+private:
+    [[noreturn]] void Fail(const std::string& what) const {
+        throw engine::JsonError(what + " at offset " + std::to_string(pos_));
+    }
+    void Skip() {
+        while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\n' || s_[pos_] == '\r' || s_[pos_] == '\t')) ++pos_;
+    }
+    char Peek() {
+        Skip();
+        if (pos_ >= s_.size()) Fail("Unexpected end of text");
+        return s_[pos_];
+    }
+    void Expect(char c) {
+        if (Peek() != c) Fail(std::string("Expected '") + c + "'");
+        ++pos_;
+    }
+    std::string String() {
+        Expect('"');
+        std::string out;
+        while (pos_ < s_.size() && s_[pos_] != '"') {
+            if (s_[pos_] == '\\') {
+                if (++pos_ >= s_.size()) break;
+                const char e = s_[pos_];
+                out += e == 'n' ? '\n' : e == 't' ? '\t' : e == 'r' ? '\r' : e == 'b' ? '\b' : e == 'f' ? '\f' : e;
+                if (e == 'u') pos_ += 4;  // names and ids here are plain text
+            } else {
+                out += s_[pos_];
+            }
+            ++pos_;
+        }
+        Expect('"');
+        return out;
+    }
+    double Number() {
+        Skip();
+        const std::size_t start = pos_;
+        while (pos_ < s_.size() && std::string_view("+-.0123456789eEInfinityNa").find(s_[pos_]) != std::string_view::npos) ++pos_;
+        const std::string token(s_.substr(start, pos_ - start));
+        if (token == "Infinity") return std::numeric_limits<double>::infinity();
+        if (token == "-Infinity") return -std::numeric_limits<double>::infinity();
+        if (token == "NaN") return std::numeric_limits<double>::quiet_NaN();
+        char* end = nullptr;
+        const double v = std::strtod(token.c_str(), &end);
+        if (token.empty() || end != token.c_str() + token.size()) Fail("Expected a number");
+        return v;
+    }
+    // Calls `member` with each key, positioned at its value; consumes the closing brace.
+    template <class F>
+    void Members(F&& member) {
+        if (Peek() == '}') {
+            ++pos_;
+            return;
+        }
+        for (;;) {
+            const std::string key = String();
+            Expect(':');
+            member(key);
+            if (Peek() == ',') {
+                ++pos_;
+                continue;
+            }
+            Expect('}');
+            return;
+        }
+    }
+    template <class F>
+    void Elements(F&& element) {
+        Expect('[');
+        if (Peek() == ']') {
+            ++pos_;
+            return;
+        }
+        for (;;) {
+            element();
+            if (Peek() == ',') {
+                ++pos_;
+                continue;
+            }
+            Expect(']');
+            return;
+        }
+    }
+    void SkipValue() {
+        const char c = Peek();
+        if (c == '{') {
+            ++pos_;
+            Members([&](const std::string&) { SkipValue(); });
+        } else if (c == '[') {
+            Elements([&] { SkipValue(); });
+        } else if (c == '"') {
+            String();
+        } else if (s_.substr(pos_, 4) == "true" || s_.substr(pos_, 4) == "null") {
+            pos_ += 4;
+        } else if (s_.substr(pos_, 5) == "false") {
+            pos_ += 5;
+        } else {
+            Number();
+        }
+    }
+    void Points() {
+        Elements([&] { Point(); });
+    }
+    // One point in full (its index is new) or a reference to one read before.
+    int Point() {
+        Expect('{');
+        int index = -1;
+        RoadPointRecord r;
+        bool isRef = false;
+        Members([&](const std::string& key) {
+            if (key == "$ref") {
+                const std::string id = String();
+                auto it = ids_.find(id);
+                if (it == ids_.end()) throw engine::JsonError("Unresolved reference '" + id + "'");
+                index = it->second;
+                isRef = true;
+            } else if (key == "$id") {
+                index = static_cast<int>(out_.size());
+                out_.emplace_back();
+                defined_.push_back(false);
+                ids_[String()] = index;
+            } else if (key == "Point") {
+                Expect('{');
+                Members([&](const std::string& axis) {
+                    const float v = static_cast<float>(Number());
+                    if (axis == "x") r.point.x = v;
+                    else if (axis == "y") r.point.y = v;
+                    else if (axis == "z") r.point.z = v;
+                });
+            } else if (key == "RoadLinks") {
+                Elements([&] {
+                    Expect('{');
+                    RoadLinkRecord link;
+                    Members([&](const std::string& field) {
+                        if (field == "Link") link.link = Point();
+                        else if (field == "SpacerLineWidth") link.spacerLineWidth = static_cast<float>(Number());
+                        else SkipValue();
+                    });
+                    if (link.link < 0) Fail("Expected a road link with a Link");
+                    r.roadLinks.push_back(link);
+                });
+            } else if (key == "LineCount") {
+                r.lineCount = static_cast<int>(Number());
+            } else if (key == "SpeedLimit") {
+                // The largest float written with seven digits reads back a little below itself.
+                const double limit = Number();
+                r.speedLimit = limit >= 3.4e38 ? NoSpeedLimit : static_cast<float>(limit);
+            } else {
+                SkipValue();
+            }
+        });
+        if (isRef) return index;
+        if (index < 0) {  // a point without "$id": nobody can refer to it
+            index = static_cast<int>(out_.size());
+            out_.emplace_back();
+            defined_.push_back(false);
+        }
+        out_[static_cast<std::size_t>(index)] = std::move(r);
+        defined_[static_cast<std::size_t>(index)] = true;
+        return index;
+    }
+
+    std::string_view s_;
+    std::size_t pos_ = 0;
+    RoadGraph out_;
+    std::vector<bool> defined_;
+    std::unordered_map<std::string, int> ids_;
+};
+
+}  // namespace
+
+RoadGraph ReadRoadGraph(std::string_view text) { return GraphReader(text).Run(); }
+
+}  // namespace content::city

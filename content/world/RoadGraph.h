@@ -1,0 +1,65 @@
+#pragma once
+// The road graphs of the city for traffic and pedestrians, built from the street layout the way
+// the road-graph builder turns a node graph into road points, and their text form: a stored
+// array of "Game.Traffic.RoadPoint" records with "Point", "RoadLinks" ("Link", "SpacerLineWidth"),
+// "LineCount" and "SpeedLimit", each point written in full once with "$id" and referred to
+// with "$ref" everywhere else.
+//
+// Vehicles: a node on every junction, two lanes each way, linked along every street.
+// Pedestrians: a node on each sidewalk corner of every junction, linked along the sidewalks and
+// over the crossings. Links longer than 50 m are split evenly.
+
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "content/world/CityLayout.h"
+#include "engine/base/Math.h"
+
+namespace content::city {
+
+inline constexpr float NodesMaxDistance = 50;
+inline constexpr float NoSpeedLimit = std::numeric_limits<float>::max();
+inline constexpr float VehicleSpacerWidth = 0.5f;  // gap between the two directions
+inline constexpr float SidewalkNodeOffset = RoadHalfWidth + SidewalkWidth / 2;
+
+struct RoadLinkRecord {
+    int link = -1;  // index of the linked point
+    float spacerLineWidth = 0;
+};
+
+struct RoadPointRecord {
+    engine::Vector3 point{0};
+    std::vector<RoadLinkRecord> roadLinks;
+    int lineCount = 1;
+    float speedLimit = NoSpeedLimit;
+};
+
+using RoadGraph = std::vector<RoadPointRecord>;
+
+// A node of the editor-side graph: position, lanes, speed limit and links (to node indices) with
+// their spacer widths.
+struct GraphNode {
+    engine::Vector3 position{0};
+    int lineCount = 1;
+    float speedLimit = NoSpeedLimit;
+    std::vector<RoadLinkRecord> links;
+};
+
+// Turns nodes into road points: depth first from each node, links over 50 m split evenly.
+RoadGraph BuildRoadPoints(const std::vector<GraphNode>& nodes);
+
+std::vector<GraphNode> VehicleNodes(const Layout& layout);
+std::vector<GraphNode> PedestrianNodes(const Layout& layout);
+
+// The stored text of a graph; the empty text for an empty graph.
+std::string WriteRoadGraph(const RoadGraph& graph);
+// Reads a stored graph back, references resolved; throws engine::JsonError on a malformed text.
+RoadGraph ReadRoadGraph(std::string_view text);
+
+// The text assets' paths under content/data (without extension).
+inline constexpr std::string_view VehicleMapAsset = "Traffic/SerializedMapForVehicle";
+inline constexpr std::string_view PedestrianMapAsset = "Traffic/SerializedMapForPedestrian";
+
+}  // namespace content::city

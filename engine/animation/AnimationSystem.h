@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/base/Object.h"
+#include "engine/base/Roster.h"
 #include "engine/scene/World.h"
 
 namespace engine {
@@ -37,8 +38,8 @@ public:
 private:
     void Run(bool physics);
 
-    std::vector<Animator*> animators_;
-    std::vector<Animation*> animations_;
+    Roster<Animator> animators_;
+    Roster<Animation> animations_;
     std::set<std::string> warned_;
 };
 

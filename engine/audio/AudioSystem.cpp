@@ -13,14 +13,10 @@ namespace engine {
 AudioSystem::AudioSystem() : backend_(AudioBackend::Make()) {}
 AudioSystem::~AudioSystem() = default;
 
-void AudioSystem::Add(AudioSource* s) {
-    if (std::find(sources_.begin(), sources_.end(), s) == sources_.end()) sources_.push_back(s);
-}
-void AudioSystem::Remove(AudioSource* s) { std::erase(sources_, s); }
-void AudioSystem::Add(AudioListener* l) {
-    if (std::find(listeners_.begin(), listeners_.end(), l) == listeners_.end()) listeners_.push_back(l);
-}
-void AudioSystem::Remove(AudioListener* l) { std::erase(listeners_, l); }
+void AudioSystem::Add(AudioSource* s) { sources_.Add(s); }
+void AudioSystem::Remove(AudioSource* s) { sources_.Remove(s); }
+void AudioSystem::Add(AudioListener* l) { listeners_.Add(l); }
+void AudioSystem::Remove(AudioListener* l) { listeners_.Remove(l); }
 
 void AudioSystem::UseBackend(std::unique_ptr<AudioBackend> b) {
     if (backend_) backend_->Submit({}, {});
@@ -30,8 +26,7 @@ void AudioSystem::UseBackend(std::unique_ptr<AudioBackend> b) {
 void AudioSystem::AdvancePlayback() {
     double dsp = AudioSettings::dspTime();
     float dt = Time::unscaledDeltaTime();
-    std::vector<AudioSource*> list = sources_;  // nothing below calls game code
-    for (AudioSource* s : list) {
+    for (AudioSource* s : sources_.Snapshot()) {  // nothing below calls game code
         if (!paused) s->Advance(dsp, dt);
         if (s->destroyWhenDone_ && s->state_ == AudioSource::State::Stopped && s->oneShots_.empty()) {
             s->destroyWhenDone_ = false;

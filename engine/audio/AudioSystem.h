@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/base/Roster.h"
 #include "engine/scene/World.h"
 
 namespace engine {
@@ -32,7 +33,7 @@ public:
     void Add(AudioListener* l);
     void Remove(AudioListener* l);
     // The first enabled listener, or null.
-    AudioListener* listener() const { return listeners_.empty() ? nullptr : listeners_.front(); }
+    AudioListener* listener() const { return listeners_.front(); }
 
     float masterVolume = 1;
     bool paused = false;
@@ -42,8 +43,8 @@ public:
     std::uint64_t NextVoiceId() { return ++nextVoiceId_; }
 
 private:
-    std::vector<AudioSource*> sources_;
-    std::vector<AudioListener*> listeners_;
+    Roster<AudioSource> sources_;
+    Roster<AudioListener> listeners_;
     std::unique_ptr<AudioBackend> backend_;
     std::uint64_t nextVoiceId_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
@@ -66,21 +67,18 @@ std::shared_ptr<NavMeshData> NavigationSubsystem::FindShared(int agentTypeID) co
 }
 
 void NavigationSubsystem::Register(NavMeshObstacle* o) {
-    for (auto& e : obstacles_)
-        if (e.obstacle == o && !e.removed) return;
+    if (!obstacles_.Add(o)) return;
     ObstacleEntry e;
-    e.obstacle = o;
     e.handle = o;
     e.stillSince = Time::time();
-    obstacles_.push_back(std::move(e));
+    obstacleState_[o] = std::move(e);
 }
 
 void NavigationSubsystem::Unregister(NavMeshObstacle* o) {
-    for (auto& e : obstacles_)
-        if (e.obstacle == o && !e.removed) {
-            e.removed = true;
-            e.obstacle = nullptr;
-        }
+    if (!obstacles_.Remove(o)) return;
+    auto it = obstacleState_.find(o);
+    leftCarves_.insert(leftCarves_.end(), it->second.carves.begin(), it->second.carves.end());
+    obstacleState_.erase(it);
 }
 
 namespace {
@@ -109,7 +107,7 @@ void NavigationSubsystem::Flush(NavMeshData& data) {
 }
 
 void NavigationSubsystem::UpdateCarving() {
-    if (obstacles_.empty()) return;
+    if (obstacles_.empty() && leftCarves_.empty()) return;
     std::vector<std::shared_ptr<NavMeshData>> meshes;
     for (auto& e : meshes_) meshes.push_back(e.data);
     std::vector<int> pending(meshes.size(), 0);
@@ -120,22 +118,30 @@ void NavigationSubsystem::UpdateCarving() {
                 pending[i] = 0;
             }
     };
+    auto removeCarve = [&](const Carve& c) {
+        if (NavMeshData::Impl* m = ImplById(meshes, c.dataId)) {
+            m->cache->removeObstacle(c.ref);
+            touched(c.dataId);
+        }
+    };
     auto removeCarves = [&](ObstacleEntry& e) {
-        for (auto& c : e.carves)
-            if (NavMeshData::Impl* m = ImplById(meshes, c.dataId)) {
-                m->cache->removeObstacle(c.ref);
-                touched(c.dataId);
-            }
+        for (auto& c : e.carves) removeCarve(c);
         e.carves.clear();
         e.carved = false;
     };
     const float now = Time::time();
 
-    for (auto& e : obstacles_) {
-        NavMeshObstacle* o = e.removed ? nullptr : e.handle.get();
+    // Obstacles that left take their carves with them.
+    for (const Carve& c : std::exchange(leftCarves_, {})) removeCarve(c);
+
+    // Obstacles may leave during the walk (a destroyed one does), none join.
+    for (NavMeshObstacle* member : obstacles_) {
+        ObstacleEntry& e = obstacleState_[member];
+        NavMeshObstacle* o = e.handle.get();
         if (!o) {
-            e.removed = true;
             removeCarves(e);
+            obstacleState_.erase(member);
+            obstacles_.Remove(member);
             continue;
         }
         // Carves into meshes that have gone are forgotten.
@@ -221,9 +227,6 @@ void NavigationSubsystem::UpdateCarving() {
             touched(m.id);
         }
     }
-    obstacles_.erase(std::remove_if(obstacles_.begin(), obstacles_.end(),
-                                    [](const ObstacleEntry& e) { return e.removed; }),
-                     obstacles_.end());
     for (std::size_t i = 0; i < meshes.size(); ++i)
         if (pending[i] > 0) Flush(*meshes[i]);
 }

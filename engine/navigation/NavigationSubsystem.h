@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/Math.h"
 #include "engine/base/Object.h"
+#include "engine/base/Roster.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/scene/World.h"
 
@@ -50,10 +52,9 @@ private:
         std::uint64_t dataId = 0;
         std::uint32_t ref = 0;
     };
+    // What carving knows of one obstacle while it is a member.
     struct ObstacleEntry {
-        NavMeshObstacle* obstacle = nullptr;
         Ptr<NavMeshObstacle> handle;
-        bool removed = false;
         // The box last carved (world): center, half extents, yaw in radians; axis-aligned when
         // the object is tilted.
         bool carved = false;
@@ -71,7 +72,9 @@ private:
     void Flush(NavMeshData& data);
 
     std::vector<MeshEntry> meshes_;
-    std::vector<ObstacleEntry> obstacles_;
+    Roster<NavMeshObstacle> obstacles_;
+    std::unordered_map<const NavMeshObstacle*, ObstacleEntry> obstacleState_;
+    std::vector<Carve> leftCarves_;  // of obstacles that left; removed by the next carving pass
     std::uint64_t version_ = 1;
 };
 

@@ -145,7 +145,7 @@ void Camera::OnDisable() {
 namespace {
 std::vector<Camera*> InSceneOrder(bool mainOnly) {
     std::vector<std::pair<std::vector<int>, Camera*>> keyed;
-    for (Camera* c : RenderSystem::Get().cameras.items())
+    for (Camera* c : RenderSystem::Get().cameras)
         if (!mainOnly || c->CompareTag("MainCamera")) keyed.emplace_back(SceneOrderKey(*c->gameObject()), c);
     std::sort(keyed.begin(), keyed.end(), [](auto& a, auto& b) { return a.first < b.first; });
     std::vector<Camera*> out;
@@ -161,7 +161,7 @@ Camera* Camera::main() {
 
 std::vector<Camera*> Camera::allCameras() { return InSceneOrder(false); }
 
-int Camera::allCamerasCount() { return static_cast<int>(RenderSystem::Get().cameras.items().size()); }
+int Camera::allCamerasCount() { return static_cast<int>(RenderSystem::Get().cameras.size()); }
 
 // ---------------------------------------------------------------- frustum
 

@@ -38,10 +38,10 @@ void RenderSystem::SetBackend(std::unique_ptr<RenderBackend> backend) {
 void RenderSystem::DrawStage() {
     float dt = Time::deltaTime();
     // Copies: a step may switch objects and so change the rosters.
-    for (ParticleSystem* p : std::vector<ParticleSystem*>(particleSystems.items()))
+    for (ParticleSystem* p : particleSystems.Snapshot())
         if (particleSystems.Contains(p)) p->Advance(dt);
     double now = Time::timeAsDouble();
-    for (TrailRenderer* t : std::vector<TrailRenderer*>(trails.items()))
+    for (TrailRenderer* t : trails.Snapshot())
         if (trails.Contains(t)) t->Advance(now);
 
     backend_->DrawFrame(World::Current());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/base/Math.h"
+#include "engine/base/Roster.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/scene/World.h"
@@ -55,34 +56,6 @@ struct DebugShape {
     Color color = Color::white();
     double expires = 0;  // game time; shown in at least one drawn frame
     bool depthTest = true;
-};
-
-// Items in no particular order, with O(1) join and leave.
-template <class T>
-class Roster {
-public:
-    void Add(T* t) {
-        if (index_.count(t)) return;
-        index_[t] = items_.size();
-        items_.push_back(t);
-    }
-    void Remove(T* t) {
-        auto it = index_.find(t);
-        if (it == index_.end()) return;
-        std::size_t i = it->second;
-        index_.erase(it);
-        if (i + 1 != items_.size()) {
-            items_[i] = items_.back();
-            index_[items_[i]] = i;
-        }
-        items_.pop_back();
-    }
-    bool Contains(T* t) const { return index_.count(t) != 0; }
-    const std::vector<T*>& items() const { return items_; }
-
-private:
-    std::vector<T*> items_;
-    std::unordered_map<T*, std::size_t> index_;
 };
 
 class RenderSystem : public Subsystem {

@@ -35,14 +35,11 @@ GameObject* FindCommonRoot(GameObject* a, GameObject* b) {
 
 EventSystem* EventSystem::current() {
     UISystem* ui = World::Current().Find<UISystem>();
-    if (!ui) return nullptr;
-    for (EventSystem* e : ui->eventSystems())
-        if (e->isActiveAndEnabled()) return e;
-    return nullptr;
+    return ui ? ui->currentEventSystem() : nullptr;
 }
 
 void EventSystem::SetCurrent(EventSystem* es) {
-    if (es) UISystem::Get().MoveToFront(es);
+    if (es) UISystem::Get().SetCurrentEventSystem(es);
 }
 
 void EventSystem::SetPointerSource(PointerSource source) { UISystem::Get().pointerSource() = std::move(source); }

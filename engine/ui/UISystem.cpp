@@ -35,58 +35,38 @@ void UISystem::DrawStage() {
 }
 
 void UISystem::RefreshSelectables() {
-    for (Selectable* s : Live(selectables_))
+    for (Selectable* s : selectables_.Snapshot())
         if (s->isActiveAndEnabled()) s->ApplyState();
 }
 
 // ---------------------------------------------------------------- registries
 
-template <class T>
-std::vector<T*> UISystem::Live(const std::vector<Ptr<T>>& list) {
-    std::vector<T*> out;
-    for (auto& p : list)
-        if (T* t = p.get()) out.push_back(t);
-    return out;
+void UISystem::Add(Canvas* c) { canvases_.Add(c); }
+void UISystem::Remove(Canvas* c) { canvases_.Remove(c); }
+void UISystem::Add(BaseRaycaster* r) { raycasters_.Add(r); }
+void UISystem::Remove(BaseRaycaster* r) { raycasters_.Remove(r); }
+void UISystem::Add(EventSystem* e) { eventSystems_.Add(e); }
+void UISystem::Remove(EventSystem* e) {
+    eventSystems_.Remove(e);
+    if (currentEventSystem_.get() == e) currentEventSystem_.reset();
 }
+void UISystem::Add(LayoutController* l) { layouts_.Add(l); }
+void UISystem::Remove(LayoutController* l) { layouts_.Remove(l); }
+void UISystem::Add(Selectable* s) { selectables_.Add(s); }
+void UISystem::Remove(Selectable* s) { selectables_.Remove(s); }
 
-namespace {
-template <class T>
-void AddOnce(std::vector<Ptr<T>>& list, T* t) {
-    std::erase_if(list, [](const Ptr<T>& p) { return !p; });
-    for (auto& p : list)
-        if (p.get() == t) return;
-    list.emplace_back(t);
-}
-template <class T>
-void RemoveFrom(std::vector<Ptr<T>>& list, T* t) {
-    std::erase_if(list, [t](const Ptr<T>& p) { return !p || p.get() == t; });
-}
-}  // namespace
-
-void UISystem::Add(Canvas* c) { AddOnce(canvases_, c); }
-void UISystem::Remove(Canvas* c) { RemoveFrom(canvases_, c); }
-void UISystem::Add(BaseRaycaster* r) { AddOnce(raycasters_, r); }
-void UISystem::Remove(BaseRaycaster* r) { RemoveFrom(raycasters_, r); }
-void UISystem::Add(EventSystem* e) { AddOnce(eventSystems_, e); }
-void UISystem::Remove(EventSystem* e) { RemoveFrom(eventSystems_, e); }
-void UISystem::Add(LayoutController* l) { AddOnce(layouts_, l); }
-void UISystem::Remove(LayoutController* l) { RemoveFrom(layouts_, l); }
-void UISystem::Add(Selectable* s) { AddOnce(selectables_, s); }
-void UISystem::Remove(Selectable* s) { RemoveFrom(selectables_, s); }
-std::vector<Canvas*> UISystem::canvases() const { return Live(canvases_); }
-std::vector<BaseRaycaster*> UISystem::raycasters() const { return Live(raycasters_); }
-std::vector<EventSystem*> UISystem::eventSystems() const { return Live(eventSystems_); }
-
-void UISystem::MoveToFront(EventSystem* e) {
-    RemoveFrom(eventSystems_, e);
-    eventSystems_.insert(eventSystems_.begin(), Ptr<EventSystem>(e));
+EventSystem* UISystem::currentEventSystem() const {
+    if (EventSystem* e = currentEventSystem_.get(); e && e->isActiveAndEnabled()) return e;
+    for (EventSystem* e : eventSystems_)
+        if (e->isActiveAndEnabled()) return e;
+    return nullptr;
 }
 
 // ---------------------------------------------------------------- canvases and layout
 
 void UISystem::UpdateCanvases() {
     Vector2 screen = ScreenSize();
-    for (Canvas* c : canvases()) {
+    for (Canvas* c : canvases_.Snapshot()) {
         if (!c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
         auto* scaler = c->GetComponent<CanvasScaler>();
         if (scaler && scaler->isActiveAndEnabled())
@@ -98,7 +78,7 @@ void UISystem::UpdateCanvases() {
 
 void UISystem::RebuildLayouts() {
     std::vector<LayoutController*> list;
-    for (LayoutController* l : Live(layouts_))
+    for (LayoutController* l : layouts_)
         if (l->isActiveAndEnabled()) list.push_back(l);
     LayoutRebuilder::Rebuild(std::move(list));
 }
@@ -141,7 +121,7 @@ Canvas* UISystem::SortingRoot(Canvas* c) {
 
 std::vector<Canvas*> UISystem::SortingRoots() const {
     std::vector<std::pair<Canvas*, std::vector<int>>> roots;
-    for (Canvas* c : Live(canvases_)) {
+    for (Canvas* c : canvases_.Snapshot()) {
         if (!c->isActiveAndEnabled()) continue;
         if (!c->isRootCanvas() && !c->overrideSorting()) continue;
         roots.emplace_back(c, HierarchyPath(c->transform()));

@@ -7,6 +7,8 @@
 #include <array>
 #include <vector>
 
+#include "engine/base/Roster.h"
+
 #include "engine/scene/World.h"
 #include "engine/ui/EventSystem.h"
 
@@ -71,23 +73,23 @@ public:
     void Remove(LayoutController* l);
     void Add(Selectable* s);
     void Remove(Selectable* s);
-    std::vector<Canvas*> canvases() const;
-    std::vector<BaseRaycaster*> raycasters() const;
-    std::vector<EventSystem*> eventSystems() const;
-    void MoveToFront(EventSystem* e);
+    const Roster<Canvas>& canvases() const { return canvases_; }
+    const Roster<BaseRaycaster>& raycasters() const { return raycasters_; }
+    // The current event system: the one set current while it stays enabled, else the first
+    // enabled one to join.
+    EventSystem* currentEventSystem() const;
+    void SetCurrentEventSystem(EventSystem* e) { currentEventSystem_ = e; }
 
     PointerSource& pointerSource() { return source_; }
     void CollectSamples(std::vector<PointerSample>& out);
 
 private:
-    template <class T>
-    static std::vector<T*> Live(const std::vector<Ptr<T>>& list);
-
-    std::vector<Ptr<Canvas>> canvases_;
-    std::vector<Ptr<BaseRaycaster>> raycasters_;
-    std::vector<Ptr<EventSystem>> eventSystems_;
-    std::vector<Ptr<LayoutController>> layouts_;
-    std::vector<Ptr<Selectable>> selectables_;
+    Roster<Canvas> canvases_;
+    Roster<BaseRaycaster> raycasters_;
+    Roster<EventSystem> eventSystems_;
+    Roster<LayoutController> layouts_;
+    Roster<Selectable> selectables_;
+    Ptr<EventSystem> currentEventSystem_;  // set current; forgotten when it leaves
     PointerSource source_;
     bool mouseSeen_ = false;
     Vector2 lastMouse_{0, 0};

@@ -2,7 +2,10 @@
 
 #include <execinfo.h>
 
+#include <csignal>
 #include <cstdio>
+#include <fstream>
+#include <string>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -24,6 +27,7 @@ struct LogState {
     int nextToken = 1;
     bool console = true;
     bool breakRequested = false;
+    std::function<bool()> debuggerProbe;
 };
 
 LogState& State() {
@@ -173,7 +177,25 @@ void LogException(const std::exception& e) {
 }
 void Break() {
     State().breakRequested = true;
-    engine::Log::Write(LogLevel::Log, "Debug break requested");
+    if (IsDebuggerAttached()) std::raise(SIGTRAP);
+    else engine::Log::Write(LogLevel::Log, "Debug break requested");
+}
+bool IsDebuggerAttached() {
+    std::function<bool()> probe;
+    {
+        std::lock_guard lock(State().mutex);
+        probe = State().debuggerProbe;
+    }
+    if (probe) return probe();
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("TracerPid:", 0) == 0) return std::strtol(line.c_str() + 10, nullptr, 10) != 0;
+    return false;
+}
+void SetDebuggerProbe(std::function<bool()> probe) {
+    std::lock_guard lock(State().mutex);
+    State().debuggerProbe = std::move(probe);
 }
 bool BreakRequested() { return State().breakRequested; }
 void ClearBreak() { State().breakRequested = false; }

@@ -71,10 +71,16 @@ void LogWarning(std::string_view text);
 void LogError(std::string_view text);
 // Writes the message, a line break and the stack trace where the exception was made.
 void LogException(const std::exception& e);
-// A development-only request to pause: a log line and a flag, no-op otherwise.
+// A request to stop in the debugger (development builds ask for it; the caller decides). With a
+// debugger attached the process stops there (SIGTRAP); without one the request is a log line,
+// "Debug break requested", and a flag. Either way BreakRequested() reads true until cleared.
 void Break();
 bool BreakRequested();
 void ClearBreak();
+// Whether a debugger traces this process (Linux: TracerPid of /proc/self/status).
+bool IsDebuggerAttached();
+// Replaces the debugger probe (tests); empty restores the /proc check.
+void SetDebuggerProbe(std::function<bool()> probe);
 }  // namespace Debug
 
 }  // namespace engine

@@ -87,6 +87,8 @@ struct FeederGlobals : Subsystem {
     DevFeederSettings settings;
     std::vector<AxisState> axes;
     std::vector<bool> buttons;
+    std::function<bool(Vector2)> overUi;
+    bool uiPress[MouseButtonCount] = {};  // the button's press began over the UI and is held
 };
 
 FeederGlobals& G() { return World::Current().Get<FeederGlobals>(); }
@@ -114,6 +116,18 @@ float PadValue(PadAxis axis) {
     return std::fabs(best) < G().settings.padDeadZone ? 0.0f : best;
 }
 
+// Held and not taken by the UI.
+bool MouseHeld(int button) { return Input::GetMouseButton(button) && !G().uiPress[button]; }
+
+// A press over the UI stays the UI's until its button is released.
+void TrackUiPresses() {
+    auto& g = G();
+    for (int b = 0; b < MouseButtonCount; ++b) {
+        if (Input::GetMouseButtonDown(b)) g.uiPress[b] = g.overUi && g.overUi(Input::mousePosition());
+        else if (!Input::GetMouseButton(b)) g.uiPress[b] = false;
+    }
+}
+
 float AxisValue(const AxisBinding& b) {
     const auto& s = G().settings;
     const bool locked = Input::cursorLockState() == CursorLockMode::Locked;
@@ -121,7 +135,7 @@ float AxisValue(const AxisBinding& b) {
         case MouseSource::LookX:
         case MouseSource::LookY: {
             float v = 0.0f;
-            if (Input::GetMouseButton(1)) {
+            if (MouseHeld(1)) {
                 Vector2 d = Input::mouseDelta();
                 v += (b.mouse == MouseSource::LookX ? d.x : d.y) * s.mouseLookPerPixel;
             }
@@ -143,7 +157,7 @@ float AxisValue(const AxisBinding& b) {
 bool ButtonHeld(const ButtonBinding& b) {
     if (AnyHeld(b.keys)) return true;
     for (int m : b.mouseButtons)
-        if (Input::GetMouseButton(m)) return true;
+        if (MouseHeld(m)) return true;
     for (int pad = 0; pad < MaxPads; ++pad) {
         for (PadButton p : b.padButtons)
             if (Input::GetPadButton(pad, p)) return true;
@@ -196,6 +210,7 @@ void DevFeeder::Feed() {
     auto& g = G();
     if (!g.enabled) return;
     EnsureState();
+    TrackUiPresses();
     const auto& axes = AxisBindings();
     for (std::size_t i = 0; i < axes.size(); ++i) WriteAxis(g.axes[i], AxisValue(axes[i]));
     const auto& buttons = ButtonBindings();
@@ -213,6 +228,9 @@ void DevFeeder::Reset() {
     g.axes.clear();
     g.buttons.clear();
     g.settings = DevFeederSettings{};
+    for (bool& p : g.uiPress) p = false;
 }
+
+void DevFeeder::SetPointerOverUi(std::function<bool(Vector2)> test) { G().overUi = std::move(test); }
 
 }  // namespace engine

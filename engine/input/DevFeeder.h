@@ -20,6 +20,14 @@
 // value is not zero and once more when it returns to zero, and presses or releases a button only
 // when its bound controls change. An axis name no widget holds is registered by the feeder for
 // as long as the binding is active and unregistered when it returns to zero.
+//
+// A mouse press that begins over a UI element taking pointer events belongs to the UI (the touch
+// widgets take a mouse press-and-drag as a finger): while that button stays held, its bindings
+// ("Fire", "Aim", "Fire2", and the right-button look) read it as released.
+
+#include <functional>
+
+#include "engine/base/Math.h"
 
 namespace engine {
 
@@ -41,6 +49,10 @@ public:
     static void Feed();
     // Off, with its bookkeeping forgotten (registry left as it is). For tests.
     static void Reset();
+
+    // Is this screen point (pixels, origin bottom left) over a UI pointer target? The UI layer
+    // installs the test; without one nothing is.
+    static void SetPointerOverUi(std::function<bool(Vector2)> test);
 };
 
 }  // namespace engine

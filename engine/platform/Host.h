@@ -5,8 +5,9 @@
 // most one text argument) to the active scene object "RewardNode".
 //
 // Here no Android side exists: the current host is a DesktopHost unless a test installs a
-// ScriptedHost. Messages may be posted from any thread; they are delivered on the main thread
-// by DeliverPending(), which the world loop calls once per frame in the input stage.
+// ScriptedHost; only a host whose IsDevice() says so stands for the device. Messages may be
+// posted from any thread; they are delivered on the main thread by DeliverPending(), which the
+// world loop calls once per frame in the input stage.
 
 #include <functional>
 #include <map>
@@ -57,7 +58,8 @@ public:
     static void ClearPending();
 
     // Delivers one message to the named object; false when no such active object exists.
-    // The default finds the object over all loaded scenes and sends it the message by name.
+    // The default finds the object over all loaded scenes and sends it the message by name; a
+    // message that no component of the object takes is logged as a warning (once per name).
     using Receiver = std::function<bool(const std::string& object, const std::string& method,
                                         const std::optional<std::string>& arg)>;
     static void SetReceiver(Receiver receiver);  // null restores the default

@@ -29,8 +29,8 @@ class Component;
 // At most one argument: none, a text, a number or an engine object (a collider, a scene object).
 using MessageArg = std::variant<std::monostate, std::string, int, float, Object*>;
 
-// One named method: a name and a member function taking no argument, a text, a number or an
-// engine object. Built from {"Name", &Type::Method} in ENGINE_MESSAGES.
+// One named method: a name and a member function taking no argument, a text, a number, an
+// engine object or the argument as sent. Built from {"Name", &Type::Method} in ENGINE_MESSAGES.
 struct MethodEntry {
     using Fn = std::function<void(Component&, const MessageArg&)>;
     std::string name;
@@ -46,6 +46,11 @@ struct MethodEntry {
               const std::string* s = std::get_if<std::string>(&a);
               (static_cast<T&>(c).*m)(s ? *s : std::string());
           }) {}
+    // The argument as sent: monostate when none came, so a receiver can tell a missing text from
+    // an empty one (host messages are outside input; their receivers check them).
+    template <class T>
+    MethodEntry(std::string n, void (T::*m)(const MessageArg&))
+        : name(std::move(n)), fn([m](Component& c, const MessageArg& a) { (static_cast<T&>(c).*m)(a); }) {}
     template <class T>
     MethodEntry(std::string n, void (T::*m)(int)) : name(std::move(n)), fn([m](Component& c, const MessageArg& a) {
                                                         int v = 0;

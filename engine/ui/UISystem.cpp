@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/input/DevFeeder.h"
 #include "engine/input/Input.h"
 #include "engine/platform/AppInfo.h"
 #include "engine/scene/GameObject.h"
@@ -13,6 +14,18 @@
 namespace engine {
 
 UISystem& UISystem::Get() { return World::Current().Get<UISystem>(); }
+
+UISystem::UISystem() { DevFeeder::SetPointerOverUi(&UISystem::IsPointOverUi); }
+
+bool UISystem::IsPointOverUi(Vector2 screenPoint) {
+    EventSystem* es = EventSystem::current();
+    if (!es) return false;
+    PointerEventData data;
+    data.position = screenPoint;
+    std::vector<RaycastResult> hits;
+    es->RaycastAll(data, hits);
+    return !hits.empty();
+}
 
 Vector2 UISystem::ScreenSize() {
     return {static_cast<float>(AppInfo::ScreenWidth()), static_cast<float>(AppInfo::ScreenHeight())};

@@ -33,6 +33,12 @@ class UISystem : public Subsystem {
 public:
     // The current world's (created on first use).
     static UISystem& Get();
+    // Lets the desktop feeder leave mouse presses on UI elements to the UI.
+    UISystem();
+
+    // Is the screen point over a UI pointer target of the current world (what a press there would
+    // hit)? False without an event system.
+    static bool IsPointOverUi(Vector2 screenPoint);
 
     void JoinStages(World& w) override {
         w.Join(Stage::PointerEvents, *this, &UISystem::InputStage);

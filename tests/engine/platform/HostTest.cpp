@@ -155,6 +155,31 @@ TEST_F(HostTest, MessagesReachTheActiveRewardNodeInTheInputStage) {
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "Host message RewardSuccess dropped: no active object named RewardNode"));
 }
 
+// A receiver that sees each argument as sent: none, an empty text or a text.
+class RawReceiver : public Behaviour {
+public:
+    ENGINE_MESSAGES(Behaviour, {"Take", &RawReceiver::Take})
+    Strings seen;
+    void Take(const MessageArg& arg) {
+        if (std::holds_alternative<std::monostate>(arg)) seen.push_back("missing");
+        else if (const std::string* s = std::get_if<std::string>(&arg)) seen.push_back("text '" + *s + "'");
+        else seen.push_back("other");
+    }
+};
+
+TEST_F(HostTest, ArgumentsArriveAsSentAndUntakenMessagesAreWarned) {
+    world().Get<PlatformSubsystem>();
+    GameObject* go = GameObject::Create("RewardNode");
+    auto* receiver = go->AddComponent<RawReceiver>();
+    Host::PostMessage("Take");
+    Host::PostMessage("Take", std::string());
+    Host::PostMessage("Take", std::string("42"));
+    Host::PostMessage("Grant", std::string("1"));
+    Frame();
+    EXPECT_EQ(receiver->seen, (Strings{"missing", "text ''", "text '42'"}));
+    EXPECT_EQ(log.Texts(LogLevel::Warning), Strings{"No component of 'RewardNode' takes the message 'Grant'"});
+}
+
 TEST(AppInfo, FactsHaveHeadlessDefaultsAndCanBeSet) {
     EXPECT_EQ(AppInfo::ScreenWidth(), 1280);
     EXPECT_EQ(AppInfo::ScreenHeight(), 720);

@@ -2,9 +2,12 @@
 // Multicast callbacks. Listeners run in the order added; an entry added twice runs twice.
 // Dispatch walks a snapshot: entries added during dispatch wait for the next one, entries removed
 // during dispatch and not yet reached are skipped. Entries bound to an engine object are skipped
-// and pruned once that object is destroyed.
+// and pruned once that object is destroyed. A listener is also a value (Event::Listener) that
+// keeps these identity rules for callers that store callbacks by other rules of dispatch (the
+// pool's before-return callbacks run last-registered first, each in its own guard).
 
 #include <array>
+#include <concepts>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -22,64 +25,104 @@ template <class... Args>
 class Event {
 public:
     using Fn = std::function<void(Args...)>;
+    using Key = std::array<unsigned char, 16>;
+
+    // One listener as a value: a callable, a method of a target, or a callable tied to an engine
+    // object. Two listeners are equal when made from the same target and method, or when one is a
+    // copy of the other (a plain callable equals nothing else). One bound to an engine object (a
+    // method of one, or made with Bound) reads as not alive once that object is destroyed.
+    class Listener {
+    public:
+        template <class F>
+            requires std::invocable<F&, Args...> && (!std::same_as<std::remove_cvref_t<F>, Listener>)
+        Listener(F&& fn) : fn_(std::forward<F>(fn)), id_(++nextId_) {}
+
+        template <class T>
+        Listener(T* target, void (T::*method)(Args...))
+            : fn_([target, method](Args... a) { (target->*method)(std::forward<Args>(a)...); }),
+              target_(target),
+              method_(MethodKey(method)),
+              hasIdentity_(true) {
+            if constexpr (std::is_base_of_v<Object, T>) owner_ = Ptr<Object>(static_cast<Object*>(target));
+        }
+
+        static Listener Bound(Object* owner, Fn fn) {
+            Listener l(std::move(fn));
+            l.owner_ = Ptr<Object>(owner);
+            return l;
+        }
+
+        void operator()(Args... args) const { fn_(args...); }
+        bool operator==(const Listener& o) const {
+            return hasIdentity_ ? (o.hasIdentity_ && target_ == o.target_ && method_ == o.method_)
+                                : (!o.hasIdentity_ && id_ == o.id_);
+        }
+        bool Alive() const { return owner_.key() == nullptr || static_cast<bool>(owner_); }
+
+    private:
+        friend class Event;
+        template <class T>
+        bool Is(const T* target, const Key& method) const {
+            return hasIdentity_ && target_ == target && method_ == method;
+        }
+
+        Fn fn_;
+        const void* target_ = nullptr;
+        Key method_{};
+        bool hasIdentity_ = false;
+        std::uint64_t id_ = 0;
+        Ptr<Object> owner_;
+        static inline std::uint64_t nextId_ = 0;
+    };
 
     Event() = default;
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
 
-    // A plain callable; remove it with the returned token.
-    EventToken Add(Fn fn) { return Push(std::move(fn), nullptr, {}, false, Ptr<Object>()); }
+    // A plain callable or a listener; remove it with the returned token (or the listener).
+    EventToken Add(Listener listener) { return Push(std::move(listener)); }
 
     // A method of a target: removable by identity (target and method).
     template <class T>
     EventToken Add(T* target, void (T::*method)(Args...)) {
-        Ptr<Object> owner;
-        if constexpr (std::is_base_of_v<Object, T>) owner = Ptr<Object>(static_cast<Object*>(target));
-        return Push([target, method](Args... a) { (target->*method)(std::forward<Args>(a)...); }, target,
-                    MethodKey(method), true, owner);
+        return Push(Listener(target, method));
     }
 
     // A callable whose life is tied to an engine object.
-    EventToken AddBound(Object* owner, Fn fn) { return Push(std::move(fn), nullptr, {}, false, Ptr<Object>(owner)); }
+    EventToken AddBound(Object* owner, Fn fn) { return Push(Listener::Bound(owner, std::move(fn))); }
 
     bool Remove(EventToken token) {
-        for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
-            if ((*it)->token == token) {
-                (*it)->removed = true;
-                entries_.erase(std::next(it).base());
-                return true;
-            }
-        }
-        return false;
+        return RemoveLast([token](const Entry& e) { return e.token == token; });
     }
 
     // Removes the last-added entry with this target and method.
     template <class T>
     bool Remove(T* target, void (T::*method)(Args...)) {
-        auto key = MethodKey(method);
-        for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
-            auto& e = **it;
-            if (e.hasIdentity && e.target == target && e.method == key) {
-                e.removed = true;
-                entries_.erase(std::next(it).base());
-                return true;
-            }
-        }
-        return false;
+        Key key = MethodKey(method);
+        return RemoveLast([&](const Entry& e) { return e.listener.Is(target, key); });
+    }
+    // Removes the last-added entry equal to the listener.
+    bool Remove(const Listener& listener) {
+        return RemoveLast([&](const Entry& e) { return e.listener == listener; });
     }
 
     template <class T>
     bool Contains(T* target, void (T::*method)(Args...)) const {
-        auto key = MethodKey(method);
+        Key key = MethodKey(method);
         for (auto& e : entries_)
-            if (e->hasIdentity && e->target == target && e->method == key) return true;
+            if (e->listener.Is(target, key)) return true;
+        return false;
+    }
+    bool Contains(const Listener& listener) const {
+        for (auto& e : entries_)
+            if (e->listener == listener) return true;
         return false;
     }
 
     // Replaces every entry: the last assignment wins.
-    EventToken Assign(Fn fn) {
+    EventToken Assign(Listener listener) {
         Clear();
-        return Add(std::move(fn));
+        return Add(std::move(listener));
     }
     template <class T>
     EventToken Assign(T* target, void (T::*method)(Args...)) {
@@ -94,14 +137,21 @@ public:
 
     bool HasListeners() const {
         for (auto& e : entries_)
-            if (Live(*e)) return true;
+            if (e->listener.Alive()) return true;
         return false;
     }
     std::size_t Count() const {
         std::size_t n = 0;
         for (auto& e : entries_)
-            if (Live(*e)) ++n;
+            if (e->listener.Alive()) ++n;
         return n;
+    }
+    // The live listeners in the order added, for a caller with its own rules of dispatch.
+    std::vector<Listener> Listeners() const {
+        std::vector<Listener> out;
+        for (auto& e : entries_)
+            if (e->listener.Alive()) out.push_back(e->listener);
+        return out;
     }
 
     void Invoke(Args... args) {
@@ -110,26 +160,20 @@ public:
         bool prune = false;
         for (auto& e : snapshot) {
             if (e->removed) continue;
-            if (!Live(*e)) {
+            if (!e->listener.Alive()) {
                 prune = true;
                 continue;
             }
-            e->fn(args...);
+            e->listener(args...);
         }
         if (prune) Prune();
     }
     void operator()(Args... args) { Invoke(args...); }
 
 private:
-    using Key = std::array<unsigned char, 16>;
     struct Entry {
         EventToken token;
-        Fn fn;
-        const void* target;
-        Key method;
-        bool hasIdentity;
-        bool bound;
-        Ptr<Object> owner;
+        Listener listener;
         bool removed = false;
     };
 
@@ -141,24 +185,26 @@ private:
         return k;
     }
 
-    static bool Live(const Entry& e) { return !e.bound || static_cast<bool>(e.owner); }
-
-    EventToken Push(Fn fn, const void* target, Key key, bool identity, Ptr<Object> owner) {
-        auto e = std::make_shared<Entry>();
-        e->token = ++nextToken_;
-        e->fn = std::move(fn);
-        e->target = target;
-        e->method = key;
-        e->hasIdentity = identity;
-        e->bound = owner.key() != nullptr;
-        e->owner = owner;
-        entries_.push_back(std::move(e));
+    EventToken Push(Listener listener) {
+        entries_.push_back(std::make_shared<Entry>(Entry{++nextToken_, std::move(listener)}));
         return nextToken_;
+    }
+
+    template <class Pred>
+    bool RemoveLast(Pred&& matches) {
+        for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+            if (matches(**it)) {
+                (*it)->removed = true;
+                entries_.erase(std::next(it).base());
+                return true;
+            }
+        }
+        return false;
     }
 
     void Prune() {
         std::erase_if(entries_, [](const std::shared_ptr<Entry>& e) {
-            if (Live(*e)) return false;
+            if (e->listener.Alive()) return false;
             e->removed = true;
             return true;
         });

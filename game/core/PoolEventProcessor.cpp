@@ -1,8 +1,8 @@
 #include "game/core/PoolEventProcessor.h"
 
-#include <algorithm>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/scene/GameObject.h"
@@ -10,9 +10,9 @@
 namespace Game {
 
 bool PoolEventProcessor::AddEvent(engine::GameObject* copy, PoolEvent callback) {
-    auto& list = events[engine::Ptr<engine::GameObject>(copy)];
-    if (std::find(list.begin(), list.end(), callback) != list.end()) return false;
-    list.push_back(std::move(callback));
+    engine::Event<engine::GameObject*>& list = events[engine::Ptr<engine::GameObject>(copy)];
+    if (list.Contains(callback)) return false;
+    list.Add(std::move(callback));
     return true;
 }
 
@@ -20,7 +20,7 @@ void PoolEventProcessor::ProcessEvents(engine::GameObject* copy) {
     engine::Ptr<engine::GameObject> key(copy);
     auto it = events.find(key);
     if (it == events.end()) return;
-    std::vector<PoolEvent> list = std::move(it->second);
+    std::vector<PoolEvent> list = it->second.Listeners();
     events.erase(it);
     for (auto e = list.rbegin(); e != list.rend(); ++e) {
         if (!e->Alive()) continue;
@@ -37,7 +37,7 @@ void PoolEventProcessor::ProcessEvents(engine::GameObject* copy) {
 
 int PoolEventProcessor::EventCount(const engine::GameObject* copy) const {
     auto it = events.find(engine::Ptr<engine::GameObject>(const_cast<engine::GameObject*>(copy)));
-    return it == events.end() ? 0 : static_cast<int>(it->second.size());
+    return it == events.end() ? 0 : static_cast<int>(it->second.Count());
 }
 
 }  // namespace Game

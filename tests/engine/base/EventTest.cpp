@@ -178,6 +178,38 @@ TEST_F(EventTest, ClearAndEmptyDispatch) {
     EXPECT_TRUE(calls.empty());
 }
 
+TEST_F(EventTest, AListenerValueKeepsTheIdentityRules) {
+    using L = Event<int>::Listener;
+    Listener l{&calls, "l"};
+    L plain(Record("p"));
+    L copy = plain;
+    EXPECT_EQ(copy, plain);                        // copies of one callable are equal
+    EXPECT_FALSE(L(Record("p")) == plain);         // another callable is not, whatever it does
+    EXPECT_EQ(L(&l, &Listener::OnA), L(&l, &Listener::OnA));
+    EXPECT_FALSE(L(&l, &Listener::OnA) == L(&l, &Listener::OnB));
+
+    event.Add(plain);
+    event.Add(&l, &Listener::OnA);
+    EXPECT_TRUE(event.Contains(copy));
+    EXPECT_TRUE(event.Contains(L(&l, &Listener::OnA)));
+    EXPECT_FALSE(event.Contains(L(Record("p"))));
+    EXPECT_TRUE(event.Remove(copy));
+    EXPECT_FALSE(event.Contains(plain));
+    event.Invoke(1);
+    EXPECT_EQ(calls, (Calls{"l.A1"}));
+
+    auto* owned = new Owned();
+    owned->calls = &calls;
+    L bound(owned, &Owned::OnA);
+    EXPECT_TRUE(bound.Alive());
+    EXPECT_TRUE(plain.Alive());
+    event.Add(bound);
+    EXPECT_EQ(event.Listeners().size(), 2u);
+    delete owned;
+    EXPECT_FALSE(bound.Alive());
+    EXPECT_EQ(event.Listeners().size(), 1u);
+}
+
 TEST(EventArgs, ArgumentsReachEveryListenerUnchanged) {
     Event<const std::string&, float> e;
     std::vector<std::string> got;

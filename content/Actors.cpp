@@ -139,7 +139,9 @@ void BuildCarKind(GameObject& root, const CarLook& look) {
     const char* names[4] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
     for (int i = 0; i < 4; ++i) {
         const float x = (i % 2 ? 1.0f : -1.0f) * (w / 2 - 0.2f), z = (i < 2 ? 1.0f : -1.0f) * (l / 2 - 0.8f);
-        auto* wheel = Point(*wheels, names[i], {x, wheelRadius + 0.1f, z});
+        // At rest the suspension sags about 0.1 m under the car's weight, so the tyres meet the
+        // ground with the car's origin on it.
+        auto* wheel = Point(*wheels, names[i], {x, wheelRadius + 0.02f, z});
         auto* wc = wheel->AddComponent<engine::WheelCollider>();
         wc->SetRadius(wheelRadius);
         wc->SetSuspensionDistance(0.2f);

@@ -71,6 +71,7 @@ void AddGameCamera(const engine::Vector3& target) {
     cam->SetTag(std::string(Tags::MainCamera));
     auto* camera = cam->AddComponent<engine::Camera>();
     camera->farClipPlane = 1500;
+    camera->cullingMask = engine::AllLayers & ~(1u << Layers::MiniMap);  // the map has a camera of its own
     const engine::Vector3 eye = target + engine::Vector3(0, 4, -8);
     cam->transform()->SetPositionAndRotation(eye, engine::Quat::LookRotation(target + engine::Vector3(0, 1.5f, 0) - eye));
 }

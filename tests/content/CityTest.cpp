@@ -151,4 +151,27 @@ TEST_F(GameSceneTest, EveryAnchorStandsOnItsGround) {
     EXPECT_GT(checked, 500);
 }
 
+// The actor templates stand in the city: a body on the sidewalk at the start, a car on its four
+// wheels in a traffic lane.
+TEST_F(GameSceneTest, BodiesAndCarsRestOnTheStreets) {
+    const auto* start = layout().FindAnchor("", "PlayerStart");
+    const auto* spawn = layout().FindAnchor("VehicleSpawns", "VehicleSpawn1");
+    ASSERT_TRUE(start && spawn);
+    auto* body = engine::Instantiate("Humanoid", start->position, engine::Quat::Identity());
+    auto* car = engine::Instantiate("Car", spawn->position + Vector3(0, 0.3f, 0), engine::Quat::Euler(0, spawn->yaw, 0));
+    ASSERT_TRUE(body && car);
+    engine::World::Current().StepFrames(150, 0.02f);
+    EXPECT_NEAR(body->transform()->position().y, city::KerbHeight, 0.05f);
+    EXPECT_NEAR(body->transform()->position().x, start->position.x, 0.05f);
+    int grounded = 0;
+    for (auto* w : car->GetComponentsInChildren<engine::WheelCollider>()) grounded += w->isGrounded();
+    EXPECT_EQ(grounded, 4);
+    EXPECT_GT(car->transform()->position().y, -0.05f);
+    EXPECT_LT(car->transform()->position().y, 0.5f);
+    EXPECT_GT(engine::Vec3::Dot(car->transform()->up(), {0, 1, 0}), 0.99f);
+    engine::Destroy(body);
+    engine::Destroy(car);
+    engine::World::Current().Step(0.02f);
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "content/MeshBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/Mesh.h"
@@ -40,9 +41,18 @@ void MeshBuilder::AddBox(const Vector3& center, const Vector3& size, float yawDe
 
 void MeshBuilder::AddFlat(const Vector3& center, float sizeX, float sizeZ, float yawDegrees) {
     const engine::Quaternion q = engine::Quat::Euler(0, yawDegrees, 0);
-    const float hx = sizeX * 0.5f, hz = sizeZ * 0.5f;
-    auto P = [&](float x, float z) { return center + q * Vector3(x * hx, 0, z * hz); };
-    Quad(P(-1, -1), P(-1, 1), P(1, 1), P(1, -1), {0, 1, 0}, sizeX, sizeZ);
+    // Large rectangles are cut into tiles of at most 50 m, so no triangle spans a whole district.
+    const int nx = std::max(1, static_cast<int>(std::ceil(sizeX / 50))), nz = std::max(1, static_cast<int>(std::ceil(sizeZ / 50)));
+    const float tx = sizeX / static_cast<float>(nx), tz = sizeZ / static_cast<float>(nz);
+    for (int ix = 0; ix < nx; ++ix)
+        for (int iz = 0; iz < nz; ++iz) {
+            const float x0 = -sizeX / 2 + tx * static_cast<float>(ix), z0 = -sizeZ / 2 + tz * static_cast<float>(iz);
+            auto P = [&](float x, float z) { return center + q * Vector3(x, 0, z); };
+            const int base = static_cast<int>(vertices_.size());
+            Quad(P(x0, z0), P(x0, z0 + tz), P(x0 + tx, z0 + tz), P(x0 + tx, z0), {0, 1, 0}, tx, tz);
+            // Texture coordinates run on across the tiles.
+            for (int k = 0; k < 4; ++k) uv_[static_cast<std::size_t>(base + k)] += Vector2(x0 + sizeX / 2, z0 + sizeZ / 2) / uvScale_;
+        }
 }
 
 void MeshBuilder::AddCylinder(const Vector3& base, float radius, float height, int sides) {

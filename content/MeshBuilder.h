@@ -23,7 +23,8 @@ public:
     // An axis-aligned box, or one turned about y by yawDegrees around its centre. Faces listed
     // in `skip` (bits: 1 +x, 2 -x, 4 +y, 8 -y, 16 +z, 32 -z) are left out.
     void AddBox(const engine::Vector3& center, const engine::Vector3& size, float yawDegrees = 0, int skip = 0);
-    // A flat rectangle facing +y, centred at `center`, size x by z, turned about y.
+    // A flat rectangle facing +y, centred at `center`, size x by z, turned about y (as tiles of at
+    // most 50 m).
     void AddFlat(const engine::Vector3& center, float sizeX, float sizeZ, float yawDegrees = 0);
     // A vertical cylinder (8 sides) standing on `base`.
     void AddCylinder(const engine::Vector3& base, float radius, float height, int sides = 8);

@@ -256,7 +256,7 @@ private:
         const int terrain = Layers::Terrain;
         const float walk = RoadHalfWidth + 2;  // sidewalk centre from the street's centre line
         // The player starts on the sidewalk beside the park, facing north along the street.
-        Add("", "PlayerStart", {-walk, KerbHeight, 30}, 0, terrain);
+        Add("", "PlayerStart", {-walk, KerbHeight, 36}, 0, terrain);
         Add("", "ShopEntrance", {walk, KerbHeight, 40}, 90, terrain);
 
         const auto& segs = out_.segments;

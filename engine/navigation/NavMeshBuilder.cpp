@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include <DetourCommon.h>
 #include <DetourNavMeshBuilder.h>
@@ -16,6 +14,8 @@
 
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
+#include "engine/base/Parallel.h"
+#include "engine/base/ScratchMemory.h"
 #include "engine/navigation/NavMeshInternal.h"
 
 namespace engine {
@@ -353,78 +353,13 @@ void AddSource(Geometry& g, const NavMeshBuildSource& s, float walkableCos, floa
     AddTriangles(g, pts, idx, voxelArea, walkableCos, s.doubleSided);
 }
 
-// Voxelising a tile allocates and frees the same few dozen blocks; going to the system heap for
-// each lets the heaps of many threads grow and shrink against each other (most of the build time
-// went to page faults). Each thread keeps its freed blocks for the next tile instead.
-namespace scratch {
-
-struct alignas(16) Header {
-    std::size_t capacity;
-};
-
-struct Cache {
-    std::vector<Header*> blocks;
-    std::size_t bytes = 0;
-    void Release() {
-        for (auto* b : blocks) std::free(b);
-        blocks.clear();
-        bytes = 0;
-    }
-    ~Cache() { Release(); }
-};
-
-thread_local Cache cache;
-constexpr std::size_t MaxCachedBytes = std::size_t(64) << 20;
-
-void* Alloc(std::size_t size, rcAllocHint) {
-    auto& c = cache;
-    for (std::size_t i = 0; i < c.blocks.size(); ++i) {
-        Header* h = c.blocks[i];
-        if (h->capacity >= size && h->capacity <= size * 2 + 256) {
-            c.blocks[i] = c.blocks.back();
-            c.blocks.pop_back();
-            c.bytes -= h->capacity;
-            return h + 1;
-        }
-    }
-    auto* h = static_cast<Header*>(std::malloc(sizeof(Header) + size));
-    if (!h) return nullptr;
-    h->capacity = size;
-    return h + 1;
-}
-
-void Free(void* p) {
-    if (!p) return;
-    Header* h = static_cast<Header*>(p) - 1;
-    auto& c = cache;
-    if (c.bytes + h->capacity <= MaxCachedBytes && c.blocks.size() < 1024) {
-        c.blocks.push_back(h);
-        c.bytes += h->capacity;
-    } else {
-        std::free(h);
-    }
-}
+// Recast and the tile cache allocate through the engine's scratch blocks (engine/base/ScratchMemory.h).
+void* RecastAlloc(std::size_t size, rcAllocHint) { return ScratchAlloc(size); }
 
 struct TileAlloc final : dtTileCacheAlloc {
-    void* alloc(const size_t size) override { return Alloc(size, RC_ALLOC_TEMP); }
-    void free(void* ptr) override { Free(ptr); }
+    void* alloc(const size_t size) override { return ScratchAlloc(size); }
+    void free(void* ptr) override { ScratchFree(ptr); }
 };
-
-}  // namespace scratch
-
-template <class Fn>
-void ParallelFor(int n, Fn&& fn) {
-    int workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    workers = std::min({workers, n, 32});
-    std::atomic<int> next{0};
-    auto run = [&] {
-        for (int i = next.fetch_add(1); i < n; i = next.fetch_add(1)) fn(i);
-    };
-    std::vector<std::thread> threads;
-    for (int w = 1; w < workers; ++w) threads.emplace_back(run);
-    run();
-    for (auto& t : threads) t.join();
-}
 
 struct Blob {
     unsigned char* data = nullptr;
@@ -589,10 +524,10 @@ std::shared_ptr<NavMeshData> NavMeshBuilder::Build(const NavMeshBuildSettings& s
     const float cs = settings.EffectiveVoxelSize();
     const float ch = settings.EffectiveVoxelHeight();
     static std::once_flag allocator;
-    std::call_once(allocator, [] { rcAllocSetCustom(scratch::Alloc, scratch::Free); });
+    std::call_once(allocator, [] { rcAllocSetCustom(RecastAlloc, ScratchFree); });
     // The calling thread works on tiles too: its kept blocks go when the build is done.
-    struct ReleaseScratch {
-        ~ReleaseScratch() { scratch::cache.Release(); }
+    struct ReleaseOnReturn {
+        ~ReleaseOnReturn() { ReleaseScratch(); }
     } releaseScratch;
     if (!(settings.agentRadius >= 0) || !(settings.agentHeight > 0) || !(settings.agentClimb >= 0) ||
         !(settings.agentSlope >= 0 && settings.agentSlope < 90) || !(cs > 0) || !(ch > 0)) {
@@ -742,7 +677,7 @@ std::shared_ptr<NavMeshData> NavMeshBuilder::Build(const NavMeshBuildSettings& s
     std::vector<Blob> navTiles(all.size());
     ParallelFor(static_cast<int>(all.size()), [&](int i) {
         bool bad = false;
-        scratch::TileAlloc alloc;
+        TileAlloc alloc;
         navTiles[static_cast<std::size_t>(i)] =
             BuildNavTile(*impl, alloc, impl->compressor, impl->process, all[static_cast<std::size_t>(i)], bad);
         if (bad) failed = true;

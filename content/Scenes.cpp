@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "content/Economy.h"
 #include "content/Tables.h"
 #include "content/world/City.h"
 #include "engine/render/Camera.h"
@@ -56,6 +57,7 @@ Game::LoadSceneController* AddController(const char* name, Constants::Scenes tar
 
 // The menu: starting a level loads the game half a second later, behind the loading screen.
 void BuildMenu(engine::Scene&) {
+    AddPlayerValues();
     auto* loader = engine::GameObject::Create("Loader")->AddComponent<Game::AsyncSceneLoader>();
     loader->Back = Atlas().back;
     loader->Bar = Atlas().bar;
@@ -89,6 +91,7 @@ void BuildGame(engine::Scene& scene) {
     AddGameCamera(start ? start->position : engine::Vector3(0));
     engine::GameObject::Create("GameManager")->AddComponent<Game::GameManager>();
     engine::GameObject::Create("MainThreadExecuter")->AddComponent<Game::MainThreadExecuter>();
+    AddPlayerValues();
     AddController("ExitToMenu", Constants::Scenes::Menu, Constants::MenuState::Levels, 0);
 }
 

@@ -3,10 +3,12 @@
 #include "game/core/BaseProfile.h"
 #include "game/core/StatsList.h"
 #include "game/core/WeaponNameList.h"
+#include "game/economy/PlayerInfoManager.h"
 
 namespace Game {
 
 void RegisterEconomy() {
+    engine::RegisterEnum<Economy::PlayerInfoType>();
     using Step = BaseProfile::WipeStep;
     // A stat's member name is the key of the points spent on it.
     for (const std::string& name : engine::EnumNames<StatsList>()) BaseProfile::RegisterWipedValue(Step::StatUpgrades, name);

@@ -2,10 +2,15 @@
 
 #include <chrono>
 #include <iostream>
+#include <memory>
 #include <thread>
 
 #include "content/Content.h"
+#include "engine/input/DevFeeder.h"
+#include "engine/render/Graphics.h"
 #include "engine/scene/Engine.h"
+#include "engine/window/Window.h"
+#include "engine/window/WindowedPlay.h"
 
 namespace skyline {
 
@@ -17,36 +22,58 @@ int Run(const RunOptions& opt) {
         std::cerr << "skyline: no scene named '" << scene << "'\n";
         return 2;
     }
-    engine::SceneManager::LoadScene(scene);
 
+    std::unique_ptr<engine::Window> window;
     if (!opt.headless) {
-        // The window comes with the drawing backend; until then the loop runs headless.
-        engine::Debug::LogWarning("No window backend in this build; running headless");
+        engine::WindowOptions wo;
+        wo.fullScreen = opt.fullScreen;
+        window = engine::Window::Open(wo);
+        if (!window) {
+            std::cerr << "skyline: no window could be opened (see the error above); --headless runs without one\n";
+            return 1;
+        }
+        engine::AttachWindow(*window);
+        // Desktop play: keyboard, mouse and pads drive the game's virtual controls.
+        engine::DevFeeder::SetEnabled(true);
     }
+    engine::SceneManager::LoadScene(scene);
 
     const float dt = 1.0f / 60.0f;
     int frame = 0;
     double elapsed = 0;
-    bool paced = !opt.headless && opt.frames < 0 && opt.seconds < 0;
-    // Paced runs follow the wall clock, so a blocking sleep really sleeps.
+    // A windowed run without a frame or time limit is a game: it follows the wall clock.
+    bool paced = window && opt.frames < 0 && opt.seconds < 0;
     engine::Application::SetUsesRealClock(paced);
     auto last = std::chrono::steady_clock::now();
     while (!world.quitRequested()) {
         if (opt.frames >= 0 && frame >= opt.frames) break;
         if (opt.seconds >= 0 && elapsed >= opt.seconds) break;
+        if (window) window->PumpEvents();
         float delta = dt;
         if (paced) {
             auto now = std::chrono::steady_clock::now();
             delta = std::chrono::duration<float>(now - last).count();
             last = now;
         }
+        if (!opt.screenshot.empty() && opt.frames >= 0 && frame == opt.frames - 1)
+            engine::ScreenCapture::CaptureScreenshot(opt.screenshot);
         world.Step(delta);
         elapsed += delta;
         ++frame;
-        if (paced) std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        if (window) {
+            window->Present();
+            if (paced && !window->vsync()) {
+                // No vsync from the driver: hold the target frame rate (60 unless the game sets one).
+                int fps = engine::Application::targetFrameRate() > 0 ? engine::Application::targetFrameRate() : 60;
+                auto next = last + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                       std::chrono::duration<double>(1.0 / fps));
+                std::this_thread::sleep_until(next);
+            }
+        }
     }
     world.Quit();
     engine::World::Reset();
+    window.reset();
     return 0;
 }
 

@@ -1,5 +1,6 @@
-// The game's executable. `skyline` opens a window; `skyline --headless --frames N` (or
-// `--seconds S`) runs the same loop without one, for tests, benchmarks and smoke runs.
+// The game's executable. `skyline` opens a window (`--fullscreen` fills the screen);
+// `skyline --headless --frames N` (or `--seconds S`) runs the same loop without one, for tests,
+// benchmarks and smoke runs. `--screenshot FILE` writes the last frame of a --frames run as a PNG.
 
 #include <chrono>
 #include <cstdlib>
@@ -29,8 +30,13 @@ int main(int argc, char** argv) {
             opt.seconds = std::atof(next("a number of seconds").c_str());
         } else if (a == "--scene") {
             opt.scene = next("a scene name");
+        } else if (a == "--fullscreen") {
+            opt.fullScreen = true;
+        } else if (a == "--screenshot") {
+            opt.screenshot = next("a file name");
         } else if (a == "--help" || a == "-h") {
-            std::cout << "usage: skyline [--headless] [--frames N | --seconds S] [--scene NAME]\n";
+            std::cout << "usage: skyline [--headless | --fullscreen] [--frames N | --seconds S] [--scene NAME] "
+                         "[--screenshot FILE]\n";
             return 0;
         } else {
             std::cerr << "skyline: unknown option " << a << "\n";

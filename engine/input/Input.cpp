@@ -156,6 +156,11 @@ Vector2 Input::mousePosition() { return G().state.mousePosition(); }
 Vector2 Input::mouseDelta() { return G().state.mouseDelta(); }
 Vector2 Input::mouseScrollDelta() { return G().state.scrollDelta(); }
 
+const std::string& Input::inputString() {
+    static const std::string none;
+    return Fresh() ? G().state.inputString() : none;
+}
+
 int Input::touchCount() { return static_cast<int>(G().state.touches().size()); }
 
 Touch Input::GetTouch(int index) {

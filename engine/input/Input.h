@@ -10,6 +10,7 @@
 // feeds that registry except through the opt-in development feeder (DevFeeder.h).
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "engine/input/InputState.h"
@@ -37,6 +38,9 @@ public:
     static Vector2 mousePosition();          // pixels, origin bottom left
     static Vector2 mouseDelta();             // pixels moved this frame
     static Vector2 mouseScrollDelta();       // wheel steps this frame, y positive away from the user
+
+    // Text typed this frame (UTF-8; empty in a frame without typing).
+    static const std::string& inputString();
 
     static int touchCount();
     // Out of range logs an error and gives a default touch (finger -1, position zero).

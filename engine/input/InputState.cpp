@@ -141,6 +141,7 @@ void InputFrameState::AdvanceFrame() {
         for (auto& f : pad.buttons) clearEdges(f);
     mouseDelta_ = {0, 0};
     scrollDelta_ = {0, 0};
+    text_.clear();
 
     std::erase_if(slots_, [](const TouchSlot& s) { return Finished(s.touch.phase); });
     for (auto& s : slots_) {

@@ -11,6 +11,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/base/Math.h"
@@ -84,6 +86,8 @@ public:
     void PadButtonDown(int pad, PadButton button);
     void PadButtonUp(int pad, PadButton button);
     void PadAxisValue(int pad, PadAxis axis, float value);
+    // Characters typed (UTF-8), added to this frame's text.
+    void TextInput(std::string_view utf8) { text_ += utf8; }
 
     // --- read through engine::Input ---
     bool Key(KeyCode key) const { return Flags(key) & Held; }
@@ -101,8 +105,9 @@ public:
     bool PadDownThisFrame(int pad, PadButton button) const { return PadFlags(pad, button) & Down; }
     bool PadUpThisFrame(int pad, PadButton button) const { return PadFlags(pad, button) & Up; }
     float PadAxisValue(int pad, PadAxis axis) const;
+    const std::string& inputString() const { return text_; }
 
-    // Start of a frame: clears edges and per-frame deltas, drops touches that ended last frame,
+    // Start of a frame: clears edges, per-frame deltas and text, drops touches that ended last frame,
     // marks the rest stationary. Held keys, buttons and positions carry over.
     void AdvanceFrame();
     // Everything released, no touches, mouse at the origin.
@@ -138,6 +143,7 @@ private:
     std::vector<TouchSlot> slots_;
     std::vector<Touch> touches_;  // the readable view of slots_, in begin order
     std::array<PadState, MaxPads> pads_{};
+    std::string text_;
 };
 
 // Fills the frame state once per frame, in the input stage of the frame loop.

@@ -1,5 +1,6 @@
 #include "engine/render/Mesh.h"
 
+#include <atomic>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -8,8 +9,32 @@
 
 namespace engine {
 
+namespace {
+std::atomic<std::uint64_t> g_nextMeshId{1};
+}
+
+Mesh::Mesh() : id_(g_nextMeshId++) {}
+
+Mesh::Mesh(const Mesh& o)
+    : name(o.name), vertices_(o.vertices_), normals_(o.normals_), uv_(o.uv_), colors_(o.colors_),
+      triangles_(o.triangles_), bounds_(o.bounds_), id_(g_nextMeshId++) {}
+
+Mesh& Mesh::operator=(const Mesh& o) {
+    if (this == &o) return *this;
+    name = o.name;
+    vertices_ = o.vertices_;
+    normals_ = o.normals_;
+    uv_ = o.uv_;
+    colors_ = o.colors_;
+    triangles_ = o.triangles_;
+    bounds_ = o.bounds_;
+    ++version_;
+    return *this;
+}
+
 void Mesh::SetVertices(std::vector<Vector3> v) {
     vertices_ = std::move(v);
+    ++version_;
     RecalculateBounds();
 }
 
@@ -26,6 +51,7 @@ void Mesh::SetTriangles(std::vector<int> t) {
         }
     }
     triangles_ = std::move(t);
+    ++version_;
     RecalculateBounds();
 }
 
@@ -36,6 +62,7 @@ void Mesh::Clear() {
     colors_.clear();
     triangles_.clear();
     bounds_ = Bounds();
+    ++version_;
 }
 
 void Mesh::RecalculateBounds() {
@@ -65,6 +92,7 @@ void Mesh::RecalculateNormals() {
     }
     for (auto& n : acc) n = Vec3::Normalized(n);
     normals_ = std::move(acc);
+    ++version_;
 }
 
 // ---------------------------------------------------------------- primitives

@@ -7,6 +7,7 @@
 // (height 2 along y, radius 0.5), Plane (10 x 10 on x-z, facing +y), Quad (1 x 1 on x-y,
 // facing -z, so a default camera looking along +z sees its front).
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +18,16 @@ namespace engine {
 
 class Mesh {
 public:
+    Mesh();
+    // A copy is a new mesh (its own id) with the same data.
+    Mesh(const Mesh& other);
+    Mesh& operator=(const Mesh& other);
+
     std::string name;
+    // Unique for the run; the drawing backend keys its buffers on it.
+    std::uint64_t id() const { return id_; }
+    // Grows with every change of the data, so the backend knows to upload again.
+    int version() const { return version_; }
 
     const std::vector<Vector3>& vertices() const { return vertices_; }
     const std::vector<Vector3>& normals() const { return normals_; }
@@ -27,9 +37,18 @@ public:
     int vertexCount() const { return static_cast<int>(vertices_.size()); }
 
     void SetVertices(std::vector<Vector3> v);
-    void SetNormals(std::vector<Vector3> n) { normals_ = std::move(n); }
-    void SetUV(std::vector<Vector2> uv) { uv_ = std::move(uv); }
-    void SetColors(std::vector<Color> c) { colors_ = std::move(c); }
+    void SetNormals(std::vector<Vector3> n) {
+        normals_ = std::move(n);
+        ++version_;
+    }
+    void SetUV(std::vector<Vector2> uv) {
+        uv_ = std::move(uv);
+        ++version_;
+    }
+    void SetColors(std::vector<Color> c) {
+        colors_ = std::move(c);
+        ++version_;
+    }
     // Indices must come in threes and name existing vertices; otherwise an error is logged and
     // the triangles stay as they were.
     void SetTriangles(std::vector<int> t);
@@ -54,6 +73,8 @@ private:
     std::vector<Color> colors_;
     std::vector<int> triangles_;
     Bounds bounds_;
+    std::uint64_t id_;
+    int version_ = 0;
 };
 
 }  // namespace engine

@@ -8,6 +8,35 @@
 
 namespace engine {
 
+namespace {
+std::uint32_t g_nextSeed = 0x9e3779b9u;
+constexpr float kGravity = 9.81f;
+}  // namespace
+
+Color Gradient::Evaluate(float t) const {
+    if (keys.empty()) return Color::white();
+    if (t <= keys.front().time) return keys.front().color;
+    for (std::size_t i = 1; i < keys.size(); ++i) {
+        if (t <= keys[i].time) {
+            const Key& a = keys[i - 1];
+            const Key& b = keys[i];
+            float span = b.time - a.time;
+            return Color::Lerp(a.color, b.color, span > 0 ? (t - a.time) / span : 1.0f);
+        }
+    }
+    return keys.back().color;
+}
+
+ParticleSystem::ParticleSystem() : rng_(g_nextSeed += 0x6d2b79f5u) {}
+
+float ParticleSystem::Random01() {
+    // xorshift32: the system's own sequence.
+    rng_ ^= rng_ << 13;
+    rng_ ^= rng_ >> 17;
+    rng_ ^= rng_ << 5;
+    return static_cast<float>(rng_ >> 8) / static_cast<float>(1u << 24);
+}
+
 std::vector<ParticleSystem*> ParticleSystem::Family(bool withChildren, bool activeOnly) {
     if (!withChildren) return {this};
     return gameObject()->GetComponentsInChildren<ParticleSystem>(!activeOnly);
@@ -33,7 +62,7 @@ void ParticleSystem::Play(bool withChildren) {
 void ParticleSystem::Stop(bool withChildren, ParticleSystemStopBehavior behavior) {
     for (ParticleSystem* p : Family(withChildren, false)) {
         p->state_ = State::Stopped;
-        if (behavior == ParticleSystemStopBehavior::StopEmittingAndClear) p->deaths_.clear();
+        if (behavior == ParticleSystemStopBehavior::StopEmittingAndClear) p->particles_.clear();
     }
 }
 
@@ -43,7 +72,7 @@ void ParticleSystem::Pause(bool withChildren) {
 }
 
 void ParticleSystem::Clear(bool withChildren) {
-    for (ParticleSystem* p : Family(withChildren, false)) p->deaths_.clear();
+    for (ParticleSystem* p : Family(withChildren, false)) p->particles_.clear();
 }
 
 void ParticleSystem::Emit(int count) { Spawn(count); }
@@ -51,7 +80,106 @@ void ParticleSystem::Emit(int count) { Spawn(count); }
 void ParticleSystem::Spawn(int count) {
     int room = std::max(0, main.maxParticles - particleCount());
     count = std::min(count, room);
-    for (int i = 0; i < count; ++i) deaths_.push_back(clock_ + main.startLifetime);
+    const bool world = main.simulationSpace == ParticleSystemSimulationSpace::World;
+    const Transform* t = transform();
+    for (int i = 0; i < count; ++i) {
+        Vector3 pos(0), dir(0, 0, 1);
+        if (shape.enabled) {
+            const float pi2 = 2.0f * Mathf::PI;
+            switch (shape.shapeType) {
+                case ParticleSystemShapeType::Sphere:
+                case ParticleSystemShapeType::Hemisphere: {
+                    float z = Random01() * 2 - 1, a = Random01() * pi2, r = std::sqrt(std::max(0.0f, 1 - z * z));
+                    dir = Vector3(r * std::cos(a), r * std::sin(a), z);
+                    if (shape.shapeType == ParticleSystemShapeType::Hemisphere) dir.z = std::abs(dir.z);
+                    pos = dir * (shape.radius * std::cbrt(Random01()));
+                    break;
+                }
+                case ParticleSystemShapeType::Cone: {
+                    float a = Random01() * pi2, r = std::sqrt(Random01());
+                    Vector3 onDisc(r * std::cos(a), r * std::sin(a), 0);
+                    pos = onDisc * shape.radius;
+                    float spread = std::tan(Mathf::Clamp(shape.angle, 0.0f, 89.0f) * Mathf::Deg2Rad);
+                    dir = Vec3::Normalized(Vector3(onDisc.x * spread, onDisc.y * spread, 1));
+                    break;
+                }
+                case ParticleSystemShapeType::Box:
+                    pos = Vector3((Random01() - 0.5f) * shape.boxSize.x, (Random01() - 0.5f) * shape.boxSize.y,
+                                  (Random01() - 0.5f) * shape.boxSize.z);
+                    break;
+                case ParticleSystemShapeType::Circle: {
+                    float a = Random01() * pi2, r = std::sqrt(Random01());
+                    dir = Vector3(std::cos(a), std::sin(a), 0);
+                    pos = dir * (r * shape.radius);
+                    break;
+                }
+            }
+        }
+        Particle p;
+        p.velocity = dir * main.startSpeed;
+        p.position = pos;
+        if (world) {
+            p.position = t->TransformPoint(pos);
+            p.velocity = t->TransformDirection(p.velocity);
+        }
+        p.startColor = main.startColor;
+        p.startSize = main.startSize;
+        p.born = clock_;
+        p.dies = clock_ + main.startLifetime;
+        particles_.push_back(p);
+    }
+}
+
+float ParticleSystem::SizeScale() const {
+    switch (main.scalingMode) {
+        case ParticleSystemScalingMode::Hierarchy: {
+            Vector3 s = transform()->lossyScale();
+            return std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
+        }
+        case ParticleSystemScalingMode::Local: {
+            Vector3 s = transform()->localScale();
+            return std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
+        }
+        case ParticleSystemScalingMode::Shape: break;
+    }
+    return 1;
+}
+
+Vector3 ParticleSystem::WorldPosition(const Particle& p) const {
+    return main.simulationSpace == ParticleSystemSimulationSpace::World ? p.position
+                                                                        : transform()->TransformPoint(p.position);
+}
+
+Color ParticleSystem::CurrentColor(const Particle& p) const {
+    if (!colorOverLifetime.enabled) return p.startColor;
+    double life = p.dies - p.born;
+    float t = life > 0 ? static_cast<float>((clock_ - p.born) / life) : 1.0f;
+    return p.startColor * colorOverLifetime.color.Evaluate(Mathf::Clamp01(t));
+}
+
+float ParticleSystem::CurrentSize(const Particle& p) const {
+    float size = p.startSize * SizeScale();
+    if (!sizeOverLifetime.enabled) return size;
+    double life = p.dies - p.born;
+    float t = life > 0 ? static_cast<float>((clock_ - p.born) / life) : 1.0f;
+    return size * sizeOverLifetime.size.Evaluate(Mathf::Clamp01(t));
+}
+
+Bounds ParticleSystem::particleBounds() const {
+    if (particles_.empty()) return Bounds(transform()->position(), Vec3::zero);
+    Bounds b(WorldPosition(particles_.front()), Vec3::zero);
+    float biggest = 0;
+    for (const Particle& p : particles_) {
+        b.Encapsulate(WorldPosition(p));
+        biggest = std::max(biggest, CurrentSize(p));
+    }
+    b.Expand(biggest);
+    return b;
+}
+
+Bounds ParticleSystemRenderer::bounds() const {
+    if (auto* ps = GetComponent<ParticleSystem>()) return ps->particleBounds();
+    return Renderer::bounds();
 }
 
 // Emission for the cycle-time window [from, to).
@@ -71,7 +199,14 @@ void ParticleSystem::Advance(float dt) {
     dt *= std::max(0.0f, main.simulationSpeed);
     if (dt <= 0) return;
     clock_ += dt;
-    std::erase_if(deaths_, [&](double d) { return d <= clock_; });
+    std::erase_if(particles_, [&](const Particle& p) { return p.dies <= clock_; });
+    Vector3 fall(0, -kGravity * main.gravityModifier * dt, 0);
+    if (main.simulationSpace == ParticleSystemSimulationSpace::Local && fall.y != 0)
+        fall = transform()->InverseTransformDirection(fall);
+    for (Particle& p : particles_) {
+        p.velocity += fall;
+        p.position += p.velocity * dt;
+    }
     if (state_ != State::Playing) return;
 
     float left = dt;
@@ -105,7 +240,7 @@ void ParticleSystem::Advance(float dt) {
         left -= step;
     }
     if (!main.loop && duration > 0 && cycleTime_ >= duration) finished_ = true;
-    if (finished_ && deaths_.empty()) state_ = State::Stopped;
+    if (finished_ && particles_.empty()) state_ = State::Stopped;
 }
 
 void ParticleSystem::OnEnable() {
@@ -115,7 +250,7 @@ void ParticleSystem::OnEnable() {
 
 void ParticleSystem::OnDisable() {
     state_ = State::Stopped;
-    deaths_.clear();
+    particles_.clear();
     if (auto* rs = World::Current().Find<RenderSystem>()) rs->particleSystems.Remove(this);
 }
 

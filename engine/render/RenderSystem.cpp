@@ -44,12 +44,16 @@ void RenderSystem::DrawStage() {
     for (TrailRenderer* t : trails.Snapshot())
         if (trails.Contains(t)) t->Advance(now);
 
+    frameStats = RenderFrameStats();
     backend_->DrawFrame(World::Current());
+}
 
+void RenderSystem::FinishFrame() {
     auto captures = std::move(captures_);
     captures_.clear();
     for (auto& c : captures) backend_->Capture(c.path, c.superSize);
 
+    double now = Time::timeAsDouble();
     std::erase_if(debugShapes_, [now](const DebugShape& s) { return s.expires <= now; });
 }
 
@@ -106,11 +110,13 @@ RenderSettings& RenderSettings::Current() { return RenderSystem::Get().renderSet
 
 namespace {
 const std::vector<QualityLevel>& Levels() {
+    using S = ShadowQuality;
     static const std::vector<QualityLevel> levels = {
-        {"Fastest", 15, 0, 0, 0.3f}, {"Fast", 20, 0, 0, 0.4f},      {"Simple", 40, 1, 0, 0.7f},
-        {"Good", 70, 2, 0, 1.0f},    {"Beautiful", 150, 3, 2, 1.5f}, {"Fantastic", 150, 4, 2, 2.0f},
-        {"Low", 20, 1, 0, 0.7f},     {"Medium", 40, 2, 0, 1.0f},     {"High", 70, 3, 2, 1.5f},
-        {"Ultra", 120, 4, 4, 2.0f},
+        {"Fastest", 15, 0, 0, 0.3f, S::Disable, 512},  {"Fast", 20, 0, 0, 0.4f, S::Disable, 512},
+        {"Simple", 40, 1, 0, 0.7f, S::HardOnly, 512},  {"Good", 70, 2, 0, 1.0f, S::All, 1024},
+        {"Beautiful", 150, 3, 2, 1.5f, S::All, 2048},  {"Fantastic", 150, 4, 2, 2.0f, S::All, 4096},
+        {"Low", 20, 1, 0, 0.7f, S::Disable, 512},      {"Medium", 40, 2, 0, 1.0f, S::HardOnly, 1024},
+        {"High", 70, 3, 2, 1.5f, S::All, 2048},        {"Ultra", 120, 4, 4, 2.0f, S::All, 4096},
     };
     return levels;
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The render subsystem: the world's rendering state and the seam where a drawing backend plugs
 // in. Cameras, renderers, lights, particle systems and trails join it while they are enabled on
-// active objects. Each frame, in the draw stage, it advances particle systems and trails by the
-// frame's game time, lets the backend draw, fulfils screenshot requests, then drops debug
+// active objects. Each frame, in the draw stage (after the UI has laid itself out), it advances
+// particle systems and trails by the frame's game time and lets the backend draw the cameras and
+// the canvases; the immediate-mode GUI draws over that in the GUI stage. At the end of the frame
+// it fulfils screenshot requests (so a capture holds everything the player saw) and drops debug
 // shapes whose time is up. Headless, the null backend draws nothing.
 
 #include <memory>
@@ -48,6 +50,15 @@ public:
     bool Capture(const std::string& path, int superSize) override;
 };
 
+// What the backend did in the last drawn frame (all zero headless).
+struct RenderFrameStats {
+    int drawCalls = 0;   // every draw call of the frame: shadows, sky, meshes, sprites, UI
+    int instances = 0;   // mesh instances drawn
+    int cameras = 0;
+    int visibleRenderers = 0;
+    int culledRenderers = 0;
+};
+
 struct DebugShape {
     enum class Kind { Line, WireSphere };
     Kind kind = Kind::Line;
@@ -65,14 +76,21 @@ public:
     // The current world's.
     static RenderSystem& Get() { return World::Current().Get<RenderSystem>(); }
 
-    void JoinStages(World& w) override { w.Join(Stage::Render, *this, &RenderSystem::DrawStage); }
+    void JoinStages(World& w) override {
+        w.Join(Stage::Render, *this, &RenderSystem::DrawStage);
+        w.Join(Stage::Screenshots, *this, &RenderSystem::FinishFrame);
+    }
+    // Particles and trails advance, then the backend draws the cameras and the canvases.
     void DrawStage();
+    // Screenshot requests are written, debug shapes whose time is up dropped.
+    void FinishFrame();
     void OnSceneUnloaded(Scene& s) override;
 
     void SetBackend(std::unique_ptr<RenderBackend> backend);
     RenderBackend& backend() { return *backend_; }
 
     RenderSettings renderSettings;
+    RenderFrameStats frameStats;
 
     Roster<Camera> cameras;
     Roster<Renderer> renderers;
@@ -80,7 +98,7 @@ public:
     Roster<ParticleSystem> particleSystems;
     Roster<TrailRenderer> trails;
 
-    // Screenshots are written after the next drawn frame.
+    // Screenshots are written at the end of the frame, after it was drawn.
     void RequestCapture(std::string path, int superSize);
     std::vector<DebugShape>& debugShapes() { return debugShapes_; }
     struct DebugCounts {

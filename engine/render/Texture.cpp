@@ -1,6 +1,7 @@
 #include "engine/render/Texture.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include <fmt/format.h>
 
@@ -16,7 +17,11 @@ int CheckedSize(int v, const char* what) {
 }
 }  // namespace
 
-Texture::Texture(int width, int height) : width_(width), height_(height) {}
+namespace {
+std::atomic<std::uint64_t> g_nextTextureId{1};
+}
+
+Texture::Texture(int width, int height) : width_(width), height_(height), id_(g_nextTextureId++) {}
 
 Texture2D::Texture2D(int width, int height)
     : Texture(CheckedSize(width, "Texture2D"), CheckedSize(height, "Texture2D")) {}

@@ -4,6 +4,7 @@
 // leave the pixels to the backend, so headless their unwritten pixels read as clear (0, 0, 0, 0).
 // Assets are shared: hold them by std::shared_ptr.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@ class Texture {
 public:
     virtual ~Texture() = default;
     std::string name;
+    // Unique for the run; the drawing backend keys its textures on it.
+    std::uint64_t id() const { return id_; }
     FilterMode filterMode = FilterMode::Bilinear;
     TextureWrapMode wrapMode = TextureWrapMode::Repeat;
     int width() const { return width_; }
@@ -28,6 +31,9 @@ protected:
     Texture(int width, int height);
     int width_ = 1;
     int height_ = 1;
+
+private:
+    std::uint64_t id_;
 };
 
 class Texture2D : public Texture {
@@ -48,6 +54,8 @@ public:
     std::vector<Color> GetPixels(int x, int y, int blockWidth, int blockHeight) const;
     void SetPixels(const std::vector<Color>& colors);
     void SetPixels(int x, int y, int blockWidth, int blockHeight, const std::vector<Color>& colors);
+    // Every pixel, rows from the bottom; empty until one is written.
+    const std::vector<Color>& pixelData() const { return pixels_; }
     // Marks the pixels as changed for the backend.
     void Apply() { ++updateCount_; }
     int updateCount() const { return updateCount_; }

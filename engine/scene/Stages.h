@@ -24,10 +24,11 @@ enum class Stage {
     DeferredCalls,        // world: deferred and repeating calls that are due
     Animation,            // animators at frame rate
     LateUpdate,           // world: behaviours' LateUpdate
-    Render,               // particles and trails advance, the frame is drawn, screenshots
-    UiRefresh,            // UI layout and widget states
-    Gui,                  // the immediate-mode GUI pass
+    UiRefresh,            // UI layout and widget states, so the frame draws them as they are now
+    Render,               // particles and trails advance, the cameras and canvases are drawn
+    Gui,                  // the immediate-mode GUI pass (drawn over the frame)
     EndOfFrameSequences,  // world: sequences waiting for the end of the frame
+    Screenshots,          // the finished frame written where screenshots were asked for
     NavigationCarving,    // obstacle changes carved into the nav meshes
     AudioOutput,          // the frame's voices handed to the audio backend
     Destroys,             // world: deferred destroys that are due
@@ -41,9 +42,9 @@ inline constexpr Stage kPhysicsStepStages[] = {Stage::FixedUpdate, Stage::Physic
 inline constexpr Stage kFrameStages[] = {
     Stage::InputDevices,  Stage::HostMessages, Stage::AudioPlayback,       Stage::PointerEvents,
     Stage::Update,        Stage::FrameSequences, Stage::DeferredCalls,     Stage::Animation,
-    Stage::LateUpdate,    Stage::Render,       Stage::UiRefresh,           Stage::Gui,
-    Stage::EndOfFrameSequences, Stage::NavigationCarving, Stage::AudioOutput, Stage::Destroys,
-    Stage::SceneLoads,
+    Stage::LateUpdate,    Stage::UiRefresh,    Stage::Render,              Stage::Gui,
+    Stage::EndOfFrameSequences, Stage::Screenshots, Stage::NavigationCarving, Stage::AudioOutput,
+    Stage::Destroys,      Stage::SceneLoads,
 };
 
 // The stage's name as written above ("FixedUpdate", "Simulation", ...).

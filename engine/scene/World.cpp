@@ -577,6 +577,7 @@ const char* StageName(Stage s) {
         case Stage::UiRefresh: return "UiRefresh";
         case Stage::Gui: return "Gui";
         case Stage::EndOfFrameSequences: return "EndOfFrameSequences";
+        case Stage::Screenshots: return "Screenshots";
         case Stage::NavigationCarving: return "NavigationCarving";
         case Stage::AudioOutput: return "AudioOutput";
         case Stage::Destroys: return "Destroys";

@@ -12,6 +12,8 @@
 
 namespace engine {
 
+class Camera;
+
 enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
 
 class Canvas : public Behaviour {
@@ -27,6 +29,10 @@ public:
     // Set by the canvas scaler when there is one.
     void SetScaleFactor(float f);
     float referencePixelsPerUnit = 100;
+    // Screen-space camera canvases: the camera that draws them, planeDistance in front of it,
+    // depth-tested with its scene (without a camera they draw as an overlay).
+    Ptr<Camera> worldCamera;
+    float planeDistance = 100;
 
     bool isRootCanvas() const;
     Canvas* rootCanvas() const;

@@ -4,6 +4,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Font.h"
 
 namespace engine {
 
@@ -122,7 +123,19 @@ std::vector<int> LineLengths(const std::string& s) {
 
 int Text::lineCount() const { return static_cast<int>(LineLengths(text_).size()); }
 
+namespace {
+TextSettings SettingsOf(const Text& t) {
+    TextSettings s;
+    s.fontSize = t.fontSize();
+    s.fontStyle = t.fontStyle;
+    s.lineSpacing = t.lineSpacing;
+    s.richText = t.supportRichText;
+    return s;
+}
+}  // namespace
+
 float Text::preferredWidth() const {
+    if (FontAtlas::Shared().available()) return FontAtlas::Shared().Measure(text_, SettingsOf(*this)).x;
     auto lines = LineLengths(text_);
     int longest = *std::max_element(lines.begin(), lines.end());
     return longest * fontSize_ * 0.5f;
@@ -130,6 +143,7 @@ float Text::preferredWidth() const {
 
 float Text::preferredHeight() const {
     if (text_.empty()) return 0;
+    if (FontAtlas::Shared().available()) return FontAtlas::Shared().Measure(text_, SettingsOf(*this)).y;
     return lineCount() * fontSize_ * 1.15f * lineSpacing;
 }
 

@@ -4,6 +4,7 @@
 // pointer target when raycastTarget is on, it is enabled on an active object, the point is inside
 // its rect and inside every mask above it, and no canvas group above it blocks raycasts.
 
+#include <memory>
 #include <string>
 
 #include "engine/scene/Component.h"
@@ -14,6 +15,7 @@
 namespace engine {
 
 class Canvas;
+class Texture;
 
 class Graphic : public Behaviour {
 public:
@@ -94,10 +96,12 @@ private:
     int fillOrigin_ = 0;
 };
 
-// Shows a texture by resource name (render targets, pictures that are not sprites).
+// Shows a texture by resource name (pictures that are not sprites), or a texture object (made in
+// code, or a camera's render target), which wins over the name.
 class RawImage : public Graphic {
 public:
     std::string texture;
+    std::shared_ptr<const Texture> textureAsset;
     Rect uvRect{0, 0, 1, 1};
 };
 
@@ -118,10 +122,13 @@ public:
     HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
     VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
     bool resizeTextForBestFit = false;
+    int resizeTextMinSize = 10;
+    int resizeTextMaxSize = 40;
 
     // Lines separated by '\n' (wrapping not counted).
     int lineCount() const;
-    // A fixed-advance estimate: 0.5 x fontSize per character, 1.15 x fontSize x lineSpacing per line.
+    // The text's size unwrapped in its font (Font.h); without the font files a fixed-advance
+    // estimate: 0.5 x fontSize per character, 1.15 x fontSize x lineSpacing per line.
     float preferredWidth() const;
     float preferredHeight() const;
     Vector2 preferredSize() const override { return {preferredWidth(), preferredHeight()}; }

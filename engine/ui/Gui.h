@@ -24,6 +24,8 @@
 #include "engine/scene/World.h"
 #include "engine/ui/UITypes.h"
 
+struct ImGuiContext;
+
 namespace engine {
 
 enum class ScaleMode { StretchToFill = 0, ScaleAndCrop = 1, ScaleToFit = 2 };
@@ -195,7 +197,7 @@ public:
 };
 
 // Pointer and text input for the pass. The default feed reads engine::Input (mouse position
-// flipped to a top-left origin, buttons, wheel; no text).
+// flipped to a top-left origin, buttons, wheel, the frame's typed text).
 struct GuiInput {
     Vector2 mousePosition{-1e6f, -1e6f};  // top-left origin; far away = no mouse
     bool mouseDown[3] = {false, false, false};
@@ -225,6 +227,9 @@ public:
     static constexpr int DefaultFontSize = 13;
     // Sizes baked into the font atlas; other sizes scale the nearest one.
     static const std::vector<int>& BakedFontSizes();
+
+    // This pass's Dear ImGui context (a window's GUI backend works in it).
+    ImGuiContext* imguiContext() const;
 
     struct Impl;
     Impl& impl() { return *impl_; }

@@ -69,6 +69,8 @@ GuiSystem::~GuiSystem() {
     ImGui::DestroyContext(impl_->ctx);
 }
 
+ImGuiContext* GuiSystem::imguiContext() const { return impl_->ctx; }
+
 GuiSystem& GuiSystem::Get() { return World::Current().Get<GuiSystem>(); }
 
 void GuiSystem::SetBackend(std::unique_ptr<GuiBackend> backend) { impl_->backend = std::move(backend); }
@@ -84,6 +86,7 @@ void DefaultInput(GuiInput& in) {
     in.mousePosition = {mp.x, static_cast<float>(AppInfo::ScreenHeight()) - mp.y};
     for (int b = 0; b < 3; ++b) in.mouseDown[b] = Input::GetMouseButton(b) || Input::GetMouseButtonDown(b);
     in.wheel = Input::mouseScrollDelta().y;
+    in.text = Input::inputString();
 }
 
 void ComputeEvent(GUIEvent& e, const ImGuiIO& io) {

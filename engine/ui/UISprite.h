@@ -1,6 +1,7 @@
 #pragma once
 // The picture an image shows: a rectangle cut from a texture (usually an atlas). The UI holds
-// sprites as shared, immutable values; the renderer resolves the texture by its path.
+// sprites as shared, immutable values; the renderer resolves the texture by its resource path,
+// or draws the texture content made in code (which wins over the path).
 
 #include <memory>
 #include <string>
@@ -9,6 +10,8 @@
 
 namespace engine {
 
+class Texture2D;
+
 struct UISprite {
     std::string name;
     std::string texturePath;  // resource path of the texture the sprite is cut from
@@ -16,6 +19,7 @@ struct UISprite {
     Vector2 pivot{0.5f, 0.5f};
     Vector4 border{0, 0, 0, 0};  // left, bottom, right, top in pixels (sliced drawing)
     float pixelsPerUnit = 100;
+    std::shared_ptr<const Texture2D> texture;  // made in code; wins over texturePath
 
     static std::shared_ptr<const UISprite> Create(std::string name, std::string texturePath, Rect rect,
                                                   Vector2 pivot = {0.5f, 0.5f}, Vector4 border = {0, 0, 0, 0}) {

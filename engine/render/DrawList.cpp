@@ -1,0 +1,313 @@
+#include "engine/render/DrawList.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextMesh.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+
+namespace {
+
+bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+
+bool Unlit(std::string_view shader) {
+    return StartsWith(shader, "Unlit/") || StartsWith(shader, "Sprites/") || StartsWith(shader, "Particles/") ||
+           StartsWith(shader, "UI/") || StartsWith(shader, "Skybox/");
+}
+
+bool InMask(std::uint32_t mask, int layer) { return layer >= 0 && layer < 32 && ((mask >> layer) & 1u); }
+
+const MaterialLook* LookFor(PreparedFrame& frame, const Material* m) {
+    if (!m) return nullptr;
+    auto it = frame.looks.find(m);
+    if (it == frame.looks.end()) it = frame.looks.emplace(m, LookOf(m)).first;
+    return &it->second;
+}
+
+}  // namespace
+
+MaterialLook LookOf(const Material* m) {
+    MaterialLook look;
+    if (!m) return look;
+    const std::string& shader = m->shader()->name();
+    look.pipeline = Unlit(shader) ? DrawPipeline::Unlit : DrawPipeline::Lit;
+    look.queue = m->renderQueue();
+    look.texture = m->mainTexture();
+    look.color = m->HasProperty("_Color") ? m->color() : Color::white();
+    Vector2 scale = m->mainTextureScale(), offset = m->mainTextureOffset();
+    look.uvST = {scale.x, scale.y, offset.x, offset.y};
+    // A faded opaque material blends, so scenery that fades out shows through.
+    look.transparent = look.queue > 2500 || look.color.a < 1.0f;
+    return look;
+}
+
+void PrepareFrame(RenderSystem& rs, PreparedFrame& out) {
+    out.meshes.clear();
+    out.others.clear();
+    out.looks.clear();
+    out.meshes.reserve(rs.renderers.size());
+    for (Renderer* r : rs.renderers) {
+        if (!r->isActiveAndEnabled()) continue;
+        GameObject* go = r->gameObject();
+        const int layer = go->layer();
+        std::shared_ptr<Mesh> mesh;
+        if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
+            auto* filter = go->GetComponent<MeshFilter>();
+            if (filter) mesh = filter->sharedMesh();
+            if (!mesh) {
+                if (go->GetComponent<TextMesh>()) {
+                    PreparedOther o;
+                    o.kind = PreparedOther::Kind::Text;
+                    o.renderer = r;
+                    o.bounds = Bounds(r->transform()->position(), Vec3::one);
+                    o.layer = layer;
+                    o.sortingOrder = r->sortingOrder;
+                    o.look = LookFor(out, r->sharedMaterial().get());
+                    out.others.push_back(o);
+                }
+                continue;
+            }
+            (void)mr;
+        } else if (auto* sk = dynamic_cast<SkinnedMeshRenderer*>(r)) {
+            mesh = sk->sharedMesh();
+            if (!mesh) continue;
+        } else {
+            PreparedOther o;
+            o.renderer = r;
+            o.layer = layer;
+            o.sortingOrder = r->sortingOrder;
+            o.look = LookFor(out, r->sharedMaterial().get());
+            if (dynamic_cast<SpriteRenderer*>(r)) {
+                if (!static_cast<SpriteRenderer*>(r)->sprite) continue;
+                o.kind = PreparedOther::Kind::Sprite;
+            } else if (dynamic_cast<LineRenderer*>(r)) {
+                if (static_cast<LineRenderer*>(r)->positionCount() < 2) continue;
+                o.kind = PreparedOther::Kind::Line;
+            } else if (dynamic_cast<TrailRenderer*>(r)) {
+                if (static_cast<TrailRenderer*>(r)->positionCount() < 1) continue;
+                o.kind = PreparedOther::Kind::Trail;
+            } else if (dynamic_cast<ParticleSystemRenderer*>(r)) {
+                o.particles = go->GetComponent<ParticleSystem>();
+                if (!o.particles || o.particles->particleCount() == 0) continue;
+                o.kind = PreparedOther::Kind::Particles;
+                o.bounds = o.particles->particleBounds();
+                out.others.push_back(o);
+                continue;
+            } else {
+                continue;
+            }
+            o.bounds = r->bounds();
+            out.others.push_back(o);
+            continue;
+        }
+        PreparedMesh p;
+        p.renderer = r;
+        p.mesh = std::move(mesh);
+        p.model = r->transform()->localToWorldMatrix();
+        p.bounds = p.mesh->bounds();
+        {
+            // World box of the local box through the matrix.
+            const Bounds& lb = p.mesh->bounds();
+            Vector3 c = Vector3(p.model * Vector4(lb.center, 1));
+            Vector3 e(0);
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j) e[i] += std::abs(p.model[j][i]) * lb.extents[j];
+            p.bounds.center = c;
+            p.bounds.extents = e;
+        }
+        p.layer = layer;
+        p.castShadows = r->shadowCastingMode != ShadowCastingMode::Off;
+        p.shadowsOnly = r->shadowCastingMode == ShadowCastingMode::ShadowsOnly;
+        p.receiveShadows = r->receiveShadows;
+        p.sortingOrder = r->sortingOrder;
+        for (const auto& m : r->sharedMaterials()) p.looks.push_back(LookFor(out, m.get()));
+        if (p.looks.empty()) p.looks.push_back(nullptr);
+        out.meshes.push_back(std::move(p));
+    }
+    // Particle systems without a renderer of their own draw with the default particle look.
+    for (ParticleSystem* ps : rs.particleSystems) {
+        if (ps->particleCount() == 0 || ps->GetComponent<ParticleSystemRenderer>()) continue;
+        PreparedOther o;
+        o.kind = PreparedOther::Kind::Particles;
+        o.particles = ps;
+        o.layer = ps->gameObject()->layer();
+        o.bounds = ps->particleBounds();
+        out.others.push_back(o);
+    }
+}
+
+namespace {
+
+struct BatchKey {
+    std::uint64_t mesh;
+    const Texture* texture;
+    DrawPipeline pipeline;
+    bool operator==(const BatchKey&) const = default;
+};
+struct BatchKeyHash {
+    std::size_t operator()(const BatchKey& k) const {
+        std::size_t h = std::hash<std::uint64_t>()(k.mesh);
+        h ^= std::hash<const void*>()(k.texture) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+        return h ^ static_cast<std::size_t>(k.pipeline);
+    }
+};
+
+MeshInstance InstanceOf(const PreparedMesh& p, const MaterialLook* look) {
+    MeshInstance inst;
+    inst.model = p.model;
+    if (look) {
+        inst.color = look->color;
+        inst.uvST = look->uvST;
+    }
+    inst.receiveShadows = p.receiveShadows ? 1.0f : 0.0f;
+    return inst;
+}
+
+void AddToBatch(std::vector<MeshBatch>& batches, std::unordered_map<BatchKey, std::size_t, BatchKeyHash>& index,
+                const PreparedMesh& p, const MaterialLook* look, bool byLook) {
+    BatchKey key{p.mesh->id(), byLook && look ? look->texture.get() : nullptr,
+                 byLook && look ? look->pipeline : DrawPipeline::Lit};
+    auto it = index.find(key);
+    if (it == index.end()) {
+        it = index.emplace(key, batches.size()).first;
+        MeshBatch b;
+        b.mesh = p.mesh;
+        if (byLook && look) {
+            b.pipeline = look->pipeline;
+            b.texture = look->texture;
+        }
+        batches.push_back(std::move(b));
+    }
+    batches[it->second].instances.push_back(InstanceOf(p, look));
+}
+
+}  // namespace
+
+void BuildCameraDrawList(const Camera& camera, const PreparedFrame& frame, CameraDrawList& out,
+                         const std::vector<std::pair<const void*, float>>& canvases) {
+    out.opaque.clear();
+    out.sorted.clear();
+    out.visibleRenderers = 0;
+    out.culledRenderers = 0;
+    const auto planes = GeometryUtility::CalculateFrustumPlanes(camera);
+    const Vector3 eye = camera.transform()->position();
+    const Vector3 forward = camera.transform()->forward();
+    std::unordered_map<BatchKey, std::size_t, BatchKeyHash> index;
+
+    for (const PreparedMesh& p : frame.meshes) {
+        if (p.shadowsOnly || !InMask(camera.cullingMask, p.layer)) continue;
+        if (!GeometryUtility::TestPlanesAABB(planes, p.bounds)) {
+            ++out.culledRenderers;
+            continue;
+        }
+        ++out.visibleRenderers;
+        for (std::size_t slot = 0; slot < p.looks.size(); ++slot) {
+            const MaterialLook* look = p.looks[slot];
+            if (look && look->transparent) {
+                SortedDraw d;
+                d.kind = SortedDraw::Kind::Mesh;
+                d.queue = look->queue;
+                d.sortingOrder = p.sortingOrder;
+                d.depth = Vec3::Dot(p.bounds.center - eye, forward);
+                d.mesh = &p;
+                d.slot = static_cast<int>(slot);
+                out.sorted.push_back(d);
+            } else {
+                AddToBatch(out.opaque, index, p, look, true);
+            }
+        }
+    }
+    for (const PreparedOther& o : frame.others) {
+        if (!InMask(camera.cullingMask, o.layer)) continue;
+        if (!GeometryUtility::TestPlanesAABB(planes, o.bounds)) {
+            ++out.culledRenderers;
+            continue;
+        }
+        ++out.visibleRenderers;
+        SortedDraw d;
+        d.kind = SortedDraw::Kind::Other;
+        d.queue = o.look ? std::max(o.look->queue, 2501) : 3000;
+        d.sortingOrder = o.sortingOrder;
+        d.depth = Vec3::Dot(o.bounds.center - eye, forward);
+        d.other = &o;
+        out.sorted.push_back(d);
+    }
+    for (const auto& [canvas, depth] : canvases) {
+        SortedDraw d;
+        d.kind = SortedDraw::Kind::Canvas;
+        d.queue = 3000;
+        d.depth = depth;
+        d.canvas = canvas;
+        out.sorted.push_back(d);
+    }
+    std::stable_sort(out.sorted.begin(), out.sorted.end(), [](const SortedDraw& a, const SortedDraw& b) {
+        if (a.queue != b.queue) return a.queue < b.queue;
+        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+        return a.depth > b.depth;
+    });
+}
+
+void BuildShadowCasters(const std::array<Plane, 6>& volume, const PreparedFrame& frame, std::vector<MeshBatch>& out) {
+    out.clear();
+    std::unordered_map<BatchKey, std::size_t, BatchKeyHash> index;
+    for (const PreparedMesh& p : frame.meshes) {
+        if (!p.castShadows) continue;
+        // Only opaque slots cast: a faded wall lets the light through with the view.
+        bool opaque = false;
+        for (const MaterialLook* look : p.looks) opaque = opaque || !look || !look->transparent;
+        if (!opaque || !GeometryUtility::TestPlanesAABB(volume, p.bounds)) continue;
+        AddToBatch(out, index, p, nullptr, false);
+    }
+}
+
+FrameLights SelectLights(const Camera& camera, RenderSystem& rs) {
+    FrameLights fl;
+    const RenderSettings& settings = rs.renderSettings;
+    fl.ambient = settings.ambientLight * settings.ambientIntensity;
+    const Vector3 eye = camera.transform()->position();
+    std::vector<std::pair<float, const Light*>> local;
+    for (const Light* l : rs.lights) {
+        if (!l->isActiveAndEnabled() || l->intensity <= 0) continue;
+        if (l->type == LightType::Directional) {
+            if (!fl.main || l->intensity > fl.main->intensity) fl.main = l;
+        } else if (l->type == LightType::Point || l->type == LightType::Spot) {
+            float d = Vec3::Distance(l->transform()->position(), eye);
+            float reach = std::max(l->range, 0.001f);
+            // The light at the camera: full inside its range, falling off beyond it.
+            float score = l->intensity / (1.0f + std::max(0.0f, d - reach) / reach);
+            local.emplace_back(score, l);
+        }
+    }
+    std::stable_sort(local.begin(), local.end(), [](auto& a, auto& b) { return a.first > b.first; });
+    for (std::size_t i = 0; i < local.size() && i < FrameLights::MaxLocalLights; ++i) fl.local.push_back(local[i].second);
+    return fl;
+}
+
+std::vector<Camera*> CamerasInDrawOrder(RenderSystem& rs) {
+    std::vector<std::pair<std::vector<int>, Camera*>> keyed;
+    for (Camera* c : rs.cameras)
+        if (c->isActiveAndEnabled()) keyed.emplace_back(SceneOrderKey(*c->gameObject()), c);
+    std::stable_sort(keyed.begin(), keyed.end(), [](auto& a, auto& b) {
+        bool ta = a.second->targetTexture != nullptr, tb = b.second->targetTexture != nullptr;
+        if (ta != tb) return ta;
+        if (a.second->depth != b.second->depth) return a.second->depth < b.second->depth;
+        return a.first < b.first;
+    });
+    std::vector<Camera*> out;
+    for (auto& k : keyed) out.push_back(k.second);
+    return out;
+}
+
+}  // namespace engine

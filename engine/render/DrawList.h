@@ -1,0 +1,145 @@
+#pragma once
+// What each camera draws in a frame, worked out from the render state without any drawing API, so
+// the rules (culling, batching, the transparent order, the lights a draw gets) run and are tested
+// headless. The drawing backend turns these lists into draw calls.
+//
+//  - A frame is prepared once (PrepareFrame): every enabled mesh renderer on an active object with
+//    its world matrix, world bounds, layer, mesh and the look of each material slot. Materials are
+//    read once per frame however many renderers share them.
+//  - Per camera (BuildCameraDrawList): renderers on a layer the camera's culling mask leaves out
+//    or whose bounds lie outside its frustum are dropped. Opaque draws are grouped into batches of
+//    one mesh, pipeline and texture whatever their colours (colour and texture offset travel per
+//    instance), so a city of thousands of boxes in a few materials is a few instanced draws.
+//    Transparent draws (a material in the transparent queue, or a lit or unlit material whose
+//    colour alpha is below 1, so faded scenery shows) and everything built per frame (sprites,
+//    lines, trails, particles, world text) are sorted: by render queue, then sorting order, then
+//    back to front along the camera's forward axis.
+//  - Lights: the brightest enabled directional light is the main light (the one that casts the
+//    shadow map); of point and spot lights the MaxLocalLights with the most light at the camera
+//    shade every draw, forward.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base/Math.h"
+
+namespace engine {
+
+class Camera;
+class Light;
+class Material;
+class Mesh;
+class ParticleSystem;
+class RenderSystem;
+class Renderer;
+class Texture;
+
+enum class DrawPipeline : std::uint8_t {
+    Lit = 0,    // ambient, main and local lights, shadows, fog
+    Unlit = 1,  // colour x texture, fog
+};
+
+// How a material draws.
+struct MaterialLook {
+    DrawPipeline pipeline = DrawPipeline::Lit;
+    bool transparent = false;
+    int queue = 2000;
+    std::shared_ptr<Texture> texture;  // "_MainTex"; none: white
+    Color color = Color::white();      // "_Color" (white where the shader has none)
+    Vector4 uvST{1, 1, 0, 0};          // "_MainTex" scale (xy) and offset (zw)
+};
+MaterialLook LookOf(const Material* material);
+
+struct MeshInstance {
+    Matrix4x4 model{1.0f};
+    Color color = Color::white();
+    Vector4 uvST{1, 1, 0, 0};
+    float receiveShadows = 1;
+};
+
+struct MeshBatch {
+    std::shared_ptr<Mesh> mesh;
+    DrawPipeline pipeline = DrawPipeline::Lit;
+    std::shared_ptr<Texture> texture;
+    std::vector<MeshInstance> instances;
+};
+
+// One mesh renderer as the frame sees it.
+struct PreparedMesh {
+    Renderer* renderer = nullptr;
+    std::shared_ptr<Mesh> mesh;
+    Matrix4x4 model{1.0f};
+    Bounds bounds;
+    int layer = 0;
+    bool castShadows = true;
+    bool receiveShadows = true;
+    bool shadowsOnly = false;
+    int sortingOrder = 0;
+    std::vector<const MaterialLook*> looks;  // per material slot (null: no material)
+};
+
+// Everything else a camera may draw, drawn from its own state by the backend.
+struct PreparedOther {
+    enum class Kind { Sprite, Line, Trail, Particles, Text };
+    Kind kind = Kind::Sprite;
+    Renderer* renderer = nullptr;          // all kinds but particles without a renderer
+    ParticleSystem* particles = nullptr;   // Particles
+    Bounds bounds;
+    int layer = 0;
+    int sortingOrder = 0;
+    const MaterialLook* look = nullptr;  // the renderer's material, if any
+};
+
+struct PreparedFrame {
+    std::vector<PreparedMesh> meshes;
+    std::vector<PreparedOther> others;
+    // Looks by material, valid for this frame.
+    std::unordered_map<const Material*, MaterialLook> looks;
+};
+
+void PrepareFrame(RenderSystem& rs, PreparedFrame& out);
+
+// A transparent or per-frame draw in its place in the sorted list.
+struct SortedDraw {
+    enum class Kind { Mesh, Other, Canvas };
+    Kind kind = Kind::Mesh;
+    int queue = 3000;
+    int sortingOrder = 0;
+    float depth = 0;  // along the camera's forward axis
+    const PreparedMesh* mesh = nullptr;  // Mesh
+    int slot = 0;                        // Mesh: the material slot
+    const PreparedOther* other = nullptr;  // Other
+    const void* canvas = nullptr;          // Canvas: a world- or camera-space canvas (the UI's)
+};
+
+struct CameraDrawList {
+    std::vector<MeshBatch> opaque;
+    std::vector<SortedDraw> sorted;
+    int visibleRenderers = 0;
+    int culledRenderers = 0;
+};
+
+// Clears out and fills it for the camera; `canvases` (world- and camera-space canvases of the UI
+// with their depth) join the sorted list.
+void BuildCameraDrawList(const Camera& camera, const PreparedFrame& frame, CameraDrawList& out,
+                         const std::vector<std::pair<const void*, float>>& canvases = {});
+
+// Opaque batches of the mesh renderers that cast shadows and lie (at least partly) inside the
+// planes (the main light's shadow volume).
+void BuildShadowCasters(const std::array<Plane, 6>& volume, const PreparedFrame& frame, std::vector<MeshBatch>& out);
+
+struct FrameLights {
+    static constexpr int MaxLocalLights = 8;
+    const Light* main = nullptr;
+    std::vector<const Light*> local;
+    Color ambient;
+};
+FrameLights SelectLights(const Camera& camera, RenderSystem& rs);
+
+// Cameras in draw order: those with a target texture first, then by depth, then scene order.
+std::vector<Camera*> CamerasInDrawOrder(RenderSystem& rs);
+
+}  // namespace engine

@@ -1,0 +1,812 @@
+#include "engine/render/gl/GlBackend.h"
+
+#include <epoxy/gl.h>
+#include <stb_image_write.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "engine/base/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screen.h"
+#include "engine/render/TextMesh.h"
+#include "engine/render/Texture.h"
+#include "engine/render/gl/GlAssets.h"
+#include "engine/render/gl/GlProgram.h"
+#include "engine/render/gl/GlShaders.h"
+#include "engine/render/gl/GlUi.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Font.h"
+
+namespace engine {
+
+using gl::GpuMesh;
+using gl::Program;
+
+namespace {
+
+struct GpuInstance {
+    float model[16];
+    float color[4];
+    float uvST[4];
+    float receive;
+    float pad[3];
+};
+static_assert(sizeof(GpuInstance) == 112);
+
+std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+// A soft round dot: the default look of a particle.
+std::shared_ptr<Texture2D> MakeParticleTexture() {
+    const int n = 32;
+    auto t = std::make_shared<Texture2D>(n, n);
+    t->name = "Default-Particle";
+    t->wrapMode = TextureWrapMode::Clamp;
+    std::vector<Color> px(n * n);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
+            float a = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+            px[y * n + x] = Color(1, 1, 1, a * a);
+        }
+    t->SetPixels(px);
+    t->Apply();
+    return t;
+}
+
+}  // namespace
+
+struct GlRenderBackend::Impl : gl::UiDrawer {
+    gl::Assets assets;
+    Program mesh, depth, sprite, sky;
+    bool ok = false;
+    GLuint instanceVbo = 0, spriteVao = 0, spriteVbo = 0, skyVao = 0;
+    GLuint shadowFbo = 0, shadowTex = 0;
+    int shadowSize = 0;
+    int frameNo = 0;
+
+    PreparedFrame frame;
+    CameraDrawList list;
+    std::vector<MeshBatch> casters;
+    std::vector<GpuInstance> instances;
+    std::shared_ptr<Texture2D> particleTexture = MakeParticleTexture();
+    RenderFrameStats stats;
+
+    // The camera being drawn.
+    struct View {
+        Matrix4x4 view{1.0f}, proj{1.0f}, viewProj{1.0f};
+        Vector3 eye{0}, right{1, 0, 0}, up{0, 1, 0}, forward{0, 0, 1};
+        const Camera* camera = nullptr;
+    } v;
+    FrameLights lights;
+    Matrix4x4 shadowMatrix{1.0f};
+    int shadowMode = 0;
+    float shadowTexel = 0, shadowStrength = 1, shadowBias = 0;
+
+    // Pending per-frame geometry for the sprite program.
+    struct Pending {
+        GLuint texture = 0;
+        int coverage = 0;
+        std::vector<gl::SpriteVertex> verts;
+    } pending;
+
+    Impl() {
+        ok = mesh.Build("mesh", gl::shaders::kMeshVertex, gl::shaders::kMeshFragment) &&
+             depth.Build("depth", gl::shaders::kDepthVertex, gl::shaders::kDepthFragment) &&
+             sprite.Build("sprite", gl::shaders::kSpriteVertex, gl::shaders::kSpriteFragment) &&
+             sky.Build("sky", gl::shaders::kSkyVertex, gl::shaders::kSkyFragment);
+        glGenBuffers(1, &instanceVbo);
+        glGenVertexArrays(1, &spriteVao);
+        glGenBuffers(1, &spriteVbo);
+        glBindVertexArray(spriteVao);
+        glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
+        const GLsizei stride = sizeof(gl::SpriteVertex);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(gl::SpriteVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(gl::SpriteVertex, uv)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(gl::SpriteVertex, color)));
+        glBindVertexArray(0);
+        glGenVertexArrays(1, &skyVao);
+        sprite.Use();
+        sprite.Set("uTex", 0);
+        mesh.Use();
+        mesh.Set("uTex", 0);
+        mesh.Set("uShadowMap", 1);
+    }
+
+    ~Impl() {
+        glDeleteBuffers(1, &instanceVbo);
+        glDeleteVertexArrays(1, &spriteVao);
+        glDeleteBuffers(1, &spriteVbo);
+        glDeleteVertexArrays(1, &skyVao);
+        if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+        if (shadowTex) glDeleteTextures(1, &shadowTex);
+    }
+
+    // ------------------------------------------------------------ shared state
+
+    void SetFog(Program& p, bool on) {
+        const RenderSettings& rs = RenderSystem::Get().renderSettings;
+        p.Set("uFogMode", on && rs.fog ? static_cast<int>(rs.fogMode) : 0);
+        p.Set("uFogColor", Vector3(rs.fogColor.r, rs.fogColor.g, rs.fogColor.b));
+        p.Set("uFog", Vector3(rs.fogDensity, rs.fogStartDistance, rs.fogEndDistance));
+    }
+
+    // ------------------------------------------------------------ instanced meshes
+
+    // Uploads the instances of the batches in one buffer; returns each batch's first instance.
+    std::vector<std::size_t> Upload(const std::vector<MeshBatch>& batches) {
+        instances.clear();
+        std::vector<std::size_t> first;
+        for (const MeshBatch& b : batches) {
+            first.push_back(instances.size());
+            for (const MeshInstance& in : b.instances) {
+                GpuInstance g{};
+                std::copy(&in.model[0][0], &in.model[0][0] + 16, g.model);
+                g.color[0] = in.color.r, g.color[1] = in.color.g, g.color[2] = in.color.b, g.color[3] = in.color.a;
+                g.uvST[0] = in.uvST.x, g.uvST[1] = in.uvST.y, g.uvST[2] = in.uvST.z, g.uvST[3] = in.uvST.w;
+                g.receive = in.receiveShadows;
+                instances.push_back(g);
+            }
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(GpuInstance)), instances.data(),
+                     GL_STREAM_DRAW);
+        return first;
+    }
+
+    void DrawInstanced(const GpuMesh& gm, std::size_t first, std::size_t count) {
+        glBindVertexArray(gm.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        const GLsizei stride = sizeof(GpuInstance);
+        const std::size_t base = first * sizeof(GpuInstance);
+        for (int i = 0; i < 4; ++i) {
+            glEnableVertexAttribArray(4 + i);
+            glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + 16 * i));
+            glVertexAttribDivisor(4 + i, 1);
+        }
+        glEnableVertexAttribArray(8);
+        glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(GpuInstance, color)));
+        glVertexAttribDivisor(8, 1);
+        glEnableVertexAttribArray(9);
+        glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(GpuInstance, uvST)));
+        glVertexAttribDivisor(9, 1);
+        glEnableVertexAttribArray(10);
+        glVertexAttribPointer(10, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(GpuInstance, receive)));
+        glVertexAttribDivisor(10, 1);
+        glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
+        ++stats.drawCalls;
+        stats.instances += static_cast<int>(count);
+    }
+
+    void UseMeshProgram() {
+        mesh.Use();
+        mesh.Set("uViewProj", v.viewProj);
+        mesh.Set("uView", v.view);
+        mesh.Set("uShadowMatrix", shadowMatrix);
+        mesh.Set("uAmbient", Vector3(lights.ambient.r, lights.ambient.g, lights.ambient.b));
+        if (lights.main) {
+            Color c = lights.main->color * lights.main->intensity;
+            mesh.Set("uMainColor", Vector3(c.r, c.g, c.b));
+            mesh.Set("uMainDir", Vec3::Normalized(lights.main->transform()->forward()));
+        } else {
+            mesh.Set("uMainColor", Vector3(0));
+            mesh.Set("uMainDir", Vector3(0, -1, 0));
+        }
+        mesh.Set("uShadow", shadowMode);
+        mesh.Set("uShadowTexel", shadowTexel);
+        mesh.Set("uShadowBias", shadowBias);
+        mesh.Set("uShadowStrength", shadowStrength);
+        Vector4 pos[8], col[8], spot[8];
+        int n = 0;
+        for (const Light* l : lights.local) {
+            Vector3 p = l->transform()->position();
+            pos[n] = Vector4(p, std::max(l->range, 0.001f));
+            Color c = l->color * l->intensity;
+            col[n] = Vector4(c.r, c.g, c.b, l->type == LightType::Spot ? 1.0f : 0.0f);
+            spot[n] = Vector4(Vec3::Normalized(l->transform()->forward()),
+                              std::cos(0.5f * std::clamp(l->spotAngle, 1.0f, 179.0f) * Mathf::Deg2Rad));
+            ++n;
+        }
+        mesh.Set("uLightCount", n);
+        if (n > 0) {
+            glUniform4fv(mesh.Location("uLightPos"), n, &pos[0].x);
+            glUniform4fv(mesh.Location("uLightColor"), n, &col[0].x);
+            glUniform4fv(mesh.Location("uLightSpot"), n, &spot[0].x);
+        }
+        SetFog(mesh, true);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadowTex ? shadowTex : 0);
+        glActiveTexture(GL_TEXTURE0);
+    }
+
+    void DrawBatches(const std::vector<MeshBatch>& batches) {
+        if (batches.empty()) return;
+        auto first = Upload(batches);
+        DrawPipeline current = DrawPipeline::Unlit;
+        bool set = false;
+        for (std::size_t i = 0; i < batches.size(); ++i) {
+            const MeshBatch& b = batches[i];
+            GpuMesh* gm = assets.MeshFor(*b.mesh);
+            if (!gm) continue;
+            if (!set || b.pipeline != current) {
+                mesh.Set("uLit", b.pipeline == DrawPipeline::Lit ? 1 : 0);
+                current = b.pipeline;
+                set = true;
+            }
+            glBindTexture(GL_TEXTURE_2D, assets.TextureFor(b.texture.get()));
+            DrawInstanced(*gm, first[i], b.instances.size());
+        }
+    }
+
+    // ------------------------------------------------------------ shadows
+
+    void ShadowPass(const Camera& cam) {
+        shadowMode = 0;
+        const Light* main = lights.main;
+        const QualityLevel& q = QualitySettings::Current();
+        if (!main || main->shadows == LightShadows::None || q.shadows == ShadowQuality::Disable ||
+            q.shadowDistance <= 0)
+            return;
+        const int size = std::clamp(q.shadowResolution, 256, 4096);
+        if (!shadowFbo || shadowSize != size) {
+            if (!shadowFbo) {
+                glGenFramebuffers(1, &shadowFbo);
+                glGenTextures(1, &shadowTex);
+            }
+            shadowSize = size;
+            glBindTexture(GL_TEXTURE_2D, shadowTex);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+            glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+            glDrawBuffer(GL_NONE);
+            glReadBuffer(GL_NONE);
+        }
+        // A sphere around the part of the view that gets shadows.
+        const float nearZ = std::max(cam.nearClipPlane, 0.01f);
+        const float farZ = std::max(nearZ + 0.1f, std::min(q.shadowDistance, cam.farClipPlane));
+        std::array<Vector3, 4> a, b;
+        cam.CalculateFrustumCorners(Rect(0, 0, 1, 1), nearZ, a);
+        cam.CalculateFrustumCorners(Rect(0, 0, 1, 1), farZ, b);
+        const Matrix4x4 camToWorld = cam.cameraToWorldMatrix();
+        Vector3 pts[8];
+        Vector3 center(0);
+        for (int i = 0; i < 4; ++i) {
+            pts[i] = Vector3(camToWorld * Vector4(a[i], 1));
+            pts[4 + i] = Vector3(camToWorld * Vector4(b[i], 1));
+        }
+        for (auto& p : pts) center += p / 8.0f;
+        float radius = 0;
+        for (auto& p : pts) radius = std::max(radius, Vec3::Distance(p, center));
+        radius = std::ceil(radius);
+        const Vector3 dir = Vec3::Normalized(main->transform()->forward());
+        const Vector3 up = std::abs(dir.y) > 0.99f ? Vector3(1, 0, 0) : Vector3(0, 1, 0);
+        const Matrix4x4 lightView = glm::inverse(TRS(Vector3(0), Quat::LookRotation(dir, up), Vector3(1)));
+        Vector3 c = Vector3(lightView * Vector4(center, 1));
+        // Whole texels, so the shadows stand still while the camera moves.
+        const float texel = 2 * radius / size;
+        c.x = std::floor(c.x / texel) * texel;
+        c.y = std::floor(c.y / texel) * texel;
+        const float behind = 200;  // casters between the light and the view still cast
+        const Matrix4x4 proj = glm::orthoLH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
+                                               c.z - radius - behind, c.z + radius);
+        const Matrix4x4 lightViewProj = proj * lightView;
+        BuildShadowCasters(GeometryUtility::CalculateFrustumPlanes(lightViewProj), frame, casters);
+
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glViewport(0, 0, size, size);
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_DEPTH_TEST);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(2.0f, 4.0f);
+        depth.Use();
+        depth.Set("uViewProj", lightViewProj);
+        if (!casters.empty()) {
+            auto first = Upload(casters);
+            for (std::size_t i = 0; i < casters.size(); ++i)
+                if (GpuMesh* gm = assets.MeshFor(*casters[i].mesh)) DrawInstanced(*gm, first[i], casters[i].instances.size());
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        shadowMatrix = lightViewProj;
+        shadowMode = main->shadows == LightShadows::Soft && q.shadows == ShadowQuality::All ? 2 : 1;
+        shadowTexel = 1.0f / size;
+        // A texel and a half of depth keeps lit surfaces from shadowing themselves.
+        shadowBias = 1.5f * texel / (2 * radius + behind);
+        shadowStrength = std::clamp(main->shadowStrength, 0.0f, 1.0f);
+    }
+
+    // ------------------------------------------------------------ per-frame geometry
+
+    void UseSpriteProgram(bool fog) {
+        sprite.Use();
+        sprite.Set("uViewProj", v.viewProj);
+        sprite.Set("uView", v.view);
+        sprite.Set("uClip", Vector4(1, 1, 0, 0));
+        SetFog(sprite, fog);
+    }
+
+    void Flush() override {
+        if (pending.verts.empty()) return;
+        glBindVertexArray(spriteVao);
+        glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pending.verts.size() * sizeof(gl::SpriteVertex)),
+                     pending.verts.data(), GL_STREAM_DRAW);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, pending.texture ? pending.texture : assets.White());
+        sprite.Set("uCoverage", pending.coverage);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(pending.verts.size()));
+        ++stats.drawCalls;
+        pending.verts.clear();
+    }
+
+    std::vector<gl::SpriteVertex>& Begin(GLuint texture, int coverage) override {
+        if (texture != pending.texture || coverage != pending.coverage) {
+            Flush();
+            pending.texture = texture;
+            pending.coverage = coverage;
+        }
+        return pending.verts;
+    }
+
+    static gl::SpriteVertex Vert(const Vector3& p, float u, float vv, const Color& c) {
+        return {{p.x, p.y, p.z}, {u, vv}, {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}};
+    }
+    static void PushQuad(std::vector<gl::SpriteVertex>& out, const Vector3& a, const Vector3& b, const Vector3& c,
+                         const Vector3& d, Rect uv, const Color& ca, const Color& cb, const Color& cc, const Color& cd) {
+        // a bottom-left, b top-left, c top-right, d bottom-right
+        out.push_back(Vert(a, uv.x, uv.y, ca));
+        out.push_back(Vert(b, uv.x, uv.yMax(), cb));
+        out.push_back(Vert(c, uv.xMax(), uv.yMax(), cc));
+        out.push_back(Vert(c, uv.xMax(), uv.yMax(), cc));
+        out.push_back(Vert(d, uv.xMax(), uv.y, cd));
+        out.push_back(Vert(a, uv.x, uv.y, ca));
+    }
+
+    GLuint TextureOfLook(const MaterialLook* look, GLuint fallback) {
+        if (look && look->texture) return assets.TextureFor(look->texture.get());
+        return fallback;
+    }
+
+    // A ribbon through points facing the camera; widths and colours from the first point to the last.
+    void Ribbon(const std::vector<Vector3>& pts, bool loop, float w0, float w1, Color c0, Color c1,
+                const MaterialLook* look) {
+        if (pts.size() < 2) return;
+        Color tint = look ? look->color : Color::white();
+        auto& out = Begin(TextureOfLook(look, assets.White()), 0);
+        std::vector<Vector3> p = pts;
+        if (loop) p.push_back(pts.front());
+        const std::size_t n = p.size();
+        std::vector<Vector3> side(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            Vector3 t = p[std::min(i + 1, n - 1)] - p[i == 0 ? 0 : i - 1];
+            Vector3 toEye = v.eye - p[i];
+            Vector3 s = Vec3::Cross(t, toEye);
+            float len = Vec3::Magnitude(s);
+            side[i] = len > 1e-6f ? s / len : v.right;
+        }
+        for (std::size_t i = 0; i + 1 < n; ++i) {
+            float ta = static_cast<float>(i) / (n - 1), tb = static_cast<float>(i + 1) / (n - 1);
+            float wa = 0.5f * Mathf::Lerp(w0, w1, ta), wb = 0.5f * Mathf::Lerp(w0, w1, tb);
+            Color ca = Color::Lerp(c0, c1, ta) * tint, cb = Color::Lerp(c0, c1, tb) * tint;
+            PushQuad(out, p[i] - side[i] * wa, p[i] + side[i] * wa, p[i + 1] + side[i + 1] * wb, p[i + 1] - side[i + 1] * wb,
+                     Rect(ta, 0, tb - ta, 1), ca, ca, cb, cb);
+        }
+    }
+
+    void DrawOther(const PreparedOther& o) {
+        using K = PreparedOther::Kind;
+        switch (o.kind) {
+            case K::Sprite: {
+                auto* sr = static_cast<SpriteRenderer*>(o.renderer);
+                const Sprite& s = *sr->sprite;
+                const Rect r = s.rect();
+                const float ppu = s.pixelsPerUnit();
+                Vector2 pv = s.pivot();
+                float x0 = -pv.x / ppu, x1 = (r.width - pv.x) / ppu, y0 = -pv.y / ppu, y1 = (r.height - pv.y) / ppu;
+                if (sr->flipX) std::swap(x0, x1), x0 = -x0, x1 = -x1;
+                if (sr->flipY) std::swap(y0, y1), y0 = -y0, y1 = -y1;
+                const Matrix4x4 m = sr->transform()->localToWorldMatrix();
+                auto at = [&](float x, float y) { return Vector3(m * Vector4(x, y, 0, 1)); };
+                const Texture2D* tex = s.texture().get();
+                float tw = static_cast<float>(tex->width()), th = static_cast<float>(tex->height());
+                Rect uv(r.x / tw, r.y / th, r.width / tw, r.height / th);
+                if (sr->flipX) uv = Rect(uv.xMax(), uv.y, -uv.width, uv.height);
+                if (sr->flipY) uv = Rect(uv.x, uv.yMax(), uv.width, -uv.height);
+                Color c = sr->color * (o.look ? o.look->color : Color::white());
+                PushQuad(Begin(assets.TextureFor(tex), 0), at(x0, y0), at(x0, y1), at(x1, y1), at(x1, y0), uv, c, c, c, c);
+                break;
+            }
+            case K::Line: {
+                auto* lr = static_cast<LineRenderer*>(o.renderer);
+                std::vector<Vector3> pts = lr->GetPositions();
+                if (!lr->useWorldSpace)
+                    for (auto& p : pts) p = lr->transform()->TransformPoint(p);
+                Ribbon(pts, lr->loop, lr->startWidth * lr->widthMultiplier, lr->endWidth * lr->widthMultiplier,
+                       lr->startColor, lr->endColor, o.look);
+                break;
+            }
+            case K::Trail: {
+                auto* tr = static_cast<TrailRenderer*>(o.renderer);
+                // Newest first: the head takes the start width and colour.
+                std::vector<Vector3> pts{tr->transform()->position()};
+                for (int i = tr->positionCount() - 1; i >= 0; --i) pts.push_back(tr->GetPosition(i));
+                Ribbon(pts, false, tr->startWidth, tr->endWidth, tr->startColor, tr->endColor, o.look);
+                break;
+            }
+            case K::Particles: {
+                const ParticleSystem& ps = *o.particles;
+                Color tint = o.look ? o.look->color : Color::white();
+                auto& out = Begin(TextureOfLook(o.look, assets.TextureFor(particleTexture.get())), 0);
+                for (const auto& p : ps.particles()) {
+                    Vector3 c = ps.WorldPosition(p);
+                    float h = 0.5f * ps.CurrentSize(p);
+                    Color col = ps.CurrentColor(p) * tint;
+                    Vector3 r = v.right * h, u = v.up * h;
+                    PushQuad(out, c - r - u, c - r + u, c + r + u, c + r - u, Rect(0, 0, 1, 1), col, col, col, col);
+                }
+                break;
+            }
+            case K::Text: {
+                auto* tm = o.renderer->GetComponent<TextMesh>();
+                if (!tm || tm->text.empty()) break;
+                TextSettings s;
+                s.fontSize = tm->fontSize > 0 ? tm->fontSize : 13;
+                s.color = tm->color * (o.look ? o.look->color : Color::white());
+                int row = static_cast<int>(tm->anchor) / 3;
+                s.alignment = static_cast<TextAnchor>(row * 3 + static_cast<int>(tm->alignment));
+                s.lineSpacing = tm->lineSpacing;
+                s.wrap = false;
+                s.truncateVertically = false;
+                FontAtlas& atlas = FontAtlas::Shared();
+                Vector2 size = atlas.Measure(tm->text, s);
+                TextLayout layout = atlas.Layout(tm->text, s, size);
+                // One font pixel is a tenth of the character size in the world.
+                const float k = 0.1f * tm->characterSize;
+                const float ox = -HorizontalFraction(tm->anchor) * size.x;
+                const float oy = -(1.0f - VerticalFractionFromTop(tm->anchor)) * size.y;
+                const Matrix4x4 m = tm->transform()->localToWorldMatrix();
+                auto at = [&](float x, float y) { return Vector3(m * Vector4((x + ox) * k, (y + oy) * k, 0, 1)); };
+                auto& out = Begin(assets.FontAtlas(), 1);
+                for (const GlyphQuad& g : layout.glyphs) {
+                    const Rect& q = g.rect;
+                    PushQuad(out, at(q.x, q.y), at(q.x, q.yMax()), at(q.xMax(), q.yMax()), at(q.xMax(), q.y), g.uv, g.color,
+                             g.color, g.color, g.color);
+                }
+                break;
+            }
+        }
+    }
+
+    // ------------------------------------------------------------ cameras
+
+    void DrawSky(const Camera& cam, const Material& skyMat) {
+        sky.Use();
+        sky.Set("uInvViewProj", glm::inverse(v.viewProj));
+        sky.Set("uTint", skyMat.HasProperty("_Tint") ? skyMat.GetColor("_Tint") : Color(0.5f, 0.5f, 0.5f, 0.5f));
+        sky.Set("uExposure", skyMat.HasProperty("_Exposure") ? skyMat.GetFloat("_Exposure") : 1.0f);
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_BLEND);
+        glBindVertexArray(skyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats.drawCalls;
+        glDepthMask(GL_TRUE);
+    }
+
+    void DrawDebug(RenderSystem& rs) {
+        if (rs.debugShapes().empty()) return;
+        std::vector<gl::SpriteVertex> tested, untested;
+        for (const DebugShape& s : rs.debugShapes()) {
+            auto& out = s.depthTest ? tested : untested;
+            if (s.kind == DebugShape::Kind::Line) {
+                out.push_back(Vert(s.from, 0, 0, s.color));
+                out.push_back(Vert(s.to, 0, 0, s.color));
+            } else {
+                // Three great circles.
+                const int n = 24;
+                for (int axis = 0; axis < 3; ++axis)
+                    for (int i = 0; i < n; ++i) {
+                        auto pt = [&](int k) {
+                            float a = 2 * Mathf::PI * k / n;
+                            Vector3 d = axis == 0 ? Vector3(std::cos(a), std::sin(a), 0)
+                                        : axis == 1 ? Vector3(std::cos(a), 0, std::sin(a))
+                                                    : Vector3(0, std::cos(a), std::sin(a));
+                            return s.from + d * s.radius;
+                        };
+                        out.push_back(Vert(pt(i), 0, 0, s.color));
+                        out.push_back(Vert(pt(i + 1), 0, 0, s.color));
+                    }
+            }
+        }
+        UseSpriteProgram(false);
+        sprite.Set("uCoverage", 0);
+        glBindTexture(GL_TEXTURE_2D, assets.White());
+        glBindVertexArray(spriteVao);
+        glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
+        glEnable(GL_BLEND);
+        for (int pass = 0; pass < 2; ++pass) {
+            auto& verts = pass == 0 ? tested : untested;
+            if (verts.empty()) continue;
+            if (pass == 0) glEnable(GL_DEPTH_TEST);
+            else glDisable(GL_DEPTH_TEST);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(gl::SpriteVertex)), verts.data(),
+                         GL_STREAM_DRAW);
+            glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(verts.size()));
+            ++stats.drawCalls;
+        }
+    }
+
+    void DrawCamera(Camera& cam, GLuint screenFbo, int screenW, int screenH, float scale) {
+        RenderSystem& rs = RenderSystem::Get();
+        GLuint fbo = screenFbo;
+        int tw = screenW, th = screenH;
+        bool toScreen = true;
+        if (cam.targetTexture) {
+            if (auto* rt = dynamic_cast<RenderTexture*>(cam.targetTexture.get())) {
+                gl::GpuTarget* t = assets.TargetFor(*rt);
+                fbo = t->fbo;
+                tw = t->width;
+                th = t->height;
+                toScreen = false;
+            }
+        }
+        const Rect& nr = cam.rect;
+        int x0 = std::clamp(static_cast<int>(std::lround(nr.x * tw)), 0, tw);
+        int y0 = std::clamp(static_cast<int>(std::lround(nr.y * th)), 0, th);
+        int x1 = std::clamp(static_cast<int>(std::lround((nr.x + nr.width) * tw)), 0, tw);
+        int y1 = std::clamp(static_cast<int>(std::lround((nr.y + nr.height) * th)), 0, th);
+        if (x1 <= x0 || y1 <= y0) return;
+        ++stats.cameras;
+
+        v.camera = &cam;
+        v.view = cam.worldToCameraMatrix();
+        v.proj = cam.projectionMatrix();
+        v.viewProj = v.proj * v.view;
+        v.eye = cam.transform()->position();
+        v.right = cam.transform()->right();
+        v.up = cam.transform()->up();
+        v.forward = cam.transform()->forward();
+        lights = SelectLights(cam, rs);
+        ShadowPass(cam);
+
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glViewport(x0, y0, x1 - x0, y1 - y0);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x0, y0, x1 - x0, y1 - y0);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthMask(GL_TRUE);
+        const Color bg = cam.backgroundColor;
+        switch (cam.clearFlags) {
+            case CameraClearFlags::Skybox:
+            case CameraClearFlags::SolidColor:
+                glClearColor(bg.r, bg.g, bg.b, 1);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+                break;
+            case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT); break;
+            case CameraClearFlags::Nothing: break;
+        }
+        if (cam.clearFlags == CameraClearFlags::Skybox && rs.renderSettings.skybox) DrawSky(cam, *rs.renderSettings.skybox);
+
+        // Canvases this camera draws, with their depth along its view.
+        std::vector<std::pair<const void*, float>> canvases;
+        for (const gl::SceneCanvas& c : sceneCanvases) {
+            if (c.camera && c.camera != &cam) continue;
+            if (!c.camera && !((cam.cullingMask >> std::clamp(c.layer, 0, 31)) & 1u)) continue;
+            float depth = c.camera ? c.planeDistance : Vec3::Dot(c.position - v.eye, v.forward);
+            canvases.emplace_back(&c, depth);
+        }
+        BuildCameraDrawList(cam, frame, list, canvases);
+        stats.visibleRenderers += list.visibleRenderers;
+        stats.culledRenderers += list.culledRenderers;
+
+        // Opaque.
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDisable(GL_BLEND);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CW);  // clockwise triangles face the viewer in the left-handed world
+        UseMeshProgram();
+        DrawBatches(list.opaque);
+
+        // Sorted: back to front with blending, depth tested but not written.
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        enum class Mode { None, Mesh, Sprite } mode = Mode::None;
+        std::vector<MeshBatch> run;  // consecutive transparent meshes that share a batch
+        auto flushRun = [&] {
+            if (run.empty()) return;
+            glEnable(GL_CULL_FACE);
+            DrawBatches(run);
+            run.clear();
+        };
+        for (const SortedDraw& d : list.sorted) {
+            if (d.kind == SortedDraw::Kind::Mesh) {
+                if (mode != Mode::Mesh) {
+                    Flush();
+                    UseMeshProgram();
+                    mode = Mode::Mesh;
+                }
+                const MaterialLook* look = d.mesh->looks[d.slot];
+                MeshInstance in;
+                in.model = d.mesh->model;
+                in.color = look->color;
+                in.uvST = look->uvST;
+                in.receiveShadows = d.mesh->receiveShadows ? 1.0f : 0.0f;
+                if (!run.empty() && run.back().mesh == d.mesh->mesh && run.back().texture == look->texture &&
+                    run.back().pipeline == look->pipeline) {
+                    run.back().instances.push_back(in);
+                } else {
+                    flushRun();
+                    MeshBatch b;
+                    b.mesh = d.mesh->mesh;
+                    b.texture = look->texture;
+                    b.pipeline = look->pipeline;
+                    b.instances.push_back(in);
+                    run.push_back(std::move(b));
+                    // One batch at a time keeps the order between different meshes.
+                }
+                continue;
+            }
+            flushRun();
+            if (mode != Mode::Sprite) {
+                UseSpriteProgram(true);
+                glDisable(GL_CULL_FACE);
+                mode = Mode::Sprite;
+            }
+            if (d.kind == SortedDraw::Kind::Other) {
+                DrawOther(*d.other);
+            } else {
+                Flush();
+                const auto* c = static_cast<const gl::SceneCanvas*>(d.canvas);
+                sprite.Set("uFogMode", 0);
+                DrawSceneCanvas(*c, cam, scale);
+                Flush();
+                SetFog(sprite, true);
+            }
+        }
+        flushRun();
+        Flush();
+        glDepthMask(GL_TRUE);
+        glDisable(GL_CULL_FACE);
+        if (toScreen) DrawDebug(rs);
+        glDisable(GL_SCISSOR_TEST);
+        (void)screenH;
+    }
+
+    // ------------------------------------------------------------ the frame
+
+    std::vector<gl::SceneCanvas> sceneCanvases;
+
+    void Render(GLuint fbo, int w, int h, float scale) {
+        RenderSystem& rs = RenderSystem::Get();
+        stats = RenderFrameStats();
+        assets.BeginFrame(++frameNo);
+        PrepareFrame(rs, frame);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glViewport(0, 0, w, h);
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthMask(GL_TRUE);
+        // What no camera covers is black.
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        CollectSceneCanvases(sceneCanvases);
+        for (Camera* cam : CamerasInDrawOrder(rs)) DrawCamera(*cam, fbo, w, h, scale);
+
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glViewport(0, 0, w, h);
+        DrawOverlay(w, h, scale);
+        glBindVertexArray(0);
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        if (frameNo % 60 == 0) assets.Collect();
+        rs.frameStats = stats;
+    }
+
+    // ------------------------------------------------------------ UI (GlUi.cpp)
+
+    Program& SpriteProgram() override { return sprite; }
+    gl::Assets& GpuAssets() override { return assets; }
+    RenderFrameStats& Stats() override { return stats; }
+};
+
+GlRenderBackend::GlRenderBackend() : impl_(std::make_unique<Impl>()) {}
+GlRenderBackend::~GlRenderBackend() = default;
+
+bool GlRenderBackend::ready() const { return impl_->ok; }
+
+unsigned int GlRenderBackend::TextureName(const Texture* texture) { return impl_->assets.TextureFor(texture); }
+
+void GlRenderBackend::DrawFrame(World&) {
+    if (!impl_->ok) return;
+    impl_->Render(0, std::max(1, Screen::width()), std::max(1, Screen::height()), 1.0f);
+}
+
+std::vector<std::uint8_t> GlRenderBackend::ReadPixels(int x, int y, int w, int h) const {
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(std::max(w, 0)) * std::max(h, 0) * 4);
+    if (px.empty()) return px;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    return px;
+}
+
+bool GlRenderBackend::Capture(const std::string& path, int superSize) {
+    const int n = std::max(1, superSize);
+    const int w = std::max(1, Screen::width()) * n, h = std::max(1, Screen::height()) * n;
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4);
+    if (n == 1) {
+        px = ReadPixels(0, 0, w, h);
+    } else {
+        // Drawn again at the larger size into a framebuffer of its own.
+        GLuint fbo = 0, color = 0, depthRb = 0;
+        glGenFramebuffers(1, &fbo);
+        glGenTextures(1, &color);
+        glGenRenderbuffers(1, &depthRb);
+        glBindTexture(GL_TEXTURE_2D, color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glBindRenderbuffer(GL_RENDERBUFFER, depthRb);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthRb);
+        bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (complete) {
+            RenderFrameStats keep = RenderSystem::Get().frameStats;
+            impl_->Render(fbo, w, h, static_cast<float>(n));
+            RenderSystem::Get().frameStats = keep;
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &fbo);
+        glDeleteTextures(1, &color);
+        glDeleteRenderbuffers(1, &depthRb);
+        if (!complete) {
+            Debug::LogError("Screenshot not written (no framebuffer of " + std::to_string(w) + " x " + std::to_string(h) +
+                            "): " + path);
+            return false;
+        }
+    }
+    // Screenshots are opaque pictures of the screen.
+    for (std::size_t i = 3; i < px.size(); i += 4) px[i] = 255;
+    std::error_code ec;
+    std::filesystem::path dir = std::filesystem::path(path).parent_path();
+    if (!dir.empty()) std::filesystem::create_directories(dir, ec);
+    // PNG rows run from the top.
+    stbi_flip_vertically_on_write(1);
+    if (!stbi_write_png(path.c_str(), w, h, 4, px.data(), w * 4)) {
+        Debug::LogError("Screenshot not written (the file cannot be written): " + path);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+#pragma once
+// The OpenGL 3.3 drawing backend: draws the render state as it is, with nothing game-specific in
+// it. Needs a current OpenGL 3.3 core context (the window's). Per frame:
+//
+//  1. every enabled camera, those with a target texture first, then by depth: its viewport
+//     rect, clear flags (the procedural sky for Skybox when the scene has a sky material, else
+//     the background colour), culling mask, clip planes and projection;
+//  2. for each camera the main directional light's shadow map when the light has shadows and
+//     the quality level allows them (hard or soft, its resolution and distance from the level);
+//  3. opaque mesh batches instanced (DrawList.h), lit by the ambient light, the main light and up
+//     to eight point and spot lights, fogged per scene; then the sorted list back to front with
+//     blending: transparent meshes, sprites, lines, trails, particles as camera-facing quads,
+//     world text, and world- and camera-space canvases;
+//  4. debug lines and spheres;
+//  5. the screen-space overlay canvases in sorting order: images of every type and fill,
+//     raw images, text from the glyph atlas, clipped by masks and rect masks.
+// The immediate-mode GUI draws over this in the GUI stage (through ImGui's own backend).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/RenderSystem.h"
+
+namespace engine {
+
+class Texture;
+
+class GlRenderBackend : public RenderBackend {
+public:
+    GlRenderBackend();
+    ~GlRenderBackend() override;
+
+    void DrawFrame(World& world) override;
+    // Reads the frame just drawn (the window's back buffer); superSize > 1 draws the scene and
+    // the canvases again at that many times the screen size (without the immediate-mode GUI).
+    // The folders of the path are made as needed. False, with a logged error, when the file
+    // cannot be written.
+    bool Capture(const std::string& path, int superSize) override;
+
+    // RGBA bytes of the frame just drawn, rows from the bottom.
+    std::vector<std::uint8_t> ReadPixels(int x, int y, int width, int height) const;
+    // The shaders built (false: nothing is drawn, the errors were logged).
+    bool ready() const;
+    // The GL texture name of an engine texture (uploaded if need be), for the GUI's images.
+    unsigned int TextureName(const Texture* texture);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

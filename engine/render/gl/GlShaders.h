@@ -1,0 +1,196 @@
+#pragma once
+// The backend's GLSL 3.30 programs. Meshes draw instanced (one model matrix, colour and texture
+// offset per instance); everything built per frame (sprites, lines, trails, particles, text, the
+// UI) draws through the sprite program; the sky is one full-screen triangle.
+
+namespace engine::gl::shaders {
+
+inline constexpr const char* kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 iM0;
+layout(location = 5) in vec4 iM1;
+layout(location = 6) in vec4 iM2;
+layout(location = 7) in vec4 iM3;
+layout(location = 8) in vec4 iColor;
+layout(location = 9) in vec4 iUVST;
+layout(location = 10) in float iReceive;
+uniform mat4 uViewProj;
+uniform mat4 uView;
+uniform mat4 uShadowMatrix;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUV;
+out vec4 vColor;
+out float vDepth;
+out vec4 vShadow;
+out float vReceive;
+void main() {
+    mat4 m = mat4(iM0, iM1, iM2, iM3);
+    vec4 w = m * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = transpose(inverse(mat3(m))) * aNormal;
+    vUV = aUV * iUVST.xy + iUVST.zw;
+    vColor = aColor * iColor;
+    vDepth = (uView * w).z;
+    vShadow = uShadowMatrix * w;
+    vReceive = iReceive;
+    gl_Position = uViewProj * w;
+}
+)";
+
+// Fog factors as the settings name them: the share of the surface's own colour left.
+#define SKYLINE_FOG_GLSL                                                          \
+    "uniform int uFogMode;\n"                                                     \
+    "uniform vec3 uFogColor;\n"                                                   \
+    "uniform vec3 uFog;\n" /* density, start, end */                            \
+    "vec3 ApplyFog(vec3 c, float d) {\n"                                          \
+    "    if (uFogMode == 0) return c;\n"                                          \
+    "    float f = 1.0;\n"                                                        \
+    "    if (uFogMode == 1) f = (uFog.z - d) / max(uFog.z - uFog.y, 1e-4);\n"     \
+    "    else if (uFogMode == 2) f = exp(-uFog.x * d);\n"                         \
+    "    else f = exp(-(uFog.x * d) * (uFog.x * d));\n"                           \
+    "    return mix(uFogColor, c, clamp(f, 0.0, 1.0));\n"                         \
+    "}\n"
+
+inline constexpr const char* kMeshFragment = "#version 330 core\n" SKYLINE_FOG_GLSL R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vColor;
+in float vDepth;
+in vec4 vShadow;
+in float vReceive;
+uniform sampler2D uTex;
+uniform int uLit;
+uniform vec3 uAmbient;
+uniform vec3 uMainDir;
+uniform vec3 uMainColor;
+uniform int uShadow;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowTexel;
+uniform float uShadowBias;
+uniform float uShadowStrength;
+uniform int uLightCount;
+uniform vec4 uLightPos[8];
+uniform vec4 uLightColor[8];
+uniform vec4 uLightSpot[8];
+out vec4 oColor;
+float ShadowAt() {
+    vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float z = p.z - uShadowBias;
+    if (uShadow == 1) return texture(uShadowMap, vec3(p.xy, z));
+    float s = 0.0;
+    for (int x = -1; x <= 1; ++x)
+        for (int y = -1; y <= 1; ++y) s += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel, z));
+    return s / 9.0;
+}
+void main() {
+    vec4 base = texture(uTex, vUV) * vColor;
+    vec3 c = base.rgb;
+    if (uLit == 1) {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+        vec3 light = uAmbient;
+        float ndl = max(dot(n, -uMainDir), 0.0);
+        if (ndl > 0.0 && uShadow > 0 && vReceive > 0.5) ndl *= mix(1.0, ShadowAt(), uShadowStrength);
+        light += uMainColor * ndl;
+        for (int i = 0; i < uLightCount; ++i) {
+            vec3 toLight = uLightPos[i].xyz - vWorld;
+            float d = length(toLight);
+            float range = uLightPos[i].w;
+            if (d >= range) continue;
+            vec3 l = toLight / max(d, 1e-4);
+            float att = 1.0 - (d * d) / (range * range);
+            att *= att;
+            if (uLightColor[i].w > 0.5) {
+                float outer = uLightSpot[i].w;
+                att *= smoothstep(outer, mix(outer, 1.0, 0.25), dot(-l, uLightSpot[i].xyz));
+            }
+            light += uLightColor[i].rgb * max(dot(n, l), 0.0) * att;
+        }
+        c *= light;
+    }
+    oColor = vec4(ApplyFog(c, vDepth), base.a);
+}
+)";
+
+inline constexpr const char* kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 4) in vec4 iM0;
+layout(location = 5) in vec4 iM1;
+layout(location = 6) in vec4 iM2;
+layout(location = 7) in vec4 iM3;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0); }
+)";
+
+inline constexpr const char* kDepthFragment = R"(#version 330 core
+void main() {}
+)";
+
+inline constexpr const char* kSpriteVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform mat4 uView;
+out vec2 vUV;
+out vec4 vColor;
+out float vDepth;
+void main() {
+    vUV = aUV;
+    vColor = aColor;
+    vDepth = (uView * vec4(aPos, 1.0)).z;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+inline constexpr const char* kSpriteFragment = "#version 330 core\n" SKYLINE_FOG_GLSL R"(
+in vec2 vUV;
+in vec4 vColor;
+in float vDepth;
+uniform sampler2D uTex;
+uniform int uCoverage;
+uniform vec4 uClip;
+out vec4 oColor;
+void main() {
+    if (uClip.x <= uClip.z && (gl_FragCoord.x < uClip.x || gl_FragCoord.x >= uClip.z || gl_FragCoord.y < uClip.y ||
+                               gl_FragCoord.y >= uClip.w))
+        discard;
+    vec4 t = texture(uTex, vUV);
+    if (uCoverage == 1) t = vec4(1.0, 1.0, 1.0, t.r);
+    vec4 c = t * vColor;
+    oColor = vec4(ApplyFog(c.rgb, vDepth), c.a);
+}
+)";
+
+inline constexpr const char* kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vNdc = p;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec4 uTint;
+uniform float uExposure;
+out vec4 oColor;
+void main() {
+    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+    vec3 zenith = vec3(0.30, 0.50, 0.85), horizon = vec3(0.78, 0.85, 0.92), ground = vec3(0.36, 0.34, 0.32);
+    vec3 c = dir.y >= 0.0 ? mix(horizon, zenith, pow(dir.y, 0.6)) : mix(horizon, ground, pow(-dir.y, 0.4));
+    oColor = vec4(c * uTint.rgb * 2.0 * uExposure, 1.0);
+}
+)";
+
+}  // namespace engine::gl::shaders

@@ -1,0 +1,109 @@
+#pragma once
+// Tests that draw into a real window: one SDL window with its OpenGL context per test program
+// (CI runs them under Xvfb with Mesa's software GL), attached afresh to each test's world.
+// Pixels are read back from the frame just drawn; screen points are pixels from the bottom left.
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/platform/AppInfo.h"
+#include "engine/render/Render.h"
+#include "engine/render/gl/GlBackend.h"
+#include "engine/scene/Engine.h"
+#include "engine/window/Window.h"
+#include "engine/window/WindowedPlay.h"
+#include "tests/support/Fixtures.h"
+
+namespace window_test {
+
+using namespace engine;
+
+inline constexpr int kWidth = 320;
+inline constexpr int kHeight = 240;
+
+class WindowTest : public skyline_test::EngineTest {
+protected:
+    static Window* window() {
+        static std::unique_ptr<Window> w = [] {
+            // The other tests keep SDL's dummy video driver; these draw for real.
+            setenv("SDL_VIDEODRIVER", "x11", 1);
+            WindowOptions o;
+            o.title = "Skyline tests";
+            o.width = kWidth;
+            o.height = kHeight;
+            o.vsync = false;
+            o.resizable = false;
+            return Window::Open(o);
+        }();
+        return w.get();
+    }
+
+    void SetUp() override {
+        EngineTest::SetUp();
+        ASSERT_NE(window(), nullptr) << "a window must open (CI runs these tests under xvfb-run)";
+        AttachWindow(*window());
+        AppInfo::SetScreen(window()->width(), window()->height(), 0);
+        ASSERT_TRUE(backend().ready());
+    }
+    void TearDown() override {
+        DetachWindow();
+        EngineTest::TearDown();
+    }
+
+    GlRenderBackend& backend() { return static_cast<GlRenderBackend&>(RenderSystem::Get().backend()); }
+
+    // Steps a frame (pumping the window first) and leaves it in the back buffer to read.
+    void Draw(int frames = 1) {
+        for (int i = 0; i < frames; ++i) {
+            window()->PumpEvents();
+            Frame(1.0f / 60.0f);
+        }
+    }
+
+    Color PixelAt(int x, int y) {
+        auto px = backend().ReadPixels(x, y, 1, 1);
+        return Color(px[0] / 255.0f, px[1] / 255.0f, px[2] / 255.0f, px[3] / 255.0f);
+    }
+    std::vector<std::uint8_t> Pixels() { return backend().ReadPixels(0, 0, width(), height()); }
+    int width() const { return window()->width(); }
+    int height() const { return window()->height(); }
+
+    // A camera at the origin looking along +z.
+    Camera* MakeCamera(Color background = Color::blue()) {
+        auto* go = GameObject::Create("Camera");
+        go->SetTag("MainCamera");
+        auto* cam = go->AddComponent<Camera>();
+        cam->clearFlags = CameraClearFlags::SolidColor;
+        cam->backgroundColor = background;
+        return cam;
+    }
+    std::shared_ptr<Material> MakeMaterial(const char* shader, Color c) {
+        auto m = std::make_shared<Material>(Shader::Find(shader));
+        m->SetColor(c);
+        return m;
+    }
+    // A mesh renderer object (no collider) with a shared mesh and material.
+    GameObject* MakeMesh(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> mat, Vector3 position,
+                         Vector3 scale = Vector3(1)) {
+        auto* go = GameObject::Create(mesh->name);
+        go->transform()->SetPosition(position);
+        go->transform()->SetLocalScale(scale);
+        go->AddComponent<MeshFilter>()->SetSharedMesh(std::move(mesh));
+        go->AddComponent<MeshRenderer>()->SetSharedMaterial(std::move(mat));
+        return go;
+    }
+    std::shared_ptr<Mesh> Cube() { return RenderSystem::Get().BuiltinMesh(PrimitiveType::Cube); }
+    std::shared_ptr<Mesh> Quad() { return RenderSystem::Get().BuiltinMesh(PrimitiveType::Quad); }
+};
+
+// Colour channels within a tolerance (8-bit rounding and software rasterisation).
+inline ::testing::AssertionResult Near(const Color& got, const Color& want, float tol = 0.02f) {
+    if (std::abs(got.r - want.r) <= tol && std::abs(got.g - want.g) <= tol && std::abs(got.b - want.b) <= tol)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got (" << got.r << ", " << got.g << ", " << got.b << "), want (" << want.r
+                                         << ", " << want.g << ", " << want.b << ")";
+}
+
+}  // namespace window_test

@@ -4,6 +4,7 @@
 #include "content/Scenes.h"
 #include "content/Subsystems.h"
 #include "content/Tables.h"
+#include "content/Yard.h"
 #include "engine/scene/Engine.h"
 #include "game/Registration.h"
 
@@ -17,6 +18,7 @@ void RegisterAll() {
     Game::RegisterAll();
     RegisterTables();
     RegisterActors();
+    RegisterYardTemplates();
     RegisterScenes();
 }
 

@@ -6,14 +6,17 @@
 #include "content/Tables.h"
 #include "content/world/City.h"
 #include "engine/render/Camera.h"
+#include "content/Yard.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Engine.h"
 #include "game/core/AsyncSceneLoader.h"
 #include "game/core/GameManager.h"
 #include "game/core/LoadSceneController.h"
 #include "game/core/MainThreadExecuter.h"
+#include "game/core/PoolManager.h"
 #include "game/core/SectorManager.h"
 #include "game/core/StashManager.h"
+#include "game/missions/GameEventManager.h"
 
 namespace content {
 
@@ -79,7 +82,8 @@ void AddGameCamera(const engine::Vector3& target) {
 }
 
 // The game: the city with its anchors and navigation, the sector grid over it, its settings
-// object, the main-thread queue and the way back to the level list.
+// object, the pools, the event hub, the main-thread queue, the way back to the level list and
+// the damage yard beside the player start.
 void BuildGame(engine::Scene& scene) {
     const auto& layout = city::DefaultLayout();
     const auto built = city::BuildCity(layout, &scene);
@@ -90,9 +94,12 @@ void BuildGame(engine::Scene& scene) {
     const auto* start = layout.FindAnchor("", "PlayerStart");
     AddGameCamera(start ? start->position : engine::Vector3(0));
     engine::GameObject::Create("GameManager")->AddComponent<Game::GameManager>();
+    engine::GameObject::Create("PoolManager")->AddComponent<Game::PoolManager>();
+    engine::GameObject::Create("GameEventManager")->AddComponent<Game::Missions::GameEventManager>();
     engine::GameObject::Create("MainThreadExecuter")->AddComponent<Game::MainThreadExecuter>();
     AddPlayerValues();
     AddController("ExitToMenu", Constants::Scenes::Menu, Constants::MenuState::Levels, 0);
+    BuildYard((start ? start->position : engine::Vector3(0)) + Yard::FromPlayerStart);
 }
 
 // The first-run benchmark returns to the menu when it is done.

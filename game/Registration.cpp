@@ -6,6 +6,10 @@ void RegisterAll() {
     RegisterCore();
     RegisterDamage();
     RegisterMissions();
+    RegisterFactions();
+    RegisterWeapons();
+    RegisterPlayer();
+    RegisterRagdolls();
     RegisterEconomy();
 }
 

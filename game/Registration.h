@@ -14,6 +14,10 @@ void RegisterAll();
 void RegisterCore();
 void RegisterDamage();
 void RegisterMissions();
+void RegisterFactions();
+void RegisterWeapons();
+void RegisterPlayer();
+void RegisterRagdolls();
 void RegisterEconomy();
 
 }  // namespace Game

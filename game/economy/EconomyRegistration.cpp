@@ -4,11 +4,13 @@
 #include "game/core/StatsList.h"
 #include "game/core/WeaponNameList.h"
 #include "game/economy/PlayerInfoManager.h"
+#include "game/economy/PickUpManager.h"
 
 namespace Game {
 
 void RegisterEconomy() {
     engine::RegisterEnum<Economy::PlayerInfoType>();
+    engine::RegisterEnum<Economy::PickUpManager::HealthPackType>();
     using Step = BaseProfile::WipeStep;
     // A stat's member name is the key of the points spent on it.
     for (const std::string& name : engine::EnumNames<StatsList>()) BaseProfile::RegisterWipedValue(Step::StatUpgrades, name);

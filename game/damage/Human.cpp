@@ -1,0 +1,392 @@
+#include "game/damage/Human.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/animation/Animator.h"
+#include "game/core/PoolManager.h"
+#include "game/entities/EntityManager.h"
+#include "game/economy/PickUpManager.h"
+#include "game/player/AnimationController.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerInteractionsManager.h"
+#include "game/player/Transformer.h"
+#include "game/vehicles/VehicleStatus.h"
+#include "game/weapons/Weapon.h"
+
+namespace Game {
+namespace Humanoid {
+
+using engine::Vector3;
+namespace Vec3 = engine::Vec3;
+
+namespace {
+
+// The scene's pool manager; null in a scene without one (the body then is in no pool).
+PoolManager* Pools() {
+    try {
+        return PoolManager::Instance();
+    } catch (const engine::Exception&) {
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+Human::Human() = default;
+
+void Human::Awake() {
+    HitEntity::Awake();
+    slowUpdateProc.emplace([this] { VelocityCheck(); }, 1.0f);
+    lastPosition = transform()->position();
+    if (characterLayer == -1) characterLayer = engine::LayerMask::NameToLayer("Character");
+    if (bigDynamicLayer == -1) bigDynamicLayer = engine::LayerMask::NameToLayer("BigDynamic");
+    if (RagdollWakeUper) PoolManager::Instance()->InitPoolingPrefab(*RagdollWakeUper, 2);
+}
+
+void Human::OnEnable() {
+    lastPosition = transform()->position();
+    checkSpeedTimer = CheckSpeedTime;
+    animController = GetComponent<Players::AnimationController>();
+}
+
+void Human::SetRDCollInvul(bool on) { rdCollInvulCount = on ? rdCollInvulCount + 1 : std::max(0, rdCollInvulCount - 1); }
+
+void Human::SetRDExpInvul(bool on) { rdExpInvulCount = on ? rdExpInvulCount + 1 : std::max(0, rdExpInvulCount - 1); }
+
+void Human::SetRDFullInvul(bool on) {
+    SetRDCollInvul(on);
+    SetRDExpInvul(on);
+}
+
+void Human::Initialization(bool setUpHealth) {
+    HitEntity::Initialization(setUpHealth);
+    if (!rootModel) {
+        for (auto* animator : GetComponentsInChildren<engine::Animator>(true)) {
+            if (animator->gameObject() != gameObject()) {
+                rootModel = animator->gameObject();
+                break;
+            }
+        }
+    }
+    InitializationWithoutHPAndAnimator();
+    AudioSource = GetComponent<engine::AudioSource>();
+    if (!AudioSource) AudioSource = gameObject()->AddComponent<engine::AudioSource>();
+}
+
+void Human::InitializationWithoutHPAndAnimator() {
+    animController = GetComponent<Players::AnimationController>();
+    weaponController = GetComponent<Weapons::WeaponController>();
+}
+
+void Human::SetRootModel(engine::GameObject* model) {
+    rootModel = model;
+    metarig.reset();
+    hips.reset();
+}
+
+void Human::Init() {
+    Health.Setup();
+    Dead = false;
+    DiedEvent.Clear();
+    Entities::EntityManager::Instance().Register(this);
+}
+
+void Human::DeInit() { ClearCurrentRagdoll(); }
+
+engine::Rigidbody* Human::MainRigidbody() {
+    if (!mainRigidbody) mainRigidbody = GetComponent<engine::Rigidbody>();
+    return mainRigidbody.get();
+}
+
+void Human::FixedUpdate() {
+    slowUpdateProc->ProceedOnFixedUpdate();
+    if (auto* locomotion = animController.get())
+        if (auto* sensor = locomotion->SurfaceSensor.get()) IsInWater = sensor->InWater();
+    if (DestroyRagdollTime > 0 && engine::Time::time() >= DestroyRagdollTime) {
+        ClearCurrentRagdoll();
+        DestroyRagdollTime = 0;
+    }
+}
+
+void Human::OnHit(Damage::DamageType damageType, Damage::HitEntity* owner, float damage, const Vector3& hitPos,
+                  const Vector3& hitVector, float defenceReduction) {
+    HitEntity::OnHit(damageType, owner, damage, hitPos, hitVector, defenceReduction);
+    if (owner) Entities::EntityManager::Instance().OverallAlarm(owner, this, transform()->position(), AlarmShoutRange);
+}
+
+void Human::Drowning(float, float drowningDamageMult) {
+    if (Dead) return;
+    OnHit(Damage::DamageType::Water, nullptr, DamagePerDrow * drowningDamageMult * engine::Time::deltaTime(), Vec3::zero,
+          Vec3::zero, 0);
+}
+
+void Human::OnCollisionEnter(const engine::Collision& collision) {
+    if (!RagdollWakeUper || IsInWater) return;
+    if (collision.contactCount() == 0) return;
+    const engine::ContactPoint contact = collision.GetContact(0);
+    float impact = Vec3::Dot(collision.relativeVelocity, contact.normal);
+    const bool isPlayer = dynamic_cast<const Players::Player*>(this) != nullptr;
+    if (collision.gameObject && collision.gameObject->layer() == bigDynamicLayer && !isPlayer)
+        impact *= OnBigDynamicCollisionForceCounter;
+    if (Vec3::Dot(transform()->forward(), Vec3::Normalized(collision.relativeVelocity)) > 0.2f)
+        impact *= OnBackCollisionRelativeForceCouter;
+    if (std::fabs(impact) < OnCollisionKnockingTreshold) return;
+
+    Damage::HitEntity* source = nullptr;
+    if (collision.collider)
+        if (auto* vehicle = collision.collider->GetComponent<Vehicles::VehicleStatus>()) source = vehicle->GetVehicleDriver();
+    // The damage is the size of the impact: a hard contact whose product comes out negative
+    // (the other side moving away faster, a contact normal flipped by the solver) must hurt, not
+    // heal.
+    OnHit(Damage::DamageType::Collision, source, std::fabs(impact), contact.point, Vec3::Normalized(contact.normal), 0);
+    OnCollisionSpecific(collision);
+}
+
+void Human::OnCollisionSpecific(const engine::Collision&) {
+    if (Dead || RDCollInvul()) return;
+    ReplaceOnRagdoll(true, false);
+}
+
+void Human::VelocityCheck() {
+    const float elapsed = slowUpdateProc ? slowUpdateProc->DeltaTime() : 1.0f;
+    const Vector3 position = transform()->position();
+    const Vector3 moved{position.x - lastPosition.x, 0, position.z - lastPosition.z};
+    const float speed = elapsed > 0 ? Vec3::Magnitude(moved) / elapsed : 0.0f;
+    lastPosition = position;
+    if (checkSpeedTimer > 0) {
+        checkSpeedTimer -= elapsed;
+        return;
+    }
+    if (speed > MinVelocityToFall && !RDCollInvul()) ReplaceOnRagdoll(true, false);
+}
+
+void Human::Swim() {
+    auto* locomotion = animController.get();
+    auto* sensor = locomotion ? locomotion->SurfaceSensor.get() : nullptr;
+    if (sensor) {
+        const Vector3 position = transform()->position();
+        const Vector3 target{position.x, sensor->CurrWaterSurfaceHeight() + SwimOffset, position.z};
+        transform()->SetPosition(Vec3::Lerp(position, target, SwimLerpMult * engine::Time::deltaTime()));
+    }
+    if (auto* holder = weaponController.get()) {
+        Weapons::Weapon* current = holder->CurrentWeapon();
+        if (current && current->gameObject()->name() != "Fists") holder->ActivateFists();
+    }
+}
+
+void Human::Footsteps() {
+    auto* locomotion = animController.get();
+    auto* sensor = locomotion ? locomotion->SurfaceSensor.get() : nullptr;
+    auto* source = AudioSource.get();
+    if (!locomotion || !sensor || !source) return;
+    const bool inWater = sensor->InWater();
+    if (!sensor->AboveGround() && !inWater) return;
+
+    float a = 2 * std::max(std::fabs(locomotion->forwardAmount), std::fabs(locomotion->strafeAmount));
+    if (a <= 0.6f) a /= lowInputMultiplier;
+    if (a <= 0.1f) return;
+
+    // Indices wrap to 0 past the end of their arrays; with no clips of a kind nothing plays.
+    auto clipAt = [](const std::vector<engine::AudioClipPtr>& clips, int index) -> engine::AudioClipPtr {
+        return index >= 0 && index < static_cast<int>(clips.size()) ? clips[static_cast<std::size_t>(index)] : nullptr;
+    };
+    if (!source->isPlaying()) {
+        if (auto clip = clipAt(footsteps, footstepIndex)) {
+            source->SetClip(clip);
+            source->Play();
+            timeToClipEnd = clip->length();
+        }
+        return;
+    }
+    timeToClipEnd -= a * engine::Time::deltaTime();
+    if (timeToClipEnd > 0) return;
+    if (++footstepIndex >= static_cast<int>(footsteps.size())) footstepIndex = 0;
+    if (++SplashIndex >= static_cast<int>(SwimSplashes.size())) SplashIndex = 0;
+    timeToClipEnd = source->clip() ? source->clip()->length() : 0.0f;
+    if (auto clip = inWater ? clipAt(SwimSplashes, SplashIndex) : clipAt(footsteps, footstepIndex))
+        source->PlayOneShot(clip);
+}
+
+void Human::OnDie() {
+    const bool wasDead = Dead;
+    HitEntity::OnDie();
+    // Only the call that made the death drops and leaves a corpse: a death finished again from
+    // outside (a ragdoll's) must not drop the pick-ups twice.
+    if (wasDead) return;
+    if (auto* pools = Pools(); pools && transform()->IsChildOf(pools->transform())) return;
+    DropPickup();
+    OnDieSpecific();
+}
+
+void Human::OnDieSpecific() {
+    if (!currentRagdoll) ReplaceOnRagdoll(false, IsInWater);
+    if (auto* pools = Pools()) pools->ReturnToPool(gameObject());
+}
+
+void Human::DropPickup() {
+    const Vector3 position = transform()->position();
+    const Vector3 forward = transform()->forward();
+    const Vector3 right = transform()->right();
+    // A missing pick-up template raises an error that ends the drop step; the death goes on.
+    try {
+        auto* player = Players::PlayerInteractionsManager::CurrentPlayer();
+        if (player && player->Health.Current < MinPlayerHealthToHealthPack)
+            Economy::PickUpManager::Instance()->GenerateHealthPackOnPoint(position + forward + right,
+                                                                        Economy::PickUpManager::HealthPackType::Random);
+        Weapons::Weapon* weapon = weaponController ? weaponController->CurrentWeapon() : nullptr;
+        if (auto* gun = dynamic_cast<Weapons::RangedWeapon*>(weapon))
+            Economy::PickUpManager::Instance()->GenerateBulletsOnPoint(position + forward, gun->AmmoType);
+        if (weapon && weapon->WeaponNameInList != Weapons::WeaponNameList::None &&
+            weapon->WeaponNameInList != Weapons::WeaponNameList::Fists)
+            Economy::PickUpManager::Instance()->GenerateWeaponOnPoint(position + forward - right, weapon->WeaponNameInList);
+    } catch (const engine::Exception& e) {
+        engine::Debug::LogError(e.what());
+    }
+}
+
+void Human::ReplaceOnRagdoll(bool canWakeUp, bool isDrowning) {
+    if (IsTransformer) {
+        if (canWakeUp) return;
+        if (auto* t = Transformer.get(); t && t->currentForm == Players::TransformerForm::Car) return;
+    }
+    FullRagdollReplacement(canWakeUp, isDrowning);
+}
+
+void Human::ReplaceOnRagdoll(bool canWakeUp, const Vector3& forceVector, bool isDrowning) {
+    if (IsTransformer && canWakeUp) return;
+    engine::GameObject* ragdoll = FullRagdollReplacement(canWakeUp, isDrowning);
+    if (lastRagdollRequest) lastRagdollRequest->force = forceVector;
+    if (!ragdoll) return;
+    engine::Transform* bone = ragdoll->transform()->Find("hips");
+    if (!bone) bone = ragdoll->transform()->Find("metarig/hips");
+    if (auto* body = bone ? bone->gameObject()->GetComponent<engine::Rigidbody>() : nullptr)
+        body->AddForce(forceVector, engine::ForceMode::Impulse);
+}
+
+void Human::ReplaceOnRagdoll(bool canWakeUp, engine::GameObject*& initRagdoll, bool isDrowning) {
+    initRagdoll = FullRagdollReplacement(canWakeUp, isDrowning);
+}
+
+engine::GameObject* Human::FullRagdollReplacement(bool canWakeUp, bool isDrowning) {
+    lastRagdollRequest = RagdollRequest{canWakeUp, isDrowning, std::nullopt};
+    ++ragdollRequestCount;
+    return currentRagdoll.get();
+}
+
+void Human::ClearCurrentRagdoll() {
+    if (engine::GameObject* ragdoll = currentRagdoll.get()) {
+        if (specificRagdoll) {
+            if (auto* pools = Pools()) pools->ReturnToPool(ragdoll);
+            specificRagdoll = nullptr;
+        } else {
+            ragdoll->SetActive(false);
+        }
+    }
+    if (auto* floating = ragdollDrowning.get()) engine::Destroy(floating);
+    ragdollDrowning.reset();
+    currentRagdoll.reset();
+}
+
+void Human::Aim(bool aim) {
+    auto* holder = weaponController.get();
+    if (!holder) return;
+    if (aim)
+        holder->Aim();
+    else
+        holder->Hold();
+}
+
+void Human::Attack() {
+    if (auto* holder = weaponController.get()) holder->Attack();
+}
+
+void Human::Attack(Damage::HitEntity* victim) {
+    if (auto* holder = weaponController.get()) holder->Attack(victim);
+}
+
+void Human::Attack(const Vector3& direction) {
+    if (auto* holder = weaponController.get()) holder->Attack(direction);
+}
+
+Weapons::WeaponArchetype Human::GetWeaponType() const {
+    auto* holder = weaponController.get();
+    auto* weapon = holder ? holder->CurrentWeapon() : nullptr;
+    return weapon ? weapon->Archetype : Weapons::WeaponArchetype::Melee;
+}
+
+Weapons::RangedWeaponType Human::GetRangedWeaponType() const {
+    auto* holder = weaponController.get();
+    auto* gun = holder ? dynamic_cast<Weapons::RangedWeapon*>(holder->CurrentWeapon()) : nullptr;
+    return gun ? gun->RangedWeaponType : Weapons::RangedWeaponType::None;
+}
+
+bool Human::ChangeTypeOfWeapon(Weapons::WeaponArchetype archetype) {
+    auto* holder = weaponController.get();
+    return holder && holder->ActivateWeaponByType(archetype);
+}
+
+bool Human::CheckWeaponAmmoExist() const {
+    auto* holder = weaponController.get();
+    auto* gun = holder ? dynamic_cast<Weapons::RangedWeapon*>(holder->CurrentWeapon()) : nullptr;
+    return !gun || gun->AmmoCount() > 0;
+}
+
+void Human::CheckReloadOnWakeUp() {
+    if (auto* holder = weaponController.get()) holder->CheckReloadOnWakeUp();
+}
+
+AttackState& Human::UpdateAttackState(bool attack) {
+    using Weapons::MeleeAttackState;
+    using Weapons::RangedAttackState;
+    attackState = AttackState{};
+    auto* holder = weaponController.get();
+    Weapons::Weapon* weapon = holder ? holder->CurrentWeapon() : nullptr;
+    auto* gun = dynamic_cast<Weapons::RangedWeapon*>(weapon);
+    if (gun) {
+        attackState.RangedWeaponType = gun->RangedWeaponType;
+        if (gun->GetRangedAttackState() == RangedAttackState::Recharge) attackState.RangedAttackState = RangedAttackState::Recharge;
+    }
+    if (!attack) return attackState;
+    if (gun) {
+        attackState.Aim = true;
+        attackState.RangedAttackState = gun->GetRangedAttackState();
+        attackState.CanAttack = attackState.RangedAttackState == RangedAttackState::Shoot;
+    } else if (auto* melee = dynamic_cast<Weapons::MeleeWeapon*>(weapon)) {
+        attackState.MeleeWeaponType = melee->MeleeType;
+        if (melee->IsOnCooldown()) {
+            attackState.MeleeAttackState = MeleeAttackState::Idle;
+            attackState.Aim = true;
+        } else {
+            attackState.MeleeAttackState = melee->GetMeleeAttackState();
+            if (attackState.MeleeAttackState == MeleeAttackState::None || attackState.MeleeAttackState == MeleeAttackState::Idle)
+                return attackState;
+            attackState.CanAttack = true;
+            attackState.Aim = true;
+        }
+    }
+    return attackState;
+}
+
+engine::Transform* Human::GetHips() {
+    if (!hips && rootModel) hips = GetHipsTransform(rootModel.get());
+    return hips.get();
+}
+
+engine::Transform* Human::GetMetarig() {
+    if (!metarig && rootModel) metarig = rootModel->transform()->Find("metarig");
+    return metarig.get();
+}
+
+engine::Transform* Human::GetHipsTransform(engine::GameObject* model) {
+    return model ? model->transform()->Find("metarig/hips") : nullptr;
+}
+
+engine::GameObject* Human::GetRagdollHips() const {
+    engine::GameObject* ragdoll = currentRagdoll.get();
+    engine::Transform* bone = ragdoll ? GetHipsTransform(ragdoll) : nullptr;
+    return bone ? bone->gameObject() : nullptr;
+}
+
+}  // namespace Humanoid
+}  // namespace Game

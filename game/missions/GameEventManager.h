@@ -1,0 +1,54 @@
+#pragma once
+// The event hub through which game events reach missions and achievements. Every part reports a
+// game event by calling one of the IEvent operations on GameEventManager::Instance()->Event.
+//
+// Built so far: the manager as a scene singleton and the event sink with the death event, which
+// the quests and achievements receive once they exist.
+
+#include <memory>
+
+#include "engine/scene/Engine.h"
+#include "engine/scene/Singleton.h"
+#include "game/factions/Faction.h"
+
+namespace Game {
+namespace Damage {
+class HitEntity;
+}
+
+namespace Missions {
+
+class IEvent {
+public:
+    virtual ~IEvent() = default;
+    // The first death of any hit entity: where, its faction, itself and its last hitter (may be
+    // null).
+    virtual void NpcKilledEvent(const engine::Vector3& position, Factions::Faction faction, Damage::HitEntity* victim,
+                                Damage::HitEntity* killer) = 0;
+};
+
+class GameEventManager : public engine::Behaviour {
+public:
+    // Delivers each event to the current tasks of the active quests and to the running
+    // achievements; none exist yet, so the sink has nobody to tell.
+    class GameEvent : public IEvent {
+    public:
+        void NpcKilledEvent(const engine::Vector3&, Factions::Faction, Damage::HitEntity*, Damage::HitEntity*) override {}
+    };
+
+    // The event sink, made with the manager.
+    std::unique_ptr<IEvent> Event = std::make_unique<GameEvent>();
+
+    // Throws "GameEventManager is not initialized" when none registered.
+    static GameEventManager* Instance() { return instance.Get(); }
+
+protected:
+    void Awake() override { instance.Register(this); }
+    void OnDestroy() override { instance.Unregister(this); }
+
+private:
+    static inline engine::SceneSingleton<GameEventManager> instance;
+};
+
+}  // namespace Missions
+}  // namespace Game

@@ -1,0 +1,39 @@
+#pragma once
+// Vehicles as the damage model sees them: the drivable vehicle with its current driver, and its
+// health (VehicleStatus, a hit entity on a child of the vehicle).
+//
+// Built so far: the driver query that bodies hit by a car use to find the culprit. Driving,
+// smoke, fire and wrecks come with the vehicles.
+
+#include "engine/scene/Engine.h"
+#include "game/damage/HitEntity.h"
+
+namespace Game {
+namespace Vehicles {
+
+class DrivableVehicle : public engine::Behaviour {
+public:
+    // Who drives it now; null when nobody does.
+    engine::Ptr<Damage::HitEntity> CurrentDriver;
+};
+
+class VehicleStatus : public Damage::HitEntity {
+public:
+    // The vehicle's current driver; null without a vehicle or a driver.
+    Damage::HitEntity* GetVehicleDriver() const {
+        auto* vehicle = rootDrivableVehicle.get();
+        return vehicle ? vehicle->CurrentDriver.get() : nullptr;
+    }
+
+protected:
+    // The vehicle is found in the parents when first enabled.
+    void OnEnable() override {
+        if (!rootDrivableVehicle) rootDrivableVehicle = GetComponentInParent<DrivableVehicle>();
+    }
+
+private:
+    engine::Ptr<DrivableVehicle> rootDrivableVehicle;
+};
+
+}  // namespace Vehicles
+}  // namespace Game

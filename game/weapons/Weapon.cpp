@@ -1,0 +1,111 @@
+#include "game/weapons/Weapon.h"
+
+#include <algorithm>
+
+#include "engine/base/Random.h"
+#include "game/damage/HitEntity.h"
+
+namespace Game {
+namespace Weapons {
+
+bool Weapon::IsOnCooldown() const { return engine::Time::time() - lastAttackTime < AttackDelay; }
+
+void Weapon::SetWeaponOwner(Damage::HitEntity* owner) { WeaponOwner = owner; }
+
+void Weapon::Init() {
+    auto* owner = GetComponentInParent<Damage::HitEntity>();
+    if (auto* box = dynamic_cast<Damage::BodyPartDamageReciever*>(owner)) owner = box->RerouteEntity.get();
+    WeaponOwner = owner;
+}
+
+RangedAttackState RangedWeapon::GetRangedAttackState() {
+    if (engine::Time::time() - lastAttackTime < AttackDelay) return RangedAttackState::Idle;
+    if (IsRecharging) return RangedAttackState::Recharge;
+    if (AmmoInCartridgeCount() > 0) return RangedAttackState::Shoot;
+    return RangedAttackState::Idle;
+}
+
+void RangedWeapon::RechargeFinish() {
+    IsRecharging = false;
+    if (IsFiniteAmmo) {
+        const int moved = std::clamp(AmmoOutOfCartridgeCount, 0, std::max(0, AmmoCartridgeCapacity - ammoInCartridgeCount));
+        AmmoOutOfCartridgeCount -= moved;
+        ammoInCartridgeCount += moved;
+    } else {
+        ammoInCartridgeCount = AmmoCartridgeCapacity;
+    }
+}
+
+MeleeAttackState MeleeWeapon::GetMeleeAttackState() {
+    if (engine::Time::time() - lastAttackTime < AttackDelay) return MeleeAttackState::Idle;
+    if (MeleeAnimations.empty()) return MeleeAttackState::None;
+    animationRandom = engine::Random::Range(0, static_cast<int>(MeleeAnimations.size()));
+    return MeleeAnimations[static_cast<std::size_t>(animationRandom)].AnimationState;
+}
+
+void WeaponController::ActivateFists() {
+    for (auto& slot : WeaponSet.Slots) {
+        if (slot.WeaponSlotType != WeaponSlotTypes::None) continue;
+        SetCurrentWeapon(slot.WeaponInstance.get());
+        return;
+    }
+}
+
+void WeaponController::SetCurrentWeapon(Weapon* weapon) {
+    if (!weapon) return;
+    if (auto* old = currentWeapon.get(); old && old != weapon) DeInitWeapon(old);
+    currentWeapon = weapon;
+    InitWeapon();
+}
+
+bool WeaponController::ActivateWeaponByType(WeaponArchetype archetype) {
+    if (Weapons.size() < 2) return false;
+    for (auto& w : Weapons) {
+        Weapon* weapon = w.get();
+        if (!weapon || weapon->Archetype != archetype) continue;
+        if (archetype == WeaponArchetype::Ranged) {
+            auto* gun = dynamic_cast<RangedWeapon*>(weapon);
+            if (!gun || gun->AmmoCount() <= 0) continue;
+        }
+        SetCurrentWeapon(weapon);
+        return true;
+    }
+    return false;
+}
+
+void WeaponController::CheckReloadOnWakeUp() {
+    if (auto* gun = dynamic_cast<RangedWeapon*>(currentWeapon.get()); gun && gun->AmmoInCartridgeCount() <= 0)
+        gun->RechargeFinish();
+}
+
+void WeaponController::Attack() {
+    if (!currentWeapon) return;
+    attackTargetParameters.AttackMethod = AttackMethod::Attack;
+}
+
+void WeaponController::Attack(Damage::HitEntity* victim) {
+    if (!currentWeapon) return;
+    attackTargetParameters.AttackMethod = AttackMethod::AttackEntity;
+    attackTargetParameters.Victim = victim;
+}
+
+void WeaponController::Attack(const engine::Vector3& direction) {
+    if (!currentWeapon) return;
+    attackTargetParameters.AttackMethod = AttackMethod::AttackByDirection;
+    attackTargetParameters.Direction = direction;
+}
+
+void WeaponController::InitWeapon() {
+    Weapon* weapon = currentWeapon.get();
+    if (!weapon) return;
+    weapon->gameObject()->SetActive(true);
+    weapon->Init();
+}
+
+void WeaponController::DeInitWeapon(Weapon* weapon) {
+    weapon->DeInit();
+    weapon->gameObject()->SetActive(false);
+}
+
+}  // namespace Weapons
+}  // namespace Game

@@ -1,0 +1,171 @@
+#pragma once
+// The weapons a character fights with: guns and melee weapons (fists included), each a component
+// on a pooled weapon object.
+//
+// Built so far: the values and queries the humanoid body reads (kind, ammunition, cooldown, the
+// attack states) with the least behaviour behind them. The shots, swings, reloads and their
+// effects come with the weapons.
+
+#include <string>
+#include <vector>
+
+#include "engine/base/Event.h"
+#include "engine/scene/Engine.h"
+#include "game/core/WeaponNameList.h"
+#include "game/damage/DamageType.h"
+#include "game/weapons/WeaponEnums.h"
+
+namespace Game {
+namespace Damage {
+class HitEntity;
+}
+
+namespace Weapons {
+
+class Weapon : public engine::Behaviour {
+public:
+    engine::Ptr<Game::Damage::HitEntity> WeaponOwner;
+    bool DebugLog = false;
+    WeaponArchetype Archetype = WeaponArchetype::Ranged;
+    WeaponTypes Type = WeaponTypes::None;
+    AmmoTypes AmmoType = AmmoTypes::None;
+    WeaponNameList WeaponNameInList = WeaponNameList::None;
+    std::string Name;
+    float AttackDistance = 0;
+    float Damage = 0;
+    Game::Damage::DamageType WeaponDamageType = Game::Damage::DamageType::Bullet;
+    float DefenceIgnorence = 0;
+    float AttackDelay = 0;
+    float lastAttackTime = 0;
+
+    // Less than AttackDelay since the last attack.
+    bool IsOnCooldown() const;
+    void SetWeaponOwner(Game::Damage::HitEntity* owner);
+
+    // Set up when it becomes the holder's current weapon: the owner is the hit entity among its
+    // parents (a hit box's body for a hit box).
+    virtual void Init();
+    virtual void DeInit() {}
+    virtual void Attack(Game::Damage::HitEntity* owner) = 0;
+    virtual void Attack(Game::Damage::HitEntity* owner, const engine::Vector3& direction) = 0;
+    virtual void Attack(Game::Damage::HitEntity* owner, Game::Damage::HitEntity* victim) = 0;
+};
+
+class RangedWeapon : public Weapon {
+public:
+    RangedWeapon() { Archetype = WeaponArchetype::Ranged; }
+
+    Weapons::RangedWeaponType RangedWeaponType = Weapons::RangedWeaponType::None;
+    bool IsFiniteAmmo = true;
+    bool IsRecharging = false;
+    int AmmoCartridgeCapacity = 1;
+    int ammoInCartridgeCount = 1;
+    int AmmoOutOfCartridgeCount = 1;
+
+    virtual int AmmoInCartridgeCount() const { return ammoInCartridgeCount; }
+    virtual void SetAmmoInCartridgeCount(int count) { ammoInCartridgeCount = count; }
+    // Reserve plus cartridge.
+    virtual int AmmoCount() const { return AmmoOutOfCartridgeCount + ammoInCartridgeCount; }
+    // Idle during the delay, Recharge while reloading, Shoot with rounds in the cartridge, else
+    // Idle. The friend-in-line check and the automatic reload come with the guns.
+    virtual RangedAttackState GetRangedAttackState();
+    // Ends a reload at once: rounds move from the reserve into the cartridge (a full cartridge
+    // with endless ammunition).
+    void RechargeFinish();
+
+    void Attack(Game::Damage::HitEntity*) override {}
+    void Attack(Game::Damage::HitEntity*, const engine::Vector3&) override {}
+    void Attack(Game::Damage::HitEntity*, Game::Damage::HitEntity*) override {}
+};
+
+class MeleeWeapon : public Weapon {
+public:
+    enum class MeleeWeaponType { Hand = 0, Knife = 1, DoubleHand = 2, BattleAxe = 3 };
+
+    struct MeleeAnim {
+        MeleeAttackState AnimationState = MeleeAttackState::None;
+        float AnimationLength = 0;
+    };
+
+    MeleeWeapon() {
+        Archetype = WeaponArchetype::Melee;
+        Type = WeaponTypes::Melee;
+    }
+
+    MeleeWeaponType MeleeType = MeleeWeaponType::Hand;
+    std::vector<MeleeAnim> MeleeAnimations;
+    int animationRandom = 0;
+
+    // Idle during the delay, None without swings, else a uniformly random swing's state.
+    virtual MeleeAttackState GetMeleeAttackState();
+
+    void Attack(Game::Damage::HitEntity*) override {}
+    void Attack(Game::Damage::HitEntity*, const engine::Vector3&) override {}
+    void Attack(Game::Damage::HitEntity*, Game::Damage::HitEntity*) override {}
+};
+
+constexpr auto EnumTableOf(MeleeWeapon::MeleeWeaponType) {
+    return engine::MakeEnumTable<MeleeWeapon::MeleeWeaponType>("Game.Weapons.MeleeWeapon+MeleeWeaponType", {
+        {"Hand", MeleeWeapon::MeleeWeaponType::Hand},
+        {"Knife", MeleeWeapon::MeleeWeaponType::Knife},
+        {"DoubleHand", MeleeWeapon::MeleeWeaponType::DoubleHand},
+        {"BattleAxe", MeleeWeapon::MeleeWeaponType::BattleAxe},
+    });
+}
+
+// The last attack request of a holder.
+struct AttackTargetParameters {
+    Weapons::AttackMethod AttackMethod = Weapons::AttackMethod::None;
+    engine::Ptr<Game::Damage::HitEntity> Victim;
+    engine::Vector3 Direction{0};
+};
+
+struct WeaponSlot {
+    WeaponSlotTypes WeaponSlotType = WeaponSlotTypes::None;
+    const engine::Template* WeaponPrefab = nullptr;
+    engine::Ptr<Weapon> WeaponInstance;
+    engine::Ptr<engine::Transform> Placeholder;
+};
+
+struct WeaponSet {
+    std::vector<WeaponSlot> Slots;
+    bool Locked = false;
+};
+
+// The weapon holder of a body: its slots, the current weapon and the last attack request.
+class WeaponController : public engine::Behaviour {
+public:
+    bool DebugLog = false;
+    engine::Ptr<Game::Damage::HitEntity> Owner;
+    // List mode (index-based switching).
+    std::vector<engine::Ptr<Weapon>> Weapons;
+    Game::Weapons::WeaponSet WeaponSet;
+    AttackTargetParameters attackTargetParameters;
+
+    Weapon* CurrentWeapon() const { return currentWeapon.get(); }
+
+    // The current weapon is taken down; the instance of the first fists slot becomes current.
+    void ActivateFists();
+    // Makes `weapon` current and sets it up (nothing for null).
+    void SetCurrentWeapon(Weapon* weapon);
+    // List mode: false with fewer than two listed weapons; else the first listed weapon of the
+    // archetype (a gun only with ammunition) becomes current.
+    bool ActivateWeaponByType(WeaponArchetype archetype);
+    // A gun with an empty cartridge is refilled at once (after a wake-up).
+    void CheckReloadOnWakeUp();
+    void Aim() {}
+    void Hold() {}
+    // Attack requests; each only with a current weapon.
+    void Attack();
+    void Attack(Game::Damage::HitEntity* victim);
+    void Attack(const engine::Vector3& direction);
+
+private:
+    void InitWeapon();
+    void DeInitWeapon(Weapon* weapon);
+
+    engine::Ptr<Weapon> currentWeapon;
+};
+
+}  // namespace Weapons
+}  // namespace Game

@@ -1,0 +1,21 @@
+#include "engine/platform/EnumTable.h"
+#include "game/Registration.h"
+#include "game/weapons/Weapon.h"
+#include "game/weapons/WeaponEnums.h"
+
+namespace Game {
+
+void RegisterWeapons() {
+    engine::RegisterEnum<Weapons::WeaponArchetype>();
+    engine::RegisterEnum<Weapons::WeaponTypes>();
+    engine::RegisterEnum<Weapons::WeaponSlotTypes>();
+    engine::RegisterEnum<Weapons::AttackMethod>();
+    engine::RegisterEnum<Weapons::ShotSFXType>();
+    engine::RegisterEnum<Weapons::AmmoTypes>();
+    engine::RegisterEnum<Weapons::RangedWeaponType>();
+    engine::RegisterEnum<Weapons::RangedAttackState>();
+    engine::RegisterEnum<Weapons::MeleeAttackState>();
+    engine::RegisterEnum<Weapons::MeleeWeapon::MeleeWeaponType>();
+}
+
+}  // namespace Game

@@ -154,7 +154,9 @@ void Human::VelocityCheck() {
     const Vector3 moved{position.x - lastPosition.x, 0, position.z - lastPosition.z};
     const float speed = elapsed > 0 ? Vec3::Magnitude(moved) / elapsed : 0.0f;
     lastPosition = position;
-    if (checkSpeedTimer > 0) {
+    // The grace counts down by the ticks' elapsed times, by the engine's time rule: float ticks
+    // sum to a hair above zero, which must not cost a whole extra tick.
+    if (!engine::TimeReached(0, checkSpeedTimer)) {
         checkSpeedTimer -= elapsed;
         return;
     }

@@ -70,7 +70,7 @@ TEST_F(GameSceneDamageTest, TheYardStandsReady) {
     Frames(100);
     EXPECT_FLOAT_EQ(body->Health.Current, 100);
     EXPECT_EQ(body->RagdollRequestCount(), 0);
-    EXPECT_NEAR(bodyObject->transform()->position().y, content::Yard::Origin.y, 0.05f);
+    EXPECT_NEAR(bodyObject->transform()->position().y, GameObject::Find("DamageYard")->transform()->position().y, 0.05f);
 }
 
 TEST_F(GameSceneDamageTest, CrateSpeedAndDeath) {

@@ -1,6 +1,8 @@
 // skyline_assets: makes the generated assets.
 //   --sounds DIR        writes every sound clip to DIR/Sounds/<name>.wav (the build does this
 //                       into the data folder next to the programs)
+//   --navigation DIR    bakes the city's navigation meshes into DIR/Navigation/ (the build does
+//                       this next to the sounds)
 //   --road-graphs DIR   writes the city's road graphs to DIR/Traffic/ (run on content/data after
 //                       changing the city, and commit the result)
 
@@ -9,7 +11,9 @@
 #include <iostream>
 #include <string>
 
+#include "content/Content.h"
 #include "content/Sounds.h"
+#include "content/Tables.h"
 #include "content/world/City.h"
 #include "content/world/RoadGraph.h"
 
@@ -24,7 +28,7 @@ bool WriteText(const std::filesystem::path& path, const std::string& text) {
 }
 
 int Usage() {
-    std::cerr << "usage: skyline_assets [--sounds DIR] [--road-graphs DIR]\n";
+    std::cerr << "usage: skyline_assets [--sounds DIR] [--navigation DIR] [--road-graphs DIR]\n";
     return 2;
 }
 
@@ -32,6 +36,7 @@ int Usage() {
 
 int main(int argc, char** argv) {
     if (argc < 3) return Usage();
+    content::RegisterAll();  // the areas the meshes are built with
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i], dir = argv[i + 1];
         if (option == "--sounds") {
@@ -39,6 +44,16 @@ int main(int argc, char** argv) {
             if (!content::sounds::WriteAll(dir, error)) {
                 std::cerr << "skyline_assets: " << error << "\n";
                 return 1;
+            }
+        } else if (option == "--navigation") {
+            using namespace content::city;
+            for (int agent : {content::Agents::Humanoid, content::Agents::Car}) {
+                const std::string bake = NavigationBake(DefaultLayout(), agent);
+                const auto path = std::filesystem::path(dir) / (std::string(NavigationBakePath(agent)) + ".bytes");
+                if (bake.empty() || !WriteText(path, bake)) {
+                    std::cerr << "skyline_assets: cannot bake " << path.string() << "\n";
+                    return 1;
+                }
             }
         } else if (option == "--road-graphs") {
             using namespace content::city;

@@ -1,6 +1,8 @@
 #include "content/world/City.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,6 +13,7 @@
 #include "content/Tables.h"
 #include "engine/navigation/Navigation.h"
 #include "engine/physics/PhysicsAll.h"
+#include "engine/platform/Resources.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
@@ -278,19 +281,80 @@ GameObject* Child(GameObject* parent, std::string name, int layer = Layers::Defa
     return go;
 }
 
-void BuildNavigation(const Layout& layout, engine::Scene* scene) {
-    const auto sources = NavigationSources(layout);
-    const auto bounds = NavigationBounds();
-    std::shared_ptr<engine::NavMeshData> human, car;
-    // The two meshes build side by side; each build also spreads its tiles over the cores.
-    std::thread carThread([&] { car = engine::NavMeshBuilder::Build(Agents::CarSettings(), sources, bounds); });
-    human = engine::NavMeshBuilder::Build(Agents::HumanoidSettings(), sources, bounds);
-    carThread.join();
+engine::NavMeshBuildSettings AgentSettings(int agentType) {
+    return agentType == Agents::Car ? Agents::CarSettings() : Agents::HumanoidSettings();
+}
+
+const char* BakePath(int agentType) { return agentType == Agents::Car ? "Navigation/CityCar" : "Navigation/CityHumanoid"; }
+
+// What a bake was made from: every source and the agent's settings, hashed (FNV-1a, 64 bits).
+std::string BakeKey(const std::vector<engine::NavMeshBuildSource>& sources, const engine::NavMeshBuildSettings& s) {
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&](const void* p, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            h ^= static_cast<const unsigned char*>(p)[i];
+            h *= 1099511628211ull;
+        }
+    };
+    auto f = [&](float v) { mix(&v, sizeof v); };
+    for (const auto& src : sources) {
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r) f(src.transform[c][r]);
+        f(src.size.x);
+        f(src.size.y);
+        f(src.size.z);
+        mix(&src.area, sizeof src.area);
+    }
+    for (float v : {s.agentRadius, s.agentHeight, s.agentClimb, s.agentSlope, s.voxelSize, s.voxelHeight}) f(v);
+    for (int v : {s.agentTypeID, s.tileSize, s.defaultArea, s.maxObstacles}) mix(&v, sizeof v);
+    const std::uint32_t mask = s.layerMask.value;
+    mix(&mask, sizeof mask);
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+    return text;
+}
+
+void BuildNavigation(const Layout& layout, engine::Scene* scene, BuiltCity& built) {
+    std::shared_ptr<engine::NavMeshData> human = BakedNavigation(layout, Agents::Humanoid);
+    std::shared_ptr<engine::NavMeshData> car = BakedNavigation(layout, Agents::Car);
+    built.navigationBaked = human && car;
+    if (!human || !car) {
+        const auto sources = NavigationSources(layout);
+        const auto bounds = NavigationBounds();
+        // The two meshes build side by side; each build also spreads its tiles over the cores.
+        std::thread carThread([&] {
+            if (!car) car = engine::NavMeshBuilder::Build(Agents::CarSettings(), sources, bounds);
+        });
+        if (!human) human = engine::NavMeshBuilder::Build(Agents::HumanoidSettings(), sources, bounds);
+        carThread.join();
+    }
     engine::NavMesh::AddNavMeshData(human, scene);
     engine::NavMesh::AddNavMeshData(car, scene);
 }
 
 }  // namespace
+
+std::string NavigationBake(const Layout& layout, int agentType) {
+    const auto sources = NavigationSources(layout);
+    const auto settings = AgentSettings(agentType);
+    auto data = engine::NavMeshBuilder::Build(settings, sources, NavigationBounds());
+    if (!data) return "";
+    return BakeKey(sources, settings) + "\n" + engine::NavMeshBuilder::Save(*data);
+}
+
+std::shared_ptr<engine::NavMeshData> BakedNavigation(const Layout& layout, int agentType) {
+    const auto text = engine::Resources::LoadText(BakePath(agentType));
+    if (!text) return nullptr;
+    const std::string key = BakeKey(NavigationSources(layout), AgentSettings(agentType));
+    if (text->size() <= key.size() || text->compare(0, key.size(), key) != 0 || (*text)[key.size()] != '\n') {
+        engine::Debug::LogWarning(std::string("City: the navigation bake \"") + BakePath(agentType) +
+                                  "\" was made from another city; building the mesh instead");
+        return nullptr;
+    }
+    return engine::NavMeshBuilder::Load(std::string_view(*text).substr(key.size() + 1));
+}
+
+const char* NavigationBakePath(int agentType) { return BakePath(agentType); }
 
 engine::Bounds NavigationBounds() {
     engine::Bounds b;
@@ -414,7 +478,7 @@ BuiltCity BuildCity(const Layout& layout, engine::Scene* scene, bool navigation)
         go->transform()->SetPositionAndRotation(a.position, engine::Quat::Euler(0, a.yaw, 0));
     }
 
-    if (navigation) BuildNavigation(layout, scene);
+    if (navigation) BuildNavigation(layout, scene, built);
     return built;
 }
 

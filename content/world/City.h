@@ -9,6 +9,8 @@
 //   RootCity/Water (trigger origin at the surface), RootCity/Scenery/<material>
 //   Anchors/PlayerStart, Anchors/ShopEntrance, Anchors/<group>/<name> (see CityLayout.h)
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "content/world/CityLayout.h"
@@ -25,6 +27,7 @@ struct BuiltCity {
     engine::GameObject* root = nullptr;     // "RootCity"
     engine::GameObject* anchors = nullptr;  // "Anchors"
     int colliderCount = 0;
+    bool navigationBaked = false;  // both meshes came from their bakes
 };
 
 // Builds the city of `layout` into the active scene. With `navigation`, also builds and installs
@@ -36,6 +39,17 @@ BuiltCity BuildCity(const Layout& layout, engine::Scene* scene, bool navigation 
 std::vector<engine::NavMeshBuildSource> NavigationSources(const Layout& layout);
 // The region both meshes cover.
 engine::Bounds NavigationBounds();
+
+// Navigation meshes baked ahead of time (by skyline_assets into the data folder, as
+// "Navigation/CityHumanoid" and "Navigation/CityCar"), keyed by the sources and settings they
+// were built from. NavigationBake builds a mesh and gives the bake's bytes (the key, a line
+// break, the saved mesh). BakedNavigation loads a bake, rebuilding only its polygons; it gives
+// null when the bake is missing or was made from another city or other settings, and BuildCity
+// then builds the mesh itself.
+std::string NavigationBake(const Layout& layout, int agentType);
+std::shared_ptr<engine::NavMeshData> BakedNavigation(const Layout& layout, int agentType);
+// The bake's asset path (without extension) under the data folder.
+const char* NavigationBakePath(int agentType);
 
 // The city generated once per run from the default seed (the Game scene's).
 const Layout& DefaultLayout();

@@ -514,6 +514,40 @@ Blob BuildNavTile(const NavMeshData::Impl& m, dtTileCacheAlloc& alloc, RunLength
     return result;
 }
 
+// Builds the polygon tiles of every stored layer (in parallel) and links them into the mesh
+// (serially). False (logged) when nothing walkable came out.
+bool AddPolygonTiles(NavMeshData::Impl& m, const std::vector<Blob>& layers) {
+    std::atomic<bool> failed{false};
+    std::vector<Blob> navTiles(layers.size());
+    ParallelFor(static_cast<int>(layers.size()), [&](int i) {
+        bool bad = false;
+        TileAlloc alloc;
+        navTiles[static_cast<std::size_t>(i)] =
+            BuildNavTile(m, alloc, m.compressor, m.process, layers[static_cast<std::size_t>(i)], bad);
+        if (bad) failed = true;
+    });
+    int added = 0;
+    for (auto& b : navTiles) {
+        if (!b.data) continue;
+        if (dtStatusFailed(m.mesh->addTile(b.data, b.size, DT_TILE_FREE_DATA, 0, nullptr))) {
+            dtFree(b.data);
+            failed = true;
+            continue;
+        }
+        ++added;
+    }
+    if (failed) Debug::LogWarning(Format("NavMeshBuilder: some tiles of agent type {0} failed to build",
+                                         m.settings.agentTypeID));
+    if (m.process.overflow.exchange(0) > 0)
+        Debug::LogWarning(Format("NavMeshBuilder: tiles hold more than {0} polygons; use smaller tiles",
+                                 m.process.maxPolysPerTile));
+    if (added == 0) {
+        Debug::LogError(Format("NavMeshBuilder: nothing walkable for agent type {0}", m.settings.agentTypeID));
+        return false;
+    }
+    return true;
+}
+
 std::atomic<std::uint64_t> nextDataId{1};
 
 }  // namespace
@@ -673,33 +707,191 @@ std::shared_ptr<NavMeshData> NavMeshBuilder::Build(const NavMeshBuildSettings& s
         }
     }
 
-    // Polygon tiles, in parallel; linking them into the mesh is serial.
-    std::vector<Blob> navTiles(all.size());
-    ParallelFor(static_cast<int>(all.size()), [&](int i) {
-        bool bad = false;
-        TileAlloc alloc;
-        navTiles[static_cast<std::size_t>(i)] =
-            BuildNavTile(*impl, alloc, impl->compressor, impl->process, all[static_cast<std::size_t>(i)], bad);
-        if (bad) failed = true;
-    });
-    int added = 0;
-    for (auto& b : navTiles) {
-        if (!b.data) continue;
-        if (dtStatusFailed(impl->mesh->addTile(b.data, b.size, DT_TILE_FREE_DATA, 0, nullptr))) {
-            dtFree(b.data);
-            failed = true;
-            continue;
-        }
-        ++added;
+    if (!AddPolygonTiles(*impl, all)) return nullptr;
+    return std::make_shared<NavMeshData>(std::move(impl));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saved meshes: a header with the settings and the cache and mesh parameters, each stored layer
+// (size, bytes), then the count of polygon tiles and each of them (size, bytes). Plain structs are written as they lie in memory, which is why the bytes are for
+// the machine kind and version that wrote them.
+
+namespace {
+
+constexpr char BakeMagic[4] = {'S', 'K', 'N', 'M'};
+constexpr std::uint32_t BakeVersion = 1;
+
+struct BakeHeader {
+    char magic[4];
+    std::uint32_t version;
+    std::uint32_t cacheParamsSize, meshParamsSize;
+    int agentTypeID, tileSize, defaultArea, maxObstacles;
+    float agentRadius, agentHeight, agentClimb, agentSlope, voxelSize, voxelHeight;
+    std::uint32_t layerMask;
+    float boundsCenter[3], boundsExtents[3];
+    float cs, ch, edgeError;
+    int maxPolysPerTile;
+    dtTileCacheParams cacheParams;
+    dtNavMeshParams meshParams;
+    std::uint32_t tileCount;
+};
+
+template <class T>
+void Put(std::string& out, const T& v) {
+    out.append(reinterpret_cast<const char*>(&v), sizeof(T));
+}
+
+}  // namespace
+
+std::string NavMeshBuilder::Save(const NavMeshData& data) {
+    const NavMeshData::Impl& m = data.impl();
+    BakeHeader h;
+    std::memset(&h, 0, sizeof(h));
+    std::memcpy(h.magic, BakeMagic, 4);
+    h.version = BakeVersion;
+    h.cacheParamsSize = sizeof(dtTileCacheParams);
+    h.meshParamsSize = sizeof(dtNavMeshParams);
+    const NavMeshBuildSettings& st = m.settings;
+    h.agentTypeID = st.agentTypeID;
+    h.tileSize = st.tileSize;
+    h.defaultArea = st.defaultArea;
+    h.maxObstacles = st.maxObstacles;
+    h.agentRadius = st.agentRadius;
+    h.agentHeight = st.agentHeight;
+    h.agentClimb = st.agentClimb;
+    h.agentSlope = st.agentSlope;
+    h.voxelSize = st.voxelSize;
+    h.voxelHeight = st.voxelHeight;
+    h.layerMask = st.layerMask.value;
+    for (int k = 0; k < 3; ++k) {
+        h.boundsCenter[k] = m.bounds.center[k];
+        h.boundsExtents[k] = m.bounds.extents[k];
     }
-    if (failed) Debug::LogWarning(Format("NavMeshBuilder: some tiles of agent type {0} failed to build",
-                                         settings.agentTypeID));
-    if (impl->process.overflow.exchange(0) > 0)
-        Debug::LogWarning(Format("NavMeshBuilder: tiles hold more than {0} polygons; use smaller tiles",
-                                 impl->process.maxPolysPerTile));
-    if (added == 0) {
-        Debug::LogError(Format("NavMeshBuilder: nothing walkable for agent type {0}", settings.agentTypeID));
+    h.cs = m.cs;
+    h.ch = m.ch;
+    h.edgeError = m.edgeError;
+    h.maxPolysPerTile = m.process.maxPolysPerTile;
+    h.cacheParams = *m.cache->getParams();
+    h.meshParams = *m.mesh->getParams();
+    std::string body;
+    std::uint32_t tiles = 0;
+    for (int i = 0; i < m.cache->getTileCount(); ++i) {
+        const dtCompressedTile* t = m.cache->getTile(i);
+        if (!t || !t->header || !t->data || t->dataSize <= 0) continue;
+        Put(body, static_cast<std::uint32_t>(t->dataSize));
+        body.append(reinterpret_cast<const char*>(t->data), static_cast<std::size_t>(t->dataSize));
+        ++tiles;
+    }
+    h.tileCount = tiles;
+    // The polygon tiles too, so a load need not build them again.
+    std::string polys;
+    std::uint32_t polyTiles = 0;
+    const dtNavMesh* mesh = m.mesh;
+    for (int i = 0; i < mesh->getMaxTiles(); ++i) {
+        const dtMeshTile* t = mesh->getTile(i);
+        if (!t || !t->header || !t->data || t->dataSize <= 0) continue;
+        Put(polys, static_cast<std::uint32_t>(t->dataSize));
+        polys.append(reinterpret_cast<const char*>(t->data), static_cast<std::size_t>(t->dataSize));
+        ++polyTiles;
+    }
+    std::string out;
+    Put(out, h);
+    out += body;
+    Put(out, polyTiles);
+    return out + polys;
+}
+
+std::shared_ptr<NavMeshData> NavMeshBuilder::Load(std::string_view bytes) {
+    auto fail = [](const char* why) -> std::shared_ptr<NavMeshData> {
+        Debug::LogError(std::string("NavMeshBuilder: cannot load a saved mesh: ") + why);
         return nullptr;
+    };
+    BakeHeader h;
+    if (bytes.size() < sizeof(h)) return fail("too short");
+    std::memcpy(&h, bytes.data(), sizeof(h));
+    if (std::memcmp(h.magic, BakeMagic, 4) != 0) return fail("not a saved mesh");
+    if (h.version != BakeVersion || h.cacheParamsSize != sizeof(dtTileCacheParams) ||
+        h.meshParamsSize != sizeof(dtNavMeshParams))
+        return fail("saved by another version");
+    if (h.tileCount == 0 || static_cast<int>(h.tileCount) > h.cacheParams.maxTiles) return fail("bad tile count");
+
+    // Every layer and polygon tile is checked before anything is built.
+    using Spans = std::vector<std::pair<std::size_t, std::uint32_t>>;
+    std::size_t at = sizeof(h);
+    auto readSpans = [&](std::uint32_t count, std::size_t minSize, Spans& spans) {
+        for (std::uint32_t i = 0; i < count; ++i) {
+            std::uint32_t size = 0;
+            if (bytes.size() - at < sizeof(size)) return false;
+            std::memcpy(&size, bytes.data() + at, sizeof(size));
+            at += sizeof(size);
+            if (size < minSize || bytes.size() - at < size) return false;
+            spans.emplace_back(at, size);
+            at += size;
+        }
+        return true;
+    };
+    Spans spans, polySpans;
+    std::uint32_t polyTiles = 0;
+    if (!readSpans(h.tileCount, sizeof(dtTileCacheLayerHeader), spans) || bytes.size() - at < sizeof(polyTiles))
+        return fail("cut short");
+    std::memcpy(&polyTiles, bytes.data() + at, sizeof(polyTiles));
+    at += sizeof(polyTiles);
+    if (static_cast<int>(polyTiles) > h.meshParams.maxTiles || !readSpans(polyTiles, sizeof(dtMeshHeader), polySpans))
+        return fail("cut short");
+    if (at != bytes.size()) return fail("trailing bytes");
+
+    auto impl = std::make_unique<NavMeshData::Impl>();
+    impl->id = nextDataId.fetch_add(1);
+    NavMeshBuildSettings& st = impl->settings;
+    st.agentTypeID = h.agentTypeID;
+    st.tileSize = h.tileSize;
+    st.defaultArea = h.defaultArea;
+    st.maxObstacles = h.maxObstacles;
+    st.agentRadius = h.agentRadius;
+    st.agentHeight = h.agentHeight;
+    st.agentClimb = h.agentClimb;
+    st.agentSlope = h.agentSlope;
+    st.voxelSize = h.voxelSize;
+    st.voxelHeight = h.voxelHeight;
+    st.layerMask = LayerMask(h.layerMask);
+    impl->bounds.center = Vector3(h.boundsCenter[0], h.boundsCenter[1], h.boundsCenter[2]);
+    impl->bounds.extents = Vector3(h.boundsExtents[0], h.boundsExtents[1], h.boundsExtents[2]);
+    impl->cs = h.cs;
+    impl->ch = h.ch;
+    impl->edgeError = h.edgeError;
+    impl->process.maxPolysPerTile = h.maxPolysPerTile;
+    impl->cache = dtAllocTileCache();
+    impl->mesh = dtAllocNavMesh();
+    impl->query = dtAllocNavMeshQuery();
+    if (!impl->cache || !impl->mesh || !impl->query ||
+        dtStatusFailed(impl->cache->init(&h.cacheParams, &impl->alloc, &impl->compressor, &impl->process)) ||
+        dtStatusFailed(impl->mesh->init(&h.meshParams)) || dtStatusFailed(impl->query->init(impl->mesh, 16384)))
+        return fail("could not set up the mesh");
+    std::vector<Blob> layers;
+    layers.reserve(spans.size());
+    for (const auto& [offset, size] : spans) {
+        auto* copy = static_cast<unsigned char*>(dtAlloc(size, DT_ALLOC_PERM));
+        if (!copy) return fail("out of memory");
+        std::memcpy(copy, bytes.data() + offset, size);
+        // The cache checks the layer's magic and version and owns the copy from here on.
+        if (dtStatusFailed(impl->cache->addTile(copy, static_cast<int>(size), DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
+            dtFree(copy);
+            return fail("a damaged layer");
+        }
+        layers.push_back({copy, static_cast<int>(size)});
+    }
+    if (polySpans.empty()) {
+        if (!AddPolygonTiles(*impl, layers)) return nullptr;
+    } else {
+        for (const auto& [offset, size] : polySpans) {
+            auto* copy = static_cast<unsigned char*>(dtAlloc(size, DT_ALLOC_PERM));
+            if (!copy) return fail("out of memory");
+            std::memcpy(copy, bytes.data() + offset, size);
+            if (dtStatusFailed(impl->mesh->addTile(copy, static_cast<int>(size), DT_TILE_FREE_DATA, 0, nullptr))) {
+                dtFree(copy);
+                return fail("a damaged polygon tile");
+            }
+        }
     }
     return std::make_shared<NavMeshData>(std::move(impl));
 }

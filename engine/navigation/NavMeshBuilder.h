@@ -14,6 +14,8 @@
 // second on 8 cores (bench/NavigationBench.cpp).
 
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/base/Math.h"
@@ -79,6 +81,14 @@ public:
     static std::shared_ptr<NavMeshData> Build(const NavMeshBuildSettings& settings,
                                               const std::vector<NavMeshBuildSource>& sources,
                                               const Bounds& bounds = Bounds());
+
+    // A built mesh as bytes: its settings, the compressed height layers of its tile cache and its
+    // polygon tiles (obstacles carved into it are not kept). Load makes the mesh again from them
+    // without building anything, so content can bake meshes ahead of time. The
+    // bytes are for the same program version and machine kind that saved them; anything else
+    // (another format version, cut short, damaged) gives null with a logged error.
+    static std::string Save(const NavMeshData& data);
+    static std::shared_ptr<NavMeshData> Load(std::string_view bytes);
 };
 
 // Gathers the geometry a mesh is built from: explicit shapes, and the static colliders of the

@@ -151,6 +151,21 @@ TEST_F(GameSceneTest, EveryAnchorStandsOnItsGround) {
     EXPECT_GT(checked, 500);
 }
 
+// The build bakes the city's meshes; a bake of another city is refused (and would be rebuilt).
+TEST_F(GameSceneTest, NavigationComesFromTheBuildsBakes) {
+    for (int agent : {Agents::Humanoid, Agents::Car}) {
+        auto baked = city::BakedNavigation(layout(), agent);
+        ASSERT_NE(baked, nullptr) << agent;
+        EXPECT_EQ(baked->agentTypeID(), agent);
+        EXPECT_EQ(baked->polygonCount(), engine::NavMesh::GetNavMeshData(agent)->polygonCount());
+    }
+    engine::LogCapture log;
+    const city::Layout other = city::Generate(8);
+    EXPECT_EQ(city::BakedNavigation(other, Agents::Humanoid), nullptr);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
+                             "City: the navigation bake \"Navigation/CityHumanoid\" was made from another city; building the mesh instead"));
+}
+
 // The actor templates stand in the city: a body on the sidewalk at the start, a car on its four
 // wheels in a traffic lane.
 TEST_F(GameSceneTest, BodiesAndCarsRestOnTheStreets) {

@@ -241,5 +241,67 @@ TEST_F(NavMeshBuildTest, BuildFromSceneWithoutStaticCollidersSaysSo) {
     EXPECT_EQ(NavMesh::GetNavMeshData(HumanoidAgentType), nullptr);
 }
 
+// A saved mesh loads as the same mesh: same tiles and polygons, the same paths and areas, and
+// obstacles carve it; damaged bytes load nothing and say so.
+TEST_F(NavMeshBuildTest, SavedMeshesLoadAsTheSameMesh) {
+    std::vector<NavMeshBuildSource> sources = {Ground(60, 60)};
+    for (int i = 0; i < 3; ++i) sources.push_back(Block({-20.0f + 20 * static_cast<float>(i), 2, 0}, {8, 4, 30}));
+    sources.push_back(NavMeshBuildSource::Box({0, -0.05f, 20}, Quat::Identity(), {20, 0.1f, 4}, NavMesh::JumpArea));
+    NavMeshBuildSettings s;
+    s.tileSize = 32;
+    auto built = NavMeshBuilder::Build(s, sources);
+    ASSERT_TRUE(built);
+    const std::string bytes = NavMeshBuilder::Save(*built);
+    auto loaded = NavMeshBuilder::Load(bytes);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->tileCount(), built->tileCount());
+    EXPECT_EQ(loaded->polygonCount(), built->polygonCount());
+    EXPECT_EQ(loaded->agentTypeID(), built->agentTypeID());
+    EXPECT_EQ(loaded->settings().tileSize, 32);
+    EXPECT_EQ(loaded->bounds().center, built->bounds().center);
+    EXPECT_EQ(NavMeshBuilder::Save(*loaded), bytes);
+
+    auto corners = [](std::shared_ptr<NavMeshData> data, const Vector3& a, const Vector3& b) {
+        NavMesh::RemoveAllNavMeshData();
+        NavMesh::AddNavMeshData(std::move(data));
+        NavMeshPath path;
+        NavMesh::CalculatePath(a, b, NavMesh::AllAreas, path);
+        NavMeshHit hit;
+        NavMesh::SamplePosition({0, 0, 20}, hit, 1, NavMesh::AllAreas);
+        std::vector<Vector3> out = path.corners();
+        out.push_back(Vector3(static_cast<float>(hit.mask)));
+        return out;
+    };
+    EXPECT_EQ(corners(built, {-28, 0, -10}, {28, 0, 10}), corners(loaded, {-28, 0, -10}, {28, 0, 10}));
+    // Obstacles carve the loaded mesh: a wall across the gap between two blocks closes it.
+    auto* wall = GameObject::Create("Wall");
+    wall->transform()->SetPosition({-10, 0, 0});
+    auto* obstacle = wall->AddComponent<NavMeshObstacle>();
+    obstacle->size = {12, 3, 70};
+    NavMeshPath open;
+    ASSERT_TRUE(NavMesh::CalculatePath({-28, 0, 0}, {28, 0, 0}, NavMesh::AllAreas, open));
+    Frame();
+    NavMeshPath closed;
+    NavMesh::CalculatePath({-28, 0, 0}, {28, 0, 0}, NavMesh::AllAreas, closed);
+    EXPECT_EQ(open.status(), NavMeshPathStatus::PathComplete);
+    EXPECT_NE(closed.status(), NavMeshPathStatus::PathComplete);
+
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* log;
+    } bad[] = {
+        {"empty", "", "NavMeshBuilder: cannot load a saved mesh: too short"},
+        {"cut short", bytes.substr(0, bytes.size() - 10), "NavMeshBuilder: cannot load a saved mesh: cut short"},
+        {"trailing", bytes + "x", "NavMeshBuilder: cannot load a saved mesh: trailing bytes"},
+        {"not a mesh", "XXXX" + bytes.substr(4), "NavMeshBuilder: cannot load a saved mesh: not a saved mesh"},
+    };
+    for (const auto& b : bad) {
+        log.Clear();
+        EXPECT_EQ(NavMeshBuilder::Load(b.bytes), nullptr) << b.what;
+        EXPECT_TRUE(log.Contains(LogLevel::Error, b.log)) << b.what;
+    }
+}
+
 }  // namespace
 }  // namespace nav_test

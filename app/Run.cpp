@@ -8,7 +8,7 @@
 #include "content/Content.h"
 #include "engine/input/DevFeeder.h"
 #include "engine/render/Graphics.h"
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 #include "engine/window/Window.h"
 #include "engine/window/WindowedPlay.h"
 

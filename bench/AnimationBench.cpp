@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/animation/Animator.h"
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 
 using namespace engine;
 

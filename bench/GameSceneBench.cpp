@@ -11,7 +11,7 @@
 #include <string>
 
 #include "content/Content.h"
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 
 namespace {
 

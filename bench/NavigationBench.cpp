@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/base/Random.h"
-#include "engine/navigation/Navigation.h"
-#include "engine/scene/Engine.h"
+#include "engine/navigation/NavigationAll.h"
+#include "engine/scene/SceneAll.h"
 
 using namespace engine;
 

@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/physics/PhysicsAll.h"
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "content/Assets.h"
 #include "content/Tables.h"
 #include "engine/physics/PhysicsAll.h"
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 
 namespace content {
 

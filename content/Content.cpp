@@ -5,7 +5,7 @@
 #include "content/Subsystems.h"
 #include "content/Tables.h"
 #include "content/Yard.h"
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 #include "game/Registration.h"
 
 namespace content {

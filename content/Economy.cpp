@@ -1,6 +1,6 @@
 #include "content/Economy.h"
 
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 #include "game/economy/PlayerInfoManager.h"
 
 namespace content {

@@ -8,7 +8,7 @@
 #include "engine/render/Camera.h"
 #include "content/Yard.h"
 #include "engine/render/Texture.h"
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 #include "game/core/AsyncSceneLoader.h"
 #include "game/core/GameManager.h"
 #include "game/core/LoadSceneController.h"

@@ -7,7 +7,7 @@
 #include "content/Tables.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/physics/PhysicsAll.h"
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 #include "game/damage/Human.h"
 
 namespace content {

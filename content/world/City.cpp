@@ -11,13 +11,13 @@
 #include "content/Assets.h"
 #include "content/MeshBuilder.h"
 #include "content/Tables.h"
-#include "engine/navigation/Navigation.h"
+#include "engine/navigation/NavigationAll.h"
 #include "engine/physics/PhysicsAll.h"
 #include "engine/platform/Resources.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 
 namespace content::city {
 

@@ -8,7 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/input/DevFeeder.h"
 #include "engine/input/Frame.h"
-#include "engine/input/InputSubsystem.h"
+#include "engine/input/InputSystem.h"
 #include "engine/scene/World.h"
 
 namespace engine {
@@ -65,7 +65,7 @@ struct InputGlobals : Subsystem {
 InputGlobals& G() {
     World& w = World::Current();
     // Reading or feeding devices is a first use of input: the poll joins the frame from now on.
-    if (!w.Find<InputSubsystem>()) w.Get<InputSubsystem>();
+    if (!w.Find<InputSystem>()) w.Get<InputSystem>();
     return w.Get<InputGlobals>();
 }
 

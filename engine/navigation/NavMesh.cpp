@@ -8,8 +8,8 @@
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
 #include "engine/navigation/NavMeshBuilder.h"
-#include "engine/navigation/NavMeshInternal.h"
-#include "engine/navigation/NavigationSubsystem.h"
+#include "engine/navigation/internal/DetourMesh.h"
+#include "engine/navigation/NavigationSystem.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -83,7 +83,7 @@ void NavMesh::ResetAreas() { Areas() = DefaultAreas(); }
 // ---------------------------------------------------------------------------------------------
 // Query helpers
 
-NavigationSubsystem* NavQuery::Subsystem() { return &World::Current().Get<NavigationSubsystem>(); }
+NavigationSystem* NavQuery::Subsystem() { return &World::Current().Get<NavigationSystem>(); }
 
 NavMeshData::Impl* NavQuery::Mesh(int agentTypeID) {
     NavMeshData* d = Subsystem()->Find(agentTypeID);

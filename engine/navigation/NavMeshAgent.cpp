@@ -5,8 +5,8 @@
 
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
-#include "engine/navigation/NavMeshInternal.h"
-#include "engine/navigation/NavigationSubsystem.h"
+#include "engine/navigation/internal/DetourMesh.h"
+#include "engine/navigation/NavigationSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
 
@@ -98,7 +98,7 @@ void NavMeshAgent::OnDisable() {
 
 void NavMeshAgent::Refresh() const {
     if (corridor_.polys.empty()) return;
-    NavigationSubsystem* nav = NavQuery::Subsystem();
+    NavigationSystem* nav = NavQuery::Subsystem();
     const Vector3 body = transform()->position();
     const int frame = Time::frameCount();
     if (cache_.frame == frame && cache_.version == nav->version() && cache_.body == body) return;

@@ -16,7 +16,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Parallel.h"
 #include "engine/base/ScratchMemory.h"
-#include "engine/navigation/NavMeshInternal.h"
+#include "engine/navigation/internal/DetourMesh.h"
 
 namespace engine {
 

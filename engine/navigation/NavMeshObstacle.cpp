@@ -1,6 +1,6 @@
 #include "engine/navigation/NavMeshObstacle.h"
 
-#include "engine/navigation/NavigationSubsystem.h"
+#include "engine/navigation/NavigationSystem.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/World.h"
 
@@ -13,14 +13,14 @@ void NavMeshObstacle::Awake() {
     }
 }
 
-void NavMeshObstacle::OnEnable() { World::Current().Get<NavigationSubsystem>().Register(this); }
+void NavMeshObstacle::OnEnable() { World::Current().Get<NavigationSystem>().Register(this); }
 
 void NavMeshObstacle::OnDisable() {
-    if (auto* s = World::Current().Find<NavigationSubsystem>()) s->Unregister(this);
+    if (auto* s = World::Current().Find<NavigationSystem>()) s->Unregister(this);
 }
 
 void NavMeshObstacle::OnDestroy() {
-    if (auto* s = World::Current().Find<NavigationSubsystem>()) s->Unregister(this);
+    if (auto* s = World::Current().Find<NavigationSystem>()) s->Unregister(this);
 }
 
 }  // namespace engine

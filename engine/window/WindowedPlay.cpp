@@ -2,7 +2,7 @@
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/input/Input.h"
-#include "engine/input/InputSubsystem.h"
+#include "engine/input/InputSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/gl/GlBackend.h"
 #include "engine/ui/Gui.h"
@@ -16,7 +16,7 @@ void AttachWindow(Window& window) {
     RenderSystem::Get().SetBackend(std::make_unique<GlRenderBackend>());
     GuiSystem& gui = GuiSystem::Get();
     gui.SetBackend(std::make_unique<ImGuiWindowBackend>(window, gui.imguiContext()));
-    InputSubsystem::Install();
+    InputSystem::Install();
     Input::SetSource(window.inputSource());
     AudioBackend::Select(AudioBackendKind::OpenAL);
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/render/Texture.h"
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 
 namespace Game {
 

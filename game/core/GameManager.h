@@ -1,7 +1,7 @@
 #pragma once
 // Scene settings every part may read, above all the global switch for debug output.
 
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 #include "engine/scene/Singleton.h"
 
 namespace Game {

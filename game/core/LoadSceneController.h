@@ -2,7 +2,7 @@
 // Moves the game to another scene, after a delay and optionally behind a loading screen. Placed
 // in the scenes; the death sequence, the zone-mode win, the benchmark and the menu call Load().
 
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 #include "game/core/AsyncSceneLoader.h"
 #include "game/core/Constants.h"
 

@@ -5,7 +5,7 @@
 #include <deque>
 #include <functional>
 
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 #include "engine/scene/Singleton.h"
 
 namespace Game {

@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 #include "engine/scene/Singleton.h"
 #include "game/core/PoolEventProcessor.h"
 #include "game/core/SlowUpdateProc.h"

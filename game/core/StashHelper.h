@@ -1,7 +1,7 @@
 #pragma once
 // Carries the editor action that rebuilds the list of the StashManager on the same object.
 
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 
 namespace Game {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/base/Object.h"
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 #include "game/core/SlowUpdateProc.h"
 
 namespace Game {

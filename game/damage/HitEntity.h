@@ -5,7 +5,7 @@
 // collisions, drowning and scripted kills all call it, and subclasses extend it.
 
 #include "engine/base/Event.h"
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 #include "game/core/WeaponNameList.h"
 #include "game/damage/CharacterStat.h"
 #include "game/damage/DamageType.h"

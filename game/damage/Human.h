@@ -12,7 +12,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/PhysicsAll.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 #include "game/core/IInitable.h"
 #include "game/core/SlowUpdateProc.h"
 #include "game/damage/HitEntity.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/platform/EnumTable.h"
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 #include "engine/scene/Singleton.h"
 #include "game/core/WeaponNameList.h"
 #include "game/weapons/WeaponEnums.h"

@@ -22,7 +22,7 @@
 
 #include "engine/base/Event.h"
 #include "engine/platform/EnumTable.h"
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 #include "engine/scene/Singleton.h"
 
 namespace Game {

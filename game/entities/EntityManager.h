@@ -13,7 +13,7 @@
 #include <unordered_set>
 
 #include "engine/base/Event.h"
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 #include "game/ragdolls/RagdollStatus.h"
 
 namespace Game {

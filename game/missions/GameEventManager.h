@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 #include "engine/scene/Singleton.h"
 #include "game/factions/Faction.h"
 

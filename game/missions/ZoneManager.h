@@ -4,7 +4,7 @@
 //
 // Built so far: the counters that the damage model and the entity registry report to.
 
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 #include "engine/scene/Singleton.h"
 
 namespace Game {

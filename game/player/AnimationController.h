@@ -5,7 +5,7 @@
 // Built so far: what the humanoid body reads of it (this step's animation amounts and the surface
 // sensor). The locomotion itself comes with the player body.
 
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 #include "game/sensors/SurfaceSensor.h"
 
 namespace Game {

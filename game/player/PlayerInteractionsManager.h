@@ -3,7 +3,7 @@
 //
 // Built so far: the player query. Vehicle entry and exit come with the vehicles.
 
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 #include "engine/scene/Singleton.h"
 #include "game/player/PlayerManager.h"
 

@@ -4,7 +4,7 @@
 // Built so far: the current body. The scene body's set-up, the line-of-sight checks and the body
 // swap come with the player's death and respawn.
 
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 #include "engine/scene/Singleton.h"
 #include "game/player/Player.h"
 

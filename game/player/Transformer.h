@@ -4,7 +4,7 @@
 // Built so far: the form the body is in, which the humanoid body's knock-downs read.
 
 #include "engine/platform/EnumTable.h"
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 
 namespace Game {
 namespace Players {

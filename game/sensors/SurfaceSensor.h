@@ -6,7 +6,7 @@
 // Built so far: the state the bodies read. The trigger counting and the ground ray come with the
 // player body.
 
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 
 namespace Game {
 namespace Sensors {

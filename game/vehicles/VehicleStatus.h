@@ -5,7 +5,7 @@
 // Built so far: the driver query that bodies hit by a car use to find the culprit. Driving,
 // smoke, fire and wrecks come with the vehicles.
 
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 #include "game/damage/HitEntity.h"
 
 namespace Game {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/render/ParticleSystem.h"
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 #include "engine/scene/Singleton.h"
 
 namespace Game {

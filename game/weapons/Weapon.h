@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/base/Event.h"
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 #include "game/core/WeaponNameList.h"
 #include "game/damage/DamageType.h"
 #include "game/weapons/WeaponEnums.h"

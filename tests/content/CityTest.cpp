@@ -11,9 +11,9 @@
 #include "content/Tables.h"
 #include "content/world/City.h"
 #include "content/world/CityLayout.h"
-#include "engine/navigation/Navigation.h"
+#include "engine/navigation/NavigationAll.h"
 #include "engine/physics/PhysicsAll.h"
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 
 namespace {
 

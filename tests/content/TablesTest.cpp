@@ -11,7 +11,7 @@
 #include "content/Tables.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/physics/PhysicsAll.h"
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 #include "tests/support/Fixtures.h"
 
 namespace {

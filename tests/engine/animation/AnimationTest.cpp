@@ -1,5 +1,5 @@
 #include "engine/animation/Animation.h"
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 #include "tests/support/Fixtures.h"
 
 using namespace engine;

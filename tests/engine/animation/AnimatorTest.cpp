@@ -6,7 +6,7 @@
 
 #include "engine/animation/AnimationSystem.h"
 #include "engine/animation/Animator.h"
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 #include "tests/support/Fixtures.h"
 
 using namespace engine;

@@ -6,7 +6,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 #include "tests/support/Fixtures.h"
 
 using namespace engine;

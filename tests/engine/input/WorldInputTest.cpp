@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/input/Input.h"
-#include "engine/input/InputSubsystem.h"
+#include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/input/VirtualInput.h"
 #include "engine/scene/GameObject.h"
@@ -36,7 +36,7 @@ protected:
         Input::Reset();
         VirtualInput::Reset();
         Input::SetSource(script);
-        InputSubsystem::Install();
+        InputSystem::Install();
     }
     void TearDown() override {
         Input::Reset();

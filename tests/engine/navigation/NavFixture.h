@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/navigation/Navigation.h"
-#include "engine/scene/Engine.h"
+#include "engine/navigation/NavigationAll.h"
+#include "engine/scene/SceneAll.h"
 #include "tests/support/Fixtures.h"
 
 namespace nav_test {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/physics/PhysicsAll.h"
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 #include "tests/support/Fixtures.h"
 
 namespace physics_test {

@@ -6,8 +6,8 @@
 
 #include "engine/platform/AppInfo.h"
 #include "engine/platform/Host.h"
-#include "engine/platform/PlatformSubsystem.h"
-#include "engine/scene/Engine.h"
+#include "engine/platform/PlatformSystem.h"
+#include "engine/scene/SceneAll.h"
 #include "tests/support/Fixtures.h"
 
 using namespace engine;
@@ -132,7 +132,7 @@ public:
 };
 
 TEST_F(HostTest, MessagesReachTheActiveRewardNodeInTheInputStage) {
-    world().Get<PlatformSubsystem>();
+    world().Get<PlatformSystem>();
     GameObject* go = GameObject::Create("RewardNode");
     auto events = go->AddComponent<RewardNode>()->events;
     Frame();
@@ -168,7 +168,7 @@ public:
 };
 
 TEST_F(HostTest, ArgumentsArriveAsSentAndUntakenMessagesAreWarned) {
-    world().Get<PlatformSubsystem>();
+    world().Get<PlatformSystem>();
     GameObject* go = GameObject::Create("RewardNode");
     auto* receiver = go->AddComponent<RawReceiver>();
     Host::PostMessage("Take");

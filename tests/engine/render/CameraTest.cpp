@@ -1,8 +1,8 @@
 #include <array>
 #include <cmath>
 
-#include "engine/render/Render.h"
-#include "engine/scene/Engine.h"
+#include "engine/render/RenderAll.h"
+#include "engine/scene/SceneAll.h"
 #include "tests/support/Fixtures.h"
 
 using namespace engine;

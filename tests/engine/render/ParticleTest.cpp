@@ -1,7 +1,7 @@
 #include <functional>
 
-#include "engine/render/Render.h"
-#include "engine/scene/Engine.h"
+#include "engine/render/RenderAll.h"
+#include "engine/scene/SceneAll.h"
 #include "tests/support/Fixtures.h"
 
 using namespace engine;

@@ -1,8 +1,8 @@
 #include "engine/physics/Collider.h"
-#include "engine/render/Render.h"
-#include "engine/scene/Engine.h"
+#include "engine/render/RenderAll.h"
+#include "engine/scene/SceneAll.h"
 // World text and screen text share their anchor type: both headers build together.
-#include "engine/ui/UI.h"
+#include "engine/ui/UIAll.h"
 #include "tests/support/Fixtures.h"
 
 using namespace engine;

@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "engine/platform/AppInfo.h"
-#include "engine/render/Render.h"
-#include "engine/scene/Engine.h"
+#include "engine/render/RenderAll.h"
+#include "engine/scene/SceneAll.h"
 #include "tests/support/Fixtures.h"
 
 using namespace engine;

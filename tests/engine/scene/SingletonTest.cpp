@@ -6,7 +6,7 @@
 #include <string>
 
 #include "tests/support/Fixtures.h"
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 #include "engine/scene/Singleton.h"
 
 using namespace engine;

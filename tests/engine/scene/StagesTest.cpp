@@ -7,8 +7,8 @@
 
 #include "content/Subsystems.h"
 #include "engine/input/Input.h"
-#include "engine/input/InputSubsystem.h"
-#include "engine/platform/PlatformSubsystem.h"
+#include "engine/input/InputSystem.h"
+#include "engine/platform/PlatformSystem.h"
 #include "engine/ui/Gui.h"
 #include "tests/engine/scene/Recorder.h"
 #include "tests/support/Fixtures.h"
@@ -115,15 +115,15 @@ TEST_F(StagesTest, ASubsystemMadeDuringAStageJoinsFromTheNextStage) {
 
 TEST_F(StagesTest, AWorldRunsOnlyTheAreasInstalledOrUsed) {
     // The default set of the build.
-    EXPECT_NE(world().Find<InputSubsystem>(), nullptr);
-    EXPECT_NE(world().Find<PlatformSubsystem>(), nullptr);
+    EXPECT_NE(world().Find<InputSystem>(), nullptr);
+    EXPECT_NE(world().Find<PlatformSystem>(), nullptr);
     EXPECT_NE(world().Find<GuiSystem>(), nullptr);
 
     // A build that installs nothing: the world knows no area and still runs its frame.
     World::SetDefaultSubsystems(nullptr);
     World::Reset();
-    EXPECT_EQ(world().Find<InputSubsystem>(), nullptr);
-    EXPECT_EQ(world().Find<PlatformSubsystem>(), nullptr);
+    EXPECT_EQ(world().Find<InputSystem>(), nullptr);
+    EXPECT_EQ(world().Find<PlatformSystem>(), nullptr);
     EXPECT_EQ(world().Find<GuiSystem>(), nullptr);
     auto* r = GameObject::Create("B")->AddComponent<skyline_test::Recorder>();
     Frame(0.02f);
@@ -131,7 +131,7 @@ TEST_F(StagesTest, AWorldRunsOnlyTheAreasInstalledOrUsed) {
     (void)r;
     // First use makes an area: reading a key starts the device poll.
     Input::GetKey(KeyCode::Space);
-    EXPECT_NE(world().Find<InputSubsystem>(), nullptr);
+    EXPECT_NE(world().Find<InputSystem>(), nullptr);
 }
 
 TEST_F(StagesTest, StateOfAnAreaLastsOneRunOfTheWorld) {

@@ -10,7 +10,7 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/AppInfo.h"
 #include "engine/scene/GameObject.h"
-#include "engine/ui/UI.h"
+#include "engine/ui/UIAll.h"
 #include "tests/support/Fixtures.h"
 
 namespace ui_test {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/platform/AppInfo.h"
-#include "engine/render/Render.h"
+#include "engine/render/RenderAll.h"
 #include "engine/render/gl/GlBackend.h"
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 #include "engine/window/Window.h"
 #include "engine/window/WindowedPlay.h"
 #include "tests/support/Fixtures.h"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/GameManager.h"
 #include "game/core/IInitable.h"

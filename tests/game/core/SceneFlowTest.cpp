@@ -11,7 +11,7 @@
 #include "engine/platform/WallClock.h"
 #include "engine/platform/Host.h"
 #include "engine/render/Screen.h"
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 #include "engine/ui/Gui.h"
 #include "game/core/AsyncSceneLoader.h"
 #include "game/core/GameManager.h"

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/Camera.h"
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 #include "game/core/SectorManager.h"
 #include "game/core/SlowUpdateProc.h"
 #include "game/core/StashHelper.h"

@@ -10,7 +10,7 @@
 
 #include "content/Content.h"
 #include "engine/base/Format.h"
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 #include "game/core/PoolManager.h"
 #include "game/damage/HitEntity.h"
 #include "game/missions/GameEventManager.h"

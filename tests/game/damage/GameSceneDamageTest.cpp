@@ -11,7 +11,7 @@
 #include "content/Content.h"
 #include "content/Yard.h"
 #include "engine/physics/PhysicsAll.h"
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 #include "game/core/PoolManager.h"
 #include "game/damage/Human.h"
 #include "game/entities/EntityManager.h"

@@ -10,7 +10,7 @@
 
 #include "content/Content.h"
 #include "engine/platform/PreferenceStore.h"
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 #include "game/core/BaseProfile.h"
 #include "game/core/GameManager.h"
 #include "game/economy/PlayerInfoManager.h"

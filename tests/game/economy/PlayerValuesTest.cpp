@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 #include "game/economy/PlayerInfoManager.h"
 #include "tests/game/economy/EconomyFixture.h"
 

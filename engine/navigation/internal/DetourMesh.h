@@ -18,7 +18,7 @@
 
 namespace engine {
 
-class NavigationSubsystem;
+class NavigationSystem;
 
 // Tile cache layers compress well with a byte run-length code (flat ground repeats heights).
 struct RunLengthCompressor final : dtTileCacheCompressor {
@@ -63,7 +63,7 @@ struct NavQuery {
     static constexpr int MaxPathPolys = 2048;
     static constexpr int MaxCorners = 512;
 
-    static NavigationSubsystem* Subsystem();
+    static NavigationSystem* Subsystem();
     static NavMeshData::Impl* Mesh(int agentTypeID);
 
     static void MakeFilter(int areaMask, dtQueryFilter& filter);

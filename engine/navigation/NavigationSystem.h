@@ -18,12 +18,12 @@ namespace engine {
 
 class NavMeshObstacle;
 
-class NavigationSubsystem : public Subsystem {
+class NavigationSystem : public Subsystem {
 public:
-    NavigationSubsystem();
-    ~NavigationSubsystem() override;
+    NavigationSystem();
+    ~NavigationSystem() override;
 
-    void JoinStages(World& w) override { w.Join(Stage::NavigationCarving, *this, &NavigationSubsystem::EndOfFrame); }
+    void JoinStages(World& w) override { w.Join(Stage::NavigationCarving, *this, &NavigationSystem::EndOfFrame); }
     void EndOfFrame();
     void OnSceneUnloaded(Scene& s) override;
 

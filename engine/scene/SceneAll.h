@@ -1,5 +1,6 @@
 #pragma once
-// One include for the scene core.
+// One include for the scene core: objects, components, scenes, templates, the world, time and
+// the base types they use.
 #include "engine/base/Event.h"
 #include "engine/base/Log.h"
 #include "engine/base/Math.h"

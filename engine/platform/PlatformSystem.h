@@ -7,14 +7,14 @@
 
 namespace engine {
 
-class PlatformSubsystem : public Subsystem {
+class PlatformSystem : public Subsystem {
 public:
     // After the input devices have polled, before the UI's pointer dispatch, so handlers of
     // host results run before any Update.
-    void JoinStages(World& w) override { w.Join(Stage::HostMessages, *this, &PlatformSubsystem::DeliverHostMessages); }
+    void JoinStages(World& w) override { w.Join(Stage::HostMessages, *this, &PlatformSystem::DeliverHostMessages); }
     void DeliverHostMessages();
     // Messages still queued belong to this run of the world.
-    ~PlatformSubsystem() override;
+    ~PlatformSystem() override;
     void OnPause(bool paused) override;
     void OnQuit() override;
 };

@@ -1,4 +1,4 @@
-#include "engine/navigation/NavigationSubsystem.h"
+#include "engine/navigation/NavigationSystem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,26 +6,26 @@
 
 #include "engine/base/Format.h"
 #include "engine/base/Log.h"
-#include "engine/navigation/NavMeshInternal.h"
+#include "engine/navigation/internal/DetourMesh.h"
 #include "engine/navigation/NavMeshObstacle.h"
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
 
 namespace engine {
 
-NavigationSubsystem::NavigationSubsystem() = default;
-NavigationSubsystem::~NavigationSubsystem() = default;
+NavigationSystem::NavigationSystem() = default;
+NavigationSystem::~NavigationSystem() = default;
 
-void NavigationSubsystem::EndOfFrame() { UpdateCarving(); }
+void NavigationSystem::EndOfFrame() { UpdateCarving(); }
 
-void NavigationSubsystem::OnSceneUnloaded(Scene& s) {
+void NavigationSystem::OnSceneUnloaded(Scene& s) {
     auto it = std::remove_if(meshes_.begin(), meshes_.end(), [&](const MeshEntry& e) { return e.owner == &s; });
     if (it == meshes_.end()) return;
     meshes_.erase(it, meshes_.end());
     ++version_;
 }
 
-void NavigationSubsystem::Add(std::shared_ptr<NavMeshData> data, Scene* owner) {
+void NavigationSystem::Add(std::shared_ptr<NavMeshData> data, Scene* owner) {
     const int type = data->agentTypeID();
     auto it = std::find_if(meshes_.begin(), meshes_.end(),
                            [&](const MeshEntry& e) { return e.data->agentTypeID() == type; });
@@ -40,7 +40,7 @@ void NavigationSubsystem::Add(std::shared_ptr<NavMeshData> data, Scene* owner) {
     UpdateCarving();
 }
 
-void NavigationSubsystem::Remove(int agentTypeID) {
+void NavigationSystem::Remove(int agentTypeID) {
     auto it = std::remove_if(meshes_.begin(), meshes_.end(),
                              [&](const MeshEntry& e) { return e.data->agentTypeID() == agentTypeID; });
     if (it == meshes_.end()) return;
@@ -48,25 +48,25 @@ void NavigationSubsystem::Remove(int agentTypeID) {
     ++version_;
 }
 
-void NavigationSubsystem::RemoveAll() {
+void NavigationSystem::RemoveAll() {
     if (meshes_.empty()) return;
     meshes_.clear();
     ++version_;
 }
 
-NavMeshData* NavigationSubsystem::Find(int agentTypeID) const {
+NavMeshData* NavigationSystem::Find(int agentTypeID) const {
     for (auto& e : meshes_)
         if (e.data->agentTypeID() == agentTypeID) return e.data.get();
     return nullptr;
 }
 
-std::shared_ptr<NavMeshData> NavigationSubsystem::FindShared(int agentTypeID) const {
+std::shared_ptr<NavMeshData> NavigationSystem::FindShared(int agentTypeID) const {
     for (auto& e : meshes_)
         if (e.data->agentTypeID() == agentTypeID) return e.data;
     return nullptr;
 }
 
-void NavigationSubsystem::Register(NavMeshObstacle* o) {
+void NavigationSystem::Register(NavMeshObstacle* o) {
     if (!obstacles_.Add(o)) return;
     ObstacleEntry e;
     e.handle = o;
@@ -74,7 +74,7 @@ void NavigationSubsystem::Register(NavMeshObstacle* o) {
     obstacleState_[o] = std::move(e);
 }
 
-void NavigationSubsystem::Unregister(NavMeshObstacle* o) {
+void NavigationSystem::Unregister(NavMeshObstacle* o) {
     if (!obstacles_.Remove(o)) return;
     auto it = obstacleState_.find(o);
     leftCarves_.insert(leftCarves_.end(), it->second.carves.begin(), it->second.carves.end());
@@ -95,7 +95,7 @@ constexpr int RequestsPerFlush = 8;
 
 }  // namespace
 
-void NavigationSubsystem::Flush(NavMeshData& data) {
+void NavigationSystem::Flush(NavMeshData& data) {
     auto& m = data.impl();
     bool upToDate = false;
     for (int guard = 0; !upToDate && guard < 4096; ++guard)
@@ -106,7 +106,7 @@ void NavigationSubsystem::Flush(NavMeshData& data) {
     ++version_;
 }
 
-void NavigationSubsystem::UpdateCarving() {
+void NavigationSystem::UpdateCarving() {
     if (obstacles_.empty() && leftCarves_.empty()) return;
     std::vector<std::shared_ptr<NavMeshData>> meshes;
     for (auto& e : meshes_) meshes.push_back(e.data);

@@ -6,10 +6,10 @@
 
 namespace engine {
 
-class InputSubsystem : public Subsystem {
+class InputSystem : public Subsystem {
 public:
     // The first stage of the frame: the UI's pointer dispatch reads the touches polled here.
-    void JoinStages(World& w) override { w.Join(Stage::InputDevices, *this, &InputSubsystem::Poll); }
+    void JoinStages(World& w) override { w.Join(Stage::InputDevices, *this, &InputSystem::Poll); }
     void Poll();
 
     // Adds the subsystem to the current world (once; later calls do nothing).

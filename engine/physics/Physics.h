@@ -32,7 +32,9 @@ class Transform;
 
 // How AddForce and its kin interpret their vector (dt = fixedDeltaTime, m = mass):
 // Force dv = F dt / m, Acceleration dv = a dt, Impulse dv = J / m, VelocityChange dv = v.
-// Torques: Force and Impulse go through the inertia tensor, the other two ignore it.
+// Torques: Force and Impulse go through the inertia tensor, the other two ignore it. A push at a
+// point (AddForceAtPosition) always spins through the inertia: its Acceleration and
+// VelocityChange are first made a force m a or an impulse m v.
 enum class ForceMode { Force = 0, Impulse = 1, VelocityChange = 2, Acceleration = 5 };
 
 enum class QueryTriggerInteraction { UseGlobal = 0, Ignore = 1, Collide = 2 };

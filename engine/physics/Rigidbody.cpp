@@ -258,7 +258,15 @@ void Rigidbody::AddRelativeTorque(const Vector3& torque, ForceMode mode) {
 void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& position, ForceMode mode) {
     if (!state_ || isKinematic_) return;
     AddForce(force, mode);
-    AddTorque(Vec3::Cross(position - worldCenterOfMass(), force), mode);
+    // The spin comes from the force or impulse the push stands for, through the inertia: a
+    // velocity change is an impulse of m v, an acceleration a force of m a.
+    Vector3 arm = position - worldCenterOfMass();
+    switch (mode) {
+        case ForceMode::Force:
+        case ForceMode::Impulse: AddTorque(Vec3::Cross(arm, force), mode); break;
+        case ForceMode::Acceleration: AddTorque(Vec3::Cross(arm, force * mass_), ForceMode::Force); break;
+        case ForceMode::VelocityChange: AddTorque(Vec3::Cross(arm, force * mass_), ForceMode::Impulse); break;
+    }
 }
 
 void Rigidbody::AddExplosionForce(float force, const Vector3& point, float radius, float upwardsModifier,

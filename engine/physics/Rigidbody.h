@@ -122,8 +122,9 @@ public:
     void AddRelativeForce(const Vector3& force, ForceMode mode = ForceMode::Force);  // body axes
     void AddTorque(const Vector3& torque, ForceMode mode = ForceMode::Force);
     void AddRelativeTorque(const Vector3& torque, ForceMode mode = ForceMode::Force);
-    // The force at the centre of mass plus the torque (position - worldCenterOfMass) x force,
-    // both in the given mode.
+    // The force at the centre of mass in the given mode, plus the spin of the push at that point:
+    // the torque (position - worldCenterOfMass) x F through the inertia, F the force or impulse
+    // the push stands for (Acceleration: m a, VelocityChange: an impulse m v).
     void AddForceAtPosition(const Vector3& force, const Vector3& position, ForceMode mode = ForceMode::Force);
     // A push away from `point`: magnitude force * (1 - d / radius), d = distance from the point to
     // the nearest surface of the body's colliders (0 inside; to the centre of mass without

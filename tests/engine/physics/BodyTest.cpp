@@ -2,6 +2,7 @@
 // removed at run time, constraints, sleep, explosions, materials and determinism.
 
 #include <cmath>
+#include <string>
 
 #include "tests/engine/physics/PhysicsFixture.h"
 
@@ -74,8 +75,67 @@ TEST_F(Bodies, ForceAtPositionAddsTorqueAndRelativeForceUsesBodyAxes) {
     Frame();
     EXPECT_NEAR(rb->velocity().x, 1.0f, 1e-4f);
     EXPECT_NEAR(rb->velocity().z, 1.0f, 1e-4f);
-    // r x F = (1,0,0) x (0,0,1) = (0,-1,0), applied directly in this mode.
-    EXPECT_NEAR(rb->angularVelocity().y, -1.0f, 1e-4f);
+    // The push is an impulse of m v = (0,0,1): r x J = (1,0,0) x (0,0,1) = (0,-1,0) through the
+    // unit cube's inertia of 1/6.
+    EXPECT_NEAR(rb->angularVelocity().y, -6.0f, 1e-3f);
+}
+
+TEST_F(Bodies, PushAtAPointSpinsThroughMassAndInertiaInEveryMode) {
+    // A ball of radius 0.5 (inertia 0.4 m r^2 = 0.1 m) pushed along +x at its top, one 0.02 s
+    // step: spin = |r x F| / I about -z, F the force or impulse the push stands for.
+    struct Case {
+        ForceMode mode;
+        float mass;
+        float inertia;  // 0: the ball's own
+        float push;
+        float speed, spin;
+    };
+    const Case cases[] = {
+        {ForceMode::Force, 2, 0, 10, 10 * 0.02f / 2, 0.5f * 10 * 0.02f / 0.2f},
+        {ForceMode::Impulse, 2, 0, 1, 1.0f / 2, 0.5f * 1 / 0.2f},
+        {ForceMode::VelocityChange, 2, 0, 1, 1, 0.5f * 2 * 1 / 0.2f},
+        {ForceMode::VelocityChange, 7, 0, 1, 1, 0.5f * 7 * 1 / 0.7f},
+        {ForceMode::VelocityChange, 4, 2, 1, 1, 0.5f * 4 * 1 / 2},
+        {ForceMode::Acceleration, 2, 0, 10, 10 * 0.02f, 0.5f * 2 * 10 * 0.02f / 0.2f},
+        {ForceMode::Acceleration, 7, 0, 10, 10 * 0.02f, 0.5f * 7 * 10 * 0.02f / 0.7f},
+        {ForceMode::Acceleration, 4, 2, 10, 10 * 0.02f, 0.5f * 4 * 10 * 0.02f / 2},
+    };
+    for (const Case& c : cases) {
+        World::Reset();
+        Rigidbody* rb = Body(Ball("Ball", {0, 10, 0}, 0.5f, c.mass));
+        rb->SetUseGravity(false);
+        rb->SetAngularDrag(0);
+        rb->SetMaxAngularVelocity(100);
+        if (c.inertia > 0) rb->SetInertiaTensor(Vector3(c.inertia));
+        Frame();
+        rb->AddForceAtPosition({c.push, 0, 0}, rb->worldCenterOfMass() + Vector3(0, 0.5f, 0), c.mode);
+        Frame();
+        std::string what = "mode " + std::to_string(static_cast<int>(c.mode)) + " mass " + std::to_string(c.mass);
+        EXPECT_NEAR(rb->velocity().x, c.speed, 1e-4f) << what;
+        EXPECT_NEAR(rb->angularVelocity().z, -c.spin, 1e-3f) << what;
+        EXPECT_NEAR(rb->angularVelocity().x, 0, 1e-5f) << what;
+        EXPECT_NEAR(rb->angularVelocity().y, 0, 1e-5f) << what;
+    }
+
+    // Pushed from a 60 fps frame hook with the physics at 50 Hz: it acts once, at the next step.
+    World::Reset();
+    struct Pusher : Behaviour {
+        Rigidbody* rb = nullptr;
+        bool done = false;
+        void Update() override {
+            if (done) return;
+            done = true;
+            rb->AddForceAtPosition({1, 0, 0}, rb->worldCenterOfMass() + Vector3(0, 0.5f, 0), ForceMode::VelocityChange);
+        }
+    };
+    Rigidbody* rb = Body(Ball("Ball", {0, 10, 0}, 0.5f, 3));
+    rb->SetUseGravity(false);
+    rb->SetAngularDrag(0);
+    Frame(1 / 60.0f);
+    rb->gameObject()->AddComponent<Pusher>()->rb = rb;
+    for (int i = 0; i < 6; ++i) Frame(1 / 60.0f);
+    EXPECT_NEAR(rb->velocity().x, 1, 1e-4f);
+    EXPECT_NEAR(rb->angularVelocity().z, -5, 1e-3f);
 }
 
 TEST_F(Bodies, GravityAndDragFollowTheStep) {

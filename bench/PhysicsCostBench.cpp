@@ -8,8 +8,8 @@
 //   that walk and ask 3 queries each per step, 20 four-wheel cars driving in circles.
 // - SectorSwitch/N: the 5,700-static city plus a sector of N static props switched off (and on).
 //
-// Engine figures are whole frames of one 0.02 s physics step each; bare figures are one
-// stepSimulation plus the same queries.
+// Engine figures are whole frames of one 0.02 s physics step each (EnginePhysicsStep: the
+// physics subsystem's step alone); bare figures are one stepSimulation plus the same queries.
 
 #include <benchmark/benchmark.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "engine/physics/PhysicsAll.h"
+#include "engine/physics/internal/PhysicsWorld.h"
 #include "engine/scene/Engine.h"
 
 namespace {
@@ -437,6 +438,35 @@ void BM_EngineBoxesAtRest(benchmark::State& state) {
     World::Reset();
 }
 
+// The physics step alone (the frame's other stages left out), as Bullet's step is measured.
+void BM_EnginePhysicsStepAtRest(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    World::Reset();
+    EngineBox("Ground", {0, -0.5f, 0}, {3000, 1, 3000}, 0);
+    for (const BoxSpec& s : BoxColumns(n, false)) EngineBox("Box", s.pos, {1, 1, 1}, 1);
+    World::Current().StepFrames(400, Step);
+    auto& physics = physics_internal::PhysicsWorld::Get();
+    for (auto _ : state) physics.FixedStep();
+    World::Reset();
+}
+
+void BM_EnginePhysicsStepFalling(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        World::Reset();
+        EngineBox("Ground", {0, -0.5f, 0}, {3000, 1, 3000}, 0);
+        for (const BoxSpec& s : BoxColumns(n, true)) EngineBox("Box", s.pos, {1, 1, 1}, 1);
+        World::Current().Step(Step);
+        auto& physics = physics_internal::PhysicsWorld::Get();
+        state.ResumeTiming();
+        for (int i = 0; i < FallingSteps; ++i) physics.FixedStep();
+    }
+    state.counters["step_ms"] = benchmark::Counter(static_cast<double>(state.iterations() * FallingSteps),
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    World::Reset();
+}
+
 void BM_BareBoxesAtRest(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     Bare b;
@@ -449,8 +479,10 @@ void BM_BareBoxesAtRest(benchmark::State& state) {
 }
 
 BENCHMARK(BM_EngineBoxesFalling)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EnginePhysicsStepFalling)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareBoxesFalling)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineBoxesAtRest)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EnginePhysicsStepAtRest)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareBoxesAtRest)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // ---------------------------------------------------------------- the city

@@ -210,7 +210,9 @@ void PhysicsWorld::Register(Joint& j) {
     js->joint = &j;
     js->handle = Ptr<Joint>(&j);
     js->seq = nextSeq++;
+    js->object = go;
     j.state_ = js.get();
+    StatesOf(go).joints.push_back(js.get());
     joints.push_back(std::move(js));
     structureDirty = true;
 }
@@ -220,6 +222,7 @@ void PhysicsWorld::Unregister(Joint& j) {
     if (!js) return;
     j.state_ = nullptr;
     RemoveConstraint(*js);
+    ForgetState(js->object, nullptr, nullptr, js);
     auto it = std::find_if(joints.begin(), joints.end(), [&](const auto& p) { return p.get() == js; });
     if (it != joints.end()) joints.erase(it);
 }
@@ -249,8 +252,8 @@ void PhysicsWorld::RemoveConstraint(JointState& j) {
 void PhysicsWorld::EnsureJoint(JointState& j) {
     if (j.broken) return;
     Joint& jc = *j.joint;
-    auto found = bodyByObject.find(jc.gameObject());
-    BodyState* a = found == bodyByObject.end() ? nullptr : found->second;
+    auto found = objectStates.find(jc.gameObject());
+    BodyState* a = found == objectStates.end() ? nullptr : found->second.body;
     Rigidbody* connected = jc.connectedBody_.get();
     BodyState* b = connected ? connected->state_ : nullptr;
     if (!a && !j.warnedNoBody) {

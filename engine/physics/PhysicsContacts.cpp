@@ -1,11 +1,17 @@
 // Contact and trigger bookkeeping after each step, and the dispatch of the callbacks.
 //
-// Pairs are keyed by the two colliders' registration numbers. A collider gets a new number every
-// time it joins the simulation and its pairs are erased when it leaves (disable, deactivation,
-// destruction, pooling), so no exit is sent for them and a stale pair can never match again;
-// re-joining while overlapping gives a fresh enter. Events hold handles and registration numbers
-// and are checked again right before each callback, so nothing reaches a destroyed object, an
-// object switched off by an earlier callback of the same batch, or a pair that was dropped.
+// Pairs are keyed by the two colliders' registration numbers (and whether they meet as a trigger
+// pair). A collider gets a new number every time it joins the simulation and its pairs are erased
+// when it leaves (disable, deactivation, destruction, pooling), so no exit is sent for them and a
+// stale pair can never match again; re-joining while overlapping gives a fresh enter. Events hold
+// handles and registration numbers and are checked again right before each callback, so nothing
+// reaches a destroyed object, an object switched off by an earlier callback of the same batch, or a
+// pair that was dropped.
+//
+// What it costs: pairs live in a table that only grows when new pairs form; a pair whose sides
+// are all asleep (statics count as asleep) is skipped without events until one of them wakes; and
+// a pair nobody listens to (no behaviour on either side's object or body object) gets no event
+// data at all.
 
 #include <algorithm>
 
@@ -14,119 +20,251 @@
 
 namespace engine::physics_internal {
 
+namespace {
+
+int SideOf(const ColliderState* const side[2], const ColliderState* cs) { return side[0] == cs ? 0 : 1; }
+
+// The Bullet object a collider moves with: its own object, or its body's.
+const btCollisionObject* ObjectOf(const ColliderState* cs) {
+    if (cs->objectInWorld) return cs->object.get();
+    if (cs->body && cs->body->inWorld) return cs->body->body.get();
+    return nullptr;
+}
+
+bool Awake(const ColliderState* cs) {
+    const btCollisionObject* o = ObjectOf(cs);
+    return o && o->isActive();
+}
+
+}  // namespace
+
+bool ListenerCache::Listens(const GameObject* go) {
+    if (!go) return false;
+    const auto& components = go->components();
+    int last = components.empty() ? 0 : components.back()->GetInstanceID();
+    if (go == object && components.size() == count && last == lastId) return listens;
+    object = go;
+    count = components.size();
+    lastId = last;
+    listens = std::any_of(components.begin(), components.end(),
+                          [](const std::unique_ptr<Component>& c) { return dynamic_cast<const Behaviour*>(c.get()); });
+    return listens;
+}
+
 bool PhysicsWorld::StillPaired(const Ptr<Collider>& c, std::uint64_t seq) {
     Collider* col = c.get();
     return col && col->state_ && col->state_->seq == seq;
 }
 
-void PhysicsWorld::DropPairsOf(std::uint64_t seq) {
-    auto drop = [seq](std::map<PairKey, PairRecord>& m) {
-        for (auto it = m.begin(); it != m.end();) {
-            if (it->first.a == seq || it->first.b == seq) it = m.erase(it);
-            else ++it;
+bool PhysicsWorld::PairListened(Pair& p) {
+    for (ColliderState* cs : p.side) {
+        const GameObject* own = cs->collider->gameObject();
+        if (cs->ownListener.Listens(own)) return true;
+        const GameObject* bodyObject = cs->body ? cs->body->rb->gameObject() : nullptr;
+        if (bodyObject && bodyObject != own && cs->bodyListener.Listens(bodyObject)) return true;
+    }
+    return false;
+}
+
+std::uint32_t PhysicsWorld::FindOrAddPair(ColliderState* c0, ColliderState* c1, bool trigger, bool& fresh) {
+    ColliderState* a = c0->seq < c1->seq ? c0 : c1;
+    ColliderState* b = a == c0 ? c1 : c0;
+    PairKey key{a->seq, b->seq, trigger};
+    auto [it, inserted] = pairIndex_.try_emplace(key, 0u);
+    fresh = inserted;
+    if (!inserted) return it->second;
+    std::uint32_t index;
+    if (!freePairs_.empty()) {
+        index = freePairs_.back();
+        freePairs_.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(pairs_.size());
+        pairs_.emplace_back();
+    }
+    it->second = index;
+    Pair& p = pairs_[index];
+    p.key = key;
+    p.side[0] = a;
+    p.side[1] = b;
+    p.inUse = true;
+    p.live = false;
+    p.seenStep = 0;
+    for (int s = 0; s < 2; ++s) {
+        ColliderState* cs = p.side[s];
+        p.prev[s] = NoPair;
+        p.next[s] = cs->pairHead;
+        if (cs->pairHead != NoPair) {
+            Pair& head = pairs_[cs->pairHead];
+            head.prev[SideOf(head.side, cs)] = index;
         }
-    };
-    drop(triggerPairs_);
-    drop(contactPairs_);
+        cs->pairHead = index;
+    }
+    return index;
+}
+
+void PhysicsWorld::RemovePair(std::uint32_t index) {
+    Pair& p = pairs_[index];
+    for (int s = 0; s < 2; ++s) {
+        ColliderState* cs = p.side[s];
+        if (p.prev[s] != NoPair) {
+            Pair& prev = pairs_[p.prev[s]];
+            prev.next[SideOf(prev.side, cs)] = p.next[s];
+        } else {
+            cs->pairHead = p.next[s];
+        }
+        if (p.next[s] != NoPair) {
+            Pair& next = pairs_[p.next[s]];
+            next.prev[SideOf(next.side, cs)] = p.prev[s];
+        }
+    }
+    pairIndex_.erase(p.key);
+    p.inUse = false;
+    p.live = false;
+    ++p.generation;
+    p.side[0] = p.side[1] = nullptr;
+    p.points.clear();
+    freePairs_.push_back(index);
+}
+
+void PhysicsWorld::DropPairsOf(ColliderState& cs) {
+    while (cs.pairHead != NoPair) RemovePair(cs.pairHead);
+}
+
+void PhysicsWorld::AddEvent(EventType t, const Pair& p) {
+    PendingEvent& e = events_.emplace_back();
+    e.type = t;
+    const ColliderState* a = p.side[0];
+    const ColliderState* b = p.side[1];
+    e.a = a->handle;
+    e.b = b->handle;
+    e.seqA = a->seq;
+    e.seqB = b->seq;
+    if (a->body) {
+        e.bodyA = a->body->handle;
+        e.velocityA = a->body->preVelocity;
+    }
+    if (b->body) {
+        e.bodyB = b->body->handle;
+        e.velocityB = b->body->preVelocity;
+    }
+    if (t == EventType::CollisionEnter || t == EventType::CollisionStay) {
+        e.pointsBegin = static_cast<std::uint32_t>(eventPoints_.size());
+        e.pointsCount = static_cast<std::uint32_t>(p.points.size());
+        eventPoints_.insert(eventPoints_.end(), p.points.begin(), p.points.end());
+        e.impulseIntoA = p.impulseIntoA;
+    }
 }
 
 void PhysicsWorld::CollectContacts() {
-    std::map<PairKey, ContactData> touching;
-    std::map<PairKey, PairRecord> overlapping;
+    ++contactPass_;
+    events_.clear();
+    eventPoints_.clear();
+    nextLive_.clear();
+    recheck_.clear();
+
+    // Bodies that woke since the last pass: their kept pairs are looked at again below, in case
+    // they came apart without a contact to show it (a teleport out of a resting pile).
+    for (BodyState* b : woken_)
+        for (auto* list : {&b->solids, &b->triggers})
+            for (ColliderState* cs : *list)
+                for (std::uint32_t i = cs->pairHead; i != NoPair;) {
+                    Pair& p = pairs_[i];
+                    if (!p.live) recheck_.push_back({i, p.generation});
+                    i = p.next[SideOf(p.side, cs)];
+                }
+    woken_.clear();
+
     int n = dispatcher->getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
-        for (int k = 0; k < m->getNumContacts(); ++k) {
-            const btManifoldPoint& p = m->getContactPoint(k);
-            ColliderState* c0 = Resolve(m->getBody0(), p.m_index0);
-            ColliderState* c1 = Resolve(m->getBody1(), p.m_index1);
+        int count = m->getNumContacts();
+        if (count == 0) continue;
+        const btCollisionObject* o0 = m->getBody0();
+        const btCollisionObject* o1 = m->getBody1();
+        // All asleep: the pair stays as it was, without events.
+        if (!o0->isActive() && !o1->isActive()) continue;
+        ColliderState *last0 = nullptr, *last1 = nullptr;
+        std::uint32_t index = NoPair;
+        for (int k = 0; k < count; ++k) {
+            const btManifoldPoint& pt = m->getContactPoint(k);
+            ColliderState* c0 = Resolve(o0, pt.m_index0);
+            ColliderState* c1 = Resolve(o1, pt.m_index1);
             if (!c0 || !c1 || c0 == c1) continue;
-            bool zeroFirst = c0->seq < c1->seq;
-            ColliderState* a = zeroFirst ? c0 : c1;
-            ColliderState* b = zeroFirst ? c1 : c0;
-            PairKey key{a->seq, b->seq};
-            float distance = p.getDistance();
-            if (c0->trigger || c1->trigger) {
-                if (distance <= 0) overlapping.try_emplace(key, PairRecord{a->handle, b->handle, a->seq, b->seq});
-                continue;
+            bool trigger = c0->trigger || c1->trigger;
+            float distance = pt.getDistance();
+            if (trigger ? distance > 0 : distance > ContactOffset) continue;
+            if (c0 != last0 || c1 != last1) {
+                bool fresh;
+                index = FindOrAddPair(c0, c1, trigger, fresh);
+                last0 = c0;
+                last1 = c1;
+                Pair& p = pairs_[index];
+                if (p.seenStep != contactPass_) {
+                    p.seenStep = contactPass_;
+                    p.listened = PairListened(p);
+                    p.points.clear();
+                    p.impulseIntoA = Vec3::zero;
+                    p.fresh = fresh;
+                    nextLive_.push_back({index, p.generation});
+                }
             }
-            if (distance > ContactOffset) continue;
-            auto [it, fresh] = touching.try_emplace(key);
-            ContactData& cd = it->second;
-            if (fresh) {
-                cd.rec = PairRecord{a->handle, b->handle, a->seq, b->seq};
-                cd.ca = a;
-                cd.cb = b;
-            }
+            Pair& p = pairs_[index];
+            if (trigger || !p.listened) continue;
             // Bullet's normal points from body1 into body0.
-            Vector3 intoZero = ToGlm(p.m_normalWorldOnB);
+            bool zeroFirst = p.side[0] == c0;
+            Vector3 intoZero = ToGlm(pt.m_normalWorldOnB);
             Vector3 intoA = zeroFirst ? intoZero : -intoZero;
-            ContactPoint cp;
-            cp.point = (ToGlm(p.getPositionWorldOnA()) + ToGlm(p.getPositionWorldOnB())) * 0.5f;
+            ContactPoint& cp = p.points.emplace_back();
+            cp.point = (ToGlm(pt.getPositionWorldOnA()) + ToGlm(pt.getPositionWorldOnB())) * 0.5f;
             cp.normal = intoA;
-            cp.thisCollider = a->collider;
-            cp.otherCollider = b->collider;
+            cp.thisCollider = p.side[0]->collider;
+            cp.otherCollider = p.side[1]->collider;
             cp.separation = distance;
-            cd.points.push_back(cp);
-            cd.impulseIntoA += intoA * p.getAppliedImpulse();
+            p.impulseIntoA += intoA * pt.getAppliedImpulse();
         }
     }
 
-    auto bodyOf = [](const Collider* c) -> BodyState* {
-        return c && c->state_ ? c->state_->body : nullptr;
-    };
-    auto makeEvent = [&](EventType t, const PairRecord& rec) {
-        PendingEvent e;
-        e.type = t;
-        e.rec = rec;
-        BodyState* ba = bodyOf(rec.a.get());
-        BodyState* bb = bodyOf(rec.b.get());
-        if (ba) {
-            e.bodyA = ba->handle;
-            e.velocityA = ba->preVelocity;
+    // Touching before but not now: apart when a side is awake, else both sleep and it is kept.
+    auto leave = [&](const PairRef& r, bool keepSleeping) {
+        Pair& p = pairs_[r.index];
+        if (!p.inUse || p.generation != r.generation || p.seenStep == contactPass_) return;
+        if (keepSleeping && !Awake(p.side[0]) && !Awake(p.side[1])) {
+            p.live = false;
+            return;
         }
-        if (bb) {
-            e.bodyB = bb->handle;
-            e.velocityB = bb->preVelocity;
-        }
-        return e;
+        if (PairListened(p)) AddEvent(p.key.trigger ? EventType::TriggerExit : EventType::CollisionExit, p);
+        RemovePair(r.index);
     };
+    for (const PairRef& r : livePairs_) leave(r, true);
+    for (const PairRef& r : recheck_) leave(r, true);
 
-    events_.clear();
-    for (auto& [key, rec] : overlapping)
-        events_.push_back(makeEvent(triggerPairs_.count(key) ? EventType::TriggerStay : EventType::TriggerEnter, rec));
-    for (auto& [key, rec] : triggerPairs_)
-        if (!overlapping.count(key)) events_.push_back(makeEvent(EventType::TriggerExit, rec));
-    triggerPairs_ = std::move(overlapping);
-
-    std::map<PairKey, PairRecord> nowTouching;
-    for (auto& [key, cd] : touching) {
-        PendingEvent e = makeEvent(contactPairs_.count(key) ? EventType::CollisionStay : EventType::CollisionEnter, cd.rec);
-        e.points = std::move(cd.points);
-        e.impulseIntoA = cd.impulseIntoA;
-        events_.push_back(std::move(e));
-        nowTouching.emplace(key, cd.rec);
+    for (const PairRef& r : nextLive_) {
+        Pair& p = pairs_[r.index];
+        bool stay = !p.fresh;  // touching before, awake or asleep
+        p.live = true;
+        if (!p.listened) continue;
+        if (p.key.trigger) AddEvent(stay ? EventType::TriggerStay : EventType::TriggerEnter, p);
+        else AddEvent(stay ? EventType::CollisionStay : EventType::CollisionEnter, p);
     }
-    for (auto& [key, rec] : contactPairs_)
-        if (!nowTouching.count(key)) events_.push_back(makeEvent(EventType::CollisionExit, rec));
-    contactPairs_ = std::move(nowTouching);
+    livePairs_.swap(nextLive_);
 
     // Triggers first, then collisions, each in pair order: the same batch run after run.
-    std::stable_sort(events_.begin(), events_.end(), [](const PendingEvent& x, const PendingEvent& y) {
+    std::sort(events_.begin(), events_.end(), [](const PendingEvent& x, const PendingEvent& y) {
         bool tx = x.type <= EventType::TriggerExit, ty = y.type <= EventType::TriggerExit;
         if (tx != ty) return tx;
-        if (x.rec.seqA != y.rec.seqA) return x.rec.seqA < y.rec.seqA;
-        return x.rec.seqB < y.rec.seqB;
+        if (x.seqA != y.seqA) return x.seqA < y.seqA;
+        return x.seqB < y.seqB;
     });
 }
 
-void PhysicsWorld::Dispatch(std::vector<PendingEvent>& events) {
-    for (PendingEvent& e : events) {
+void PhysicsWorld::Dispatch() {
+    for (std::size_t ei = 0; ei < events_.size(); ++ei) {
+        const PendingEvent& e = events_[ei];
         for (int side = 0; side < 2; ++side) {
-            const Ptr<Collider>& self = side == 0 ? e.rec.a : e.rec.b;
-            const Ptr<Collider>& other = side == 0 ? e.rec.b : e.rec.a;
-            std::uint64_t selfSeq = side == 0 ? e.rec.seqA : e.rec.seqB;
-            std::uint64_t otherSeq = side == 0 ? e.rec.seqB : e.rec.seqA;
+            const Ptr<Collider>& self = side == 0 ? e.a : e.b;
+            const Ptr<Collider>& other = side == 0 ? e.b : e.a;
+            std::uint64_t selfSeq = side == 0 ? e.seqA : e.seqB;
+            std::uint64_t otherSeq = side == 0 ? e.seqB : e.seqA;
             if (!StillPaired(self, selfSeq) || !StillPaired(other, otherSeq)) break;
             Collider* selfCol = self.get();
             Rigidbody* selfBody = (side == 0 ? e.bodyA : e.bodyB).get();
@@ -135,7 +273,10 @@ void PhysicsWorld::Dispatch(std::vector<PendingEvent>& events) {
 
             Collision collision;
             bool isCollision = e.type >= EventType::CollisionEnter;
-            if (isCollision) {
+            bool built = false;
+            auto build = [&] {
+                if (built || !isCollision) return;
+                built = true;
                 Collider* otherCol = other.get();
                 collision.collider = otherCol;
                 collision.gameObject = otherCol->gameObject();
@@ -145,20 +286,26 @@ void PhysicsWorld::Dispatch(std::vector<PendingEvent>& events) {
                 Vector3 vOther = side == 0 ? e.velocityB : e.velocityA;
                 collision.relativeVelocity = vOther - vSelf;
                 collision.impulse = side == 0 ? e.impulseIntoA : -e.impulseIntoA;
-                collision.contacts = e.points;
+                auto first = eventPoints_.begin() + e.pointsBegin;
+                collision.contacts.assign(first, first + e.pointsCount);
                 if (side == 1)
                     for (ContactPoint& cp : collision.contacts) {
                         cp.normal = -cp.normal;
                         std::swap(cp.thisCollider, cp.otherCollider);
                     }
-            }
+            };
 
             for (GameObject* go : receivers) {
                 if (!go) continue;
                 Ptr<GameObject> goHandle(go);
-                std::vector<Ptr<Behaviour>> list;
+                receivers_.clear();
                 for (auto& c : go->components())
-                    if (auto* b = dynamic_cast<Behaviour*>(c.get())) list.emplace_back(b);
+                    if (auto* b = dynamic_cast<Behaviour*>(c.get())) receivers_.emplace_back(b);
+                if (receivers_.empty()) continue;
+                build();
+                // The hooks may reach back into physics; they get their own copy of the list.
+                std::vector<Ptr<Behaviour>> list;
+                list.swap(receivers_);
                 for (auto& h : list) {
                     GameObject* g = goHandle.get();
                     if (!g || !g->activeInHierarchy() || g->destroyRequested()) break;
@@ -180,6 +327,8 @@ void PhysicsWorld::Dispatch(std::vector<PendingEvent>& events) {
                         Debug::LogException(ex);
                     }
                 }
+                list.clear();
+                receivers_.swap(list);
             }
         }
     }

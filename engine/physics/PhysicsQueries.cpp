@@ -4,7 +4,9 @@
 #include <cmath>
 #include <set>
 
+#include <BulletCollision/CollisionShapes/btTriangleCallback.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <LinearMath/btConvexHullComputer.h>
 
 #include "engine/base/Log.h"
 #include "engine/physics/internal/PhysicsWorld.h"
@@ -12,6 +14,74 @@
 namespace engine {
 
 namespace physics_internal {
+
+std::unique_ptr<HullGeometry> HullGeometry::Build(const std::vector<btScalar>& points) {
+    int count = static_cast<int>(points.size() / 3);
+    if (count < 3) return nullptr;
+    btConvexHullComputer hc;
+    hc.compute(points.data(), static_cast<int>(3 * sizeof(btScalar)), count, 0, 0);
+    if (hc.faces.size() == 0) return nullptr;
+    auto h = std::make_unique<HullGeometry>();
+    glm::dvec3 centre(0);
+    // The computer works on a grid and hands back rounded corners: each is taken back to the
+    // input point it stands for.
+    for (int i = 0; i < hc.vertices.size(); ++i) {
+        const btVector3& v = hc.vertices[i];
+        int nearest = 0;
+        btScalar best = BT_LARGE_FLOAT;
+        for (int k = 0; k < count; ++k) {
+            btVector3 p(points[3 * k], points[3 * k + 1], points[3 * k + 2]);
+            btScalar d2 = (p - v).length2();
+            if (d2 < best) {
+                best = d2;
+                nearest = k;
+            }
+        }
+        const btScalar* p = &points[3 * static_cast<std::size_t>(nearest)];
+        h->vertices.emplace_back(p[0], p[1], p[2]);
+        centre += h->vertices.back();
+    }
+    centre /= static_cast<double>(h->vertices.size());
+    for (int f = 0; f < hc.faces.size(); ++f) {
+        Face face;
+        face.first = static_cast<std::uint32_t>(h->loops.size());
+        const btConvexHullComputer::Edge* first = &hc.edges[hc.faces[f]];
+        const btConvexHullComputer::Edge* e = first;
+        do {
+            h->loops.push_back(static_cast<std::uint32_t>(e->getSourceVertex()));
+            e = e->getNextEdgeOfFace();
+        } while (e != first && h->loops.size() - face.first <= h->vertices.size());
+        face.count = static_cast<std::uint32_t>(h->loops.size() - face.first);
+        // The face's plane by Newell's method, turned outward.
+        glm::dvec3 n(0), mid(0);
+        for (std::uint32_t i = 0; i < face.count; ++i) {
+            const glm::dvec3& p = h->vertices[h->loops[face.first + i]];
+            const glm::dvec3& q = h->vertices[h->loops[face.first + (i + 1) % face.count]];
+            n.x += (p.y - q.y) * (p.z + q.z);
+            n.y += (p.z - q.z) * (p.x + q.x);
+            n.z += (p.x - q.x) * (p.y + q.y);
+            mid += p;
+        }
+        double len = glm::length(n);
+        if (face.count < 3 || len < 1e-12) {
+            h->loops.resize(face.first);
+            continue;
+        }
+        n /= len;
+        mid /= static_cast<double>(face.count);
+        // (A flat hull has its two faces through its centre: they keep the loops' turn.)
+        if (glm::dot(n, mid - centre) < -1e-9 * (1 + glm::length(mid - centre))) n = -n;
+        face.normal = n;
+        face.offset = glm::dot(n, mid);
+        h->faces.push_back(face);
+    }
+    for (int i = 0; i < hc.edges.size(); ++i) {
+        int a = hc.edges[i].getSourceVertex(), b = hc.edges[i].getTargetVertex();
+        if (a < b) h->edges.emplace_back(static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b));
+    }
+    if (h->faces.empty()) return nullptr;
+    return h;
+}
 
 bool QueryFilter::Accepts(const ColliderState* cs) const {
     if (!cs || !cs->collider) return false;
@@ -165,6 +235,240 @@ bool SphereBox(const btTransform& tr, const btVector3& half, float r, const btVe
     return found;
 }
 
+// ---- exact casts against hulls and triangle meshes, in double precision in the shape's frame
+// (Bullet's convex casts see these shapes grown by their margin, and drift when they are large).
+
+using D3 = glm::dvec3;
+
+D3 ToD(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btVector3 ToBtV(const D3& v) {
+    return btVector3(static_cast<btScalar>(v.x), static_cast<btScalar>(v.y), static_cast<btScalar>(v.z));
+}
+
+// A ray in a shape's frame: origin and unit direction in local coordinates.
+struct LocalRay {
+    glm::dmat3 basis;  // local to world rotation
+    D3 origin, dir;
+    LocalRay(const btTransform& tr, const btVector3& o, const btVector3& d) {
+        const btMatrix3x3& b = tr.getBasis();
+        for (int c = 0; c < 3; ++c)
+            for (int r = 0; r < 3; ++r) basis[c][r] = b[r][c];
+        glm::dmat3 inv = glm::transpose(basis);
+        origin = inv * (ToD(o) - ToD(tr.getOrigin()));
+        dir = inv * ToD(d);
+    }
+    btVector3 WorldNormal(const D3& n) const { return ToBtV(basis * n); }
+};
+
+double SegmentDistance(const D3& p, const D3& a, const D3& b) {
+    D3 ab = b - a;
+    double len2 = glm::dot(ab, ab);
+    double s = len2 > 0 ? std::clamp(glm::dot(p - a, ab) / len2, 0.0, 1.0) : 0.0;
+    return glm::length(p - (a + ab * s));
+}
+
+bool RaySphereD(const D3& c, double r, const D3& o, const D3& d, double maxT, double& t, D3& n) {
+    D3 oc = o - c;
+    double cc = glm::dot(oc, oc) - r * r;
+    if (cc < 0) return false;
+    double b = glm::dot(oc, d);
+    double disc = b * b - cc;
+    if (disc < 0) return false;
+    double hit = -b - std::sqrt(disc);
+    if (hit < 0 || hit > maxT) return false;
+    t = hit;
+    n = (o + d * hit - c) / r;
+    return true;
+}
+
+// Entry into the capsule around a-b; the caller has made sure the ray starts outside it.
+bool RayCapsuleD(const D3& a, const D3& b, double r, const D3& o, const D3& d, double maxT, double& t, D3& n) {
+    D3 ab = b - a;
+    double len = glm::length(ab);
+    bool found = false;
+    if (len > 1e-12) {
+        D3 u = ab / len;
+        D3 m = o - a;
+        D3 dd = d - u * glm::dot(d, u), mm = m - u * glm::dot(m, u);
+        double A = glm::dot(dd, dd);
+        if (A > 1e-18) {
+            double B = 2 * glm::dot(mm, dd), C = glm::dot(mm, mm) - r * r;
+            double disc = B * B - 4 * A * C;
+            if (disc >= 0) {
+                double hit = (-B - std::sqrt(disc)) / (2 * A);
+                double sAxis = glm::dot(m + d * hit, u);
+                if (hit >= 0 && hit <= maxT && sAxis >= 0 && sAxis <= len) {
+                    t = hit;
+                    n = (o + d * hit - (a + u * sAxis)) / r;
+                    maxT = hit;
+                    found = true;
+                }
+            }
+        }
+    }
+    double tc;
+    D3 nc;
+    for (const D3* cap : {&a, &b})
+        if (RaySphereD(*cap, r, o, d, maxT, tc, nc)) {
+            t = tc;
+            n = nc;
+            maxT = tc;
+            found = true;
+        }
+    return found;
+}
+
+// Whether q (on the plane of a convex polygon with normal n) lies inside it, edges included.
+template <class Vertex>
+bool InPolygon(const D3& q, const D3& n, int count, Vertex vertex) {
+    bool pos = false, neg = false;
+    for (int i = 0; i < count; ++i) {
+        const D3 a = vertex(i), b = vertex((i + 1) % count);
+        D3 e = b - a;
+        double el = glm::length(e);
+        if (el <= 0) continue;
+        double side = glm::dot(glm::cross(e, q - a), n) / el;  // signed distance to the edge line
+        if (side > 1e-6) pos = true;
+        if (side < -1e-6) neg = true;
+        if (pos && neg) return false;
+    }
+    return true;
+}
+
+// A sphere of radius r (0: a ray) swept from o along d against a convex polygon seen from the
+// side its normal points to. Reports the entry through the polygon grown by r along n.
+template <class Vertex>
+bool SweepFace(const D3& n, double offset, int count, Vertex vertex, const D3& o, const D3& d, double r, double maxT,
+               double& t) {
+    double height = glm::dot(n, o) - offset;
+    double vn = glm::dot(n, d);
+    if (height < r || vn >= 0) return false;
+    double hit = (height - r) / -vn;
+    if (hit > maxT) return false;
+    if (!InPolygon(o + d * hit - n * r, n, count, vertex)) return false;
+    t = hit;
+    return true;
+}
+
+// Exact ray (r = 0) or sphere sweep against a convex hull; a cast that starts inside (or within
+// r of it) misses.
+bool CastHull(const HullGeometry& h, const LocalRay& ray, double r, double maxT, double& t, D3& n) {
+    const D3& o = ray.origin;
+    const D3& d = ray.dir;
+    if (r <= 0) {
+        double enter = -1e300, exit = maxT;
+        int best = -1;
+        bool inside = true;
+        for (std::size_t i = 0; i < h.faces.size(); ++i) {
+            const auto& f = h.faces[i];
+            double dist = f.offset - glm::dot(f.normal, o);  // >= 0 on the inner side
+            double denom = glm::dot(f.normal, d);
+            if (dist < 0) inside = false;
+            if (std::abs(denom) < 1e-15) {
+                if (dist < 0) return false;
+                continue;
+            }
+            double tp = dist / denom;
+            if (denom < 0) {
+                if (tp > enter) {
+                    enter = tp;
+                    best = static_cast<int>(i);
+                }
+            } else if (tp < exit) {
+                exit = tp;
+            }
+            if (enter > exit) return false;
+        }
+        if (inside || best < 0 || enter < 0 || enter > maxT) return false;
+        t = enter;
+        n = h.faces[static_cast<std::size_t>(best)].normal;
+        return true;
+    }
+    // Inside the hull, or within r of a face or an edge: it starts touching.
+    bool insideHull = true;
+    for (const auto& f : h.faces)
+        if (glm::dot(f.normal, o) - f.offset > 0) insideHull = false;
+    if (insideHull) return false;
+    for (const auto& f : h.faces) {
+        double height = glm::dot(f.normal, o) - f.offset;
+        auto vertex = [&](int i) { return h.vertices[h.loops[f.first + static_cast<std::uint32_t>(i)]]; };
+        if (height >= 0 && height < r && InPolygon(o - f.normal * height, f.normal, static_cast<int>(f.count), vertex))
+            return false;
+    }
+    for (const auto& [a, b] : h.edges)
+        if (SegmentDistance(o, h.vertices[a], h.vertices[b]) < r) return false;
+    bool found = false;
+    double best = maxT, tc;
+    D3 nc;
+    for (const auto& f : h.faces) {
+        auto vertex = [&](int i) { return h.vertices[h.loops[f.first + static_cast<std::uint32_t>(i)]]; };
+        if (SweepFace(f.normal, f.offset, static_cast<int>(f.count), vertex, o, d, r, best, tc)) {
+            best = tc;
+            n = f.normal;
+            found = true;
+        }
+    }
+    for (const auto& [a, b] : h.edges)
+        if (RayCapsuleD(h.vertices[a], h.vertices[b], r, o, d, best, tc, nc)) {
+            best = tc;
+            n = nc;
+            found = true;
+        }
+    if (found) t = best;
+    return found;
+}
+
+// Exact sphere sweep against the triangles of a mesh, both faces of each; a triangle the sphere
+// starts touching is passed over (the sweep reports the start overlap on its own).
+struct TriangleSweep : btTriangleCallback {
+    D3 o, d;
+    double r, best;
+    bool found = false;
+    D3 normal{0};
+    TriangleSweep(const LocalRay& ray, double radius, double maxT) : o(ray.origin), d(ray.dir), r(radius), best(maxT) {}
+    void processTriangle(btVector3* tri, int, int) override {
+        const D3 v[3] = {ToD(tri[0]), ToD(tri[1]), ToD(tri[2])};
+        D3 n = glm::cross(v[1] - v[0], v[2] - v[0]);
+        double len = glm::length(n);
+        if (len < 1e-12) return;
+        n /= len;
+        auto vertex = [&](int i) { return v[i]; };
+        double height = glm::dot(n, o - v[0]);
+        if (std::abs(height) < r && InPolygon(o - n * height, n, 3, vertex)) return;
+        for (int i = 0; i < 3; ++i)
+            if (SegmentDistance(o, v[i], v[(i + 1) % 3]) < r) return;
+        double tc;
+        D3 nc;
+        for (double side : {1.0, -1.0}) {
+            D3 fn = n * side;
+            if (SweepFace(fn, glm::dot(fn, v[0]), 3, vertex, o, d, r, best, tc)) {
+                best = tc;
+                normal = fn;
+                found = true;
+            }
+        }
+        for (int i = 0; i < 3; ++i)
+            if (RayCapsuleD(v[i], v[(i + 1) % 3], r, o, d, best, tc, nc)) {
+                best = tc;
+                normal = nc;
+                found = true;
+            }
+    }
+};
+
+bool SweepMesh(const btBvhTriangleMeshShape& mesh, const LocalRay& ray, double r, double maxT, double& t, D3& n) {
+    TriangleSweep sweep(ray, r, maxT);
+    btVector3 from = ToBtV(ray.origin), to = ToBtV(ray.origin + ray.dir * maxT);
+    // Bullet's box cast is conservative; a little slack covers the float rounding of the ends.
+    btScalar reach = static_cast<btScalar>(r) + 0.01f;
+    btVector3 box(reach, reach, reach);
+    const_cast<btBvhTriangleMeshShape&>(mesh).performConvexcast(&sweep, from, to, -box, box);
+    if (!sweep.found) return false;
+    t = sweep.best;
+    n = sweep.normal;
+    return true;
+}
+
 struct OverlapCollector : btCollisionWorld::ContactResultCallback {
     const QueryFilter& filter;
     const btCollisionObject* probe;
@@ -198,6 +502,10 @@ struct PhysicsWorld::Cast {
     float radius = 0;                       // sphere sweeps
     const btConvexShape* shape = nullptr;   // other sweeps
     btQuaternion orientation = btQuaternion::getIdentity();
+    // The shape with its radius less MeshMargin (capsules): against hulls and meshes, which
+    // Bullet's casts see grown by that margin.
+    const btConvexShape* shrunk = nullptr;
+    float shrunkBy = 0;
     bool IsRay() const { return !shape && radius <= 0; }
     bool IsSphere() const { return !shape && radius > 0; }
 };
@@ -222,6 +530,24 @@ bool PhysicsWorld::CastAgainst(const Cast& c, ColliderState& cs, const btCollisi
         btVector3 a, b;
         CapsuleEnds(*cap, tr, a, b);
         hit = RayCapsule(a, b, cap->getRadius() + c.radius, c.origin, c.dir, maxT, t, n);
+    } else if (!c.shape && type == CONVEX_HULL_SHAPE_PROXYTYPE && cs.hull) {
+        LocalRay ray(tr, c.origin, c.dir);
+        double td;
+        D3 nd;
+        hit = CastHull(*cs.hull, ray, c.radius, maxT, td, nd);
+        if (hit) {
+            t = static_cast<float>(td);
+            n = ray.WorldNormal(nd);
+        }
+    } else if (c.IsSphere() && type == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+        LocalRay ray(tr, c.origin, c.dir);
+        double td;
+        D3 nd;
+        hit = SweepMesh(*static_cast<const btBvhTriangleMeshShape*>(shape), ray, c.radius, maxT, td, nd);
+        if (hit) {
+            t = static_cast<float>(td);
+            n = ray.WorldNormal(nd);
+        }
     } else if (c.IsRay()) {
         struct One : btCollisionWorld::RayResultCallback {
             float best = 2;
@@ -250,6 +576,12 @@ bool PhysicsWorld::CastAgainst(const Cast& c, ColliderState& cs, const btCollisi
     } else {
         btSphereShape sphere(c.radius);
         const btConvexShape* moving = c.shape ? c.shape : &sphere;
+        bool grown = type == CONVEX_HULL_SHAPE_PROXYTYPE || type == TRIANGLE_MESH_SHAPE_PROXYTYPE;
+        float lessRadius = 0;
+        if (grown && c.shrunk) {
+            moving = c.shrunk;
+            lessRadius = c.shrunkBy;
+        }
         struct One : btCollisionWorld::ConvexResultCallback {
             float best = 2;
             btVector3 normal, point;
@@ -270,7 +602,15 @@ bool PhysicsWorld::CastAgainst(const Cast& c, ColliderState& cs, const btCollisi
             hit = pointKnown = true;
             t = one.best * maxT;
             n = one.normal;
-            point = one.point;
+            if (n.length2() > 0) n.normalize();
+            // The touch point lies on the margin; the shape itself is that much further in. A
+            // cast shrunk by less than the margin touches a little early.
+            point = one.point - n * (grown ? MeshMargin : 0.0f);
+            if (grown) {
+                float early = MeshMargin - lessRadius;
+                float cosine = -n.dot(c.dir);
+                if (early > 0 && cosine > 0.05f) t = std::min(maxT, t + early / cosine);
+            }
         }
     }
     if (!hit) return false;
@@ -378,8 +718,20 @@ std::vector<QueryHit> PhysicsWorld::SweepHits(const btConvexShape& shape, const 
     c.dir = ToBt(dir);
     c.length = length;
     c.orientation = ToBt(orientation);
-    if (shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE) c.radius = static_cast<const btSphereShape&>(shape).getRadius();
-    else c.shape = &shape;
+    std::unique_ptr<btCapsuleShape> shrunk;
+    if (shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        c.radius = static_cast<const btSphereShape&>(shape).getRadius();
+    } else {
+        c.shape = &shape;
+        if (shape.getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
+            auto& cap = static_cast<const btCapsuleShape&>(shape);
+            float r = cap.getRadius();
+            float less = r > 2 * MeshMargin ? MeshMargin : r * 0.5f;
+            shrunk = std::make_unique<btCapsuleShape>(r - less, 2 * cap.getHalfHeight());
+            c.shrunk = shrunk.get();
+            c.shrunkBy = less;
+        }
+    }
     auto swept = CastHits(c, f, all, &atStart);
     hits.insert(hits.end(), swept.begin(), swept.end());
     SortAndDedupe(hits);
@@ -539,7 +891,7 @@ void Physics::SetGravity(const Vector3& g) {
     PhysicsWorld& w = W();
     w.gravity = g;
     w.world->setGravity(ToBt(g));
-    for (auto& b : w.bodies)
+    for (physics_internal::BodyState* b : w.bodies)
         if (b->inWorld && b->dynamic()) b->body->activate(true);
 }
 
@@ -562,7 +914,7 @@ bool Physics::GetIgnoreLayerCollision(int layer1, int layer2) {
 
 void Physics::ResetCollisionMatrix() { physics_internal::ResetLayerMatrix(); }
 
-void Physics::SyncTransforms() { W().PrepareQuery(true); }
+void Physics::SyncTransforms() { W().PrepareQuery(); }
 
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, LayerMask layerMask,
                       QueryTriggerInteraction q) {

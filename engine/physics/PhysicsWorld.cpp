@@ -49,12 +49,6 @@ void InsertBySeq(std::vector<T*>& list, T* item) {
     list.insert(it, item);
 }
 
-template <class T>
-void EraseOwned(std::vector<std::unique_ptr<T>>& list, const T* item) {
-    auto it = std::find_if(list.begin(), list.end(), [&](const std::unique_ptr<T>& p) { return p.get() == item; });
-    if (it != list.end()) list.erase(it);
-}
-
 void ClearPair(btBroadphasePair& pair) {
     if (!pair.m_algorithm) return;
     btManifoldArray manifolds;
@@ -65,6 +59,8 @@ void ClearPair(btBroadphasePair& pair) {
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
     auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    // Both asleep (statics count as asleep): Bullet skips the pair, and so do we.
+    if (!o0->isActive() && !o1->isActive()) return;
     auto* r0 = static_cast<ObjectRef*>(o0->getUserPointer());
     auto* r1 = static_cast<ObjectRef*>(o1->getUserPointer());
     // Joined bodies: drop what they had, or stale contacts would keep pushing them apart.
@@ -164,6 +160,8 @@ void PhysicsWorld::FilterContacts() {
     int n = dispatcher->getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+        // A sleeping pair was not refreshed; its points were filtered while it was awake.
+        if (!m->getBody0()->isActive() && !m->getBody1()->isActive()) continue;
         for (int k = m->getNumContacts() - 1; k >= 0; --k) {
             btManifoldPoint& p = m->getContactPoint(k);
             ColliderState* a = Resolve(m->getBody0(), p.m_index0);
@@ -204,14 +202,14 @@ PhysicsWorld::~PhysicsWorld() {
     // Components unregister before the world's subsystems go; this only frees Bullet's side.
     for (auto& j : joints)
         if (j->constraint) world->removeConstraint(j->constraint.get());
-    for (auto& b : bodies)
+    for (BodyState* b : bodies)
         if (b->inWorld) world->removeRigidBody(b->body.get());
-    for (auto& c : colliders)
+    for (ColliderState* c : colliders)
         if (c->objectInWorld) world->removeCollisionObject(c->object.get());
     joints.clear();
-    colliders.clear();
-    wheels.clear();
-    bodies.clear();
+    colliders.Clear();
+    wheels.Clear();
+    bodies.Clear();
     retiredShapes.clear();
     world.reset();
     solver.reset();
@@ -225,59 +223,108 @@ PhysicsWorld* PhysicsWorld::Find() { return World::Current().Find<PhysicsWorld>(
 
 // ---------------------------------------------------------------- registration
 
+void PhysicsWorld::QueueStructure(ColliderState& cs) {
+    if (cs.pendingIndex < 0) {
+        cs.pendingIndex = static_cast<int>(pending.size());
+        pending.push_back(&cs);
+    }
+    structureDirty = true;
+}
+
+void PhysicsWorld::UnqueueStructure(ColliderState& cs) {
+    if (cs.pendingIndex < 0) return;
+    pending[static_cast<std::size_t>(cs.pendingIndex)] = nullptr;
+    cs.pendingIndex = -1;
+}
+
+// Colliders at and below `root` may belong to another body now.
+void PhysicsWorld::QueueSubtree(const Transform* root) {
+    walk_.clear();
+    walk_.push_back(root);
+    while (!walk_.empty()) {
+        const Transform* t = walk_.back();
+        walk_.pop_back();
+        auto it = objectStates.find(t->gameObject());
+        if (it != objectStates.end())
+            for (ColliderState* cs : it->second.colliders) QueueStructure(*cs);
+        for (const Transform* ch : t->children()) walk_.push_back(ch);
+    }
+}
+
+void PhysicsWorld::ForgetState(const GameObject* go, ColliderState* cs, BodyState* b, JointState* j) {
+    auto it = objectStates.find(go);
+    if (it == objectStates.end()) return;
+    ObjectStates& os = it->second;
+    if (cs) std::erase(os.colliders, cs);
+    if (b && os.body == b) os.body = nullptr;
+    if (j) std::erase(os.joints, j);
+    if (os.empty()) objectStates.erase(it);
+}
+
 void PhysicsWorld::Register(Collider& c) {
     if (c.state_) return;
     GameObject* go = c.gameObject();
     if (!go || !go->activeInHierarchy() || !c.enabled()) return;
-    auto cs = std::make_unique<ColliderState>();
+    auto up = std::make_unique<ColliderState>();
+    ColliderState* cs = up.get();
     cs->collider = &c;
     cs->handle = Ptr<Collider>(&c);
     cs->seq = nextSeq++;
     cs->wheel = c.shapeType() == Collider::Shape::Wheel;
     cs->trigger = c.isTrigger();
-    cs->ref.collider = cs.get();
-    c.state_ = cs.get();
-    (cs->wheel ? wheels : colliders).push_back(std::move(cs));
-    structureDirty = true;
+    cs->ref.collider = cs;
+    c.state_ = cs;
+    if (cs->wheel) {
+        wheels.Add(std::move(up));
+        return;
+    }
+    colliders.Add(std::move(up));
+    StatesOf(go).colliders.push_back(cs);
+    QueueStructure(*cs);
 }
 
 void PhysicsWorld::Unregister(Collider& c) {
     ColliderState* cs = c.state_;
     if (!cs) return;
     c.state_ = nullptr;
-    // Pairs are forgotten without exit events; a later registration gets a new seq, so a
-    // stale pair can never match it again.
-    DropPairsOf(cs->seq);
-    if (!cs->wheel) {
-        bool wasChild = cs->body && cs->childIndex >= 0;
-        Detach(*cs);
-        // A compound may still point at the shape until its body is rebuilt.
-        if (wasChild && cs->shape) retiredShapes.push_back(std::move(cs->shape));
-        EraseOwned(colliders, cs);
-    } else {
-        EraseOwned(wheels, cs);
+    if (cs->wheel) {
+        wheels.Remove(cs);
+        return;
     }
-    structureDirty = true;
+    // Pairs are forgotten without exit events; a later registration gets a new seq, so nothing
+    // of this one can match it again.
+    DropPairsOf(*cs);
+    UnqueueStructure(*cs);
+    bool wasChild = cs->body && cs->childIndex >= 0;
+    Detach(*cs);
+    // A compound may still point at the shape until its body is rebuilt.
+    if (wasChild && cs->shape) retiredShapes.push_back(std::move(cs->shape));
+    ForgetState(c.gameObject(), cs, nullptr, nullptr);
+    colliders.Remove(cs);
 }
 
 void PhysicsWorld::Register(Rigidbody& rb) {
     if (rb.state_) return;
     GameObject* go = rb.gameObject();
     if (!go || !go->activeInHierarchy()) return;
-    if (bodyByObject.count(go)) {
+    ObjectStates& os = StatesOf(go);
+    if (os.body) {
         Debug::LogError("'" + go->name() + "' has more than one Rigidbody; the extra one is ignored");
         return;
     }
-    auto bs = std::make_unique<BodyState>();
+    auto up = std::make_unique<BodyState>();
+    BodyState* bs = up.get();
     bs->rb = &rb;
     bs->handle = Ptr<Rigidbody>(&rb);
     bs->seq = nextSeq++;
-    bs->ref.body = bs.get();
+    bs->ref.body = bs;
     bs->compound = std::make_unique<btCompoundShape>();
-    rb.state_ = bs.get();
-    bodyByObject[go] = bs.get();
-    bodies.push_back(std::move(bs));
+    rb.state_ = bs;
+    os.body = bs;
+    bodies.Add(std::move(up));
+    ++aboveEpoch_;
     structureDirty = true;
+    QueueSubtree(rb.transform());
 }
 
 void PhysicsWorld::Unregister(Rigidbody& rb) {
@@ -299,30 +346,36 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
         cs->body = nullptr;
         cs->attached = false;
         cs->childIndex = -1;
+        QueueStructure(*cs);
     }
-    for (auto& w : wheels)
+    for (ColliderState* w : wheels)
         if (w->body == bs) w->body = nullptr;
     RemoveBodyFromWorld(*bs);
-    bodyByObject.erase(rb.gameObject());
+    if (bs->moveListed) std::erase(moveRequests, bs);
+    if (bs->movedSinceStep) std::erase(kinematicsToStep_, bs);
+    if (rb.pending_.any) std::erase(pendingForces_, bs);
+    std::erase(woken_, bs);
+    ForgetState(rb.gameObject(), nullptr, bs, nullptr);
+    ++aboveEpoch_;
     // A body that comes back starts at rest.
     rb.velocity_ = Vec3::zero;
     rb.angularVelocity_ = Vec3::zero;
     rb.pending_ = {};
     rb.hasMovePosition_ = rb.hasMoveRotation_ = false;
-    EraseOwned(bodies, bs);
+    bodies.Remove(bs);
     structureDirty = true;
 }
 
 void PhysicsWorld::ColliderShapeChanged(Collider& c) {
-    if (!c.state_) return;
+    if (!c.state_ || c.state_->wheel) return;
     c.state_->shapeDirty = true;
-    structureDirty = true;
+    QueueStructure(*c.state_);
 }
 
 void PhysicsWorld::ColliderTriggerChanged(Collider& c) {
     if (!c.state_ || c.state_->wheel) return;
     c.state_->attached = false;
-    structureDirty = true;
+    QueueStructure(*c.state_);
 }
 
 void PhysicsWorld::BodyStructureChanged(Rigidbody& rb) {
@@ -348,22 +401,30 @@ void PhysicsWorld::BodyConstraintsChanged(Rigidbody& rb) {
     b->body->activate(true);
 }
 
+void PhysicsWorld::MoveRequested(BodyState& b) {
+    if (b.moveListed) return;
+    b.moveListed = true;
+    moveRequests.push_back(&b);
+}
+
 void PhysicsWorld::OnObjectDeactivated(GameObject& go) {
-    // Disable hooks already unregistered enabled components; this catches the rest.
-    for (auto& c : go.components()) {
-        if (auto* col = dynamic_cast<Collider*>(c.get())) Unregister(*col);
-        else if (auto* rb = dynamic_cast<Rigidbody*>(c.get())) Unregister(*rb);
-        else if (auto* j = dynamic_cast<Joint*>(c.get())) Unregister(*j);
-    }
+    // Disable hooks already unregistered enabled components; this catches the rest (colliders
+    // enabled after the object's activation pass their hooks by).
+    auto it = objectStates.find(&go);
+    if (it == objectStates.end()) return;
+    ObjectStates left = it->second;
+    for (ColliderState* cs : left.colliders) Unregister(*cs->collider);
+    if (left.body) Unregister(*left.body->rb);
+    for (JointState* j : left.joints) Unregister(*j->joint);
 }
 
 // ---------------------------------------------------------------- structure
 
 BodyState* PhysicsWorld::FindBodyFor(const Transform* t) const {
-    if (bodyByObject.empty()) return nullptr;
+    if (bodies.empty()) return nullptr;
     for (; t; t = t->parent()) {
-        auto it = bodyByObject.find(t->gameObject());
-        if (it != bodyByObject.end()) return it->second;
+        auto it = objectStates.find(t->gameObject());
+        if (it != objectStates.end() && it->second.body) return it->second.body;
     }
     return nullptr;
 }
@@ -373,34 +434,38 @@ void PhysicsWorld::EnsureStructure() {
 }
 
 void PhysicsWorld::ProcessStructure() {
-    structureDirty = false;
-    for (auto& up : colliders) {
-        ColliderState& cs = *up;
-        BodyState* target = cs.attached ? cs.body : FindBodyFor(cs.collider->transform());
-        // Exact triangles only for static solid meshes: on a body or as a trigger (which must see
-        // what is wholly inside) a mesh uses its hull.
-        bool hullOnly = target != nullptr || cs.collider->isTrigger();
-        if (cs.collider->shapeType() == Collider::Shape::Mesh) {
-            auto* mc = static_cast<MeshCollider*>(cs.collider);
-            bool wantHull = mc->convex() || hullOnly;
-            bool isHull = cs.shape && cs.shape->getShapeType() == CONVEX_HULL_SHAPE_PROXYTYPE;
-            if (cs.shape && wantHull != isHull) cs.shapeDirty = true;
-        }
-        if (cs.shapeDirty) RebuildShape(cs, hullOnly);
-        if (!cs.attached) Reattach(cs, target);
-    }
-    for (auto& b : bodies)
-        if (b->dirty) RebuildBody(*b);
-    for (auto& j : joints) EnsureJoint(*j);
-    retiredShapes.clear();
-    // Rebuilding can itself flag more work (a scale change seen while rebuilding).
-    if (structureDirty) {
+    std::vector<ColliderState*> work;
+    // Placing can flag more work (a body to rebuild, a scale change seen while rebuilding).
+    for (int round = 0; round < 4 && structureDirty; ++round) {
         structureDirty = false;
-        for (auto& b : bodies)
+        work.clear();
+        work.swap(pending);
+        std::erase(work, nullptr);
+        // Registration order, whatever order the work was queued in: runs repeat exactly.
+        std::sort(work.begin(), work.end(), [](const ColliderState* a, const ColliderState* b) { return a->seq < b->seq; });
+        for (ColliderState* cs : work) cs->pendingIndex = -1;
+        for (ColliderState* p : work) {
+            ColliderState& cs = *p;
+            BodyState* target = FindBodyFor(cs.collider->transform());
+            if (cs.attached && (target != cs.body || cs.trigger != cs.collider->isTrigger())) cs.attached = false;
+            // Exact triangles only for static solid meshes: on a body or as a trigger (which must
+            // see what is wholly inside) a mesh uses its hull.
+            bool hullOnly = target != nullptr || cs.collider->isTrigger();
+            if (cs.collider->shapeType() == Collider::Shape::Mesh) {
+                auto* mc = static_cast<MeshCollider*>(cs.collider);
+                bool wantHull = mc->convex() || hullOnly;
+                bool isHull = cs.shape && cs.shape->getShapeType() == CONVEX_HULL_SHAPE_PROXYTYPE;
+                if (cs.shape && wantHull != isHull) cs.shapeDirty = true;
+            }
+            if (cs.shapeDirty) RebuildShape(cs, hullOnly);
+            if (!cs.attached) Reattach(cs, target);
+        }
+        for (BodyState* b : bodies)
             if (b->dirty) RebuildBody(*b);
         for (auto& j : joints) EnsureJoint(*j);
-        retiredShapes.clear();
     }
+    retiredShapes.clear();
+    CountStaticChurn();
 }
 
 void PhysicsWorld::RebuildShape(ColliderState& cs, bool hullOnly) {
@@ -413,6 +478,7 @@ void PhysicsWorld::RebuildShape(ColliderState& cs, bool hullOnly) {
     float volume = 0;
     Vector3 center{0};
     constexpr float tiny = 1e-4f;
+    cs.hull.reset();
     switch (c.shapeType()) {
         case Collider::Shape::Box: {
             auto& box = static_cast<BoxCollider&>(c);
@@ -477,8 +543,9 @@ void PhysicsWorld::RebuildShape(ColliderState& cs, bool hullOnly) {
                                                              static_cast<int>(mesh->vertices.size()),
                                                              static_cast<int>(3 * sizeof(btScalar)));
                 h->optimizeConvexHull();
-                h->setMargin(0.01f);
+                h->setMargin(MeshMargin);
                 shape = std::move(h);
+                cs.hull = HullGeometry::Build(cs.meshVertices);
             } else {
                 int nv = static_cast<int>(mesh->vertices.size());
                 cs.meshIndices.clear();
@@ -500,7 +567,7 @@ void PhysicsWorld::RebuildShape(ColliderState& cs, bool hullOnly) {
                     static_cast<int>(3 * sizeof(int)), nv, cs.meshVertices.data(),
                     static_cast<int>(3 * sizeof(btScalar)));
                 auto tri = std::make_unique<btBvhTriangleMeshShape>(cs.meshArray.get(), true);
-                tri->setMargin(0.01f);
+                tri->setMargin(MeshMargin);
                 shape = std::move(tri);
             }
             break;
@@ -562,6 +629,10 @@ void PhysicsWorld::RemoveOwnObject(ColliderState& cs) {
         if (!cs.body && !cs.trigger) WakeAround(*cs.object);
         world->removeCollisionObject(cs.object.get());
         cs.objectInWorld = false;
+        if (!cs.body) {
+            ++staticChurn_;
+            --staticCount_;
+        }
     }
 }
 
@@ -600,6 +671,10 @@ void PhysicsWorld::PlaceOwnObject(ColliderState& cs) {
     // Triggers and riders stay awake so overlaps with sleeping bodies are still seen.
     o.forceActivationState(cs.trigger || cs.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     cs.objectInWorld = true;
+    if (!cs.body) {
+        ++staticChurn_;
+        ++staticCount_;
+    }
     cs.synced = pose;
     cs.hasSynced = true;
 }
@@ -736,6 +811,7 @@ void PhysicsWorld::RebuildBody(BodyState& b) {
     world->addRigidBody(b.body.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
     b.inWorld = true;
     b.synced = pose;
+    b.scenePose = pose;
     if (!b.hasStepPose || wasKinematic != b.kinematic) {
         b.stepPose = pose;
         b.hasStepPose = true;
@@ -748,127 +824,187 @@ void PhysicsWorld::RebuildBody(BodyState& b) {
 // ---------------------------------------------------------------- per-step sync
 
 void PhysicsWorld::Sync(bool step, float dt) {
-    // Hierarchy edits come without notice: find each collider's body by walking up.
-    for (auto& up : colliders) {
-        ColliderState& cs = *up;
-        if (!cs.attached || cs.trigger != cs.collider->isTrigger() ||
-            FindBodyFor(cs.collider->transform()) != cs.body) {
-            cs.attached = false;
-            structureDirty = true;
-        }
-    }
+    colliders.Compact();
+    wheels.Compact();
+    bodies.Compact();
+    TakeMoved();
     if (structureDirty) ProcessStructure();
     SyncBodies(step, dt);
-    SyncColliderPoses();
+    for (ColliderState* cs : movedColliders_) SyncColliderPose(*cs);
+    movedColliders_.clear();
+    movedBodies_.clear();
     if (structureDirty) ProcessStructure();
+}
+
+// The states on every transform written since the last sync and on everything below it.
+void PhysicsWorld::TakeMoved() {
+    syncedChanges_ = Transform::changeCount();
+    Transform::TakeChanged(changed_);
+    if (changed_.empty()) return;
+    ++syncMark_;
+    for (Transform* t : changed_) {
+        walk_.clear();
+        walk_.push_back(t);
+        while (!walk_.empty()) {
+            const Transform* u = walk_.back();
+            walk_.pop_back();
+            auto it = objectStates.find(u->gameObject());
+            if (it != objectStates.end()) {
+                ObjectStates& os = it->second;
+                if (os.body && os.body->movedMark != syncMark_) {
+                    os.body->movedMark = syncMark_;
+                    movedBodies_.push_back(os.body);
+                }
+                for (ColliderState* cs : os.colliders)
+                    if (cs->movedMark != syncMark_) {
+                        cs->movedMark = syncMark_;
+                        movedColliders_.push_back(cs);
+                    }
+            }
+            for (const Transform* ch : u->children()) walk_.push_back(ch);
+        }
+    }
+    changed_.clear();
 }
 
 void PhysicsWorld::SyncBodies(bool step, float dt) {
-    for (auto& up : bodies) {
-        BodyState& b = *up;
-        if (!b.inWorld) continue;
-        Rigidbody& rb = *b.rb;
-        Pose pose = WorldPose(rb.transform());
-        b.scenePose = pose;
-        if (b.dynamic()) {
-            if (!SamePlace(pose, b.synced)) {
-                // Game code moved the transform: teleport, keeping the velocity.
-                b.body->setCenterOfMassTransform(ToBt(pose.position, pose.rotation) * b.comFrame);
-                b.body->setInterpolationWorldTransform(b.body->getWorldTransform());
-                b.body->activate(true);
-                world->updateSingleAabb(b.body.get());
+    for (BodyState* b : movedBodies_) {
+        if (!b->inWorld) continue;
+        b->scenePose = WorldPose(b->rb->transform());
+        b->aboveEpoch = 0;  // its parents may have changed
+        if (b->kinematic) {
+            if (!b->movedSinceStep) {
+                b->movedSinceStep = true;
+                kinematicsToStep_.push_back(b);
             }
-            b.synced = pose;
-            if (step) b.preVelocity = ToGlm(b.body->getLinearVelocity());
             continue;
         }
-        Pose target = pose;
-        if (rb.hasMovePosition_) target.position = rb.movePosition_;
-        if (rb.hasMoveRotation_) target.rotation = rb.moveRotation_;
-        btTransform w = ToBt(target.position, target.rotation) * b.comFrame;
-        if (step) {
-            bool jump = !b.hasStepPose ||
-                        Vec3::Distance(target.position, b.stepPose.position) > KinematicTeleportDistance;
-            btTransform before = b.body->getInterpolationWorldTransform();
-            b.body->setWorldTransform(w);
-            if (jump) b.body->setInterpolationWorldTransform(w);
-            b.preVelocity = jump || dt <= 0 ? Vec3::zero : ToGlm((w.getOrigin() - before.getOrigin()) / dt);
-            b.stepPose = target;
-            b.hasStepPose = true;
-            world->updateSingleAabb(b.body.get());
-        } else if (!SamePlace(target, b.synced)) {
-            b.body->setWorldTransform(w);
-            world->updateSingleAabb(b.body.get());
+        if (!SamePlace(b->scenePose, b->synced)) {
+            // Game code moved the transform: teleport, keeping the velocity.
+            b->body->setCenterOfMassTransform(ToBt(b->scenePose.position, b->scenePose.rotation) * b->comFrame);
+            b->body->setInterpolationWorldTransform(b->body->getWorldTransform());
+            b->body->activate(true);
+            world->updateSingleAabb(b->body.get());
         }
-        b.synced = target;
+        b->synced = b->scenePose;
     }
+    if (!step) {
+        // Queries see kinematic bodies where they are going.
+        for (BodyState* b : movedBodies_) SyncBody(*b, false, 0);
+        for (BodyState* b : moveRequests) SyncBody(*b, false, 0);
+        return;
+    }
+    // Kinematic bodies moved since the last step, or with a move waiting; the others stay where
+    // Bullet has them, at rest (PreStep clears their speed).
+    for (BodyState* b : kinematicsToStep_) {
+        b->movedSinceStep = false;
+        SyncBody(*b, true, dt);
+    }
+    kinematicsToStep_.clear();
+    for (BodyState* b : moveRequests)
+        if (b->steppedAt != stepCount_) SyncBody(*b, true, dt);
 }
 
-void PhysicsWorld::SyncColliderPoses() {
-    for (auto& up : colliders) {
-        ColliderState& cs = *up;
-        if (!cs.attached || !cs.shape) continue;
-        const Transform* t = cs.collider->transform();
-        if (cs.body && !cs.trigger) {
-            BodyState& b = *cs.body;
-            if (cs.childIndex < 0) continue;
-            const Pose& bodyPose = b.scenePose;
-            if (t == b.rb->transform()) {
-                if (bodyPose.scale != cs.builtScale) {
-                    cs.shapeDirty = true;
-                    structureDirty = true;
-                }
-                continue;
-            }
-            Pose wp = WorldPose(t);
-            if (wp.scale != cs.builtScale) {
+// A kinematic body to its transform (or its move target).
+void PhysicsWorld::SyncBody(BodyState& b, bool step, float dt) {
+    if (!b.inWorld || !b.kinematic) return;
+    Rigidbody& rb = *b.rb;
+    Pose target = b.scenePose;
+    if (rb.hasMovePosition_) target.position = rb.movePosition_;
+    if (rb.hasMoveRotation_) target.rotation = rb.moveRotation_;
+    btTransform w = ToBt(target.position, target.rotation) * b.comFrame;
+    if (step) {
+        b.steppedAt = stepCount_;
+        bool jump = !b.hasStepPose || Vec3::Distance(target.position, b.stepPose.position) > KinematicTeleportDistance;
+        btTransform before = b.body->getInterpolationWorldTransform();
+        b.body->setWorldTransform(w);
+        if (jump) b.body->setInterpolationWorldTransform(w);
+        b.preVelocity = jump || dt <= 0 ? Vec3::zero : ToGlm((w.getOrigin() - before.getOrigin()) / dt);
+        b.stepPose = target;
+        b.hasStepPose = true;
+        world->updateSingleAabb(b.body.get());
+    } else if (!SamePlace(target, b.synced)) {
+        b.body->setWorldTransform(w);
+        world->updateSingleAabb(b.body.get());
+        if (!b.movedSinceStep) {
+            b.movedSinceStep = true;
+            kinematicsToStep_.push_back(&b);
+        }
+    }
+    b.synced = target;
+}
+
+void PhysicsWorld::SyncColliderPose(ColliderState& cs) {
+    if (!cs.attached) return;  // the structure pass places it
+    const Transform* t = cs.collider->transform();
+    // A new parent may have brought it under another body, or out from under its own.
+    if (FindBodyFor(t) != cs.body) {
+        QueueStructure(cs);
+        return;
+    }
+    if (!cs.shape) return;
+    if (cs.body && !cs.trigger) {
+        BodyState& b = *cs.body;
+        if (cs.childIndex < 0) return;
+        const Pose& bodyPose = b.scenePose;
+        if (t == b.rb->transform()) {
+            if (bodyPose.scale != cs.builtScale) {
                 cs.shapeDirty = true;
-                structureDirty = true;
-                continue;
+                QueueStructure(cs);
             }
-            Pose rel = Relative(bodyPose, wp);
-            if (!SamePlace(rel, cs.synced) && b.direct) {
-                b.dirty = true;  // no longer centred: back to a compound
-                structureDirty = true;
-                continue;
-            }
-            if (!SamePlace(rel, cs.synced)) {
-                b.compound->updateChildTransform(cs.childIndex,
-                                                 b.comFrame.inverse() * ToBt(rel.position, rel.rotation) * cs.offset,
-                                                 true);
-                cs.synced = rel;
-                if (b.inWorld) {
-                    b.body->activate(true);
-                    world->updateSingleAabb(b.body.get());
-                }
-            }
-            continue;
+            return;
         }
         Pose wp = WorldPose(t);
-        if (wp.scale != cs.builtScale) RebuildShape(cs, cs.body != nullptr || cs.trigger);
-        if (!cs.objectInWorld) continue;
-        if (!cs.hasSynced || !SamePlace(wp, cs.synced)) {
-            if (!cs.body && !cs.trigger) WakeAround(*cs.object);
-            cs.object->setWorldTransform(ToBt(wp.position, wp.rotation) * cs.offset);
-            world->updateSingleAabb(cs.object.get());
-            cs.synced = wp;
-            cs.hasSynced = true;
+        if (wp.scale != cs.builtScale) {
+            cs.shapeDirty = true;
+            QueueStructure(cs);
+            return;
         }
+        Pose rel = Relative(bodyPose, wp);
+        if (SamePlace(rel, cs.synced)) return;
+        if (b.direct) {
+            b.dirty = true;  // no longer centred: back to a compound
+            structureDirty = true;
+            return;
+        }
+        b.compound->updateChildTransform(cs.childIndex, b.comFrame.inverse() * ToBt(rel.position, rel.rotation) * cs.offset,
+                                         true);
+        cs.synced = rel;
+        if (b.inWorld) {
+            b.body->activate(true);
+            world->updateSingleAabb(b.body.get());
+        }
+        return;
+    }
+    Pose wp = WorldPose(t);
+    if (wp.scale != cs.builtScale) RebuildShape(cs, cs.body != nullptr || cs.trigger);
+    if (!cs.objectInWorld) return;
+    if (!cs.hasSynced || !SamePlace(wp, cs.synced)) {
+        if (!cs.body && !cs.trigger) WakeAround(*cs.object);
+        cs.object->setWorldTransform(ToBt(wp.position, wp.rotation) * cs.offset);
+        world->updateSingleAabb(cs.object.get());
+        cs.synced = wp;
+        cs.hasSynced = true;
     }
 }
 
-void PhysicsWorld::PrepareQuery(bool forcePoses) {
-    World& w = World::Current();
-    long long pass = w.passId();
-    int frame = Time::frameCount();
-    // Outside a frame (set-up code, tests, tools) every query sees the scene as it is.
-    if (forcePoses || !w.inFrame() || pass != lastPosePass || frame != lastPoseFrame) {
-        Sync(false, 0);
-        lastPosePass = pass;
-        lastPoseFrame = frame;
-    } else if (structureDirty) {
-        Sync(false, 0);
-    }
+void PhysicsWorld::PrepareQuery() {
+    if (structureDirty || Transform::changeCount() != syncedChanges_ || !moveRequests.empty()) Sync(false, 0);
+}
+
+// ---------------------------------------------------------------- broadphase upkeep
+
+void PhysicsWorld::CountStaticChurn() {
+    // After a scene load or a sector switch the static tree is rebuilt once the new statics
+    // have settled into it (Bullet moves them over during its next two steps).
+    if (staticChurn_ >= 256 && staticChurn_ * 8 >= staticCount_) rebuildCountdown_ = 2;
+}
+
+void PhysicsWorld::RebuildBroadphaseIfDue() {
+    if (rebuildCountdown_ < 0 || --rebuildCountdown_ >= 0) return;
+    staticChurn_ = 0;
+    broadphase->m_sets[0].optimizeTopDown(8);
+    broadphase->m_sets[1].optimizeTopDown(8);
 }
 
 // ---------------------------------------------------------------- the step
@@ -876,35 +1012,57 @@ void PhysicsWorld::PrepareQuery(bool forcePoses) {
 void PhysicsWorld::FixedStep() {
     float dt = Time::fixedDeltaTime();
     if (dt <= 0) return;
+    ++stepCount_;
     Sync(true, dt);
     PreStep(dt);
     world->stepSimulation(dt, 0, dt);
     PostStep(dt);
     CollectContacts();
-    std::vector<PendingEvent> events;
-    events.swap(events_);
-    Dispatch(events);
+    RebuildBroadphaseIfDue();
+    Dispatch();
 }
 
 void PhysicsWorld::PreStep(float dt) {
-    btVector3 g = ToBt(gravity);
-    for (auto& up : bodies) {
-        BodyState& b = *up;
-        Rigidbody& rb = *b.rb;
+    // Forces first: they are few, and listed, so the loop below passes sleeping bodies by without
+    // reading their components.
+    for (BodyState* b : pendingForces_) {
+        Rigidbody& rb = *b->rb;
         Rigidbody::Pending pending = rb.pending_;
         rb.pending_ = {};
-        if (!b.inWorld || b.kinematic) continue;
-        btRigidBody& body = *b.body;
+        if (!b->inWorld || b->kinematic || !pending.any) continue;
+        btRigidBody& body = *b->body;
+        b->preVelocity = ToGlm(body.getLinearVelocity());
+        b->steppedAt = stepCount_;
+        float m = rb.mass_;
+        Vector3 dv = (pending.force / m + pending.acceleration) * dt + pending.impulse / m + pending.velocityChange;
+        body.setLinearVelocity(body.getLinearVelocity() + ToBt(dv) * body.getLinearFactor());
+        btVector3 throughInertia = body.getInvInertiaTensorWorld() * ToBt(pending.torque * dt + pending.angularImpulse);
+        btVector3 direct = ToBt(pending.angularAcceleration * dt + pending.angularVelocityChange);
+        body.setAngularVelocity(body.getAngularVelocity() + (throughInertia + direct) * body.getAngularFactor());
+        body.activate(true);
+    }
+    pendingForces_.clear();
+    btVector3 g = ToBt(gravity);
+    for (BodyState* b : bodies) {
+        if (!b->inWorld) continue;
+        if (b->kinematic) {
+            if (b->steppedAt != stepCount_) b->preVelocity = Vec3::zero;
+            continue;
+        }
+        btRigidBody& body = *b->body;
+        if (!body.isActive()) {
+            b->preVelocity = Vec3::zero;  // asleep bodies stand still
+            continue;
+        }
+        Rigidbody& rb = *b->rb;
+        if (b->steppedAt != stepCount_) b->preVelocity = ToGlm(body.getLinearVelocity());
+        // Gravity, its switch and drag wake a body when they change, so asleep ones can wait.
         body.setGravity(rb.useGravity_ ? g : btVector3(0, 0, 0));
-        body.setDamping(DampingFor(rb.drag_, dt), DampingFor(rb.angularDrag_, dt));
-        if (pending.any) {
-            float m = rb.mass_;
-            Vector3 dv = (pending.force / m + pending.acceleration) * dt + pending.impulse / m + pending.velocityChange;
-            body.setLinearVelocity(body.getLinearVelocity() + ToBt(dv) * body.getLinearFactor());
-            btVector3 throughInertia = body.getInvInertiaTensorWorld() * ToBt(pending.torque * dt + pending.angularImpulse);
-            btVector3 direct = ToBt(pending.angularAcceleration * dt + pending.angularVelocityChange);
-            body.setAngularVelocity(body.getAngularVelocity() + (throughInertia + direct) * body.getAngularFactor());
-            body.activate(true);
+        if (rb.drag_ != b->dampedDrag || rb.angularDrag_ != b->dampedAngularDrag || dt != b->dampedDt) {
+            body.setDamping(DampingFor(rb.drag_, dt), DampingFor(rb.angularDrag_, dt));
+            b->dampedDrag = rb.drag_;
+            b->dampedAngularDrag = rb.angularDrag_;
+            b->dampedDt = dt;
         }
         ClampAngular(body, rb.maxAngularVelocity_);
     }
@@ -913,43 +1071,69 @@ void PhysicsWorld::PreStep(float dt) {
 }
 
 void PhysicsWorld::PostStep(float dt) {
-    for (auto& up : bodies)
-        if (up->inWorld && up->dynamic()) ClampAngular(*up->body, up->rb->maxAngularVelocity_);
     WriteBack();
     CheckBrokenJoints(dt);
 }
 
+void PhysicsWorld::BodyAbove(BodyState& b) {
+    if (b.aboveEpoch == aboveEpoch_) return;
+    b.aboveEpoch = aboveEpoch_;
+    b.depth = 0;
+    b.bodyAbove = false;
+    for (const Transform* t = b.rb->transform()->parent(); t; t = t->parent()) {
+        ++b.depth;
+        if (!b.bodyAbove) {
+            auto it = objectStates.find(t->gameObject());
+            b.bodyAbove = it != objectStates.end() && it->second.body;
+        }
+    }
+}
+
 void PhysicsWorld::WriteBack() {
-    struct Item {
-        int depth;
-        std::uint64_t seq;
-        BodyState* b;
+    std::vector<BodyState*>& order = movedBodies_;  // free between syncs
+    order.clear();
+    woken_.clear();
+    bool unsorted = false;
+    auto add = [&](BodyState* b) {
+        BodyAbove(*b);
+        if (!order.empty()) {
+            const BodyState* last = order.back();
+            if (b->depth != last->depth ? b->depth < last->depth : b->seq < last->seq) unsorted = true;
+        }
+        order.push_back(b);
     };
-    std::vector<Item> order;
-    order.reserve(bodies.size());
-    for (auto& up : bodies) {
-        BodyState& b = *up;
-        if (!b.inWorld) continue;
-        Rigidbody& rb = *b.rb;
-        if (b.kinematic && !rb.hasMovePosition_ && !rb.hasMoveRotation_) continue;
-        int depth = 0;
-        bool bodyAbove = false;
-        for (const Transform* t = rb.transform()->parent(); t; t = t->parent()) {
-            ++depth;
-            if (!bodyAbove && bodyByObject.count(t->gameObject())) bodyAbove = true;
+    for (BodyState* b : bodies) {
+        if (!b->inWorld || b->kinematic) continue;
+        btRigidBody& body = *b->body;
+        bool awake = body.isActive();
+        if (awake && !b->wasActive) woken_.push_back(b);
+        b->wasActive = awake;
+        if (awake) {
+            ClampAngular(body, b->rb->maxAngularVelocity_);
+            add(b);
+            continue;
         }
         // A sleeping body keeps its pose unless a moving body above it carried its transform.
-        if (b.dynamic() && !b.body->isActive() && !bodyAbove) continue;
-        order.push_back({depth, b.seq, &b});
+        if (b->aboveEpoch == aboveEpoch_ && !b->bodyAbove) continue;
+        BodyAbove(*b);
+        if (b->bodyAbove) add(b);
     }
-    // Parents first: writing a parent moves its children's transforms.
-    std::sort(order.begin(), order.end(),
-              [](const Item& x, const Item& y) { return x.depth != y.depth ? x.depth < y.depth : x.seq < y.seq; });
-    for (const Item& it : order) {
-        BodyState& b = *it.b;
-        Rigidbody& rb = *b.rb;
-        if (b.dynamic()) {
-            btTransform w = b.body->getWorldTransform() * b.comFrame.inverse();
+    // Kinematic bodies write their move targets.
+    for (BodyState* b : moveRequests) {
+        b->moveListed = false;
+        if (b->inWorld && b->kinematic && (b->rb->hasMovePosition_ || b->rb->hasMoveRotation_)) add(b);
+    }
+    moveRequests.clear();
+    // Parents first: writing a parent moves its children's transforms; equal depths in
+    // registration order.
+    if (unsorted)
+        std::sort(order.begin(), order.end(), [](const BodyState* x, const BodyState* y) {
+            return x->depth != y->depth ? x->depth < y->depth : x->seq < y->seq;
+        });
+    for (BodyState* b : order) {
+        Rigidbody& rb = *b->rb;
+        if (b->dynamic()) {
+            btTransform w = b->body->getWorldTransform() * b->comFrame.inverse();
             rb.transform()->SetPositionAndRotation(ToGlm(w.getOrigin()), Quat::Normalize(ToGlm(w.getRotation())));
         } else {
             Pose p = WorldPose(rb.transform());
@@ -959,7 +1143,8 @@ void PhysicsWorld::WriteBack() {
         }
     }
     // Read back after every write, as the scene now holds them.
-    for (const Item& it : order) it.b->synced = WorldPose(it.b->rb->transform());
+    for (BodyState* b : order) b->synced = WorldPose(b->rb->transform());
+    order.clear();
 }
 
 }  // namespace engine::physics_internal

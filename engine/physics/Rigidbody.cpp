@@ -211,6 +211,7 @@ void Rigidbody::MovePosition(const Vector3& p) {
     }
     movePosition_ = p;
     hasMovePosition_ = true;
+    if (auto* w = Sim(state_)) w->MoveRequested(*state_);
 }
 
 void Rigidbody::MoveRotation(const Quaternion& q) {
@@ -221,6 +222,7 @@ void Rigidbody::MoveRotation(const Quaternion& q) {
     }
     moveRotation_ = Quat::Normalize(q);
     hasMoveRotation_ = true;
+    if (auto* w = Sim(state_)) w->MoveRequested(*state_);
 }
 
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
@@ -231,6 +233,8 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
         case ForceMode::Impulse: pending_.impulse += force; break;
         case ForceMode::VelocityChange: pending_.velocityChange += force; break;
     }
+    if (!pending_.any)
+        if (auto* w = Sim(state_)) w->ForcesAdded(*state_);
     pending_.any = true;
     WakeUp();
 }
@@ -247,6 +251,8 @@ void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
         case ForceMode::Impulse: pending_.angularImpulse += torque; break;
         case ForceMode::VelocityChange: pending_.angularVelocityChange += torque; break;
     }
+    if (!pending_.any)
+        if (auto* w = Sim(state_)) w->ForcesAdded(*state_);
     pending_.any = true;
     WakeUp();
 }

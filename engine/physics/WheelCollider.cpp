@@ -146,9 +146,9 @@ void SolveTyres(std::vector<TyreContact>& contacts) {
 
 void PhysicsWorld::StepWheels(float dt) {
     std::vector<TyreContact> contacts;
-    for (auto& up : wheels) {
+    for (ColliderState* ws : wheels) {
         TyreContact c{};
-        if (StepWheel(*up, dt, c)) contacts.push_back(c);
+        if (StepWheel(*ws, dt, c)) contacts.push_back(c);
     }
     SolveTyres(contacts);
     for (TyreContact& c : contacts) {

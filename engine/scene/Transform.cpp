@@ -9,9 +9,45 @@
 
 namespace engine {
 
-void Transform::SetLocalRotation(const Quaternion& q) { localRotation_ = Quat::Normalize(q); }
+namespace {
+std::vector<Transform*>& ChangedList() {
+    static std::vector<Transform*> list;
+    return list;
+}
+}  // namespace
+
+Transform::~Transform() {
+    if (!listed_) return;
+    auto& list = ChangedList();
+    Transform* last = list.back();
+    list[listIndex_] = last;
+    last->listIndex_ = listIndex_;
+    list.pop_back();
+}
+
+void Transform::List() {
+    auto& list = ChangedList();
+    listed_ = true;
+    listIndex_ = static_cast<std::uint32_t>(list.size());
+    list.push_back(this);
+}
+
+void Transform::TakeChanged(std::vector<Transform*>& out) {
+    auto& list = ChangedList();
+    out.swap(list);
+    list.clear();
+    for (Transform* t : out) t->listed_ = false;
+}
+
+void Transform::SetLocalRotation(const Quaternion& q) {
+    localRotation_ = Quat::Normalize(q);
+    Touch();
+}
 Vector3 Transform::localEulerAngles() const { return Quat::EulerAngles(localRotation_); }
-void Transform::SetLocalEulerAngles(const Vector3& e) { localRotation_ = Quat::Euler(e); }
+void Transform::SetLocalEulerAngles(const Vector3& e) {
+    localRotation_ = Quat::Euler(e);
+    Touch();
+}
 
 Matrix4x4 Transform::localToWorldMatrix() const {
     Matrix4x4 local = TRS(localPosition_, localRotation_, localScale_);
@@ -22,10 +58,12 @@ Matrix4x4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWor
 Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
 void Transform::SetPosition(const Vector3& p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    Touch();
 }
 Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
 void Transform::SetRotation(const Quaternion& q) {
     localRotation_ = Quat::Normalize(parent_ ? Quat::Inverse(parent_->rotation()) * q : q);
+    Touch();
 }
 Vector3 Transform::eulerAngles() const { return Quat::EulerAngles(rotation()); }
 void Transform::SetEulerAngles(const Vector3& e) { SetRotation(Quat::Euler(e)); }
@@ -166,6 +204,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
 
     std::erase(siblingList(), this);
     parent_ = newParent;
+    Touch();
     Scene* target = newParent ? newParent->gameObject()->scene_ : go->scene_;
     if (!newParent) target->roots_.push_back(this);
     else newParent->children_.push_back(this);
@@ -185,6 +224,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
         Vector3 ps = newParent ? newParent->lossyScale() : Vec3::one;
         auto safeDiv = [](float a, float b) { return b != 0 ? a / b : a; };
         localScale_ = {safeDiv(ws.x, ps.x), safeDiv(ws.y, ps.y), safeDiv(ws.z, ps.z)};
+        Touch();
     }
     OnParentChanged(keepWorld);
 

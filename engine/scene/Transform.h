@@ -2,6 +2,7 @@
 // Position, rotation and scale of a scene object, and its place in the hierarchy.
 // World values are derived from the local values up the parent chain.
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -15,14 +16,21 @@ enum class Space { World = 0, Self = 1 };
 class Transform : public Component {
 public:
     Transform() = default;
+    ~Transform() override;
 
     // Local pose.
     const Vector3& localPosition() const { return localPosition_; }
-    void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
+    void SetLocalPosition(const Vector3& p) {
+        localPosition_ = p;
+        Touch();
+    }
     const Quaternion& localRotation() const { return localRotation_; }
     void SetLocalRotation(const Quaternion& q);
     const Vector3& localScale() const { return localScale_; }
-    void SetLocalScale(const Vector3& s) { localScale_ = s; }
+    void SetLocalScale(const Vector3& s) {
+        localScale_ = s;
+        Touch();
+    }
     Vector3 localEulerAngles() const;
     void SetLocalEulerAngles(const Vector3& e);
 
@@ -76,6 +84,14 @@ public:
     void SetAsLastSibling();
     void DetachChildren();
 
+    // Change tracking, world-wide: every write of a local pose or scale and every change of
+    // parent counts (the world pose of the whole subtree may have changed with it). The physics
+    // layer, their one reader, copies only what moved into its simulation.
+    static std::uint64_t changeCount() { return changeCount_; }
+    // The transforms written since the last call, each once, in the order of their first write;
+    // the list starts empty again. Destroyed transforms leave it.
+    static void TakeChanged(std::vector<Transform*>& out);
+
 protected:
     friend class GameObject;
     friend class World;
@@ -84,12 +100,22 @@ protected:
     // caller's choice; a freshly replaced transform reports false.
     virtual void OnParentChanged(bool keepWorld) {}
     std::vector<Transform*>& siblingList() const;
+    void Touch() {
+        ++changeCount_;
+        if (!listed_) List();
+    }
 
     Vector3 localPosition_{0};
     Quaternion localRotation_{1, 0, 0, 0};
     Vector3 localScale_{1};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+
+private:
+    void List();
+    static inline std::uint64_t changeCount_ = 0;
+    bool listed_ = false;
+    std::uint32_t listIndex_ = 0;
 };
 
 }  // namespace engine

@@ -6,15 +6,18 @@
 // ColliderState; a collider with an attached body is a child of that body's compound shape
 // (solid) or its own kinematic collision object (trigger); a collider without a body is its own
 // static collision object. Each Bullet collision object carries an ObjectRef as user pointer.
-// Transforms have no change notification, so every sync compares the scene's poses with the last
-// pushed ones and walks each collider's parents to find its body.
+//
+// Cost follows what moves: a sync takes the transforms written since the last one
+// (Transform::TakeChanged), walks their subtrees for the states on them and pushes only those
+// poses; registrations and shape edits queue their colliders for the next structure pass. Rosters
+// keep registration order with constant-time removal, and contact pairs live in a table of their
+// own with per-collider links, so a collider leaves in constant time too.
 
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
-#include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -44,6 +47,27 @@ struct Pose {
 Pose WorldPose(const Transform* t);
 inline bool SamePlace(const Pose& a, const Pose& b) { return a.position == b.position && a.rotation == b.rotation; }
 
+// A convex hull's faces and edges in its shape's frame (double precision: hulls may be a
+// kilometre long), for exact rays and sphere sweeps.
+struct HullGeometry {
+    struct Face {
+        glm::dvec3 normal{0};  // outward
+        double offset = 0;     // normal . x <= offset inside
+        std::uint32_t first = 0, count = 0;  // its vertex loop in `loops`
+    };
+    std::vector<glm::dvec3> vertices;
+    std::vector<Face> faces;
+    std::vector<std::uint32_t> loops;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> edges;
+    // From the hull of these points (x, y, z after each other); empty when they span no volume
+    // or face.
+    static std::unique_ptr<HullGeometry> Build(const std::vector<btScalar>& points);
+};
+
+// Collision margin of hull and triangle mesh shapes: contacts see them that much larger, queries
+// see them as they are.
+inline constexpr float MeshMargin = 0.01f;
+
 // Contacts count as touching up to this separation (m).
 inline constexpr float ContactOffset = 0.01f;
 // A kinematic body that jumps farther than this in one step is teleported, not swept.
@@ -55,7 +79,81 @@ void ResetLayerMatrix();
 
 struct BodyState;
 struct ColliderState;
+struct JointState;
 struct TyreContact;
+
+inline constexpr std::uint32_t NoPair = 0xFFFFFFFFu;
+
+// Registration order with constant-time removal: a removed item leaves a hole that the next
+// Compact closes. Each item keeps its slot in `rosterIndex`. Iteration skips holes and is safe
+// while items are removed (not while they are added).
+template <class T>
+class Roster {
+public:
+    using Items = std::vector<std::unique_ptr<T>>;
+    struct iterator {
+        typename Items::const_iterator it, end;
+        void Skip() {
+            while (it != end && !*it) ++it;
+        }
+        T* operator*() const { return it->get(); }
+        iterator& operator++() {
+            ++it;
+            Skip();
+            return *this;
+        }
+        bool operator!=(const iterator& o) const { return it != o.it; }
+    };
+    iterator begin() const {
+        iterator i{items_.begin(), items_.end()};
+        i.Skip();
+        return i;
+    }
+    iterator end() const { return {items_.end(), items_.end()}; }
+    std::size_t size() const { return items_.size() - holes_; }
+    bool empty() const { return size() == 0; }
+
+    T* Add(std::unique_ptr<T> item) {
+        item->rosterIndex = items_.size();
+        items_.push_back(std::move(item));
+        return items_.back().get();
+    }
+    void Remove(T* item) {
+        items_[item->rosterIndex].reset();
+        ++holes_;
+    }
+    // Closes the holes once they are a good share of the list.
+    void Compact() {
+        if (holes_ == 0 || holes_ * 4 < items_.size()) return;
+        std::size_t n = 0;
+        for (auto& up : items_)
+            if (up) {
+                up->rosterIndex = n;
+                items_[n++] = std::move(up);
+            }
+        items_.resize(n);
+        holes_ = 0;
+    }
+    void Clear() {
+        items_.clear();
+        holes_ = 0;
+    }
+
+private:
+    Items items_;
+    std::size_t holes_ = 0;
+};
+
+// Whether an object has any behaviour (which could take contact or trigger hooks), remembered
+// until its component list changes: components are only ever appended, and their instance
+// numbers are never reused, so the count and the last one's number tell a change.
+struct ListenerCache {
+    const GameObject* object = nullptr;
+    std::size_t count = 0;
+    int lastId = 0;
+    bool listens = false;
+    bool Listens(const GameObject* go);
+};
 
 // What a Bullet collision object stands for.
 struct ObjectRef {
@@ -79,6 +177,7 @@ struct ColliderState {
     std::vector<btScalar> meshVertices;
     std::vector<int> meshIndices;
     std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+    std::unique_ptr<HullGeometry> hull;  // convex hull shapes
     Vector3 builtScale{1};
     float volume = 0;
     btTransform offset = btTransform::getIdentity();  // shape centre in the collider's frame
@@ -93,7 +192,21 @@ struct ColliderState {
     Pose synced;
     bool hasSynced = false;
 
+    std::size_t rosterIndex = 0;
+    std::uint64_t movedMark = 0;  // the sync that last found it moved
+    int pendingIndex = -1;        // in PhysicsWorld::pending, or -1
+    std::uint32_t pairHead = NoPair;  // first pair of this collider in the pair table
+    ListenerCache ownListener, bodyListener;
+
     int layer() const { return collider->gameObject()->layer(); }
+};
+
+// The states on one scene object.
+struct ObjectStates {
+    BodyState* body = nullptr;
+    std::vector<ColliderState*> colliders;  // shaped colliders (wheels are apart)
+    std::vector<JointState*> joints;
+    bool empty() const { return !body && colliders.empty() && joints.empty(); }
 };
 
 struct JointState;
@@ -134,11 +247,25 @@ struct BodyState {
     bool hasStepPose = false;
     Vector3 preVelocity{0};  // linear velocity before the step (contacts read it)
 
+    std::size_t rosterIndex = 0;
+    std::uint64_t movedMark = 0;   // the sync that last found it moved
+    bool movedSinceStep = false;   // kinematic: moved since the last step (in kinematicsToStep)
+    std::uint64_t steppedAt = 0;   // kinematic: the step that last moved it
+    bool moveListed = false;       // kinematic: in PhysicsWorld::moveRequests
+    bool wasActive = false;        // awake at the last contact pass
+    // Depth and whether a body is above, valid while aboveEpoch matches the world's.
+    std::uint64_t aboveEpoch = 0;
+    int depth = 0;
+    bool bodyAbove = false;
+    // Damping as last applied, recomputed when drag or step change.
+    float dampedDrag = -1, dampedAngularDrag = -1, dampedDt = -1;
+
     bool dynamic() const { return !kinematic; }
 };
 
 struct JointState {
     Joint* joint = nullptr;
+    const GameObject* object = nullptr;
     Ptr<Joint> handle;
     std::uint64_t seq = 0;
     BodyState* a = nullptr;
@@ -208,8 +335,9 @@ public:
     void BodyConstraintsChanged(Rigidbody& rb);
     void JointChanged(Joint& j, bool rebuild);
 
-    // Brings Bullet up to date: structure always, poses once per hook pass (or when forced).
-    void PrepareQuery(bool forcePoses = false);
+    // Brings Bullet up to date before a query: structure work, and the poses of whatever moved
+    // since the last sync (nothing to do when no transform was written).
+    void PrepareQuery();
     void EnsureStructure();
 
     // Queries (PhysicsQueries.cpp). Distances are clamped; directions normalised by the caller.
@@ -249,16 +377,14 @@ public:
     static ColliderState* Resolve(const btCollisionObject* o, int index);
 
     // State.
-    std::vector<std::unique_ptr<ColliderState>> colliders;  // shaped colliders, by seq
-    std::vector<std::unique_ptr<ColliderState>> wheels;     // wheel colliders, by seq
-    std::vector<std::unique_ptr<BodyState>> bodies;         // by seq
-    std::vector<std::unique_ptr<JointState>> joints;        // by seq
-    std::unordered_map<const GameObject*, BodyState*> bodyByObject;  // lookups only
-    std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;    // freed after the next rebuild
+    Roster<ColliderState> colliders;  // shaped colliders, by seq
+    Roster<ColliderState> wheels;     // wheel colliders, by seq
+    Roster<BodyState> bodies;         // by seq
+    std::vector<std::unique_ptr<JointState>> joints;  // by seq
+    std::unordered_map<const GameObject*, ObjectStates> objectStates;  // lookups only
+    std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;      // freed after the next rebuild
     std::uint64_t nextSeq = 1;
     bool structureDirty = false;
-    long long lastPosePass = -1;
-    int lastPoseFrame = -1;
 
     BodyState* FindBodyFor(const Transform* t) const;
     BodyState* StateOf(const Rigidbody* rb) const { return rb ? rb->state_ : nullptr; }
@@ -266,6 +392,12 @@ public:
 private:
     // Sync (PhysicsWorld.cpp).
     void Sync(bool step, float dt);
+    void TakeMoved();
+    void QueueStructure(ColliderState& cs);
+    void UnqueueStructure(ColliderState& cs);
+    void QueueSubtree(const Transform* root);
+    ObjectStates& StatesOf(const GameObject* go) { return objectStates[go]; }
+    void ForgetState(const GameObject* go, ColliderState* cs, BodyState* b, JointState* j);
     void ProcessStructure();
     void RebuildShape(ColliderState& cs, bool hullOnly);
     void Reattach(ColliderState& cs, BodyState* body);
@@ -276,7 +408,9 @@ private:
     void RebuildBody(BodyState& b);
     void RemoveBodyFromWorld(BodyState& b);
     void SyncBodies(bool step, float dt);
-    void SyncColliderPoses();
+    void SyncBody(BodyState& b, bool step, float dt);
+    void SyncColliderPose(ColliderState& cs);
+    void BodyAbove(BodyState& b);
     void ApplyFactors(BodyState& b);
     void PreStep(float dt);
     void PostStep(float dt);
@@ -297,36 +431,86 @@ private:
     // Contacts and triggers (PhysicsContacts.cpp).
     struct PairKey {
         std::uint64_t a, b;  // a < b
-        bool operator<(const PairKey& o) const { return a != o.a ? a < o.a : b < o.b; }
+        bool trigger;
+        bool operator==(const PairKey& o) const { return a == o.a && b == o.b && trigger == o.trigger; }
     };
-    struct PairRecord {
-        Ptr<Collider> a, b;
-        std::uint64_t seqA = 0, seqB = 0;
+    struct PairHash {
+        std::size_t operator()(const PairKey& k) const noexcept {
+            std::uint64_t h = k.a * 0x9E3779B97F4A7C15ull ^ (k.b + 0x632BE59BD9B4E019ull + (k.a << 6) + (k.a >> 2));
+            return static_cast<std::size_t>(h ^ (h >> 29) ^ (k.trigger ? 0x51ED27ull : 0));
+        }
     };
-    struct ContactData {
-        PairRecord rec;
-        ColliderState* ca = nullptr;
-        ColliderState* cb = nullptr;
-        std::vector<ContactPoint> points;  // normals into a
+    // A touching (or overlapping) pair of colliders. Pairs of sleeping bodies (a static side
+    // counts as asleep) are kept without events until one side wakes.
+    struct Pair {
+        PairKey key{};
+        ColliderState* side[2] = {nullptr, nullptr};  // side[0] has the lower seq
+        std::uint32_t prev[2] = {NoPair, NoPair}, next[2] = {NoPair, NoPair};  // per-collider links
+        std::uint32_t generation = 0;
+        std::uint64_t seenStep = 0;  // the contact pass that last found it touching
+        bool live = false;           // found touching in the last contact pass
+        bool fresh = false;          // this pass: it formed now
+        bool inUse = false;
+        bool listened = false;       // this pass: someone on either side takes its events
+        std::vector<ContactPoint> points;  // this pass, normals into side 0 (listened collisions)
         Vector3 impulseIntoA{0};
+    };
+    struct PairRef {
+        std::uint32_t index, generation;
     };
     enum class EventType { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter, CollisionStay, CollisionExit };
     struct PendingEvent {
         EventType type;
-        PairRecord rec;
+        Ptr<Collider> a, b;
+        std::uint64_t seqA = 0, seqB = 0;
         Ptr<Rigidbody> bodyA, bodyB;
         Vector3 velocityA{0}, velocityB{0};
-        std::vector<ContactPoint> points;  // normals into a
+        std::uint32_t pointsBegin = 0, pointsCount = 0;  // in eventPoints_, normals into a
         Vector3 impulseIntoA{0};
     };
-    std::map<PairKey, PairRecord> triggerPairs_;
-    std::map<PairKey, PairRecord> contactPairs_;
-    void CollectContacts();
-    void Dispatch(std::vector<PendingEvent>& events);
-    void DropPairsOf(std::uint64_t seq);
-    static bool StillPaired(const Ptr<Collider>& c, std::uint64_t seq);
+    std::vector<Pair> pairs_;
+    std::vector<std::uint32_t> freePairs_;
+    std::unordered_map<PairKey, std::uint32_t, PairHash> pairIndex_;
+    std::vector<PairRef> livePairs_, nextLive_, recheck_;
+    std::uint64_t contactPass_ = 0;
     std::vector<PendingEvent> events_;
+    std::vector<ContactPoint> eventPoints_;
+    std::vector<Ptr<Behaviour>> receivers_;
+    void CollectContacts();
+    void Dispatch();
+    std::uint32_t FindOrAddPair(ColliderState* c0, ColliderState* c1, bool trigger, bool& fresh);
+    void RemovePair(std::uint32_t index);
+    void DropPairsOf(ColliderState& cs);
+    bool PairListened(Pair& p);
+    void AddEvent(EventType t, const Pair& p);
+    static bool StillPaired(const Ptr<Collider>& c, std::uint64_t seq);
 
+    // Sync bookkeeping.
+    std::vector<ColliderState*> pending;  // structure work, by queue order (holes are null)
+    std::vector<Transform*> changed_;
+    std::vector<const Transform*> walk_;
+    std::vector<ColliderState*> movedColliders_;
+    std::vector<BodyState*> movedBodies_;
+    std::vector<BodyState*> moveRequests;  // kinematic bodies with a MovePosition/Rotation waiting
+    std::vector<BodyState*> kinematicsToStep_;  // kinematic bodies moved since the last step
+    std::vector<BodyState*> pendingForces_;     // bodies with forces waiting for the step
+    std::vector<BodyState*> woken_;             // bodies that woke in the last step
+    std::uint64_t stepCount_ = 0;
+    std::uint64_t syncMark_ = 0;
+    std::uint64_t syncedChanges_ = ~0ull;  // Transform::changeCount() at the last sync
+    std::uint64_t aboveEpoch_ = 1;         // bumped when bodies join or leave
+    // Broadphase upkeep: static churn since the tree was last rebuilt.
+    std::size_t staticChurn_ = 0;
+    std::size_t staticCount_ = 0;
+    int rebuildCountdown_ = -1;
+    void CountStaticChurn();
+    void RebuildBroadphaseIfDue();
+
+public:
+    void MoveRequested(BodyState& b);
+    void ForcesAdded(BodyState& b) { pendingForces_.push_back(&b); }
+
+private:
     friend class DynamicsWorld;
 };
 

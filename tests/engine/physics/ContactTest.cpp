@@ -1,6 +1,9 @@
 // Collision and trigger callbacks: order, data and sign conventions, bookkeeping when objects are
 // switched off, destroyed or enabled, layers, and who receives the calls.
 
+#include <string>
+#include <vector>
+
 #include "tests/engine/physics/PhysicsFixture.h"
 
 using namespace engine;
@@ -259,4 +262,81 @@ TEST_F(Contacts, ExceptionInAHandlerIsLoggedAndOthersStillRun) {
     Frame();
     EXPECT_EQ(rec->Count("TriggerEnter"), 1);
     EXPECT_TRUE(log.ContainsPrefix(LogLevel::Exception, "boom"));
+}
+
+TEST_F(Contacts, SleepingPairsSendNoStaysAndGoOnWhereTheyWereWhenWoken) {
+    Ground();
+    auto* crate = Box("Crate", {0, 0.5f, 0}, {1, 1, 1}, 1);
+    auto* log = crate->AddComponent<ContactLog>();
+    Frames(250);
+    ASSERT_TRUE(Body(crate)->IsSleeping());
+    int stays = log->Count("CollisionStay");
+    Frames(50);
+    EXPECT_EQ(log->Count("CollisionStay"), stays) << "no stays while the crate sleeps on the static ground";
+    EXPECT_EQ(log->Count("CollisionExit"), 0) << "nor an exit";
+
+    // Pushed along the ground: awake and still touching, so the stays go on without a new enter.
+    Body(crate)->AddForce({0.5f, 0, 0}, ForceMode::VelocityChange);
+    Frames(3);
+    EXPECT_EQ(log->Count("CollisionStay"), stays + 3);
+    EXPECT_EQ(log->Count("CollisionEnter"), 1);
+
+    // Asleep again, then lifted away by its transform: the pair ends with an exit.
+    Frames(250);
+    ASSERT_TRUE(Body(crate)->IsSleeping());
+    crate->transform()->SetPosition({0, 5, 0});
+    Frames(2);
+    EXPECT_EQ(log->Count("CollisionExit"), 1);
+    EXPECT_EQ(log->Sequence(), "CollisionEnter CollisionStay CollisionExit");
+}
+
+TEST_F(Contacts, TriggersKeepTheirStaysWithASleepingBodyInside) {
+    Ground();
+    auto* zone = Trigger("Zone", {0, 1, 0}, {3, 3, 3});
+    auto* zoneLog = zone->AddComponent<ContactLog>();
+    auto* crate = Box("Crate", {0, 0.5f, 0}, {1, 1, 1}, 1);
+    Frames(250);
+    ASSERT_TRUE(Body(crate)->IsSleeping());
+    int stays = zoneLog->Count("TriggerStay");
+    Frames(50);
+    EXPECT_EQ(zoneLog->Count("TriggerStay"), stays + 50);
+    EXPECT_EQ(zoneLog->Sequence(), "TriggerEnter TriggerStay");
+}
+
+namespace {
+struct Tag : Component {};
+}  // namespace
+
+TEST_F(Contacts, AListenerAddedToATouchingPairHearsItsStays) {
+    // Nobody listens while the crate settles; then the ground swaps a plain component for a
+    // listener inside one frame (the component count stays the same).
+    auto* ground = Ground();
+    auto* tag = ground->AddComponent<Tag>();
+    auto* crate = Box("Crate", {0, 0.5f, 0}, {1, 1, 1}, 1);
+    Frames(5);
+    Destroy(tag);
+    auto* log = ground->AddComponent<ContactLog>();
+    Frames(3);
+    EXPECT_EQ(log->Sequence(), "CollisionStay") << "the pair was touching all along";
+    EXPECT_EQ(log->Count("CollisionStay"), 3);
+    EXPECT_EQ(log->First("CollisionStay")->other, "Crate");
+    EXPECT_EQ(log->First("CollisionStay")->collision.rigidbody, Body(crate));
+}
+
+TEST_F(Contacts, OneStepsEventsComeTriggersFirstThenCollisionsInRegistrationOrder) {
+    // Registered as solid, trigger, solid, trigger, then the ball that meets all four at once.
+    Box("SolidA", {-0.99f, 0, 0}, {1, 1, 1});
+    Trigger("ZoneA", {0, 0, 0}, {3, 3, 3});
+    Box("SolidB", {0.99f, 0, 0}, {1, 1, 1});
+    Trigger("ZoneB", {0, 0, 0}, {2, 2, 2});
+    auto* ball = Ball("Ball", {0, 0, 0});
+    Body(ball)->SetUseGravity(false);
+    auto* log = ball->AddComponent<ContactLog>();
+    Frame();
+    ASSERT_GE(log->entries.size(), 4u);
+    std::vector<std::string> first;
+    for (std::size_t i = 0; i < 4; ++i) first.push_back(log->entries[i].kind + " " + log->entries[i].other);
+    const std::vector<std::string> expected = {"TriggerEnter ZoneA", "TriggerEnter ZoneB", "CollisionEnter SolidA",
+                                               "CollisionEnter SolidB"};
+    EXPECT_EQ(first, expected);
 }

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <functional>
+#include <string>
 
 #include "tests/engine/physics/PhysicsFixture.h"
 
@@ -303,4 +306,153 @@ TEST_F(Queries, CastsAreExactPerShapeAndOnLargeGround) {
         ASSERT_TRUE(Physics::SphereCast(p + Vector3(0, 1, 0), 0.25f, {0, -1, 0}, hit, 2)) << "probe " << i;
         EXPECT_NEAR(hit.distance, p.y + 100 + 0.75f, 1e-3f);
     }
+}
+
+TEST_F(Queries, HullsAndMeshesAreExactAtCityScale) {
+    // A 1 km convex slab whose top rises 10 m over its length, far from the origin, and a 1 km
+    // triangle floor beside it.
+    const Vector3 at{1200, 0, -800};
+    const float slope = 10.0f / 1000.0f;
+    auto top = [&](float z) { return at.y + 5 + slope * (z - at.z); };  // top height over world z
+    std::vector<Vector3> slab;
+    for (float x : {-500.0f, 500.0f})
+        for (float z : {-500.0f, 500.0f}) {
+            slab.push_back({x, -20, z});
+            slab.push_back({x, 5 + slope * z, z});
+        }
+    auto* hull = GameObject::Create("Hull");
+    hull->transform()->SetPosition(at);
+    auto* mc = hull->AddComponent<MeshCollider>();
+    mc->SetMesh(slab, {0, 1, 2});
+    mc->SetConvex(true);
+    auto* floor = GameObject::Create("Floor");
+    floor->transform()->SetPosition({-1200, -50, 900});
+    floor->AddComponent<MeshCollider>()->SetMesh({{-500, 0, -500}, {500, 0, -500}, {500, 0, 500}, {-500, 0, 500}},
+                                                 {0, 2, 1, 0, 3, 2});
+    const Vector3 up = Vec3::Normalized(Vector3(0, 1, -slope));  // the slab top's normal
+    const float cosine = Vec3::Dot(up, Vec3::up);
+
+    Random::InitState(11);
+    for (int i = 0; i < 200; ++i) {
+        SCOPED_TRACE("probe " + std::to_string(i));
+        float x = at.x + Random::Range(-490.0f, 490.0f), z = at.z + Random::Range(-490.0f, 490.0f);
+        float h = Random::Range(0.3f, 0.5f);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({x, top(z) + h, z}, Vec3::down, hit, 1));
+        EXPECT_EQ(NameOf(hit), "Hull");
+        EXPECT_NEAR(hit.distance, h, 1e-3f);
+        EXPECT_NEAR(hit.point.y, top(z), 1e-3f);
+        EXPECT_NEAR(Vec3::Dot(hit.normal, up), 1, 1e-5f);
+        ASSERT_TRUE(Physics::SphereCast({x, top(z) + h + 1, z}, 0.25f, Vec3::down, hit, 2));
+        EXPECT_NEAR(hit.distance, h + 1 - 0.25f / cosine, 1e-3f);
+        ASSERT_TRUE(Physics::CapsuleCast({x, top(z) + h + 1, z}, {x, top(z) + h + 2, z}, 0.25f, Vec3::down, hit, 2));
+        EXPECT_NEAR(hit.distance, h + 1 - 0.25f / cosine, 2e-3f);
+
+        // The slab's side, from 0.4 m away.
+        float y = at.y + Random::Range(-15.0f, 0.0f);
+        ASSERT_TRUE(Physics::Raycast({at.x + 500.4f, y, z}, Vec3::left, hit, 1));
+        EXPECT_NEAR(hit.distance, 0.4f, 1e-3f);
+        EXPECT_NEAR(hit.normal.x, 1, 1e-5f);
+
+        float fx = -1200 + Random::Range(-490.0f, 490.0f), fz = 900 + Random::Range(-490.0f, 490.0f);
+        ASSERT_TRUE(Physics::Raycast({fx, -50 + h, fz}, Vec3::down, hit, 1));
+        EXPECT_EQ(NameOf(hit), "Floor");
+        EXPECT_NEAR(hit.distance, h, 1e-3f);
+        ASSERT_TRUE(Physics::SphereCast({fx, -50 + h + 1, fz}, 0.25f, Vec3::down, hit, 2));
+        EXPECT_NEAR(hit.distance, h + 0.75f, 1e-3f);
+        EXPECT_NEAR(hit.point.y, -50, 1e-3f);
+        EXPECT_NEAR(hit.normal.y, 1, 1e-5f);
+    }
+    // Past an edge a sweep touches the rim, not the face's plane.
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::SphereCast({at.x + 500.2f, top(at.z) + 1, at.z}, 0.25f, Vec3::down, hit, 2));
+    float rim = std::sqrt(0.25f * 0.25f - 0.2f * 0.2f);
+    EXPECT_NEAR(hit.distance, 1 - rim, 2e-3f);
+    EXPECT_FALSE(Physics::SphereCast({at.x + 500.3f, top(at.z) + 1, at.z}, 0.25f, Vec3::down, hit, 2));
+    EXPECT_FALSE(Physics::Raycast({at.x, top(at.z) - 1, at.z}, Vec3::down, hit, 100)) << "from inside it is not hit";
+}
+
+namespace {
+
+// Runs a callable from its step and frame hooks.
+struct Hooked : Behaviour {
+    std::function<void(const char*)> run;
+    void FixedUpdate() override {
+        if (run) run("step");
+    }
+    void Update() override {
+        if (run) run("frame");
+    }
+};
+
+}  // namespace
+
+TEST_F(Queries, QueriesInAHookSeeEveryMoveMadeBeforeThem) {
+    // Each hook moves a static wall, a kinematic body, a dynamic body and the parent of a static
+    // collider twice, asking a ray after each move; at 50 frames per second and at 60 with the
+    // physics at 50 Hz (frames without a step in between).
+    for (float dt : {0.02f, 1 / 60.0f}) {
+        SCOPED_TRACE("frame " + std::to_string(dt));
+        World::Reset();
+        auto* wall = Box("Wall", {0, 0, 5}, {4, 4, 1});
+        auto* kinematic = Box("Kinematic", {10, 0, 5}, {4, 4, 1}, 1);
+        Body(kinematic)->SetIsKinematic(true);
+        auto* crate = Box("Crate", {20, 0, 5}, {4, 4, 1}, 1);
+        Body(crate)->SetUseGravity(false);
+        auto* holder = GameObject::Create("Holder");
+        holder->transform()->SetPosition({30, 0, 0});
+        Box("Part", {30, 0, 5}, {4, 4, 1})->transform()->SetParent(holder->transform());
+        int checks = 0;
+        GameObject::Create("Mover")->AddComponent<Hooked>()->run = [&](const char* hook) {
+            for (float z : {8.0f, 12.0f}) {
+                wall->transform()->SetPosition({0, 0, z});
+                kinematic->transform()->SetPosition({10, 0, z});
+                crate->transform()->SetPosition({20, 0, z});
+                holder->transform()->SetPosition({30, 0, z - 5});
+                for (float x : {0.0f, 10.0f, 20.0f, 30.0f}) {
+                    RaycastHit hit;
+                    ASSERT_TRUE(Physics::Raycast({x, 0, 0}, {0, 0, 1}, hit)) << hook << " x " << x;
+                    EXPECT_NEAR(hit.distance, z - 0.5f, 1e-3f) << hook << " x " << x << " z " << z;
+                    ++checks;
+                }
+            }
+        };
+        Frames(6, dt);
+        EXPECT_GE(checks, 6 * 8 + 5 * 8);
+    }
+}
+
+TEST_F(Queries, QueriesInAHookSeeNewParentsScalesAndSwitches) {
+    auto* car = Box("Car", {0, 0, 10}, {2, 2, 2}, 1);
+    Body(car)->SetUseGravity(false);
+    auto* door = Box("Door", {5, 0, 10}, {2, 2, 2});
+    auto* sign = Box("Sign", {10, 0, 10}, {2, 2, 1});
+    auto* lamp = Box("Lamp", {15, 0, 10}, {2, 2, 2});
+    std::vector<std::string> seen;
+    auto look = [&](float x) {
+        RaycastHit hit;
+        if (!Physics::Raycast({x, 0, 0}, {0, 0, 1}, hit)) return std::string("none");
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%s%s %.3f", NameOf(hit).c_str(), hit.rigidbody ? "@body" : "", hit.distance);
+        return std::string(buf);
+    };
+    Frame();
+    GameObject::Create("Editor")->AddComponent<Hooked>()->run = [&](const char* hook) {
+        if (std::string(hook) != "frame" || !seen.empty()) return;
+        seen.push_back(look(5));
+        door->transform()->SetParent(car->transform());  // joins the car's body
+        seen.push_back(look(5));
+        door->transform()->SetParent(nullptr);  // static again
+        seen.push_back(look(5));
+        sign->transform()->SetLocalScale({1, 1, 3});  // 3 m deep now
+        seen.push_back(look(10));
+        lamp->SetActive(false);
+        seen.push_back(look(15));
+        lamp->SetActive(true);
+        seen.push_back(look(15));
+    };
+    Frames(2);
+    const std::vector<std::string> expected = {"Door 9.000",     "Door@body 9.000", "Door 9.000",
+                                               "Sign 8.500",     "none",            "Lamp 9.000"};
+    EXPECT_EQ(seen, expected);
 }

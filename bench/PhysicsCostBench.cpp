@@ -6,7 +6,9 @@
 //   dropped) and at rest (asleep on the ground).
 // - City/S: S static colliders (a 3 km ground, buildings, props of every shape), 60 capsule NPCs
 //   that walk and ask 3 queries each per step, 20 four-wheel cars driving in circles.
-// - SectorSwitch/N: the 5,700-static city plus a sector of N static props switched off (and on).
+// - CityQueries/S: 1,000 rays between steps (the query cost alone), also after ten sector switches.
+// - SectorSwitch/N: the 5,700-static city plus a sector of N static props switched off (and on);
+//   SetActive_ms is the switch alone, the time the frame with it.
 //
 // Engine figures are whole frames of one 0.02 s physics step each (EnginePhysicsStep: the
 // physics subsystem's step alone); bare figures are one stepSimulation plus the same queries.
@@ -16,6 +18,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -68,7 +71,8 @@ struct StaticSpec {
     float yaw;
 };
 
-// A deterministic city: a 3 km ground, a grid of buildings, props along the streets.
+// A deterministic city: a 3 km ground, a grid of buildings, props along the streets, in the
+// order a generator would make them.
 std::vector<StaticSpec> CityStatics(int total) {
     std::vector<StaticSpec> out;
     std::uint32_t seed = 12345;
@@ -103,6 +107,10 @@ std::vector<StaticSpec> CityStatics(int total) {
             default: out.push_back({Kind::Rock, {x, 0.5f, z}, {1.2f, 1, 1}, yaw}); break;
         }
     }
+    // A generator lays props out street by street: they come in the order of their places.
+    std::sort(out.begin() + placed, out.end(), [](const StaticSpec& a, const StaticSpec& b) {
+        return a.pos.x != b.pos.x ? a.pos.x < b.pos.x : a.pos.z < b.pos.z;
+    });
     return out;
 }
 
@@ -592,7 +600,12 @@ void BM_BareCityQueries(benchmark::State& state) {
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// The same rays after a 4,000-prop sector of the 17,700-static city was switched off and on
+// ten times: the broadphase stays as good as after the load.
+void BM_EngineCityQueriesAfterSwitches(benchmark::State& state);
+
 BENCHMARK(BM_EngineCityQueries)->Arg(1700)->Arg(5700)->Arg(17700)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineCityQueriesAfterSwitches)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareCityQueries)->Arg(1700)->Arg(5700)->Arg(17700)->Unit(benchmark::kMillisecond);
 
 // ---------------------------------------------------------------- sector switches
@@ -609,14 +622,19 @@ GameObject* EngineSector(int n) {
 
 void BM_EngineSectorOff(benchmark::State& state) {
     GameObject* sector = EngineSector(static_cast<int>(state.range(0)));
+    double offTime = 0;
     for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
         sector->SetActive(false);
+        offTime += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         World::Current().Step(Step);
         state.PauseTiming();
         sector->SetActive(true);
         World::Current().StepFrames(2, Step);
         state.ResumeTiming();
     }
+    // The switch itself, without the frame's own step.
+    state.counters["SetActive_ms"] = offTime / static_cast<double>(state.iterations());
     World::Reset();
 }
 
@@ -654,6 +672,30 @@ void BM_BareSectorOff(benchmark::State& state) {
         b.StepWorld();
         state.ResumeTiming();
     }
+}
+
+void BM_EngineCityQueriesAfterSwitches(benchmark::State& state) {
+    World::Reset();
+    EngineCity(13700);
+    auto* sector = GameObject::Create("Sector");
+    std::vector<StaticSpec> props = CityStatics(1 + 1699 + 4000);
+    for (std::size_t i = 1699; i < props.size(); ++i) EngineStatic(props[i], sector->transform());
+    World::Current().StepFrames(5, Step);
+    for (int i = 0; i < 10; ++i) {
+        sector->SetActive(false);
+        World::Current().StepFrames(3, Step);
+        sector->SetActive(true);
+        World::Current().StepFrames(3, Step);
+    }
+    auto* burst = GameObject::Create("Burst")->AddComponent<RayBurst>();
+    Time::SetTimeScale(0);
+    World::Current().Step(Step);
+    burst->hits = 0;
+    for (auto _ : state) World::Current().Step(Step);
+    state.counters["hits"] = static_cast<double>(burst->hits) / static_cast<double>(state.iterations());
+    state.counters["per_query"] = benchmark::Counter(static_cast<double>(state.iterations() * QueryBurst),
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    World::Reset();
 }
 
 BENCHMARK(BM_EngineSectorOff)->Arg(1000)->Arg(4000)->Iterations(20)->Unit(benchmark::kMillisecond);

@@ -78,6 +78,7 @@ Vector3 ClosestOnSphere(const Vector3& c, float r, const Vector3& p) {
 Collider::~Collider() {
     if (state_)
         if (auto* w = PhysicsWorld::Find()) w->Unregister(*this);
+    delete dormant_;
 }
 
 void Collider::Awake() {}
@@ -115,6 +116,7 @@ void Collider::SetIsTrigger(bool on) {
 }
 
 void Collider::Reshape() {
+    if (dormant_) dormant_->shapeDirty = true;
     if (state_)
         if (auto* w = PhysicsWorld::Find()) w->ColliderShapeChanged(*this);
 }

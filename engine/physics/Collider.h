@@ -71,6 +71,9 @@ private:
     bool ownMaterial_ = false;
     std::shared_ptr<PhysicMaterial> sharedMaterial_;
     physics_internal::ColliderState* state_ = nullptr;
+    // Kept while out of the simulation (its shape and collision object), so that switching a
+    // sector of props off and on again builds nothing anew. Owned; freed with the collider.
+    physics_internal::ColliderState* dormant_ = nullptr;
 };
 
 class BoxCollider : public Collider {

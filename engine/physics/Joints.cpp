@@ -210,9 +210,9 @@ void PhysicsWorld::Register(Joint& j) {
     js->joint = &j;
     js->handle = Ptr<Joint>(&j);
     js->seq = nextSeq++;
-    js->object = go;
     j.state_ = js.get();
-    StatesOf(go).joints.push_back(js.get());
+    js->home = &StatesOf(go);
+    js->home->joints.push_back(js.get());
     joints.push_back(std::move(js));
     structureDirty = true;
 }
@@ -222,7 +222,7 @@ void PhysicsWorld::Unregister(Joint& j) {
     if (!js) return;
     j.state_ = nullptr;
     RemoveConstraint(*js);
-    ForgetState(js->object, nullptr, nullptr, js);
+    ForgetState(js->home, nullptr, nullptr, js);
     auto it = std::find_if(joints.begin(), joints.end(), [&](const auto& p) { return p.get() == js; });
     if (it != joints.end()) joints.erase(it);
 }

@@ -43,6 +43,14 @@ Pose Relative(const Pose& frame, const Pose& world) {
     return r;
 }
 
+// A fixed bijection of registration numbers that scatters neighbours.
+std::uint64_t Scramble(std::uint64_t x) {
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
 template <class T>
 void InsertBySeq(std::vector<T*>& list, T* item) {
     auto it = std::lower_bound(list.begin(), list.end(), item, [](T* a, T* b) { return a->seq < b->seq; });
@@ -127,13 +135,14 @@ void DynamicsWorld::performDiscreteCollisionDetection() {
 }
 
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    if ((p0->m_collisionFilterGroup & p1->m_collisionFilterMask) == 0 ||
+        (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) == 0)
+        return false;
     auto* o0 = static_cast<btCollisionObject*>(p0->m_clientObject);
     auto* o1 = static_cast<btCollisionObject*>(p1->m_clientObject);
     auto* r0 = o0 ? static_cast<ObjectRef*>(o0->getUserPointer()) : nullptr;
     auto* r1 = o1 ? static_cast<ObjectRef*>(o1->getUserPointer()) : nullptr;
-    if (!r0 || !r1)
-        return (p0->m_collisionFilterGroup & p1->m_collisionFilterMask) != 0 &&
-               (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) != 0;
+    if (!r0 || !r1) return true;
     if (r0->body && r0->body == r1->body) return false;
     for (const ObjectRef* r : {r0, r1}) {
         if (r->body && !r->body->detect) return false;
@@ -251,21 +260,36 @@ void PhysicsWorld::QueueSubtree(const Transform* root) {
     }
 }
 
-void PhysicsWorld::ForgetState(const GameObject* go, ColliderState* cs, BodyState* b, JointState* j) {
-    auto it = objectStates.find(go);
-    if (it == objectStates.end()) return;
-    ObjectStates& os = it->second;
-    if (cs) std::erase(os.colliders, cs);
-    if (b && os.body == b) os.body = nullptr;
-    if (j) std::erase(os.joints, j);
-    if (os.empty()) objectStates.erase(it);
+ObjectStates& PhysicsWorld::StatesOf(const GameObject* go) {
+    auto [it, inserted] = objectStates.try_emplace(go);
+    if (!inserted && it->second.empty()) --emptyStates_;  // about to be used again
+    return it->second;
+}
+
+void PhysicsWorld::ForgetState(ObjectStates* home, ColliderState* cs, BodyState* b, JointState* j) {
+    if (!home) return;
+    if (cs) std::erase(home->colliders, cs);
+    if (b && home->body == b) home->body = nullptr;
+    if (j) std::erase(home->joints, j);
+    if (!home->empty()) return;
+    if (++emptyStates_ > 4096 && emptyStates_ > 3 * (objectStates.size() - emptyStates_)) {
+        std::erase_if(objectStates, [](const auto& entry) { return entry.second.empty(); });
+        emptyStates_ = 0;
+    }
 }
 
 void PhysicsWorld::Register(Collider& c) {
     if (c.state_) return;
     GameObject* go = c.gameObject();
     if (!go || !go->activeInHierarchy() || !c.enabled()) return;
-    auto up = std::make_unique<ColliderState>();
+    // Back from a switch-off: its shape and collision object are still there.
+    std::unique_ptr<ColliderState> up(c.dormant_);
+    c.dormant_ = nullptr;
+    if (up) {
+        up->reused = true;
+    } else {
+        up = std::make_unique<ColliderState>();
+    }
     ColliderState* cs = up.get();
     cs->collider = &c;
     cs->handle = Ptr<Collider>(&c);
@@ -279,7 +303,8 @@ void PhysicsWorld::Register(Collider& c) {
         return;
     }
     colliders.Add(std::move(up));
-    StatesOf(go).colliders.push_back(cs);
+    cs->home = &StatesOf(go);
+    cs->home->colliders.push_back(cs);
     QueueStructure(*cs);
 }
 
@@ -291,16 +316,24 @@ void PhysicsWorld::Unregister(Collider& c) {
         wheels.Remove(cs);
         return;
     }
-    // Pairs are forgotten without exit events; a later registration gets a new seq, so nothing
-    // of this one can match it again.
-    DropPairsOf(*cs);
     UnqueueStructure(*cs);
     bool wasChild = cs->body && cs->childIndex >= 0;
     Detach(*cs);
+    // Pairs are forgotten without exit events; a later registration gets a new seq, so nothing
+    // of this one can match it again.
+    DropPairsOf(*cs);
     // A compound may still point at the shape until its body is rebuilt.
     if (wasChild && cs->shape) retiredShapes.push_back(std::move(cs->shape));
-    ForgetState(c.gameObject(), cs, nullptr, nullptr);
-    colliders.Remove(cs);
+    ForgetState(cs->home, cs, nullptr, nullptr);
+    cs->home = nullptr;
+    // Kept with the collider for its next registration, fresh but for its shape.
+    std::unique_ptr<ColliderState> kept = colliders.Release(cs);
+    if (!kept->shape) kept->shapeDirty = true;
+    kept->hasSynced = false;
+    kept->movedMark = 0;
+    kept->ref.body = nullptr;
+    delete c.dormant_;
+    c.dormant_ = kept.release();
 }
 
 void PhysicsWorld::Register(Rigidbody& rb) {
@@ -321,6 +354,7 @@ void PhysicsWorld::Register(Rigidbody& rb) {
     bs->compound = std::make_unique<btCompoundShape>();
     rb.state_ = bs;
     os.body = bs;
+    bs->home = &os;
     bodies.Add(std::move(up));
     ++aboveEpoch_;
     structureDirty = true;
@@ -355,7 +389,7 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
     if (bs->movedSinceStep) std::erase(kinematicsToStep_, bs);
     if (rb.pending_.any) std::erase(pendingForces_, bs);
     std::erase(woken_, bs);
-    ForgetState(rb.gameObject(), nullptr, bs, nullptr);
+    ForgetState(bs->home, nullptr, bs, nullptr);
     ++aboveEpoch_;
     // A body that comes back starts at rest.
     rb.velocity_ = Vec3::zero;
@@ -411,7 +445,7 @@ void PhysicsWorld::OnObjectDeactivated(GameObject& go) {
     // Disable hooks already unregistered enabled components; this catches the rest (colliders
     // enabled after the object's activation pass their hooks by).
     auto it = objectStates.find(&go);
-    if (it == objectStates.end()) return;
+    if (it == objectStates.end() || it->second.empty()) return;
     ObjectStates left = it->second;
     for (ColliderState* cs : left.colliders) Unregister(*cs->collider);
     if (left.body) Unregister(*left.body->rb);
@@ -441,12 +475,25 @@ void PhysicsWorld::ProcessStructure() {
         work.clear();
         work.swap(pending);
         std::erase(work, nullptr);
-        // Registration order, whatever order the work was queued in: runs repeat exactly.
-        std::sort(work.begin(), work.end(), [](const ColliderState* a, const ColliderState* b) { return a->seq < b->seq; });
+        // Registration order, whatever order the work was queued in: runs repeat exactly. A big
+        // batch (a scene load, a sector switched on) goes in a scrambled but fixed order instead:
+        // the broadphase tree grows one insertion at a time, and content made row by row would
+        // otherwise build it into a long, slow list.
+        if (work.size() >= 64)
+            std::sort(work.begin(), work.end(), [](const ColliderState* a, const ColliderState* b) {
+                return Scramble(a->seq) < Scramble(b->seq);
+            });
+        else
+            std::sort(work.begin(), work.end(), [](const ColliderState* a, const ColliderState* b) { return a->seq < b->seq; });
         for (ColliderState* cs : work) cs->pendingIndex = -1;
         for (ColliderState* p : work) {
             ColliderState& cs = *p;
             BodyState* target = FindBodyFor(cs.collider->transform());
+            // A kept shape was built for the scale it had then.
+            if (cs.reused) {
+                cs.reused = false;
+                if (cs.shape && WorldPose(cs.collider->transform()).scale != cs.builtScale) cs.shapeDirty = true;
+            }
             if (cs.attached && (target != cs.body || cs.trigger != cs.collider->isTrigger())) cs.attached = false;
             // Exact triangles only for static solid meshes: on a body or as a trigger (which must
             // see what is wholly inside) a mesh uses its hull.
@@ -465,7 +512,6 @@ void PhysicsWorld::ProcessStructure() {
         for (auto& j : joints) EnsureJoint(*j);
     }
     retiredShapes.clear();
-    CountStaticChurn();
 }
 
 void PhysicsWorld::RebuildShape(ColliderState& cs, bool hullOnly) {
@@ -626,13 +672,21 @@ void PhysicsWorld::Reattach(ColliderState& cs, BodyState* body) {
 
 void PhysicsWorld::RemoveOwnObject(ColliderState& cs) {
     if (cs.objectInWorld) {
-        if (!cs.body && !cs.trigger) WakeAround(*cs.object);
+        if (!cs.body && !cs.trigger) WakeTouching(cs);
         world->removeCollisionObject(cs.object.get());
         cs.objectInWorld = false;
-        if (!cs.body) {
-            ++staticChurn_;
-            --staticCount_;
-        }
+    }
+}
+
+void PhysicsWorld::WakeTouching(const ColliderState& cs) {
+    // Bullet leaves bodies asleep when the static under them goes away. The bodies resting on it
+    // are the ones it has pairs with; cars on their wheels wake from their wheels' probes.
+    for (std::uint32_t i = cs.pairHead; i != NoPair;) {
+        const Pair& p = pairs_[i];
+        int side = p.side[0] == &cs ? 0 : 1;
+        const ColliderState* other = p.side[1 - side];
+        if (other->body && other->body->inWorld && other->body->dynamic()) other->body->body->activate(true);
+        i = p.next[side];
     }
 }
 
@@ -667,14 +721,12 @@ void PhysicsWorld::PlaceOwnObject(ColliderState& cs) {
     Pose pose = WorldPose(cs.collider->transform());
     o.setWorldTransform(ToBt(pose.position, pose.rotation) * cs.offset);
     o.setInterpolationWorldTransform(o.getWorldTransform());
-    world->addCollisionObject(&o, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+    // Statics never pair with each other; the group bits say so before the pair filter looks.
+    if (cs.body) world->addCollisionObject(&o, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+    else world->addCollisionObject(&o, StaticGroup, StaticMask);
     // Triggers and riders stay awake so overlaps with sleeping bodies are still seen.
     o.forceActivationState(cs.trigger || cs.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     cs.objectInWorld = true;
-    if (!cs.body) {
-        ++staticChurn_;
-        ++staticCount_;
-    }
     cs.synced = pose;
     cs.hasSynced = true;
 }
@@ -992,21 +1044,6 @@ void PhysicsWorld::PrepareQuery() {
     if (structureDirty || Transform::changeCount() != syncedChanges_ || !moveRequests.empty()) Sync(false, 0);
 }
 
-// ---------------------------------------------------------------- broadphase upkeep
-
-void PhysicsWorld::CountStaticChurn() {
-    // After a scene load or a sector switch the static tree is rebuilt once the new statics
-    // have settled into it (Bullet moves them over during its next two steps).
-    if (staticChurn_ >= 256 && staticChurn_ * 8 >= staticCount_) rebuildCountdown_ = 2;
-}
-
-void PhysicsWorld::RebuildBroadphaseIfDue() {
-    if (rebuildCountdown_ < 0 || --rebuildCountdown_ >= 0) return;
-    staticChurn_ = 0;
-    broadphase->m_sets[0].optimizeTopDown(8);
-    broadphase->m_sets[1].optimizeTopDown(8);
-}
-
 // ---------------------------------------------------------------- the step
 
 void PhysicsWorld::FixedStep() {
@@ -1018,7 +1055,6 @@ void PhysicsWorld::FixedStep() {
     world->stepSimulation(dt, 0, dt);
     PostStep(dt);
     CollectContacts();
-    RebuildBroadphaseIfDue();
     Dispatch();
 }
 

@@ -68,6 +68,10 @@ struct HullGeometry {
 // see them as they are.
 inline constexpr float MeshMargin = 0.01f;
 
+// Broadphase groups: statics never pair with each other.
+inline constexpr int StaticGroup = btBroadphaseProxy::StaticFilter;
+inline constexpr int StaticMask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
+
 // Contacts count as touching up to this separation (m).
 inline constexpr float ContactOffset = 0.01f;
 // A kinematic body that jumps farther than this in one step is teleported, not swept.
@@ -80,6 +84,7 @@ void ResetLayerMatrix();
 struct BodyState;
 struct ColliderState;
 struct JointState;
+struct ObjectStates;
 struct TyreContact;
 
 inline constexpr std::uint32_t NoPair = 0xFFFFFFFFu;
@@ -118,9 +123,11 @@ public:
         items_.push_back(std::move(item));
         return items_.back().get();
     }
-    void Remove(T* item) {
-        items_[item->rosterIndex].reset();
+    void Remove(T* item) { Release(item).reset(); }
+    // Takes the item out without freeing it.
+    std::unique_ptr<T> Release(T* item) {
         ++holes_;
+        return std::move(items_[item->rosterIndex]);
     }
     // Closes the holes once they are a good share of the list.
     void Compact() {
@@ -193,6 +200,8 @@ struct ColliderState {
     bool hasSynced = false;
 
     std::size_t rosterIndex = 0;
+    ObjectStates* home = nullptr;  // its object's entry in PhysicsWorld::objectStates
+    bool reused = false;           // taken back from its collider's dormant state
     std::uint64_t movedMark = 0;  // the sync that last found it moved
     int pendingIndex = -1;        // in PhysicsWorld::pending, or -1
     std::uint32_t pairHead = NoPair;  // first pair of this collider in the pair table
@@ -248,6 +257,7 @@ struct BodyState {
     Vector3 preVelocity{0};  // linear velocity before the step (contacts read it)
 
     std::size_t rosterIndex = 0;
+    ObjectStates* home = nullptr;  // its object's entry in PhysicsWorld::objectStates
     std::uint64_t movedMark = 0;   // the sync that last found it moved
     bool movedSinceStep = false;   // kinematic: moved since the last step (in kinematicsToStep)
     std::uint64_t steppedAt = 0;   // kinematic: the step that last moved it
@@ -265,7 +275,7 @@ struct BodyState {
 
 struct JointState {
     Joint* joint = nullptr;
-    const GameObject* object = nullptr;
+    ObjectStates* home = nullptr;  // its object's entry in PhysicsWorld::objectStates
     Ptr<Joint> handle;
     std::uint64_t seq = 0;
     BodyState* a = nullptr;
@@ -381,7 +391,11 @@ public:
     Roster<ColliderState> wheels;     // wheel colliders, by seq
     Roster<BodyState> bodies;         // by seq
     std::vector<std::unique_ptr<JointState>> joints;  // by seq
-    std::unordered_map<const GameObject*, ObjectStates> objectStates;  // lookups only
+    // Lookups only (entries never move: states point at theirs). Emptied entries stay, ready for
+    // the object's return from a sector switch or a pool, until most entries are empty; then they
+    // go in one sweep. A stale key is only ever found empty.
+    std::unordered_map<const GameObject*, ObjectStates> objectStates;
+    std::size_t emptyStates_ = 0;
     std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;      // freed after the next rebuild
     std::uint64_t nextSeq = 1;
     bool structureDirty = false;
@@ -396,8 +410,8 @@ private:
     void QueueStructure(ColliderState& cs);
     void UnqueueStructure(ColliderState& cs);
     void QueueSubtree(const Transform* root);
-    ObjectStates& StatesOf(const GameObject* go) { return objectStates[go]; }
-    void ForgetState(const GameObject* go, ColliderState* cs, BodyState* b, JointState* j);
+    ObjectStates& StatesOf(const GameObject* go);
+    void ForgetState(ObjectStates* home, ColliderState* cs, BodyState* b, JointState* j);
     void ProcessStructure();
     void RebuildShape(ColliderState& cs, bool hullOnly);
     void Reattach(ColliderState& cs, BodyState* body);
@@ -405,6 +419,7 @@ private:
     void PlaceOwnObject(ColliderState& cs);
     void RemoveOwnObject(ColliderState& cs);
     void WakeAround(const btCollisionObject& o);
+    void WakeTouching(const ColliderState& cs);
     void RebuildBody(BodyState& b);
     void RemoveBodyFromWorld(BodyState& b);
     void SyncBodies(bool step, float dt);
@@ -499,12 +514,6 @@ private:
     std::uint64_t syncMark_ = 0;
     std::uint64_t syncedChanges_ = ~0ull;  // Transform::changeCount() at the last sync
     std::uint64_t aboveEpoch_ = 1;         // bumped when bodies join or leave
-    // Broadphase upkeep: static churn since the tree was last rebuilt.
-    std::size_t staticChurn_ = 0;
-    std::size_t staticCount_ = 0;
-    int rebuildCountdown_ = -1;
-    void CountStaticChurn();
-    void RebuildBroadphaseIfDue();
 
 public:
     void MoveRequested(BodyState& b);

@@ -3,13 +3,24 @@
 #include "game/core/BaseProfile.h"
 #include "game/core/StatsList.h"
 #include "game/core/WeaponNameList.h"
+#include "game/economy/ItemsTypes.h"
 #include "game/economy/PlayerInfoManager.h"
+#include "game/economy/ShopScreen.h"
+#include "game/economy/UpgradeManager.h"
 #include "game/economy/PickUpManager.h"
 
 namespace Game {
 
 void RegisterEconomy() {
     engine::RegisterEnum<Economy::PlayerInfoType>();
+    engine::RegisterEnum<Economy::PanelsList>();
+    engine::RegisterEnum<Items::ItemsTypes>();
+    engine::RegisterEnum<Items::SkinSlot>();
+    engine::RegisterEnum<Items::BonusTypes>();
+    engine::RegisterEnum<Items::PreviewCameraPositions>();
+    engine::RegisterEnum<Items::PreviewDummyPositions>();
+    engine::RegisterEnum<Items::PreviewItemPositions>();
+    engine::RegisterEnum<Shop::PrevewAnimationController::PreviewAnimType>();
     engine::RegisterEnum<Economy::PickUpManager::HealthPackType>();
     using Step = BaseProfile::WipeStep;
     // A stat's member name is the key of the points spent on it.

@@ -2,8 +2,8 @@
 // The event hub through which game events reach missions and achievements. Every part reports a
 // game event by calling one of the IEvent operations on GameEventManager::Instance()->Event.
 //
-// Built so far: the manager as a scene singleton and the event sink with the death event, which
-// the quests and achievements receive once they exist.
+// Built so far: the manager as a scene singleton and the event sink with the death, level and
+// shop events, which the quests and achievements receive once they exist.
 
 #include <memory>
 
@@ -25,6 +25,10 @@ public:
     // null).
     virtual void NpcKilledEvent(const engine::Vector3& position, Factions::Faction faction, Damage::HitEntity* victim,
                                 Damage::HitEntity* killer) = 0;
+    // The player reached a new level (nothing by default).
+    virtual void GetLevelEvent(int level) { (void)level; }
+    // The player bought or was rewarded an item in the shop (nothing by default).
+    virtual void GetShopEvent() {}
 };
 
 class GameEventManager : public engine::Behaviour {
@@ -41,6 +45,8 @@ public:
 
     // Throws "GameEventManager is not initialized" when none registered.
     static GameEventManager* Instance() { return instance.Get(); }
+    // The registered manager or null, for reporters that may run where there is no hub.
+    static GameEventManager* Registered() { return instance.Registered(); }
 
 protected:
     void Awake() override { instance.Register(this); }

@@ -3,7 +3,8 @@
 // physics each step and owns the body's surface sensor.
 //
 // Built so far: what the humanoid body reads of it (this step's animation amounts and the surface
-// sensor). The locomotion itself comes with the player body.
+// sensor) and the power switches the shop's superpowers set. The locomotion and the powers
+// themselves come with the player body.
 
 #include "engine/scene/SceneAll.h"
 #include "game/sensors/SurfaceSensor.h"
@@ -19,6 +20,18 @@ public:
     float forwardAmount = 0;
     float turnAmount = 0;
     float strafeAmount = 0;
+
+    // Power switches (the superpower items set them).
+    bool UseSuperFly = false;         // super flight allowed
+    bool RDExpInvulOnFly = false;     // explosion invulnerability while super flying
+    bool RDCollInvulOnFly = false;    // collision invulnerability while super flying
+    bool useRope = false;             // rope allowed on foot
+    bool UseRopeWhileFlying = false;  // rope allowed in super flight
+    bool useSuperheroLandings = false;
+    bool EnableClimbWalls = false;
+
+    // Back to plain locomotion; comes with the player body.
+    void Reset() {}
 };
 
 }  // namespace Players

@@ -21,6 +21,9 @@ public:
         return manager ? manager->Player.get() : nullptr;
     }
 
+    // Whether the player drives a vehicle; no vehicle can be entered yet.
+    bool IsDrivingAVehicle() const { return false; }
+
     // The current player whether or not the scene has a hub: null when there is no player.
     static Players::Player* CurrentPlayer() {
         auto* manager = PlayerManager::Instance();

@@ -16,6 +16,12 @@ public:
     // The current body.
     engine::Ptr<Players::Player> Player;
 
+    // The body swap of the player changers: to a body made from the template, and back to the
+    // scene body. The swap comes with the player's death and respawn; until then the scene body
+    // stays.
+    void SwitchPlayer(const engine::Template*) {}
+    void ResetPlayer() {}
+
     // The registered manager, else the first in the loaded scenes, else null.
     static PlayerManager* Instance() { return instance.Get(); }
 

@@ -1,0 +1,13 @@
+#pragma once
+// The super kick: a component in the player body's hierarchy that the super-kick item switches on
+// and off. The kick itself comes with the ability slots.
+
+#include "engine/scene/Engine.h"
+
+namespace Game {
+namespace Players {
+
+class SuperKick : public engine::Behaviour {};
+
+}  // namespace Players
+}  // namespace Game

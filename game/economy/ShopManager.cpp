@@ -177,11 +177,13 @@ bool ShopManager::BoughtAlredy(int gameItemID) {
 }
 
 int ShopManager::SalePrice(const GameItem* item) {
-    if (!item) return 0;
-    const float price = static_cast<float>(item->ShopVariables.price);
-    const float sale = static_cast<float>(SalesManager::GetSale(item->ID));
-    const float discounted = price - price * sale / 100.0f;
-    return SaturatedInt(static_cast<std::int64_t>(discounted));
+    return item ? SalePrice(item->ShopVariables.price, SalesManager::GetSale(item->ID)) : 0;
+}
+
+int ShopManager::SalePrice(int price, int sale) {
+    const float p = static_cast<float>(price);
+    const float discounted = p - p * static_cast<float>(sale) / 100.0f;
+    return SaturatedInt(static_cast<std::int64_t>(static_cast<double>(discounted)));
 }
 
 // ---------------------------------------------------------------- trade

@@ -119,6 +119,8 @@ public:
 
     // The price after the item's sale, fraction dropped: what is shown, tested and charged.
     static int SalePrice(const Items::GameItem* item);
+    // price - price x sale / 100 in single precision, the fraction dropped.
+    static int SalePrice(int price, int sale);
 
     // Trade. The forms without an item act on the selected tile's item.
     void Buy();

@@ -12,7 +12,7 @@
 
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 #include "engine/ui/Graphic.h"
 #include "game/economy/ItemsTypes.h"
 #include "game/economy/ShopScreen.h"

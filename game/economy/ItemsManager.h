@@ -12,7 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 #include "engine/scene/Singleton.h"
 #include "engine/ui/UISprite.h"
 #include "game/economy/GameItem.h"

@@ -3,7 +3,7 @@
 // level-up callback. The values themselves live in the player-values holder.
 
 #include "engine/base/Event.h"
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 #include "engine/scene/Singleton.h"
 
 namespace Game {

@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "engine/base/Event.h"
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 #include "engine/scene/Singleton.h"
-#include "engine/ui/UI.h"
+#include "engine/ui/UIAll.h"
 #include "game/economy/GameItem.h"
 #include "game/economy/ShopScreen.h"
 

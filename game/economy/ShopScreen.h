@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 #include "engine/scene/Singleton.h"
-#include "engine/ui/UI.h"
+#include "engine/ui/UIAll.h"
 #include "game/economy/ItemsTypes.h"
 
 namespace Game {

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 #include "engine/scene/Singleton.h"
 
 namespace Game {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/platform/EnumTable.h"
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 #include "engine/scene/Singleton.h"
-#include "engine/ui/UI.h"
+#include "engine/ui/UIAll.h"
 #include "game/core/StatsList.h"
 
 namespace Game {

@@ -2,7 +2,7 @@
 // The super kick: a component in the player body's hierarchy that the super-kick item switches on
 // and off. The kick itself comes with the ability slots.
 
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 
 namespace Game {
 namespace Players {

@@ -4,7 +4,7 @@
 // Built so far: the authored values the shop compares vehicles by. Driving comes with the
 // vehicles.
 
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 
 namespace Game {
 namespace Vehicles {

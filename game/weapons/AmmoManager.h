@@ -4,7 +4,7 @@
 // Built so far: the entry an ammunition item registers its kind through. The containers come with
 // the ammunition.
 
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 #include "engine/scene/Singleton.h"
 
 namespace Game {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 #include "game/economy/GameItem.h"
 #include "game/economy/ItemsManager.h"
 #include "game/player/AnimationController.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/base/Log.h"
-#include "engine/scene/Engine.h"
-#include "engine/ui/UI.h"
+#include "engine/scene/SceneAll.h"
+#include "engine/ui/UIAll.h"
 #include "game/core/GameManager.h"
 #include "game/economy/LevelManager.h"
 #include "game/economy/StatsManager.h"

@@ -1,7 +1,11 @@
 #pragma once
-// Mixers and their groups are stored references only: sources remember their output group and
-// the game remembers the group's mixer; no mixing happens in them.
+// Mixers and their groups. A source plays through its output group (AudioSource::
+// SetOutputAudioMixerGroup), and the group's volume applies to it: the group's own linear volume,
+// times its mixer's exposed parameter named by volumeParameter (decibels, as mixers take them;
+// unset reads 0 dB), times the groups above it. Exposed parameters are otherwise stored as
+// written.
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,6 +38,22 @@ private:
 struct AudioMixerGroup {
     std::string name;
     std::shared_ptr<AudioMixer> audioMixer;
+    std::string volumeParameter;  // the mixer's exposed parameter in dB that sets this group's volume
+    float volume = 1;             // linear, 0..1
+    std::shared_ptr<AudioMixerGroup> parent;
+
+    // Linear gain of this group and the ones above it (a loop in the chain ends it).
+    float gain() const {
+        float g = 1;
+        int depth = 0;
+        for (const AudioMixerGroup* x = this; x && depth < 32; x = x->parent.get(), ++depth) {
+            g *= x->volume < 0 ? 0.0f : x->volume;
+            float db = 0;
+            if (x->audioMixer && !x->volumeParameter.empty() && x->audioMixer->GetFloat(x->volumeParameter, db))
+                g *= db <= -80.0f ? 0.0f : std::pow(10.0f, db / 20.0f);
+        }
+        return g;
+    }
 };
 
 }  // namespace engine

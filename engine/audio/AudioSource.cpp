@@ -116,6 +116,7 @@ float AudioSource::effectiveVolume() const {
     if (mute_) return 0;
     auto* sys = World::Current().Find<AudioSystem>();
     float g = volume_ * (sys ? sys->masterVolume : 1.0f);
+    if (group_) g *= group_->gain();
     if (spatialBlend_ > 0 && sys && sys->listener()) {
         float d = Vec3::Distance(sys->listener()->transform()->position(), transform()->position());
         g *= Mathf::Lerp(1.0f, Attenuation(d, minDistance_, maxDistance_), spatialBlend_);

@@ -69,8 +69,9 @@ public:
     const std::shared_ptr<AudioMixerGroup>& outputAudioMixerGroup() const { return group_; }
     void SetOutputAudioMixerGroup(std::shared_ptr<AudioMixerGroup> g) { group_ = std::move(g); }
 
-    // The gain the clip is heard with: volume, mute, the listener's master volume and the
-    // distance attenuation blended by spatialBlend. One-shots add their volume scale.
+    // The gain the clip is heard with: volume, mute, the listener's master volume, the output
+    // group's volume and the distance attenuation blended by spatialBlend. One-shots add their
+    // volume scale.
     float effectiveVolume() const;
 
     // A temporary object at the position plays the clip once (fully 3-D) and is destroyed when

@@ -1,5 +1,8 @@
 // The audible backend: one OpenAL source per voice, one buffer per clip. Gains arrive with the
 // distance attenuation already applied, so OpenAL's own roll-off is off and positions only pan.
+// Streamed clips are read from their file while they play: each such voice keeps a queue of a
+// few short buffers and refills the ones OpenAL has finished, every frame (a second of sound is
+// queued, so a slow frame does not starve it).
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -12,11 +15,32 @@
 #include <unordered_set>
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioFile.h"
 #include "engine/base/Log.h"
 
 namespace engine {
 
 namespace {
+
+constexpr int kStreamBuffers = 4;
+constexpr float kStreamBufferSeconds = 0.25f;
+
+ALshort ToPcm(float f) { return static_cast<ALshort>(std::lround(Mathf::Clamp(f, -1.0f, 1.0f) * 32767.0f)); }
+
+// Interleaved floats to 16-bit PCM: mono and stereo as they are, more channels folded to mono.
+ALenum Convert(const float* d, std::size_t frames, int ch, std::vector<ALshort>& pcm) {
+    pcm.clear();
+    if (ch == 2) {
+        for (std::size_t i = 0; i < frames * 2; ++i) pcm.push_back(ToPcm(d[i]));
+        return AL_FORMAT_STEREO16;
+    }
+    for (std::size_t f = 0; f < frames; ++f) {
+        float sum = 0;
+        for (int c = 0; c < ch; ++c) sum += d[f * ch + c];
+        pcm.push_back(ToPcm(sum / ch));
+    }
+    return AL_FORMAT_MONO16;
+}
 
 // Our world is left-handed with +z forward; OpenAL's is right-handed with -z forward.
 void ToAL(const Vector3& v, ALfloat out[3]) {
@@ -33,7 +57,9 @@ public:
         alcMakeContextCurrent(context_);
         for (auto& [id, s] : sources_) {
             alSourceStop(s.source);
+            alSourcei(s.source, AL_BUFFER, 0);
             alDeleteSources(1, &s.source);
+            if (s.stream) alDeleteBuffers(kStreamBuffers, s.stream->buffers);
         }
         for (auto& [id, b] : buffers_) alDeleteBuffers(1, &b.buffer);
         alcMakeContextCurrent(nullptr);
@@ -69,13 +95,21 @@ public:
             Source& s = it->second;
             if (s.generation != v.generation || s.clipId != v.clip->id()) {
                 alSourceStop(s.source);
-                alSourcei(s.source, AL_BUFFER, static_cast<ALint>(BufferFor(v.clip)));
-                alSourcef(s.source, AL_SEC_OFFSET, v.offset);
-                alSourcePlay(s.source);
+                alSourcei(s.source, AL_BUFFER, 0);
+                s.stream.reset();
+                if (v.clip->streamed()) {
+                    StartStream(s, v);
+                } else {
+                    alSourcei(s.source, AL_BUFFER, static_cast<ALint>(BufferFor(v.clip)));
+                    alSourcef(s.source, AL_SEC_OFFSET, v.offset);
+                    alSourcePlay(s.source);
+                }
                 s.generation = v.generation;
                 s.clipId = v.clip->id();
             }
-            alSourcei(s.source, AL_LOOPING, v.loop ? AL_TRUE : AL_FALSE);
+            if (s.stream) Refill(s, v.loop);
+            // A streamed voice loops by reading its file again.
+            alSourcei(s.source, AL_LOOPING, v.loop && !s.stream ? AL_TRUE : AL_FALSE);
             alSourcef(s.source, AL_GAIN, v.gain);
             alSourcef(s.source, AL_PITCH, std::max(v.pitch, 0.01f));
             if (v.spatial) {
@@ -100,6 +134,7 @@ public:
             alSourceStop(it->second.source);
             alSourcei(it->second.source, AL_BUFFER, 0);
             alDeleteSources(1, &it->second.source);
+            if (it->second.stream) alDeleteBuffers(kStreamBuffers, it->second.stream->buffers);
             it = sources_.erase(it);
         }
         // Buffers of clips that are gone and no longer attached.
@@ -116,11 +151,74 @@ public:
     }
 
 private:
+    struct Stream {
+        std::unique_ptr<AudioStreamReader> reader;
+        ALuint buffers[kStreamBuffers] = {};
+        std::vector<float> scratch;
+        std::vector<ALshort> pcm;
+        bool ended = false;  // the file is read to its end (and does not loop)
+    };
     struct Source {
         ALuint source;
         std::uint32_t generation;
         std::uint64_t clipId;
+        std::unique_ptr<Stream> stream;
     };
+
+    // Reads the next piece into a buffer; false at the end of a clip that does not loop.
+    bool FillBuffer(Stream& st, ALuint buffer, bool loop, int frequency) {
+        AudioStreamReader& r = *st.reader;
+        const int want = std::max(1, static_cast<int>(kStreamBufferSeconds * frequency));
+        st.scratch.resize(static_cast<std::size_t>(want) * r.channels());
+        int got = 0;
+        for (int tries = 0; got < want && tries < 4; ++tries) {
+            int n = r.Read(st.scratch.data() + static_cast<std::size_t>(got) * r.channels(), want - got);
+            got += n;
+            if (got < want) {
+                if (!loop) break;
+                r.Seek(0);
+            }
+        }
+        if (got == 0) return false;
+        ALenum format = Convert(st.scratch.data(), static_cast<std::size_t>(got), r.channels(), st.pcm);
+        alBufferData(buffer, format, st.pcm.data(), static_cast<ALsizei>(st.pcm.size() * sizeof(ALshort)), frequency);
+        return true;
+    }
+
+    void StartStream(Source& s, const AudioVoiceFrame& v) {
+        auto st = std::make_unique<Stream>();
+        st->reader = AudioStreamReader::Open(v.clip->streamFile());
+        if (!st->reader) return;  // the file went away: this voice stays silent
+        alGenBuffers(kStreamBuffers, st->buffers);
+        st->reader->Seek(static_cast<std::int64_t>(v.offset * v.clip->frequency()));
+        int queued = 0;
+        for (ALuint b : st->buffers) {
+            if (!FillBuffer(*st, b, v.loop, v.clip->frequency())) break;
+            alSourceQueueBuffers(s.source, 1, &b);
+            ++queued;
+        }
+        st->ended = queued < kStreamBuffers;
+        if (queued > 0) alSourcePlay(s.source);
+        s.stream = std::move(st);
+    }
+
+    void Refill(Source& s, bool loop) {
+        Stream& st = *s.stream;
+        ALint processed = 0;
+        alGetSourcei(s.source, AL_BUFFERS_PROCESSED, &processed);
+        const int frequency = st.reader->frequency();
+        while (processed-- > 0 && !st.ended) {
+            ALuint b = 0;
+            alSourceUnqueueBuffers(s.source, 1, &b);
+            if (FillBuffer(st, b, loop, frequency)) alSourceQueueBuffers(s.source, 1, &b);
+            else st.ended = true;
+        }
+        // A frame so slow that every queued piece played out: go on where the stream is.
+        ALint state = 0, queued = 0;
+        alGetSourcei(s.source, AL_SOURCE_STATE, &state);
+        alGetSourcei(s.source, AL_BUFFERS_QUEUED, &queued);
+        if (state == AL_STOPPED && queued > 0 && !st.ended) alSourcePlay(s.source);
+    }
     struct Buffer {
         std::weak_ptr<AudioClip> clip;
         ALuint buffer;
@@ -140,19 +238,7 @@ private:
             pcm.assign(std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(clip->length() * freq))), 0);
         } else {
             const auto& d = clip->data();
-            int ch = clip->channels();
-            auto conv = [](float f) { return static_cast<ALshort>(std::lround(Mathf::Clamp(f, -1.0f, 1.0f) * 32767.0f)); };
-            if (ch == 2) {
-                format = AL_FORMAT_STEREO16;
-                for (float f : d) pcm.push_back(conv(f));
-            } else {
-                // Mono plays as is; more channels fold down to mono.
-                for (std::size_t i = 0; i + ch <= d.size(); i += ch) {
-                    float sum = 0;
-                    for (int c = 0; c < ch; ++c) sum += d[i + c];
-                    pcm.push_back(conv(sum / ch));
-                }
-            }
+            format = Convert(d.data(), d.size() / clip->channels(), clip->channels(), pcm);
             if (pcm.empty()) pcm.push_back(0);
         }
         alBufferData(buf, format, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(ALshort)), freq);

@@ -1,4 +1,5 @@
-// The 3-D pass drawn in a real window and read back.
+// The 3-D pass drawn in a real window and read back: clearing, opaque and transparent surfaces,
+// fog, lights and shadows, cameras, instanced batches and the per-frame geometry.
 
 #include <cmath>
 
@@ -16,6 +17,220 @@ TEST_F(SceneDraw, ARedBoxInFrontOfTheCameraOnABlueClear) {
     EXPECT_TRUE(Near(PixelAt(width() / 2, height() / 2), Color::red()));
     EXPECT_TRUE(Near(PixelAt(2, 2), Color::blue()));
     EXPECT_TRUE(Near(PixelAt(width() - 3, height() - 3), Color::blue()));
+}
+
+TEST_F(SceneDraw, TransparentSurfacesBlendBackToFront) {
+    MakeCamera(Color::black());
+    MakeMesh(Cube(), MakeMaterial("Unlit/Color", Color::blue()), {0, 0, 8}, {20, 20, 1});
+    // Two half-transparent quads, the nearer one made first: drawn far to near whatever the order.
+    auto near = MakeMaterial("Unlit/Transparent", Color(1, 0, 0, 0.5f));
+    auto far = MakeMaterial("Unlit/Transparent", Color(0, 1, 0, 0.5f));
+    MakeMesh(Quad(), near, {0, 0, 4}, {10, 10, 1});
+    MakeMesh(Quad(), far, {0, 0, 6}, {10, 10, 1});
+    Draw();
+    // far over blue: (0, .5, .5); near over that: (.5, .25, .25).
+    EXPECT_TRUE(Near(PixelAt(width() / 2, height() / 2), Color(0.5f, 0.25f, 0.25f), 0.03f));
+
+    // An opaque shader's colour faded below alpha 1 blends too (faded scenery shows through).
+    auto fading = MakeMaterial("Standard", Color(1, 1, 1, 1));
+    GameObject* wall = MakeMesh(Cube(), fading, {0, 0, 3}, {10, 10, 0.1f});
+    Draw();
+    Color solid = PixelAt(width() / 2, height() / 2);
+    fading->SetColor(Color(1, 1, 1, 0.0f));
+    Draw();
+    EXPECT_TRUE(Near(PixelAt(width() / 2, height() / 2), Color(0.5f, 0.25f, 0.25f), 0.03f)) << "alpha 0 shows all behind";
+    EXPECT_FALSE(Near(solid, Color(0.5f, 0.25f, 0.25f), 0.03f));
+    (void)wall;
+}
+
+TEST_F(SceneDraw, FogDarkensAFarBoxTowardTheFogColour) {
+    auto* cam = MakeCamera(Color::black());
+    cam->farClipPlane = 500;
+    auto white = MakeMaterial("Unlit/Color", Color::white());
+    MakeMesh(Cube(), white, {-2, 0, 6}, {1.5f, 1.5f, 1.5f});
+    MakeMesh(Cube(), white, {30, 0, 90}, {20, 20, 20});
+    auto& settings = RenderSettings::Current();
+    settings.fogColor = Color(0.2f, 0.2f, 0.2f, 1);
+    const Vector3 nearPoint(-2, 0, 5.25f), farPoint(30, 0, 80);
+    struct Case {
+        FogMode mode;
+        float density;
+    } cases[] = {{FogMode::Linear, 0}, {FogMode::Exponential, 0.02f}, {FogMode::ExponentialSquared, 0.02f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        settings.fog = true;
+        settings.fogMode = c.mode;
+        settings.fogDensity = c.density;
+        settings.fogStartDistance = 10;
+        settings.fogEndDistance = 100;
+        Draw();
+        Vector3 ns = cam->WorldToScreenPoint(nearPoint), fs = cam->WorldToScreenPoint(farPoint);
+        Color nearC = PixelAt(static_cast<int>(ns.x), static_cast<int>(ns.y));
+        Color farC = PixelAt(static_cast<int>(fs.x), static_cast<int>(fs.y));
+        EXPECT_GT(nearC.r, 0.9f) << "the near box stands before the fog";
+        EXPECT_LT(farC.r, 0.75f);
+        EXPECT_GT(farC.r, 0.2f);
+        EXPECT_TRUE(Near(Color(farC.r, farC.g, farC.b), Color(farC.r, farC.r, farC.r), 0.02f));
+    }
+    settings.fog = false;
+    Draw();
+    Vector3 fs = cam->WorldToScreenPoint(farPoint);
+    EXPECT_GT(PixelAt(static_cast<int>(fs.x), static_cast<int>(fs.y)).r, 0.9f);
+}
+
+TEST_F(SceneDraw, CamerasDrawInDepthOrderIntoTheirRectsWithTheirCullingMasks) {
+    auto* wide = MakeCamera(Color::black());
+    wide->depth = 0;
+    auto* inset = MakeCamera(Color::green());
+    inset->gameObject()->SetTag("Untagged");
+    inset->depth = 1;
+    inset->rect = Rect(0.75f, 0.75f, 0.25f, 0.25f);
+    inset->cullingMask = 1u << 5;  // sees only layer 5
+    auto red = MakeMaterial("Unlit/Color", Color::red());
+    MakeMesh(Cube(), red, {0, 0, 5}, {10, 10, 1});  // layer 0
+    Draw();
+    EXPECT_TRUE(Near(PixelAt(width() / 4, height() / 4), Color::red()));
+    EXPECT_TRUE(Near(PixelAt(width() - 4, height() - 4), Color::green())) << "the inset clears its rect and sees no layer 0";
+    EXPECT_EQ(RenderSystem::Get().frameStats.cameras, 2);
+
+    inset->depth = -1;  // drawn first: the wide camera clears over it
+    Draw();
+    EXPECT_TRUE(Near(PixelAt(width() - 4, height() - 4), Color::red()));
+}
+
+TEST_F(SceneDraw, TheMainLightCastsAShadowWhenTheQualityLevelAllowsIt) {
+    auto* cam = MakeCamera(Color::black());
+    cam->transform()->SetPosition({0, 10, 0});
+    cam->transform()->SetEulerAngles({90, 0, 0});  // straight down
+    auto* sun = GameObject::Create("Sun")->AddComponent<Light>();
+    sun->type = LightType::Directional;
+    sun->shadows = LightShadows::Soft;
+    sun->transform()->SetEulerAngles({60, 0, 0});  // 60 degrees high, shining toward +z
+    RenderSettings::Current().ambientLight = Color(0.2f, 0.2f, 0.2f, 1);
+    auto grey = MakeMaterial("Standard", Color::white());
+    MakeMesh(Cube(), grey, {0, -0.5f, 0}, {40, 1, 40});  // the ground, its top at y = 0
+    MakeMesh(Cube(), grey, {0, 3, 0}, {2, 0.2f, 2});    // a slab 3 m up: its shadow lies 1.7 m toward +z
+    auto ground = [&](Vector3 p) {
+        Vector3 s = cam->WorldToScreenPoint(p);
+        return PixelAt(static_cast<int>(s.x), static_cast<int>(s.y));
+    };
+    struct Case {
+        int level;
+        bool shadow;
+    } cases[] = {{6, false}, {7, true}, {8, true}, {9, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        QualitySettings::SetQualityLevel(c.level);
+        Draw();
+        EXPECT_GT(ground({4, 0, 4}).r, 0.9f) << "open ground";
+        Color shaded = ground({0, 0, 2.0f});
+        if (c.shadow) EXPECT_TRUE(Near(shaded, Color(0.2f, 0.2f, 0.2f), 0.05f)) << "only the ambient light";
+        else EXPECT_GT(shaded.r, 0.9f);
+    }
+    sun->shadows = LightShadows::None;
+    Draw();
+    EXPECT_GT(ground({0, 0, 2.0f}).r, 0.9f) << "a light without shadows casts none";
+}
+
+TEST_F(SceneDraw, PointAndSpotLightsLightWhatIsInTheirRange) {
+    auto* cam = MakeCamera(Color::black());
+    cam->transform()->SetPosition({0, 10, 0});
+    cam->transform()->SetEulerAngles({90, 0, 0});
+    RenderSettings::Current().ambientLight = Color::black();
+    MakeMesh(Cube(), MakeMaterial("Standard", Color::white()), {0, -0.5f, 0}, {40, 1, 40});
+    auto* lamp = GameObject::Create("Lamp")->AddComponent<Light>();
+    lamp->type = LightType::Point;
+    lamp->range = 3;
+    lamp->color = Color::red();
+    lamp->transform()->SetPosition({-3, 1, 0});
+    auto* spot = GameObject::Create("Spot")->AddComponent<Light>();
+    spot->type = LightType::Spot;
+    spot->range = 5;
+    spot->spotAngle = 40;
+    spot->color = Color::green();
+    spot->transform()->SetPosition({3, 2, 0});
+    spot->transform()->SetEulerAngles({90, 0, 0});
+    Draw();
+    auto at = [&](Vector3 p) {
+        Vector3 s = cam->WorldToScreenPoint(p);
+        return PixelAt(static_cast<int>(s.x), static_cast<int>(s.y));
+    };
+    Color underLamp = at({-3, 0, 0}), underSpot = at({3, 0, 0}), between = at({0, 0, 0}), outsideCone = at({3, 0, 2.5f});
+    EXPECT_GT(underLamp.r, 0.3f);
+    EXPECT_LT(underLamp.g, 0.05f);
+    EXPECT_GT(underSpot.g, 0.3f);
+    EXPECT_LT(underSpot.r, 0.05f);
+    EXPECT_TRUE(Near(between, Color::black(), 0.02f)) << "beyond both ranges";
+    EXPECT_LT(outsideCone.g, 0.05f) << "in range but outside the cone";
+}
+
+TEST_F(SceneDraw, ACityOfThousandsOfBoxesCostsAFewDrawCalls) {
+    auto* cam = MakeCamera(Color::black());
+    cam->transform()->SetPosition({0, 60, -80});
+    cam->transform()->LookAt(Vector3(0, 0, 40));
+    auto* sun = GameObject::Create("Sun")->AddComponent<Light>();
+    sun->type = LightType::Directional;
+    sun->shadows = LightShadows::Soft;
+    sun->transform()->SetEulerAngles({50, 30, 0});
+    QualitySettings::SetQualityLevel(8);
+    std::vector<std::shared_ptr<Material>> mats;
+    for (int i = 0; i < 4; ++i) mats.push_back(MakeMaterial("Standard", Color(0.2f * i, 0.5f, 1 - 0.2f * i, 1)));
+    for (int i = 0; i < 2000; ++i)
+        MakeMesh(Cube(), mats[i % 4], {static_cast<float>(i % 50) * 3 - 75, 1, static_cast<float>(i / 50) * 3}, {2, 2 + i % 7, 2});
+    Draw();
+    const auto& stats = RenderSystem::Get().frameStats;
+    EXPECT_GT(stats.instances, 2000) << "every box, and the casters of the shadow pass";
+    // One instanced draw for the boxes, one for their shadows: the colours travel per instance.
+    EXPECT_LE(stats.drawCalls, 4);
+}
+
+TEST_F(SceneDraw, SpritesLinesParticlesAndWorldTextDrawFacingTheCamera) {
+    MakeCamera(Color::black());
+    auto tex = std::make_shared<Texture2D>(4, 4);
+    tex->SetPixels(std::vector<Color>(16, Color::yellow()));
+    tex->Apply();
+    auto* sprite = GameObject::Create("Sprite")->AddComponent<SpriteRenderer>();
+    sprite->sprite = Sprite::Create(tex, Rect(0, 0, 4, 4), {0.5f, 0.5f}, 4);
+    sprite->transform()->SetPosition({-2, 1, 6});
+
+    auto* line = GameObject::Create("Rope")->AddComponent<LineRenderer>();
+    line->SetPositions({{-3, -1, 6}, {3, -1, 6}});
+    line->startWidth = line->endWidth = 0.3f;
+    line->startColor = line->endColor = Color::magenta();
+
+    auto* burst = GameObject::Create("Burst")->AddComponent<ParticleSystem>();
+    burst->transform()->SetPosition({2, 1, 6});
+    burst->main.startSpeed = 0;
+    burst->main.startSize = 1;
+    burst->main.startColor = Color::cyan();
+    burst->shape.enabled = false;
+    burst->emission.rateOverTime = 0;
+    burst->Emit(3);
+
+    auto* label = GameObject::Create("Label");
+    label->transform()->SetPosition({0, 2.5f, 6});
+    auto* text = label->AddComponent<TextMesh>();
+    text->text = "HI";
+    text->fontSize = 40;
+    text->characterSize = 0.2f;
+    text->anchor = TextAnchor::MiddleCenter;
+    label->AddComponent<MeshRenderer>();
+
+    Draw();
+    Camera* cam = Camera::main();
+    auto at = [&](Vector3 p) {
+        Vector3 s = cam->WorldToScreenPoint(p);
+        return PixelAt(static_cast<int>(s.x), static_cast<int>(s.y));
+    };
+    EXPECT_TRUE(Near(at({-2, 1, 6}), Color::yellow(), 0.03f));
+    EXPECT_TRUE(Near(at({0, -1, 6}), Color::magenta(), 0.03f));
+    Color spark = at({2, 1, 6});
+    EXPECT_GT(spark.g, 0.5f);
+    EXPECT_LT(spark.r, 0.05f);
+    Vector3 s = cam->WorldToScreenPoint({0, 2.5f, 6});
+    int textPixels = Count(static_cast<int>(s.x) - 30, static_cast<int>(s.y) - 15, static_cast<int>(s.x) + 30,
+                           static_cast<int>(s.y) + 15, [](Color c) { return c.r > 0.5f && c.g > 0.5f && c.b > 0.5f; });
+    EXPECT_GT(textPixels, 20) << "the glyphs of \"HI\"";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // (CI runs them under Xvfb with Mesa's software GL), attached afresh to each test's world.
 // Pixels are read back from the frame just drawn; screen points are pixels from the bottom left.
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "engine/render/RenderAll.h"
 #include "engine/render/gl/GlBackend.h"
 #include "engine/scene/SceneAll.h"
+#include "engine/ui/UIAll.h"
 #include "engine/window/Window.h"
 #include "engine/window/WindowedPlay.h"
 #include "tests/support/Fixtures.h"
@@ -95,6 +97,41 @@ protected:
         return go;
     }
     std::shared_ptr<Mesh> Cube() { return RenderSystem::Get().BuiltinMesh(PrimitiveType::Cube); }
+
+    // An overlay canvas over the whole window, and elements placed by their bottom-left corner.
+    Canvas* MakeCanvas(int sortingOrder = 0) {
+        auto* go = GameObject::Create("Canvas");
+        go->AddComponent<RectTransform>();
+        auto* c = go->AddComponent<Canvas>();
+        c->SetSortingOrder(sortingOrder);
+        go->AddComponent<GraphicRaycaster>();
+        return c;
+    }
+    static RectTransform* MakeRect(const std::string& name, Transform* parent, Rect r) {
+        auto* rt = GameObject::Create(name, parent)->AddComponent<RectTransform>();
+        rt->SetAnchors({0, 0}, {0, 0});
+        rt->SetPivot({0, 0});
+        rt->SetSizeDelta({r.width, r.height});
+        rt->SetAnchoredPosition({r.x, r.y});
+        return rt;
+    }
+    static Image* MakeImage(Transform* parent, Rect r, Color c) {
+        auto* img = MakeRect("Image", parent, r)->gameObject()->AddComponent<Image>();
+        img->SetColor(c);
+        return img;
+    }
+    // Pixels of the rows and columns [x0, x1) x [y0, y1) that pass the test.
+    template <class Test>
+    int Count(int x0, int y0, int x1, int y1, Test test) {
+        auto px = Pixels();
+        int n = 0;
+        for (int y = std::max(0, y0); y < std::min(height(), y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(width(), x1); ++x) {
+                const std::uint8_t* p = &px[(static_cast<std::size_t>(y) * width() + x) * 4];
+                if (test(Color(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1))) ++n;
+            }
+        return n;
+    }
     std::shared_ptr<Mesh> Quad() { return RenderSystem::Get().BuiltinMesh(PrimitiveType::Quad); }
 };
 

@@ -297,7 +297,7 @@ private:
 
 // ---- inline templates
 
-namespace detail {
+namespace animator_detail {
 // Each animator gets its own behaviour instances, made by this factory.
 template <class T>
 BehaviourFactory FactoryOf(std::function<void(T&)> setup) {
@@ -308,18 +308,18 @@ BehaviourFactory FactoryOf(std::function<void(T&)> setup) {
         return b;
     };
 }
-}  // namespace detail
+}  // namespace animator_detail
 
 template <class T>
 AnimatorState& AnimatorState::AddBehaviour(std::function<void(T&)> setup) {
-    behaviours_.push_back(detail::FactoryOf<T>(std::move(setup)));
+    behaviours_.push_back(animator_detail::FactoryOf<T>(std::move(setup)));
     owner_->Touch();
     return *this;
 }
 
 template <class T>
 AnimatorLayer& AnimatorLayer::AddBehaviour(std::function<void(T&)> setup) {
-    behaviours_.push_back(detail::FactoryOf<T>(std::move(setup)));
+    behaviours_.push_back(animator_detail::FactoryOf<T>(std::move(setup)));
     owner_->Touch();
     return *this;
 }

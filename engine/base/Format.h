@@ -17,7 +17,7 @@ namespace engine {
 
 using FormatArg = std::variant<std::int64_t, std::uint64_t, double, float, bool, std::string, Vector3, Vector2>;
 
-namespace detail {
+namespace format_detail {
 inline FormatArg ToFormatArg(int v) { return static_cast<std::int64_t>(v); }
 inline FormatArg ToFormatArg(long v) { return static_cast<std::int64_t>(v); }
 inline FormatArg ToFormatArg(long long v) { return static_cast<std::int64_t>(v); }
@@ -32,7 +32,7 @@ inline FormatArg ToFormatArg(std::string_view v) { return std::string(v); }
 inline FormatArg ToFormatArg(const std::string& v) { return v; }
 inline FormatArg ToFormatArg(const Vector3& v) { return v; }
 inline FormatArg ToFormatArg(const Vector2& v) { return v; }
-}  // namespace detail
+}  // namespace format_detail
 
 // Throws engine::Exception("Format error: ...") when an index has no argument or a brace is
 // unbalanced.
@@ -40,7 +40,7 @@ std::string FormatArgs(std::string_view format, const std::vector<FormatArg>& ar
 
 template <class... A>
 std::string Format(std::string_view format, const A&... args) {
-    return FormatArgs(format, std::vector<FormatArg>{detail::ToFormatArg(args)...});
+    return FormatArgs(format, std::vector<FormatArg>{format_detail::ToFormatArg(args)...});
 }
 
 // One value with a specifier ("F2", "0.00", "#", "mm:ss", ...); empty specifier = default text.

@@ -14,6 +14,8 @@
 
 namespace engine {
 
+using namespace navigation_internal;
+
 void NavMeshPath::ClearCorners() {
     corners_.clear();
     polys_.clear();
@@ -83,20 +85,20 @@ void NavMesh::ResetAreas() { Areas() = DefaultAreas(); }
 // ---------------------------------------------------------------------------------------------
 // Query helpers
 
-NavigationSystem* NavQuery::Subsystem() { return &World::Current().Get<NavigationSystem>(); }
+NavigationSystem* navigation_internal::NavQuery::Subsystem() { return &World::Current().Get<NavigationSystem>(); }
 
-NavMeshData::Impl* NavQuery::Mesh(int agentTypeID) {
+NavMeshData::Impl* navigation_internal::NavQuery::Mesh(int agentTypeID) {
     NavMeshData* d = Subsystem()->Find(agentTypeID);
     return d ? &d->impl() : nullptr;
 }
 
-void NavQuery::MakeFilter(int areaMask, dtQueryFilter& filter) {
+void navigation_internal::NavQuery::MakeFilter(int areaMask, dtQueryFilter& filter) {
     filter.setIncludeFlags(static_cast<unsigned short>(static_cast<unsigned int>(areaMask) & 0xFFFFu));
     filter.setExcludeFlags(0);
     for (int i = 0; i < NavMesh::MaxAreas; ++i) filter.setAreaCost(i, Areas()[i].cost);
 }
 
-dtPolyRef NavQuery::Nearest(const NavMeshData::Impl& m, const Vector3& p, const Vector3& extents,
+dtPolyRef navigation_internal::NavQuery::Nearest(const NavMeshData::Impl& m, const Vector3& p, const Vector3& extents,
                             const dtQueryFilter& filter, Vector3& point) {
     // Detour visits every tile cell the search box covers, so an unbounded box (an infinite
     // search distance) would never finish: the box is cut to the mesh's bounds, and a point far
@@ -124,20 +126,20 @@ dtPolyRef NavQuery::Nearest(const NavMeshData::Impl& m, const Vector3& p, const 
     return ref;
 }
 
-bool NavQuery::PolysValid(const NavMeshData::Impl& m, const std::vector<std::uint32_t>& polys) {
+bool navigation_internal::NavQuery::PolysValid(const NavMeshData::Impl& m, const std::vector<std::uint32_t>& polys) {
     for (auto r : polys)
         if (!m.mesh->isValidPolyRef(r)) return false;
     return !polys.empty();
 }
 
-int NavQuery::PolyArea(const NavMeshData::Impl& m, dtPolyRef ref) {
+int navigation_internal::NavQuery::PolyArea(const NavMeshData::Impl& m, dtPolyRef ref) {
     const dtMeshTile* tile = nullptr;
     const dtPoly* poly = nullptr;
     if (dtStatusFailed(m.mesh->getTileAndPolyByRef(ref, &tile, &poly))) return NavMesh::WalkableArea;
     return poly->getArea();
 }
 
-Vector3 NavQuery::PolyNormal(const NavMeshData::Impl& m, dtPolyRef ref) {
+Vector3 navigation_internal::NavQuery::PolyNormal(const NavMeshData::Impl& m, dtPolyRef ref) {
     const dtMeshTile* tile = nullptr;
     const dtPoly* poly = nullptr;
     if (dtStatusFailed(m.mesh->getTileAndPolyByRef(ref, &tile, &poly))) return Vec3::up;
@@ -154,7 +156,7 @@ Vector3 NavQuery::PolyNormal(const NavMeshData::Impl& m, dtPolyRef ref) {
     return n == Vec3::zero ? Vec3::up : n;
 }
 
-void NavQuery::StraightPath(const NavMeshData::Impl& m, const Vector3& from, const Vector3& to,
+void navigation_internal::NavQuery::StraightPath(const NavMeshData::Impl& m, const Vector3& from, const Vector3& to,
                             const std::vector<std::uint32_t>& polys, int options, std::vector<Vector3>& corners,
                             std::vector<std::uint32_t>* refs) {
     corners.clear();
@@ -173,7 +175,7 @@ void NavQuery::StraightPath(const NavMeshData::Impl& m, const Vector3& from, con
     }
 }
 
-bool NavQuery::Shortcut(const NavMeshData::Impl& m, const dtQueryFilter& filter, std::vector<std::uint32_t>& polys,
+bool navigation_internal::NavQuery::Shortcut(const NavMeshData::Impl& m, const dtQueryFilter& filter, std::vector<std::uint32_t>& polys,
                         const std::vector<Vector3>& corners, const std::vector<std::uint32_t>& refs, std::size_t i) {
     const dtPolyRef from = i == 0 || !refs[i] ? polys[0] : refs[i];
     auto ia = std::find(polys.begin(), polys.end(), from);
@@ -199,7 +201,7 @@ bool NavQuery::Shortcut(const NavMeshData::Impl& m, const dtQueryFilter& filter,
     return true;
 }
 
-bool NavQuery::Plan(const NavMeshData::Impl& m, const Vector3& from, const Vector3& to, int areaMask,
+bool navigation_internal::NavQuery::Plan(const NavMeshData::Impl& m, const Vector3& from, const Vector3& to, int areaMask,
                     NavMeshPath& path) {
     path.corners_.clear();
     path.polys_.clear();

@@ -20,6 +20,10 @@
 
 namespace engine {
 
+namespace navigation_internal {
+struct NavQuery;
+}
+
 class Scene;
 struct NavMeshBuildSettings;
 
@@ -54,7 +58,7 @@ public:
 private:
     friend class NavMesh;
     friend class NavMeshAgent;
-    friend struct NavQuery;
+    friend struct navigation_internal::NavQuery;
     std::vector<Vector3> corners_;
     NavMeshPathStatus status_ = NavMeshPathStatus::PathInvalid;
     std::vector<std::uint32_t> polys_;

@@ -12,6 +12,8 @@
 
 namespace engine {
 
+using namespace navigation_internal;
+
 namespace {
 
 // A corner nearer than this (on the ground plane) counts as reached, so a body closing in on a

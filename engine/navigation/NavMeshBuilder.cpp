@@ -20,6 +20,8 @@
 
 namespace engine {
 
+using namespace navigation_internal;
+
 static_assert(sizeof(dtPolyRef) == sizeof(std::uint32_t), "poly refs are stored as 32-bit values");
 
 // ---------------------------------------------------------------------------------------------
@@ -102,7 +104,7 @@ Bounds NavMeshBuildSource::WorldBounds() const {
     return b;
 }
 
-unsigned char VoxelArea(int area) {
+unsigned char navigation_internal::VoxelArea(int area) {
     if (area == NavMesh::NotWalkableArea) return RC_NULL_AREA;
     return static_cast<unsigned char>(area + 1);
 }
@@ -110,10 +112,10 @@ unsigned char VoxelArea(int area) {
 // ---------------------------------------------------------------------------------------------
 // Tile cache helpers
 
-int RunLengthCompressor::maxCompressedSize(const int bufferSize) { return bufferSize + bufferSize / 128 + 16; }
+int navigation_internal::RunLengthCompressor::maxCompressedSize(const int bufferSize) { return bufferSize + bufferSize / 128 + 16; }
 
 // Control byte c < 128: c + 1 literal bytes follow; c >= 128: the next byte repeats c - 125 times.
-dtStatus RunLengthCompressor::compress(const unsigned char* in, const int n, unsigned char* out, const int maxOut,
+dtStatus navigation_internal::RunLengthCompressor::compress(const unsigned char* in, const int n, unsigned char* out, const int maxOut,
                                        int* outSize) {
     int o = 0, i = 0;
     while (i < n) {
@@ -142,7 +144,7 @@ dtStatus RunLengthCompressor::compress(const unsigned char* in, const int n, uns
     return DT_SUCCESS;
 }
 
-dtStatus RunLengthCompressor::decompress(const unsigned char* in, const int n, unsigned char* out, const int maxOut,
+dtStatus navigation_internal::RunLengthCompressor::decompress(const unsigned char* in, const int n, unsigned char* out, const int maxOut,
                                          int* outSize) {
     int o = 0, i = 0;
     while (i < n) {
@@ -164,7 +166,7 @@ dtStatus RunLengthCompressor::decompress(const unsigned char* in, const int n, u
     return DT_SUCCESS;
 }
 
-void AreaMeshProcess::process(dtNavMeshCreateParams* params, unsigned char* polyAreas, unsigned short* polyFlags) {
+void navigation_internal::AreaMeshProcess::process(dtNavMeshCreateParams* params, unsigned char* polyAreas, unsigned short* polyFlags) {
     for (int i = 0; i < params->polyCount; ++i) {
         int area = polyAreas[i] > 0 ? polyAreas[i] - 1 : 0;
         if (area >= NavMesh::MaxAreas) area = 0;

@@ -43,7 +43,7 @@ const NavMeshModifier* ModifierOf(const GameObject& go) {
 
 int NavSourceCollector::CollectScene(LayerMask layers, int defaultArea) {
     const std::size_t before = sources_.size();
-    for (GameObject* root : detail::AllRootObjects()) {
+    for (GameObject* root : scene_detail::AllRootObjects()) {
         for (Collider* c : root->GetComponentsInChildren<Collider>(false)) {
             GameObject* go = c->gameObject();
             if (!c->enabled() || !layers.Contains(go->layer()) || c->attachedRigidbody()) continue;

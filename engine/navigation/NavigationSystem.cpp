@@ -13,6 +13,8 @@
 
 namespace engine {
 
+using namespace navigation_internal;
+
 NavigationSystem::NavigationSystem() = default;
 NavigationSystem::~NavigationSystem() = default;
 

@@ -107,7 +107,7 @@ int GameObject::SendMessage(std::string_view method, const MessageArg& arg, Send
     return n;
 }
 
-namespace detail {
+namespace scene_detail {
 std::vector<GameObject*> AllRootObjects() {
     auto& w = World::Current();
     std::vector<GameObject*> out;
@@ -117,7 +117,7 @@ std::vector<GameObject*> AllRootObjects() {
     for (Transform* t : p->roots()) out.push_back(t->gameObject());
     return out;
 }
-}  // namespace detail
+}  // namespace scene_detail
 
 static GameObject* FindByNameIn(GameObject* go, std::string_view name) {
     if (!go->activeInHierarchy()) return nullptr;
@@ -133,13 +133,13 @@ GameObject* GameObject::Find(std::string_view nameOrPath) {
     if (absolute) nameOrPath.remove_prefix(1);
     auto slash = nameOrPath.find('/');
     if (slash == std::string_view::npos && !absolute) {
-        for (GameObject* root : detail::AllRootObjects())
+        for (GameObject* root : scene_detail::AllRootObjects())
             if (GameObject* f = FindByNameIn(root, nameOrPath)) return f;
         return nullptr;
     }
     std::string_view first = nameOrPath.substr(0, slash);
     std::string_view rest = slash == std::string_view::npos ? std::string_view() : nameOrPath.substr(slash + 1);
-    for (GameObject* root : detail::AllRootObjects()) {
+    for (GameObject* root : scene_detail::AllRootObjects()) {
         if (root->name() != first) continue;
         Transform* t = rest.empty() ? root->transform() : root->transform()->Find(rest);
         if (t && t->gameObject()->activeInHierarchy()) return t->gameObject();
@@ -155,7 +155,7 @@ GameObject* GameObject::FindWithTag(std::string_view tag) {
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
     std::vector<GameObject*> out;
     std::vector<GameObject*> stack;
-    for (GameObject* root : detail::AllRootObjects()) {
+    for (GameObject* root : scene_detail::AllRootObjects()) {
         stack.push_back(root);
         while (!stack.empty()) {
             GameObject* g = stack.back();

@@ -185,21 +185,21 @@ T* Component::GetComponentInParent() const { return gameObject_->GetComponentInP
 template <class T>
 std::vector<T*> Component::GetComponentsInParent() const { return gameObject_->GetComponentsInParent<T>(); }
 
-namespace detail {
+namespace scene_detail {
 // Roots of every loaded scene in load order (persistent scene last).
 std::vector<GameObject*> AllRootObjects();
 }
 
 template <class T>
 T* FindObjectOfType(bool includeInactive) {
-    for (GameObject* root : detail::AllRootObjects())
+    for (GameObject* root : scene_detail::AllRootObjects())
         if (auto* c = root->GetComponentInChildren<T>(includeInactive)) return c;
     return nullptr;
 }
 template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive) {
     std::vector<T*> out;
-    for (GameObject* root : detail::AllRootObjects())
+    for (GameObject* root : scene_detail::AllRootObjects())
         for (auto* c : root->GetComponentsInChildren<T>(includeInactive)) out.push_back(c);
     return out;
 }

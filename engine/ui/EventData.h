@@ -136,7 +136,7 @@ inline constexpr Function<IEndDragHandler> endDragHandler = &IEndDragHandler::On
 inline constexpr Function<IDropHandler> dropHandler = &IDropHandler::OnDrop;
 inline constexpr Function<IScrollHandler> scrollHandler = &IScrollHandler::OnScroll;
 
-namespace detail {
+namespace events_detail {
 bool Receives(const Component* c);
 }
 
@@ -146,7 +146,7 @@ std::vector<H*> GetHandlers(const GameObject* go) {
     std::vector<H*> out;
     if (!go || !go->activeInHierarchy()) return out;
     for (auto& c : go->components()) {
-        if (!detail::Receives(c.get())) continue;
+        if (!events_detail::Receives(c.get())) continue;
         if (auto* h = dynamic_cast<H*>(c.get())) out.push_back(h);
     }
     return out;

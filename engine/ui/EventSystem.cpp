@@ -9,13 +9,13 @@
 
 namespace engine {
 
-namespace ExecuteEvents::detail {
+namespace ExecuteEvents::events_detail {
 bool Receives(const Component* c) {
     if (!c || !c->gameObject() || !c->gameObject()->activeInHierarchy()) return false;
     if (auto* b = dynamic_cast<const Behaviour*>(c)) return b->enabled();
     return true;
 }
-}  // namespace ExecuteEvents::detail
+}  // namespace ExecuteEvents::events_detail
 
 using namespace ExecuteEvents;
 

@@ -1,5 +1,5 @@
 #pragma once
-// Engine-internal: the Detour side of a built mesh and the query helpers shared by NavMesh and
+// Navigation-internal: the Detour side of a built mesh and the query helpers shared by NavMesh and
 // NavMeshAgent. Includes the Detour headers, which only the engine library can see; nothing
 // outside engine/navigation includes this file.
 
@@ -20,6 +20,8 @@ namespace engine {
 
 class NavigationSystem;
 
+namespace navigation_internal {
+
 // Tile cache layers compress well with a byte run-length code (flat ground repeats heights).
 struct RunLengthCompressor final : dtTileCacheCompressor {
     int maxCompressedSize(const int bufferSize) override;
@@ -37,6 +39,8 @@ struct AreaMeshProcess final : dtTileCacheMeshProcess {
     void process(dtNavMeshCreateParams* params, unsigned char* polyAreas, unsigned short* polyFlags) override;
 };
 
+}  // namespace navigation_internal
+
 struct NavMeshData::Impl {
     ~Impl();
     std::uint64_t id = 0;
@@ -48,13 +52,15 @@ struct NavMeshData::Impl {
     dtTileCache* cache = nullptr;
     dtNavMeshQuery* query = nullptr;
     dtTileCacheAlloc alloc;
-    RunLengthCompressor compressor;
-    AreaMeshProcess process;
+    navigation_internal::RunLengthCompressor compressor;
+    navigation_internal::AreaMeshProcess process;
 
     // Search boxes for projecting a body (source) or a goal (target) onto the mesh.
     Vector3 SourceExtents() const;
     Vector3 TargetExtents() const;
 };
+
+namespace navigation_internal {
 
 // Voxel area ids: index + 1 for walkable areas; 0 (null) for Not Walkable.
 unsigned char VoxelArea(int area);
@@ -88,5 +94,7 @@ struct NavQuery {
 
 inline const float* F(const Vector3& v) { return &v.x; }
 inline float* F(Vector3& v) { return &v.x; }
+
+}  // namespace navigation_internal
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "content/Content.h"
 
 #include "content/Actors.h"
+#include "content/Economy.h"
 #include "content/Scenes.h"
 #include "content/Subsystems.h"
 #include "content/Tables.h"
@@ -19,6 +20,7 @@ void RegisterAll() {
     RegisterTables();
     RegisterActors();
     RegisterYardTemplates();
+    RegisterEconomyTemplates();
     RegisterScenes();
 }
 

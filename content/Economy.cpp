@@ -1,10 +1,571 @@
 #include "content/Economy.h"
 
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "content/Actors.h"
+#include "content/Assets.h"
+#include "content/Tables.h"
 #include "engine/scene/SceneAll.h"
+#include "engine/ui/UIAll.h"
+#include "game/economy/GameItem.h"
+#include "game/economy/ItemsManager.h"
+#include "game/economy/LevelManager.h"
 #include "game/economy/PlayerInfoManager.h"
+#include "game/economy/ShopManager.h"
+#include "game/economy/StuffManager.h"
+#include "game/economy/UpgradeManager.h"
+#include "game/player/AnimationController.h"
+#include "game/player/PlayerManager.h"
+#include "game/player/SuperKick.h"
+#include "game/weapons/Weapon.h"
 
 namespace content {
 
-void AddPlayerValues() { engine::GameObject::Create("PlayerInfoManager")->AddComponent<Game::Economy::PlayerInfoManager>(); }
+using engine::Color;
+using engine::GameObject;
+using engine::Vector2;
+using engine::Vector3;
+using namespace Game::Items;
+using Game::StatsList;
+
+void AddPlayerValues() { GameObject::Create("PlayerInfoManager")->AddComponent<Game::Economy::PlayerInfoManager>(); }
+
+namespace {
+
+// ---------------------------------------------------------------- templates
+
+// A gun or melee weapon: its authored damage and delay are what the shop compares.
+struct WeaponModel {
+    const char* name;
+    bool melee;
+    float damage, delay;
+    Game::Weapons::AmmoTypes ammo;
+};
+constexpr WeaponModel WeaponModels[] = {
+    {"ItemBat", true, 35, 0.8f, Game::Weapons::AmmoTypes::None},
+    {"ItemGlock", false, 20, 0.25f, Game::Weapons::AmmoTypes::mm9},
+    {"ItemAk74", false, 30, 0.1f, Game::Weapons::AmmoTypes::NATO556mm},
+    {"ItemRPG", false, 500, 1.5f, Game::Weapons::AmmoTypes::Rocket},
+};
+
+// Accessory models on primitives.
+struct AccessoryModel {
+    const char* name;
+    assets::Shape shape;
+    Color color;
+    Vector3 scale;
+};
+const AccessoryModel AccessoryModels[] = {
+    {"ItemCap", assets::Shape::Cylinder, {0.8f, 0.1f, 0.1f, 1}, {0.24f, 0.08f, 0.24f}},
+    {"ItemShades", assets::Shape::Cube, {0.05f, 0.05f, 0.05f, 1}, {0.18f, 0.04f, 0.03f}},
+    {"ItemBracelet", assets::Shape::Cylinder, {0.9f, 0.75f, 0.2f, 1}, {0.09f, 0.03f, 0.09f}},
+};
+
+void RegisterWeaponTemplate(const WeaponModel& m) {
+    engine::Templates::Register(m.name, [m](GameObject& go) {
+        Game::Weapons::Weapon* weapon = nullptr;
+        if (m.melee) {
+            weapon = go.AddComponent<Game::Weapons::MeleeWeapon>();
+        } else {
+            auto* gun = go.AddComponent<Game::Weapons::RangedWeapon>();
+            gun->AmmoType = m.ammo;
+            weapon = gun;
+        }
+        weapon->Damage = m.damage;
+        weapon->AttackDelay = m.delay;
+        assets::AddVisual(go, "Model", assets::Shape::Cube, assets::Material("ItemGunMetal", {0.2f, 0.2f, 0.22f, 1}), {0, 0, 0.15f},
+                          m.melee ? Vector3(0.05f, 0.05f, 0.8f) : Vector3(0.05f, 0.12f, 0.3f));
+    });
+}
+
+// A tab: its back is the tab's image; tapping it switches the category.
+void BuildTab(GameObject& go) {
+    auto* rect = go.AddComponent<engine::RectTransform>();
+    rect->SetSizeDelta({180, 44});
+    auto* back = go.AddComponent<engine::Image>();
+    back->SetColor({0.25f, 0.3f, 0.4f, 1});
+    auto* tab = go.AddComponent<Game::Shop::ShopCategory>();
+    tab->Back = back;
+    auto* label = GameObject::Create("Label", go.transform());
+    auto* labelRect = label->AddComponent<engine::RectTransform>();
+    labelRect->SetAnchors({0, 0}, {1, 1});
+    labelRect->SetSizeDelta({0, 0});
+    auto* text = label->AddComponent<engine::Text>();
+    text->SetRaycastTarget(false);
+    text->alignment = engine::TextAnchor::MiddleCenter;
+}
+
+// A tile: back, icon and the owned marks.
+void BuildTile(GameObject& go) {
+    auto* rect = go.AddComponent<engine::RectTransform>();
+    rect->SetSizeDelta({170, 70});
+    auto* back = go.AddComponent<engine::Image>();
+    back->SetColor({0.3f, 0.3f, 0.3f, 1});
+    auto* tile = go.AddComponent<Game::Shop::ShopItem>();
+    tile->Back = back;
+    auto* icon = GameObject::Create("Icon", go.transform());
+    auto* iconRect = icon->AddComponent<engine::RectTransform>();
+    iconRect->SetAnchors({0, 0}, {0, 1});
+    iconRect->SetPivot({0, 0.5f});
+    iconRect->SetSizeDelta({60, -10});
+    iconRect->SetAnchoredPosition({5, 0});
+    tile->Icon = icon->AddComponent<engine::Image>();
+    tile->Icon->SetRaycastTarget(false);
+}
+
+// A scroll view whose content lays its tiles out in a grid.
+void BuildContainer(GameObject& go) {
+    go.AddComponent<engine::RectTransform>();
+    auto* scroll = go.AddComponent<engine::ScrollRect>();
+    auto* viewport = GameObject::Create("Viewport", go.transform());
+    auto* viewportRect = viewport->AddComponent<engine::RectTransform>();
+    viewportRect->SetAnchors({0, 0}, {1, 1});
+    viewportRect->SetSizeDelta({0, 0});
+    auto* content = GameObject::Create("Content", viewport->transform());
+    auto* contentRect = content->AddComponent<engine::RectTransform>();
+    contentRect->SetAnchors({0, 0}, {1, 1});
+    contentRect->SetSizeDelta({0, 0});
+    auto* grid = content->AddComponent<engine::GridLayoutGroup>();
+    grid->cellSize = {170, 70};
+    grid->spacing = {10, 10};
+    grid->constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;
+    grid->constraintCount = 3;
+    scroll->SetViewport(viewportRect);
+    scroll->SetContent(contentRect);
+}
+
+// ---------------------------------------------------------------- UI helpers
+
+engine::RectTransform* Rect(const std::string& name, engine::Transform* parent, Vector2 anchorMin, Vector2 anchorMax,
+                            Vector2 pivot, Vector2 position, Vector2 size) {
+    auto* rt = GameObject::Create(name, parent)->AddComponent<engine::RectTransform>();
+    rt->SetAnchors(anchorMin, anchorMax);
+    rt->SetPivot(pivot);
+    rt->SetSizeDelta(size);
+    rt->SetAnchoredPosition(position);
+    return rt;
+}
+
+// Stretched over its parent.
+engine::RectTransform* Fill(const std::string& name, engine::Transform* parent) {
+    return Rect(name, parent, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+}
+
+engine::Text* Label(engine::Transform* parent, const std::string& text) {
+    auto* label = Fill("Label", parent)->gameObject()->AddComponent<engine::Text>();
+    label->SetText(text);
+    label->SetRaycastTarget(false);
+    label->alignment = engine::TextAnchor::MiddleCenter;
+    return label;
+}
+
+// A button at the top-left-anchored position (x, y from the parent's top-left corner).
+engine::Button* MakeButton(const std::string& name, engine::Transform* parent, Vector2 topLeft, Vector2 size,
+                           const std::string& text, Color color) {
+    auto* rt = Rect(name, parent, {0, 1}, {0, 1}, {0, 1}, {topLeft.x, -topLeft.y}, size);
+    rt->gameObject()->AddComponent<engine::Image>()->SetColor(color);
+    auto* button = rt->gameObject()->AddComponent<engine::Button>();
+    if (!text.empty()) Label(rt, text);
+    return button;
+}
+
+// ---------------------------------------------------------------- the catalogue
+
+struct CatalogueBuilder {
+    GameObject* root;
+
+    GameObject* Division(const std::string& name, int id, ItemsTypes type) {
+        auto* go = GameObject::Create(name, root->transform());
+        auto* header = go->AddComponent<GameItem>();
+        header->ID = id;
+        header->Type = type;
+        header->ShopVariables.isDivision = true;
+        header->ShopVariables.Name = name;
+        return go;
+    }
+
+    template <class T>
+    T* Item(GameObject* division, const std::string& name, int id, int price, bool gems = false) {
+        auto* item = GameObject::Create(name, division->transform())->AddComponent<T>();
+        item->ID = id;
+        item->ShopVariables.Name = name;
+        item->ShopVariables.price = price;
+        item->ShopVariables.gemPrice = gems;
+        return item;
+    }
+};
+
+void BuildCatalogue(GameObject& root, Game::Players::Player& player, engine::Transform& hud) {
+    CatalogueBuilder c{&root};
+
+    GameObject* weapons = c.Division("Weapons", 1, ItemsTypes::Weapon);
+    const int weaponPrices[] = {300, 800, 2500, 40};
+    for (std::size_t i = 0; i < std::size(WeaponModels); ++i) {
+        auto* item = c.Item<GameItemWeapon>(weapons, WeaponModels[i].name + 4, 101 + static_cast<int>(i), weaponPrices[i], i == 3);
+        item->Weapon = engine::Templates::Find(WeaponModels[i].name);
+        item->ShopVariables.playerLvl = i == 2 ? 3 : 1;
+    }
+
+    GameObject* ammo = c.Division("Ammunition", 2, ItemsTypes::PatronContainer);
+    const struct {
+        const char* name;
+        Game::Weapons::AmmoTypes type;
+        int stack, max, price;
+    } rounds[] = {{"Rounds9mm", Game::Weapons::AmmoTypes::mm9, 30, 300, 50},
+                  {"Rounds556", Game::Weapons::AmmoTypes::NATO556mm, 60, 600, 120},
+                  {"Rockets", Game::Weapons::AmmoTypes::Rocket, 2, 20, 5}};
+    GameItemAmmo* firstRounds = nullptr;
+    for (std::size_t i = 0; i < std::size(rounds); ++i) {
+        auto* item = c.Item<GameItemAmmo>(ammo, rounds[i].name, 201 + static_cast<int>(i), rounds[i].price, i == 2);
+        if (!firstRounds) firstRounds = item;
+        item->AmmoType = rounds[i].type;
+        item->ShopVariables.PerStackAmount = rounds[i].stack;
+        item->ShopVariables.MaxAmount = rounds[i].max;
+    }
+
+    GameObject* clothes = c.Division("Clothes", 3, ItemsTypes::Clothes);
+    const struct {
+        const char* name;
+        std::vector<SkinSlot> slots;
+        assets::Shape shape;
+        Color color;
+        int price;
+        bool gems;
+    } outfits[] = {{"HeroSuit", {SkinSlot::Body, SkinSlot::Arms, SkinSlot::Thighs}, assets::Shape::Capsule, {0.1f, 0.2f, 0.7f, 1}, 1500, false},
+                   {"StreetJacket", {SkinSlot::Body}, assets::Shape::Cube, {0.35f, 0.25f, 0.15f, 1}, 400, false},
+                   {"GoldBoots", {SkinSlot::Foots}, assets::Shape::Cube, {0.9f, 0.75f, 0.2f, 1}, 25, true}};
+    std::vector<GameItemClothes*> suits;
+    for (std::size_t i = 0; i < std::size(outfits); ++i) {
+        auto* item = c.Item<GameItemClothes>(clothes, outfits[i].name, 301 + static_cast<int>(i), outfits[i].price, outfits[i].gems);
+        item->OccupiedSlots = outfits[i].slots;
+        item->SkinMesh = assets::Primitive(outfits[i].shape);
+        item->SkinMaterials = {assets::Material(std::string("Body") + outfits[i].name, outfits[i].color)};
+        item->PreviewVariables.CameraPosition = PreviewCameraPositions::Wardrobe;
+        item->PreviewVariables.DummyPosition = PreviewDummyPositions::Wardrobe;
+        suits.push_back(item);
+    }
+
+    GameObject* accessories = c.Division("Accessories", 4, ItemsTypes::Accessory);
+    const std::vector<SkinSlot> accessorySlots[] = {{SkinSlot::Hat}, {SkinSlot::Glass}, {SkinSlot::LeftBracelet}};
+    for (std::size_t i = 0; i < std::size(AccessoryModels); ++i) {
+        auto* item = c.Item<GameItemAccessory>(accessories, AccessoryModels[i].name + 4, 401 + static_cast<int>(i), 150 + 100 * static_cast<int>(i));
+        item->OccupiedSlots = accessorySlots[i];
+        item->ModelPrefab = engine::Templates::Find(AccessoryModels[i].name);
+        item->PreviewVariables.CameraPosition = PreviewCameraPositions::WardrobeHead;
+    }
+
+    // The five superpowers; their buttons sit on the HUD, hidden until the power is on.
+    GameObject* powers = c.Division("Superpowers", 5, ItemsTypes::Ability);
+    auto hudButton = [&](const std::string& name) {
+        auto* button = MakeButton(name, &hud, {0, 0}, {80, 80}, name, {0.2f, 0.2f, 0.2f, 0.6f});
+        button->gameObject()->SetActive(false);
+        return button->gameObject();
+    };
+    auto* fly = c.Item<GameItemFly>(powers, "SuperFlight", 501, 40, true);
+    fly->FlyButton = hudButton("FlyButton");
+    fly->IsActive = true;
+    auto* rope = c.Item<GameItemRope>(powers, "Rope", 502, 3000);
+    rope->ShotRopeButton = hudButton("RopeButton");
+    rope->IsActive = true;
+    auto* kick = c.Item<GameItemSuperKick>(powers, "SuperKick", 503, 2000);
+    kick->KickButton = hudButton("KickButton");
+    kick->IsActive = true;
+    c.Item<GameItemSuperLanding>(powers, "SuperLanding", 504, 1200);
+    auto* climb = c.Item<GameItemWallClimb>(powers, "WallClimb", 505, 20, true);
+    climb->RelatedSkins = {suits[0]};
+    suits[0]->RelatedAbilitys = {climb};
+    for (GameItemAbility* power : std::vector<GameItemAbility*>{fly, rope, kick, climb}) power->ShopVariables.playerLvl = 2;
+    (void)player;
+
+    GameObject* packs = c.Division("Packs", 6, ItemsTypes::Pack);
+    auto* starter = c.Item<GameItemPack>(packs, "StarterPack", 601, 600);
+    starter->PackedItems = {firstRounds};
+
+    // The three bonuses.
+    GameObject* bonuses = c.Division("Bonuses", 7, ItemsTypes::Bonus);
+    auto* vip = c.Item<GameItemBonus>(bonuses, "Vip1", 701, 100, true);
+    vip->BonusType = BonusTypes::VIP;
+    vip->BonusValue = 1;
+    vip->ShopVariables.InstantEquip = true;
+    auto* cash = c.Item<GameItemBonus>(bonuses, "CashBag", 702, 10, true);
+    cash->BonusType = BonusTypes::Money;
+    cash->BonusValue = 5000;
+    cash->ShopVariables.MaxAmount = 0;
+    cash->ShopVariables.InstantEquip = true;
+    auto* slot = c.Item<GameItemBonus>(bonuses, "WeaponSlot", 703, 1000);
+    slot->BonusType = BonusTypes::WeaponSlot;
+
+    GameObject* powerUps = c.Division("PowerUps", 8, ItemsTypes::PowerUp);
+    auto* boost = c.Item<GameItemPowerUp>(powerUps, "Adrenaline", 801, 200);
+    boost->ShopVariables.MaxAmount = 0;
+    boost->ShopVariables.PerStackAmount = 3;
+    auto* changer = c.Item<GameItemPlayerChanger>(powerUps, "Disguise", 802, 30, true);
+    changer->NewPlayerPrefab = engine::Templates::Find(ActorTemplates::Humanoid);
+    changer->Duration = 120;
+
+    GameObject* vehicles = c.Division("Vehicles", 9, ItemsTypes::Vehicle);
+    c.Item<GameItemVehicle>(vehicles, "Sedan", 901, 8000)->VehiclePrefab = engine::Templates::Find(ActorTemplates::Car);
+    c.Item<GameItemVehicle>(vehicles, "Cruiser", 902, 60, true)->VehiclePrefab = engine::Templates::Find(ActorTemplates::PoliceCar);
+
+    for (GameItem* item : root.GetComponentsInChildren<GameItem>(true))
+        if (item->ShopVariables.isDivision) item->ShopVariables.price = 0;
+}
+
+// ---------------------------------------------------------------- the stand-in player
+
+Game::Economy::StatsMas Stat(StatsList stat, std::vector<float> values) {
+    Game::Economy::StatsMas t;
+    t.name = engine::ToString(stat);
+    t.stat = stat;
+    t.values = std::move(values);
+    return t;
+}
+
+Game::Players::Player* BuildPlayer(const Vector3& position) {
+    GameObject* body = engine::Instantiate(ActorTemplates::Humanoid, position, engine::Quaternion(1, 0, 0, 0));
+    body->SetName(std::string(Economy::Player));
+    body->SetActive(false);
+    body->AddComponent<Game::Players::AnimationController>();
+    auto* player = body->AddComponent<Game::Players::Player>();
+    player->Faction = Game::Factions::Faction::Player;
+    auto* kick = GameObject::Create("SuperKick", body->transform())->AddComponent<Game::Players::SuperKick>();
+    kick->SetEnabled(false);
+    auto& tables = player->stats.upgradeValues;
+    tables = {
+        Stat(StatsList::Health, {100, 150, 200, 250, 300, 400}),
+        Stat(StatsList::HealthRegeneration, {0, 0.5f, 1, 1.5f, 2, 3}),
+        Stat(StatsList::Stamina, {100, 120, 140, 160, 180, 200}),
+        Stat(StatsList::StaminaRegeneration, {1, 1.2f, 1.4f, 1.6f, 1.8f, 2}),
+        Stat(StatsList::DrivingMaxSpeed, {1, 1.05f, 1.1f, 1.15f, 1.2f, 1.3f}),
+        Stat(StatsList::CarAcceleration, {1, 1.05f, 1.1f, 1.15f, 1.2f, 1.3f}),
+        Stat(StatsList::MeleeWeaponDamage, {1, 1.2f, 1.4f, 1.6f, 1.8f, 2}),
+        Stat(StatsList::MeleeWeaponAttackSpeed, {1, 1.1f, 1.2f, 1.3f, 1.4f, 1.5f}),
+        Stat(StatsList::ScatterBullets, {1, 0.9f, 0.8f, 0.7f, 0.6f, 0.5f}),
+        Stat(StatsList::SpecialWeaponDamage, {1, 1.2f, 1.4f, 1.6f, 1.8f, 2}),
+        Stat(StatsList::SpecialWeaponStaminaCost, {10, 9, 8, 7, 6, 5}),
+        Stat(StatsList::SuperFlySpeedMult, {1, 1.1f, 1.2f, 1.3f, 1.4f, 1.5f}),
+        Stat(StatsList::SuperFlySprintStaminaCost, {0.4f, 0.35f, 0.3f, 0.25f, 0.2f, 0.15f}),
+        Stat(StatsList::ExplosionDamageMult, {1, 1.1f, 1.2f, 1.3f, 1.4f, 1.5f}),
+        Stat(StatsList::ExplosionForceMult, {1, 1.1f, 1.2f, 1.3f, 1.4f, 1.5f}),
+        Stat(StatsList::BulletsDefence, {0, 0.05f, 0.1f, 0.15f, 0.2f, 0.3f}),
+        Stat(StatsList::EnergyDefence, {0, 0.05f, 0.1f, 0.15f, 0.2f, 0.3f}),
+        Stat(StatsList::ExplosionsDefence, {0, 0.05f, 0.1f, 0.15f, 0.2f, 0.3f}),
+    };
+    body->SetActive(true);
+    player->Initialization(true);
+    GameObject::Create("PlayerManager")->AddComponent<Game::Players::PlayerManager>()->Player = player;
+    player->stats.Init();
+    player->UpdateStats();
+    return player;
+}
+
+// ---------------------------------------------------------------- the screens
+
+// Shows one screen and hides the other; a second press closes it.
+void BindScreens(engine::Button* shopButton, engine::Button* upgradesButton, GameObject* shopScreen, GameObject* upgradesScreen,
+                 Game::Shop::ShopManager* shop) {
+    const engine::Ptr<GameObject> shopHandle(shopScreen), upgradesHandle(upgradesScreen);
+    const engine::Ptr<Game::Shop::ShopManager> shopManager(shop);
+    auto closeShop = [shopHandle, shopManager] {
+        if (shopHandle && shopHandle->activeSelf()) {
+            shopHandle->SetActive(false);
+            if (shopManager) shopManager->Disable();
+        }
+    };
+    shopButton->onClick.Add([shopHandle, upgradesHandle, shopManager, closeShop] {
+        if (shopHandle->activeSelf()) return closeShop();
+        if (upgradesHandle) upgradesHandle->SetActive(false);
+        shopHandle->SetActive(true);
+        if (shopManager) shopManager->Enable();
+    });
+    upgradesButton->onClick.Add([upgradesHandle, closeShop] {
+        const bool open = !upgradesHandle->activeSelf();
+        closeShop();
+        upgradesHandle->SetActive(open);
+    });
+}
+
+Game::Shop::ShopManager* BuildShopScreen(engine::Transform& canvas, GameObject& catalogue) {
+    auto* screen = Fill("Shop", &canvas);
+    auto* background = screen->gameObject()->AddComponent<engine::Image>();
+    background->SetColor({0.05f, 0.07f, 0.1f, 0.85f});
+    auto* tabs = Rect("Categories", screen, {0, 0}, {0, 1}, {0, 1}, {20, -80}, {180, -100});
+    auto* tabLayout = tabs->gameObject()->AddComponent<engine::VerticalLayoutGroup>();
+    tabLayout->spacing = 6;
+    tabLayout->childForceExpandWidth = false;
+    tabLayout->childForceExpandHeight = false;
+    auto* elements = Rect("Elements", screen, {0, 0}, {1, 1}, {0, 1}, {220, -80}, {-560, -100});
+    auto* buyPanel = Rect("BuyPanel", screen, {1, 0}, {1, 0}, {1, 0}, {-20, 20}, {300, 140});
+    buyPanel->gameObject()->AddComponent<engine::Image>()->SetColor({0.15f, 0.15f, 0.18f, 1});
+    auto* price = Rect("Price", buyPanel, {0, 1}, {1, 1}, {0.5f, 1}, {20, -10}, {-60, 40})->gameObject()->AddComponent<engine::Text>();
+    price->SetRaycastTarget(false);
+    auto* priceIcon = Rect("PriceIcon", buyPanel, {0, 1}, {0, 1}, {0, 1}, {10, -10}, {40, 40})->gameObject()->AddComponent<engine::Image>();
+    priceIcon->SetRaycastTarget(false);
+    auto* buy = MakeButton("BuyButton", buyPanel, {10, 70}, {135, 60}, "购买", {0.15f, 0.6f, 0.2f, 1});
+    auto* reward = MakeButton("RewardButton", buyPanel, {155, 70}, {135, 60}, "视频", {0.6f, 0.45f, 0.1f, 1});
+    auto* equip = MakeButton("EquipButton", screen, {0, 0}, {140, 60}, "装备", {0.2f, 0.35f, 0.6f, 1});
+    auto* equipRect = static_cast<engine::RectTransform*>(equip->transform());
+    equipRect->SetAnchors({1, 0}, {1, 0});
+    equipRect->SetPivot({1, 0});
+    equipRect->SetAnchoredPosition({-20, 180});
+    auto* placeholder = Fill("DialogPanelPlaceholder", screen);
+    auto* slots = Fill("SlotDialog", placeholder)->gameObject()->AddComponent<Game::Shop::ShopDialogPanel>();
+    slots->DialogPanelTypes = {ItemsTypes::Weapon, ItemsTypes::Ability};
+    slots->gameObject()->SetActive(false);
+    auto* gemsDialog = Fill("GemsDialog", placeholder)->gameObject()->AddComponent<Game::Shop::ShopDialogPanel>();
+    gemsDialog->gameObject()->SetActive(false);
+    placeholder->gameObject()->SetActive(false);
+
+    auto* shop = GameObject::Create("ShopManager")->AddComponent<Game::Shop::ShopManager>();
+    auto& links = shop->Links;
+    links.Categories = tabs->gameObject();
+    links.Elements = elements->gameObject();
+    links.InfoPanelManager = GameObject::Create("ShopInfoPanelManager", screen)->AddComponent<Game::Shop::ShopInfoPanelManager>();
+    links.PriceIcon = priceIcon;
+    links.Price = price;
+    links.BuyPanel = buyPanel->gameObject();
+    links.EquipButton = equip->gameObject();
+    links.BuyButton = buy->gameObject();
+    links.DialogPanelPlaceholder = placeholder;
+    links.DialogPanelPrefabs = {slots};
+    links.Background = background;
+    links.RewardButton = reward->gameObject();
+    shop->ShopIcons.AvailablePriceColor = {1, 1, 1, 1};
+    shop->ShopIcons.NotAvailablePriceColor = {0.9f, 0.2f, 0.2f, 1};
+    shop->GameItemsHierarhy = &catalogue;
+    shop->BlankCategory = engine::Templates::Find(Economy::TabTemplate);
+    shop->BlankElement = engine::Templates::Find(Economy::TileTemplate);
+    shop->BlankContainer = engine::Templates::Find(Economy::ContainerTemplate);
+    shop->BuyGemsPanel = gemsDialog;
+
+    const engine::Ptr<Game::Shop::ShopManager> handle(shop);
+    buy->onClick.Add([handle] { if (handle) handle->Buy(); });
+    reward->onClick.Add([handle] { if (handle) handle->Reward(); });
+    equip->onClick.Add([handle] { if (handle) handle->Equip(); });
+
+    // The tabs and tiles come from the catalogue, as the catalogue tool makes them.
+    shop->GenerateUI();
+    for (engine::Transform* tab : tabs->children())
+        if (auto* label = tab->gameObject()->GetComponentInChildren<engine::Text>(true)) label->SetText(tab->gameObject()->name());
+    screen->gameObject()->SetActive(false);
+    return shop;
+}
+
+void BuildUpgradeScreen(engine::Transform& canvas) {
+    using Game::Economy::PanelsList;
+    auto* screen = Fill("Upgrades", &canvas);
+    screen->gameObject()->AddComponent<engine::Image>()->SetColor({0.05f, 0.07f, 0.1f, 0.85f});
+    auto* manager = GameObject::Create("UpgradeManager")->AddComponent<Game::Economy::UpgradeManager>();
+    manager->LevelPerStatLevel.assign(std::begin(Economy::LevelPerStatLevel), std::end(Economy::LevelPerStatLevel));
+
+    auto* tabs = Rect("Tabs", screen, {0, 1}, {1, 1}, {0, 1}, {20, -80}, {-40, 50});
+    auto* elements = Rect("Elements", screen, {0, 0}, {1, 1}, {0, 1}, {20, -150}, {-40, -170});
+    const struct {
+        PanelsList panel;
+        const char* name;
+        std::vector<StatsList> stats;
+    } panels[] = {
+        {PanelsList::Personage, "Personage", {StatsList::Health, StatsList::HealthRegeneration, StatsList::Stamina, StatsList::StaminaRegeneration}},
+        {PanelsList::Defence, "Defence", {StatsList::BulletsDefence, StatsList::EnergyDefence, StatsList::ExplosionsDefence}},
+        {PanelsList::MeleeWeapon, "MeleeWeapon", {StatsList::MeleeWeaponDamage, StatsList::MeleeWeaponAttackSpeed}},
+        {PanelsList::RangeWeapon, "RangeWeapon", {StatsList::ScatterBullets, StatsList::SpecialWeaponDamage, StatsList::SpecialWeaponStaminaCost}},
+        {PanelsList::Fly, "Fly", {StatsList::SuperFlySpeedMult, StatsList::SuperFlySprintStaminaCost}},
+        {PanelsList::Car, "Car", {StatsList::DrivingMaxSpeed, StatsList::CarAcceleration}},
+        {PanelsList::Special, "Special", {StatsList::ExplosionDamageMult, StatsList::ExplosionForceMult}},
+    };
+    float tabX = 0;
+    for (const auto& p : panels) {
+        auto* tabButton = MakeButton(p.name, tabs, {tabX, 0}, {150, 44}, p.name, {0.25f, 0.3f, 0.4f, 1});
+        tabX += 160;
+        auto* tab = tabButton->gameObject()->AddComponent<Game::Economy::UpgradeElement>();
+        tab->panel = p.panel;
+        const engine::Ptr<Game::Economy::UpgradeElement> tabHandle(tab);
+        tabButton->onClick.Add([tabHandle] { if (tabHandle) tabHandle->SwitchButton(); });
+
+        auto* page = Fill(std::string(p.name) + "Page", elements);
+        Game::Economy::UpgradePanel panel;
+        panel.name = p.name;
+        panel.type = p.panel;
+        panel.OnState = page->gameObject();
+        auto* off = Rect("Off", tabButton->transform(), {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 4});
+        off->gameObject()->AddComponent<engine::Image>()->SetColor({0, 0, 0, 0.4f});
+        off->gameObject()->GetComponent<engine::Image>()->SetRaycastTarget(false);
+        panel.OffState = off->gameObject();
+        manager->Panels.push_back(panel);
+
+        float y = 0;
+        for (StatsList stat : p.stats) {
+            const std::string name = engine::ToString(stat);
+            auto* button = MakeButton(name, page, {0, y}, {420, 70}, name, {1, 1, 1, 1});
+            y += 80;
+            auto* element = button->gameObject()->AddComponent<Game::Economy::UpgradeElement>();
+            element->panel = p.panel;
+            element->stat = stat;
+            element->ButtonImage = button->gameObject()->GetComponent<engine::Image>();
+            auto* barRect = Rect("Progress", button->transform(), {0, 0}, {1, 0}, {0.5f, 0}, {0, 6}, {-20, 10});
+            barRect->gameObject()->AddComponent<engine::Image>()->SetRaycastTarget(false);
+            auto* bar = barRect->gameObject()->AddComponent<engine::Slider>();
+            bar->SetMinValue(0);
+            bar->SetMaxValue(Game::Economy::UpgradeManager::MaxStatLevel);
+            bar->SetWholeNumbers(true);
+            bar->SetInteractable(false);
+            element->progressBar = bar;
+            const engine::Ptr<Game::Economy::UpgradeElement> handle(element);
+            button->onClick.Add([handle] { if (handle) handle->Upgrade(); });
+        }
+    }
+    manager->SwitchBackground(PanelsList::Personage);
+    screen->gameObject()->SetActive(false);
+}
+
+}  // namespace
+
+void RegisterEconomyTemplates() {
+    for (const WeaponModel& m : WeaponModels) RegisterWeaponTemplate(m);
+    for (const AccessoryModel& m : AccessoryModels)
+        engine::Templates::Register(m.name, [m](GameObject& go) {
+            assets::AddVisual(go, "Model", m.shape, assets::Material(std::string("Item") + m.name, m.color), {0, 0, 0}, m.scale);
+        });
+    engine::Templates::Register(std::string(Economy::TabTemplate), BuildTab);
+    engine::Templates::Register(std::string(Economy::TileTemplate), BuildTile);
+    engine::Templates::Register(std::string(Economy::ContainerTemplate), BuildContainer);
+}
+
+void BuildEconomy(const Vector3& playerStart) {
+    // Beside the start, which the city's own checks keep free for a body of their own.
+    Game::Players::Player* player = BuildPlayer(playerStart + Economy::FromPlayerStart);
+    // The level manager first: the level-up effect subscribes to it when created.
+    GameObject::Create("LevelManager")->AddComponent<Game::Economy::LevelManager>();
+    auto* effect = GameObject::Create("LevelUpEffect", player->transform());
+    effect->transform()->SetLocalPosition({0, 2.2f, 0});
+    assets::AddVisual(*effect, "Glow", assets::Shape::Sphere, assets::Material("LevelUpGlow", {1, 0.9f, 0.3f, 1}), {0, 0, 0},
+                      {0.3f, 0.3f, 0.3f});
+    auto* enabler = GameObject::Create("OnLevelUpEffectEnabler")->AddComponent<Game::Economy::OnLevelUpEffectEnabler>();
+    enabler->Effect = effect;
+    effect->SetActive(false);
+
+    if (!engine::FindObjectOfType<engine::EventSystem>(true))
+        GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+    auto* canvasObject = GameObject::Create(std::string(Economy::Canvas));
+    canvasObject->AddComponent<engine::RectTransform>();
+    canvasObject->AddComponent<engine::Canvas>()->SetSortingOrder(10);
+    canvasObject->AddComponent<engine::GraphicRaycaster>();
+    auto* hud = Fill("Buttons", canvasObject->transform());
+
+    auto* catalogue = GameObject::Create(std::string(Economy::Catalogue));
+    catalogue->AddComponent<ItemsManager>();
+    catalogue->AddComponent<Game::Shop::StuffManager>();
+    BuildCatalogue(*catalogue, *player, *hud);
+
+    // The shop's start-up needs the catalogue; build it after, its screen under the canvas.
+    Game::Shop::ShopManager* shop = BuildShopScreen(*canvasObject->transform(), *catalogue);
+    BuildUpgradeScreen(*canvasObject->transform());
+    auto* shopButton = MakeButton("ShopButton", canvasObject->transform(), {20, 20}, {140, 50}, "商店", {0.6f, 0.2f, 0.2f, 1});
+    auto* upgradesButton = MakeButton("UpgradesButton", canvasObject->transform(), {170, 20}, {140, 50}, "升级", {0.2f, 0.5f, 0.3f, 1});
+    BindScreens(shopButton, upgradesButton, canvasObject->transform()->Find("Shop")->gameObject(),
+                canvasObject->transform()->Find("Upgrades")->gameObject(), shop);
+}
 
 }  // namespace content

@@ -1,10 +1,44 @@
 #pragma once
-// The economy's content: the player-values holder that the Menu and Game scenes carry.
+// The economy's content: the player-values holder of the Menu and Game scenes, and in the Game
+// scene the item catalogue with the shop and its screen, the level manager, the upgrade screen,
+// the level-up effect and a stand-in player body that carries the stat tables until the player
+// body comes.
+//
+// The screen is one overlay canvas, "EconomyCanvas": the buttons "ShopButton" and
+// "UpgradesButton" open the shop ("Shop") and the upgrade screen ("Upgrades"). The shop's tabs
+// sit under "Shop/Categories", one per category header of the catalogue, its tiles under
+// "Shop/Elements/<category>/Viewport/Content"; "Shop/BuyPanel/BuyButton" buys the selected tile.
+// The upgrade screen has a tab per panel under "Upgrades/Tabs" and an element per stat under
+// "Upgrades/Elements/<stat>".
+
+#include <string_view>
+
+#include "engine/base/Math.h"
 
 namespace content {
 
 // The player-values holder; the first one made lives for the whole run, later ones remove
 // themselves.
 void AddPlayerValues();
+
+// The shop screen's tab, tile and container templates and the catalogue's item models.
+void RegisterEconomyTemplates();
+
+// The Game scene's economy, the stand-in player standing beside `playerStart`.
+void BuildEconomy(const engine::Vector3& playerStart);
+
+namespace Economy {
+inline constexpr std::string_view Canvas = "EconomyCanvas";
+inline constexpr std::string_view Catalogue = "ItemsCatalogue";
+inline constexpr std::string_view Player = "Player";
+// Template names.
+inline constexpr std::string_view TabTemplate = "ShopTab";
+inline constexpr std::string_view TileTemplate = "ShopTile";
+inline constexpr std::string_view ContainerTemplate = "ShopContainer";
+// Where the stand-in player stands, from the player start (along its sidewalk).
+inline constexpr engine::Vector3 FromPlayerStart{0, 0, 3};
+// The player level each stat level needs (stat level 0 -> 1 needs the first entry).
+inline constexpr int LevelPerStatLevel[] = {1, 3, 5, 8, 12};
+}  // namespace Economy
 
 }  // namespace content

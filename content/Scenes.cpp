@@ -100,6 +100,7 @@ void BuildGame(engine::Scene& scene) {
     AddPlayerValues();
     AddController("ExitToMenu", Constants::Scenes::Menu, Constants::MenuState::Levels, 0);
     BuildYard((start ? start->position : engine::Vector3(0)) + Yard::FromPlayerStart);
+    BuildEconomy(start ? start->position : engine::Vector3(0));
 }
 
 // The first-run benchmark returns to the menu when it is done.

@@ -27,7 +27,7 @@
 
 #include "engine/physics/PhysicsAll.h"
 #include "engine/physics/internal/PhysicsWorld.h"
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 
 namespace {
 

@@ -58,10 +58,15 @@ bool PhysicsWorld::StillPaired(const Ptr<Collider>& c, std::uint64_t seq) {
 
 bool PhysicsWorld::PairListened(Pair& p) {
     for (ColliderState* cs : p.side) {
-        const GameObject* own = cs->collider->gameObject();
-        if (cs->ownListener.Listens(own)) return true;
-        const GameObject* bodyObject = cs->body ? cs->body->rb->gameObject() : nullptr;
-        if (bodyObject && bodyObject != own && cs->bodyListener.Listens(bodyObject)) return true;
+        // Once per collider and pass: the ground of a thousand crates asks once.
+        if (cs->listenPass != contactPass_) {
+            cs->listenPass = contactPass_;
+            const GameObject* own = cs->collider->gameObject();
+            const GameObject* bodyObject = cs->body ? cs->body->rb->gameObject() : nullptr;
+            cs->listens = cs->ownListener.Listens(own) ||
+                          (bodyObject && bodyObject != own && cs->bodyListener.Listens(bodyObject));
+        }
+        if (cs->listens) return true;
     }
     return false;
 }

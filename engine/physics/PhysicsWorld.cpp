@@ -169,25 +169,40 @@ void PhysicsWorld::FilterContacts() {
     int n = dispatcher->getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+        const btCollisionObject* o0 = m->getBody0();
+        const btCollisionObject* o1 = m->getBody1();
         // A sleeping pair was not refreshed; its points were filtered while it was awake.
-        if (!m->getBody0()->isActive() && !m->getBody1()->isActive()) continue;
+        if (!o0->isActive() && !o1->isActive()) continue;
+        // The same two colliders give the same answer: worked out once per pair of colliders.
+        ColliderState *last0 = nullptr, *last1 = nullptr;
+        bool keep = false;
+        float friction = 0, restitution = 0;
         for (int k = m->getNumContacts() - 1; k >= 0; --k) {
             btManifoldPoint& p = m->getContactPoint(k);
-            ColliderState* a = Resolve(m->getBody0(), p.m_index0);
-            ColliderState* b = Resolve(m->getBody1(), p.m_index1);
-            if (!a || !b || !LayersCollide(a->layer(), b->layer())) {
+            ColliderState* a = Resolve(o0, p.m_index0);
+            ColliderState* b = Resolve(o1, p.m_index1);
+            if (a != last0 || b != last1 || !a) {
+                last0 = a;
+                last1 = b;
+                keep = a && b && LayersCollide(a->layer(), b->layer());
+                if (keep) {
+                    const PhysicMaterial* ma = a->collider->sharedMaterial().get();
+                    const PhysicMaterial* mb = b->collider->sharedMaterial().get();
+                    if (!ma) ma = &defaults;
+                    if (!mb) mb = &defaults;
+                    friction = std::max(0.0f, CombineMaterial(ma->dynamicFriction, ma->frictionCombine,
+                                                              mb->dynamicFriction, mb->frictionCombine));
+                    restitution = std::clamp(
+                        CombineMaterial(ma->bounciness, ma->bounceCombine, mb->bounciness, mb->bounceCombine), 0.0f,
+                        1.0f);
+                }
+            }
+            if (!keep) {
                 m->removeContactPoint(k);
                 continue;
             }
-            const PhysicMaterial* ma = a->collider->sharedMaterial().get();
-            const PhysicMaterial* mb = b->collider->sharedMaterial().get();
-            if (!ma) ma = &defaults;
-            if (!mb) mb = &defaults;
-            p.m_combinedFriction =
-                std::max(0.0f, CombineMaterial(ma->dynamicFriction, ma->frictionCombine, mb->dynamicFriction,
-                                               mb->frictionCombine));
-            p.m_combinedRestitution = std::clamp(
-                CombineMaterial(ma->bounciness, ma->bounceCombine, mb->bounciness, mb->bounceCombine), 0.0f, 1.0f);
+            p.m_combinedFriction = friction;
+            p.m_combinedRestitution = restitution;
         }
     }
 }
@@ -891,6 +906,12 @@ void PhysicsWorld::Sync(bool step, float dt) {
 // The states on every transform written since the last sync and on everything below it.
 void PhysicsWorld::TakeMoved() {
     syncedChanges_ = Transform::changeCount();
+    // A new parent may bring colliders under another body and changes what is above a body.
+    hierarchyChanged_ = Transform::hierarchyChangeCount() != syncedHierarchy_;
+    if (hierarchyChanged_) {
+        syncedHierarchy_ = Transform::hierarchyChangeCount();
+        ++aboveEpoch_;
+    }
     Transform::TakeChanged(changed_);
     if (changed_.empty()) return;
     ++syncMark_;
@@ -923,7 +944,6 @@ void PhysicsWorld::SyncBodies(bool step, float dt) {
     for (BodyState* b : movedBodies_) {
         if (!b->inWorld) continue;
         b->scenePose = WorldPose(b->rb->transform());
-        b->aboveEpoch = 0;  // its parents may have changed
         if (b->kinematic) {
             if (!b->movedSinceStep) {
                 b->movedSinceStep = true;
@@ -990,7 +1010,7 @@ void PhysicsWorld::SyncColliderPose(ColliderState& cs) {
     if (!cs.attached) return;  // the structure pass places it
     const Transform* t = cs.collider->transform();
     // A new parent may have brought it under another body, or out from under its own.
-    if (FindBodyFor(t) != cs.body) {
+    if (hierarchyChanged_ && FindBodyFor(t) != cs.body) {
         QueueStructure(cs);
         return;
     }

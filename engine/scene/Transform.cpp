@@ -204,6 +204,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
 
     std::erase(siblingList(), this);
     parent_ = newParent;
+    ++hierarchyChangeCount_;
     Touch();
     Scene* target = newParent ? newParent->gameObject()->scene_ : go->scene_;
     if (!newParent) target->roots_.push_back(this);

@@ -88,6 +88,8 @@ public:
     // parent counts (the world pose of the whole subtree may have changed with it). The physics
     // layer, their one reader, copies only what moved into its simulation.
     static std::uint64_t changeCount() { return changeCount_; }
+    // Counts changes of parent alone (which object is above which).
+    static std::uint64_t hierarchyChangeCount() { return hierarchyChangeCount_; }
     // The transforms written since the last call, each once, in the order of their first write;
     // the list starts empty again. Destroyed transforms leave it.
     static void TakeChanged(std::vector<Transform*>& out);
@@ -114,6 +116,7 @@ protected:
 private:
     void List();
     static inline std::uint64_t changeCount_ = 0;
+    static inline std::uint64_t hierarchyChangeCount_ = 0;
     bool listed_ = false;
     std::uint32_t listIndex_ = 0;
 };

@@ -206,6 +206,8 @@ struct ColliderState {
     int pendingIndex = -1;        // in PhysicsWorld::pending, or -1
     std::uint32_t pairHead = NoPair;  // first pair of this collider in the pair table
     ListenerCache ownListener, bodyListener;
+    std::uint64_t listenPass = 0;  // the contact pass `listens` was found for
+    bool listens = false;
 
     int layer() const { return collider->gameObject()->layer(); }
 };
@@ -513,6 +515,8 @@ private:
     std::uint64_t stepCount_ = 0;
     std::uint64_t syncMark_ = 0;
     std::uint64_t syncedChanges_ = ~0ull;  // Transform::changeCount() at the last sync
+    std::uint64_t syncedHierarchy_ = 0;    // Transform::hierarchyChangeCount() at the last sync
+    bool hierarchyChanged_ = false;        // this sync: some parent changed since the last
     std::uint64_t aboveEpoch_ = 1;         // bumped when bodies join or leave
 
 public:

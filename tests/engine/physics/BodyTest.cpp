@@ -423,3 +423,56 @@ TEST_F(Bodies, WorldCentreOfMassFollowsATeleportAtOnce) {
     Frame();
     EXPECT_NEAR(Vec3::Magnitude(rb->angularVelocity()), 0, 1e-4f);
 }
+
+TEST_F(Bodies, ASectorSwitchedOffDropsWhatRestedOnItAndComesBackWithItsEdits) {
+    Ground();
+    auto* sector = GameObject::Create("Sector");
+    auto* shelf = Box("Shelf", {0, 2, 0}, {4, 0.2f, 4});
+    shelf->transform()->SetParent(sector->transform());
+    auto* post = Ball("Post", {10, 1, 0}, 0.5f, 0);
+    post->transform()->SetParent(sector->transform());
+    Rigidbody* crate = Body(Box("Crate", {0, 2.6f, 0}, {1, 1, 1}, 1));
+    Frames(250);
+    ASSERT_TRUE(crate->IsSleeping());
+    ASSERT_NEAR(crate->transform()->position().y, 2.6f, 0.02f);
+
+    sector->SetActive(false);
+    Frames(100);
+    EXPECT_NEAR(crate->transform()->position().y, 0.5f, 0.02f) << "woken when the shelf went, it fell to the ground";
+    // Edits made while away count when the sector comes back.
+    shelf->GetComponent<BoxCollider>()->SetSize({4, 0.2f, 8});
+    post->GetComponent<SphereCollider>()->SetRadius(1);
+    post->transform()->SetLocalScale({2, 2, 2});
+    EXPECT_FALSE(Physics::Raycast({0, 10, 3}, Vec3::down, 7.5f)) << "nothing of the sector while it is off";
+    sector->SetActive(true);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 10, 3}, Vec3::down, hit, 20));
+    EXPECT_EQ(hit.collider->gameObject(), shelf);
+    EXPECT_NEAR(hit.point.y, 2.1f, 1e-3f);
+    ASSERT_TRUE(Physics::Raycast({10, 10, 0}, Vec3::down, hit, 20));
+    EXPECT_EQ(hit.collider->gameObject(), post);
+    EXPECT_NEAR(hit.point.y, 3, 1e-3f) << "radius 1 scaled by 2";
+    Frame();
+    EXPECT_NEAR(crate->transform()->position().y, 0.5f, 0.02f) << "a fresh registration, no event of the old one";
+}
+
+TEST_F(Bodies, AFloorOfManyTilesGivesTheSameResultsEveryRun) {
+    // Enough statics in one batch for the broadphase to take them in its scrambled order.
+    auto run = [this] {
+        World::Reset();
+        for (int i = 0; i < 400; ++i)
+            Box("Tile", {-20.0f + 2.0f * (i % 20), -0.5f, -20.0f + 2.0f * (i / 20)}, {2, 1, 2});
+        for (int i = 0; i < 12; ++i) {
+            auto* go = Box("B" + std::to_string(i), {0.3f * (i % 3), 1.0f + 1.1f * i, 0.2f * (i % 2)}, {1, 1, 1}, 1);
+            go->transform()->SetRotation(Quat::Euler(0, 17.0f * i, 0));
+        }
+        Frames(150);
+        std::vector<Vector3> out;
+        for (auto* rb : FindObjectsOfType<Rigidbody>()) out.push_back(rb->transform()->position());
+        return out;
+    };
+    auto first = run();
+    auto second = run();
+    ASSERT_EQ(first.size(), 12u);
+    for (std::size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i], second[i]) << "body " << i;
+}

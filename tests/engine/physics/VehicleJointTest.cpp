@@ -74,6 +74,19 @@ TEST_F(Vehicles, CarSettlesOnItsSuspension) {
     EXPECT_GT(car.root->transform()->up().y, 0.999f);
 }
 
+TEST_F(Vehicles, ASleepingCarFallsWhenItsRoadIsSwitchedOff) {
+    auto* sector = GameObject::Create("Sector");
+    Box("Road", {0, -0.5f, 0}, {40, 1, 40})->transform()->SetParent(sector->transform());
+    Box("Below", {0, -20.5f, 0}, {40, 1, 40});
+    Car car = MakeCar({0, 0.8f, 0});
+    Frames(300);
+    ASSERT_TRUE(car.body->IsSleeping());
+    float y = car.root->transform()->position().y;
+    sector->SetActive(false);
+    Frames(100);
+    EXPECT_LT(car.root->transform()->position().y, y - 15) << "its wheels found no road and it fell";
+}
+
 TEST_F(Vehicles, CarAcceleratesSteersAndBrakesToRest) {
     Road();
     Car car = MakeCar({0, 0.8f, 0});

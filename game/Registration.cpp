@@ -11,6 +11,7 @@ void RegisterAll() {
     RegisterPlayer();
     RegisterRagdolls();
     RegisterEconomy();
+    RegisterCameraInput();
 }
 
 }  // namespace Game

@@ -19,5 +19,6 @@ void RegisterWeapons();
 void RegisterPlayer();
 void RegisterRagdolls();
 void RegisterEconomy();
+void RegisterCameraInput();
 
 }  // namespace Game

@@ -168,6 +168,45 @@ public:
     static bool inPass();
 };
 
+// Automatic layout over GUI: rows stack down the current area (the screen, a window's client
+// area, an area or a layout scroll view); a horizontal row places its items left to right. An
+// item of a given width keeps it; a flexible item (width < 0) shares the width the fixed items
+// leave. A row measures itself at its end, and from the next pass on its flexible items share
+// exactly what is left; in a row's first pass a flexible item takes the rest of the row. Layout
+// scroll views size their content the same way, by what they held in the previous pass.
+class GUILayout {
+public:
+    static constexpr float LineHeight = 20;
+    static constexpr float Spacing = 2;
+
+    // An area in the current GUI space; layout inside it starts at its top left.
+    static void BeginArea(Rect r);
+    static void EndArea();
+    static void BeginHorizontal();
+    static void EndHorizontal();
+    static void BeginVertical();
+    static void EndVertical();
+    // Empty space along the current direction.
+    static void Space(float pixels);
+
+    // Width < 0: flexible (labels and buttons: their text's natural width).
+    static void Label(const std::string& text, float width = -1);
+    static void Box(const std::string& text, float height = LineHeight);  // full width
+    static bool Button(const std::string& text, float width = -1);
+    static bool Toggle(bool value, const std::string& text, float width = -1);
+    static float HorizontalSlider(float value, float leftValue, float rightValue, float width = -1);
+    static std::string TextField(const std::string& text, float width = -1);
+    static int SelectionGrid(int selected, const std::vector<std::string>& texts, int xCount, float width = -1);
+    // Takes the rest of the current area's height (or `height` when given).
+    static Vector2 BeginScrollView(Vector2 scrollPosition, float height = -1);
+    static void EndScrollView();
+
+    // The rectangle the next item of that size gets (current GUI space); for custom controls.
+    static Rect GetRect(float width, float height);
+    // The last item's rectangle.
+    static Rect GetLastRect();
+};
+
 class GUIUtility {
 public:
     // GUI::matrix = T(pivot) R(angle about the screen normal) T(-pivot) GUI::matrix; angles in

@@ -136,6 +136,8 @@ void GuiSystem::GuiStage() {
     m.widgetCounter = 0;
     m.controlCounter = 0;
     m.scrollCounter = 0;
+    m.layoutCounter = 0;
+    m.layout.clear();
     m.event = GUIEvent();
     m.stack.assign(1, Impl::Frame{Impl::Scope::Root, {0, 0}, {}});
 

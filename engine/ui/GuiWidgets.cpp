@@ -80,6 +80,10 @@ struct WidgetStyle {
 
 using Impl = GuiSystem::Impl;
 
+// A window's client area within its rectangle: below the title bar, inside the border.
+constexpr float WindowTitleHeight = 20;
+constexpr float WindowPadding = 4;
+
 void GUI::Label(Rect r, const std::string& text) {
     if (auto* m = Pass("Label")) Label(r, text, m->skin.label);
 }
@@ -298,14 +302,19 @@ Rect GUI::Window(int id, Rect r, const std::function<void(int)>& fn, const std::
               style.alignment, id);
     std::size_t depth = m->stack.size();
     m->stack.push_back(Impl::Frame{Impl::Scope::Window, {pos.x, pos.y}, {}});
+    const std::size_t layoutDepth = m->layout.size();
+    m->PushLayoutArea(Rect(WindowPadding, WindowTitleHeight, size.x - 2 * WindowPadding,
+                           size.y - WindowTitleHeight - WindowPadding));
     try {
         if (fn) fn(id);
     } catch (...) {
+        m->layout.resize(std::min(m->layout.size(), layoutDepth));
         m->Unwind(depth);
         m->windowRects[id] = out;
         throw;
     }
     if (m->stack.size() > depth + 1) Debug::LogError("GUI: a group or scroll view was left open in window " + std::to_string(id));
+    m->layout.resize(std::min(m->layout.size(), layoutDepth));
     m->Unwind(depth);
     m->windowRects[id] = out;
     return out;

@@ -59,6 +59,33 @@ struct GuiSystem::Impl {
     std::map<int, Rect> windowRects;        // as last returned, by window id
     std::map<int, Vector2> scrollPositions;  // as last returned, by scroll view in call order
 
+    // Automatic layout (GuiLayout.cpp). Each scope lays out inside `area` (GUI space of the scope
+    // it was opened in); rows and scroll views remember last pass's measure by call order.
+    struct LayoutScope {
+        enum class Kind { Area, Vertical, Horizontal, Scroll } kind = Kind::Area;
+        Rect area;
+        Vector2 cursor;         // next item's top left
+        float extent = 0;       // horizontal: tallest item; vertical: bottom of the last item
+        float fixedWidth = 0;   // horizontal: fixed widths placed so far
+        int flexible = 0;       // horizontal: flexible items placed so far
+        int items = 0;
+        int id = 0;             // rows and scroll views: their call-order number
+        std::size_t guiDepth = 0;  // GUI stack depth when opened (areas and windows)
+    };
+    struct LayoutMeasure {
+        float fixedWidth = 0;
+        int flexible = 0;
+        int items = 0;
+        float height = 0;
+    };
+    std::vector<LayoutScope> layout;
+    std::map<int, LayoutMeasure> layoutMeasures;
+    int layoutCounter = 0;
+    Rect lastLayoutRect;
+    // Windows lay out in their client area.
+    void PushLayoutArea(Rect r);
+    void PopLayoutArea();
+
     Vector2 origin() const { return stack.empty() ? Vector2(0, 0) : stack.back().origin; }
     Rect ToScreen(Rect r) const {
         Vector2 o = origin();

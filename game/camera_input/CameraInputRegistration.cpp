@@ -1,0 +1,21 @@
+#include "engine/platform/EnumTable.h"
+#include "game/Registration.h"
+#include "game/camera_input/CameraManager.h"
+#include "game/camera_input/Config.h"
+#include "game/camera_input/Controls.h"
+#include "game/camera_input/InputManager.h"
+#include "game/vehicles/VehicleType.h"
+
+namespace Game {
+
+void RegisterCameraInput() {
+    engine::RegisterEnum<InputType>();
+    engine::RegisterEnum<InputGroup>();
+    engine::RegisterEnum<InputPreset>();
+    engine::RegisterEnum<ControlsType>();
+    engine::RegisterEnum<VehicleType>();
+    engine::RegisterEnum<Modes::Type>();
+    engine::RegisterEnum<Config::ConfigValue>();
+}
+
+}  // namespace Game

@@ -1,0 +1,318 @@
+#pragma once
+// A camera mode's tuning: named parameter sets (config modes) built in code, of which one is
+// selected; numbers and vectors blend from the values in effect at a switch to the selected set
+// over the set's transition time, switches and texts change at once.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "engine/base/Event.h"
+#include "engine/base/Math.h"
+#include "engine/platform/EnumTable.h"
+#include "engine/scene/Engine.h"
+
+namespace Game {
+
+// A small map that keeps insertion order (the first set is "Default"; the live window lists
+// parameters as they were built).
+template <class V>
+class OrderedMap {
+public:
+    using Entry = std::pair<std::string, V>;
+    V* Find(const std::string& key) {
+        for (auto& e : entries_)
+            if (e.first == key) return &e.second;
+        return nullptr;
+    }
+    const V* Find(const std::string& key) const {
+        for (const auto& e : entries_)
+            if (e.first == key) return &e.second;
+        return nullptr;
+    }
+    bool Contains(const std::string& key) const { return Find(key) != nullptr; }
+    // A key already present throws "An item with the same key has already been added. Key: <key>".
+    V& Add(const std::string& key, V value);
+    // The entry, throwing "The given key '<key>' was not present in the dictionary." when missing.
+    V& At(const std::string& key);
+    const V& At(const std::string& key) const;
+    bool Remove(const std::string& key) {
+        for (auto it = entries_.begin(); it != entries_.end(); ++it)
+            if (it->first == key) {
+                entries_.erase(it);
+                return true;
+            }
+        return false;
+    }
+    void Clear() { entries_.clear(); }
+    std::size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    auto begin() { return entries_.begin(); }
+    auto end() { return entries_.end(); }
+    auto begin() const { return entries_.begin(); }
+    auto end() const { return entries_.end(); }
+
+private:
+    std::vector<Entry> entries_;
+};
+
+[[noreturn]] void ThrowDuplicateKey(const std::string& key);
+[[noreturn]] void ThrowKeyNotFound(const std::string& key);
+
+template <class V>
+V& OrderedMap<V>::Add(const std::string& key, V value) {
+    if (Contains(key)) ThrowDuplicateKey(key);
+    entries_.emplace_back(key, std::move(value));
+    return entries_.back().second;
+}
+template <class V>
+V& OrderedMap<V>::At(const std::string& key) {
+    if (V* v = Find(key)) return *v;
+    ThrowKeyNotFound(key);
+}
+template <class V>
+const V& OrderedMap<V>::At(const std::string& key) const {
+    if (const V* v = Find(key)) return *v;
+    ThrowKeyNotFound(key);
+}
+
+class Config : public engine::Behaviour {
+public:
+    enum class ConfigValue : int { Bool = 0, Range = 1, Vector3 = 2, Vector2 = 3, String = 4, Selection = 5 };
+
+    // One element of a serialised parameter.
+    using Field = std::variant<bool, int, float, std::string>;
+
+    class Param {
+    public:
+        virtual ~Param() = default;
+        virtual ConfigValue Type() const = 0;
+        // Element 0 is the kind's member name, then the values.
+        virtual std::vector<Field> Serialize() const = 0;
+        virtual void Deserialize(const std::vector<Field>& data) = 0;
+        // Between p0 and p1 (both of this kind).
+        virtual void Interpolate(const Param& p0, const Param& p1, float t) = 0;
+        virtual void Set(const Param& p) = 0;
+        virtual std::shared_ptr<Param> Clone() const = 0;
+    };
+
+    class RangeParam final : public Param {
+    public:
+        RangeParam() = default;
+        RangeParam(float v, float mn, float mx) : value(v), min(mn), max(mx) {}
+        float value = 0, min = 0, max = 0;
+        ConfigValue Type() const override { return ConfigValue::Range; }
+        std::vector<Field> Serialize() const override;
+        void Deserialize(const std::vector<Field>& data) override;
+        void Interpolate(const Param& p0, const Param& p1, float t) override;
+        void Set(const Param& p) override;
+        std::shared_ptr<Param> Clone() const override { return std::make_shared<RangeParam>(*this); }
+    };
+    class Vector3Param final : public Param {
+    public:
+        Vector3Param() = default;
+        explicit Vector3Param(engine::Vector3 v) : value(v) {}
+        engine::Vector3 value{0, 0, 0};
+        ConfigValue Type() const override { return ConfigValue::Vector3; }
+        std::vector<Field> Serialize() const override;
+        void Deserialize(const std::vector<Field>& data) override;
+        void Interpolate(const Param& p0, const Param& p1, float t) override;
+        void Set(const Param& p) override;
+        std::shared_ptr<Param> Clone() const override { return std::make_shared<Vector3Param>(*this); }
+    };
+    class Vector2Param final : public Param {
+    public:
+        Vector2Param() = default;
+        explicit Vector2Param(engine::Vector2 v) : value(v) {}
+        engine::Vector2 value{0, 0};
+        ConfigValue Type() const override { return ConfigValue::Vector2; }
+        std::vector<Field> Serialize() const override;
+        void Deserialize(const std::vector<Field>& data) override;
+        void Interpolate(const Param& p0, const Param& p1, float t) override;
+        void Set(const Param& p) override;
+        std::shared_ptr<Param> Clone() const override { return std::make_shared<Vector2Param>(*this); }
+    };
+    class BoolParam final : public Param {
+    public:
+        BoolParam() = default;
+        explicit BoolParam(bool v) : value(v) {}
+        bool value = false;
+        ConfigValue Type() const override { return ConfigValue::Bool; }
+        std::vector<Field> Serialize() const override;
+        void Deserialize(const std::vector<Field>& data) override;
+        void Interpolate(const Param& p0, const Param& p1, float t) override;
+        void Set(const Param& p) override;
+        std::shared_ptr<Param> Clone() const override { return std::make_shared<BoolParam>(*this); }
+    };
+    class StringParam final : public Param {
+    public:
+        StringParam() = default;
+        explicit StringParam(std::string v) : value(std::move(v)) {}
+        std::string value;
+        ConfigValue Type() const override { return ConfigValue::String; }
+        std::vector<Field> Serialize() const override;
+        void Deserialize(const std::vector<Field>& data) override;
+        void Interpolate(const Param& p0, const Param& p1, float t) override;
+        void Set(const Param& p) override;
+        std::shared_ptr<Param> Clone() const override { return std::make_shared<StringParam>(*this); }
+    };
+    class SelectionParam final : public Param {
+    public:
+        SelectionParam() = default;
+        SelectionParam(int i, std::vector<std::string> choices) : index(i), value(std::move(choices)) {}
+        int index = 0;
+        std::vector<std::string> value;
+        // The first choice equal to val, or -1.
+        int Find(const std::string& val) const;
+        ConfigValue Type() const override { return ConfigValue::Selection; }
+        std::vector<Field> Serialize() const override;
+        void Deserialize(const std::vector<Field>& data) override;
+        void Interpolate(const Param& p0, const Param& p1, float t) override;
+        void Set(const Param& p) override;
+        std::shared_ptr<Param> Clone() const override { return std::make_shared<SelectionParam>(*this); }
+    };
+
+    using ParamSet = OrderedMap<std::shared_ptr<Param>>;
+
+    OrderedMap<ParamSet> Params;
+    OrderedMap<float> Transitions;
+    engine::Event<const std::string&, float> TransitCallback;
+    engine::Event<const std::string&, const std::string&> TransitionStartCallback;
+
+    engine::Vector2 WindowPos{10, 10};
+    engine::Vector2 WindowSize{400, 800};
+
+    // Builds every set; the base part selects "Default" and copies it into the values in effect.
+    virtual void LoadDefault();
+    // False (and no change) for an unknown set or the current one.
+    bool SetCameraMode(const std::string& mode);
+    const std::string& GetCurrentMode() const { return currentMode; }
+    // The per-frame step: advance the transition and blend the values in effect.
+    void FrameStep();
+    void AddMode(const std::string& cfgName);
+    void DeleteMode(const std::string& cfgName);
+    void EnableLiveGUI(bool status) { enableLiveGUI = status; }
+    bool liveGUIEnabled() const { return enableLiveGUI; }
+    float transitionElapsed() const { return transitionTime; }
+
+    float GetFloat(const std::string& key) const;
+    float GetFloat(const std::string& mode, const std::string& key) const;
+    float GetFloatMin(const std::string& key) const;
+    float GetFloatMax(const std::string& key) const;
+    float GetFloatMin(const std::string& mode, const std::string& key) const;
+    float GetFloatMax(const std::string& mode, const std::string& key) const;
+    engine::Vector3 GetVector3(const std::string& key) const;
+    engine::Vector3 GetVector3(const std::string& mode, const std::string& key) const;
+    engine::Vector3 GetVector3Direct(const std::string& key) const;
+    engine::Vector2 GetVector2(const std::string& key) const;
+    engine::Vector2 GetVector2(const std::string& mode, const std::string& key) const;
+    bool GetBool(const std::string& key) const;
+    bool GetBool(const std::string& mode, const std::string& key) const;
+    // Missing: none (nullopt).
+    std::optional<std::string> GetString(const std::string& key) const;
+    std::optional<std::string> GetString(const std::string& mode, const std::string& key) const;
+    std::optional<std::string> GetSelection(const std::string& key) const;
+    std::optional<std::string> GetSelection(const std::string& mode, const std::string& key) const;
+    bool IsFloat(const std::string& key) const;
+    bool IsVector3(const std::string& key) const;
+    bool IsBool(const std::string& key) const;
+
+    void SetFloat(const std::string& mode, const std::string& key, float value);
+    void SetBool(const std::string& mode, const std::string& key, bool value);
+    void SetVector3(const std::string& mode, const std::string& key, const engine::Vector3& value);
+    void SetVector2(const std::string& mode, const std::string& key, const engine::Vector2& value);
+    void SetString(const std::string& mode, const std::string& key, const std::string& value);
+    void SetSelection(const std::string& mode, const std::string& key, int index);
+    void SetSelection(const std::string& mode, const std::string& key, const std::string& inputValue);
+
+    // The "Live GUI" window, while switched on. Drawn from this component's own GUI hook while it
+    // is enabled, else from its camera mode's.
+    void DrawLiveGUI();
+
+    // Copies in place where dst has the name, else adds a clone.
+    static void CopyParams(const ParamSet& src, ParamSet& dst);
+
+    const ParamSet& CurrentParams() const { return currParams; }
+
+protected:
+    // The creation hook: every concrete config builds its sets here.
+    void Awake() override { LoadDefault(); }
+    void Update() override { FrameStep(); }
+    void OnGUI() override { DrawLiveGUI(); }
+
+    // Builders for the concrete configs.
+    static std::shared_ptr<Param> Range(float v, float mn, float mx) { return std::make_shared<RangeParam>(v, mn, mx); }
+    static std::shared_ptr<Param> Vec3(engine::Vector3 v) { return std::make_shared<Vector3Param>(v); }
+    static std::shared_ptr<Param> Vec2(engine::Vector2 v) { return std::make_shared<Vector2Param>(v); }
+    static std::shared_ptr<Param> Bool(bool v) { return std::make_shared<BoolParam>(v); }
+    static std::shared_ptr<Param> Text(std::string v) { return std::make_shared<StringParam>(std::move(v)); }
+    static std::shared_ptr<Param> Choice(int index, std::vector<std::string> choices) {
+        return std::make_shared<SelectionParam>(index, std::move(choices));
+    }
+    // Puts the sets into new Params in order, each with transition time 0.25 s, then runs the
+    // base LoadDefault.
+    void Build(std::vector<std::pair<std::string, std::function<ParamSet()>>> sets);
+
+    std::string currentMode;
+    float transitionTime = 0;
+    ParamSet currParams;
+    ParamSet oldParams;
+
+    bool enableLiveGUI = false;
+    engine::Vector2 scrolling{0, 0};
+    int modeIndex = 0;
+    bool showTransitions = false;
+
+private:
+    template <class P>
+    const P* Stored(const std::string& mode, const std::string& key) const;
+    template <class P>
+    P* StoredMut(const std::string& mode, const std::string& key);
+    template <class P>
+    const P& Blended(const std::string& key) const;
+    void DrawSet(const std::string& name, ParamSet& set);
+};
+
+constexpr auto EnumTableOf(Config::ConfigValue) {
+    using V = Config::ConfigValue;
+    return engine::MakeEnumTable<V>("Game.Config+ConfigValue", {
+        {"Bool", V::Bool}, {"Range", V::Range}, {"Vector3", V::Vector3},
+        {"Vector2", V::Vector2}, {"String", V::String}, {"Selection", V::Selection},
+    });
+}
+
+// The on-foot camera's sets: "Default", "Crouch", "Aim", "Sprint", "Ragdoll", "MeleeAim",
+// "WallClimb", "BigFoot", "MechSpider", "SuperFly", "SuperFlySprint", "SuperFlyNearWalls".
+class ThirdPersonConfig : public Config {
+public:
+    void LoadDefault() override;
+};
+// The same twelve sets for the big on-foot camera.
+class ThirdPersonConfigBIG : public Config {
+public:
+    void LoadDefault() override;
+};
+// "Default", "Bike", "Tank", "Helicopter", all equal.
+class CarConfig : public Config {
+public:
+    void LoadDefault() override;
+};
+// "Default", "Glide", equal.
+class FlyConfig : public Config {
+public:
+    void LoadDefault() override;
+};
+class DeadConfig : public Config {
+public:
+    void LoadDefault() override;
+};
+class EmptyConfig : public Config {
+public:
+    void LoadDefault() override;
+};
+
+}  // namespace Game

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "content/CameraRig.h"
 #include "content/Economy.h"
 #include "content/Tables.h"
 #include "content/world/City.h"
@@ -69,21 +70,9 @@ void BuildMenu(engine::Scene&) {
     start->Loader = loader;
 }
 
-// A camera over the player's start until the camera rig takes over.
-void AddGameCamera(const engine::Vector3& target) {
-    auto* rig = engine::GameObject::Create("GameCamera");
-    auto* cam = engine::GameObject::Create("Camera", rig->transform());
-    cam->SetTag(std::string(Tags::MainCamera));
-    auto* camera = cam->AddComponent<engine::Camera>();
-    camera->farClipPlane = 1500;
-    camera->cullingMask = engine::AllLayers & ~(1u << Layers::MiniMap);  // the map has a camera of its own
-    const engine::Vector3 eye = target + engine::Vector3(0, 4, -8);
-    cam->transform()->SetPositionAndRotation(eye, engine::Quat::LookRotation(target + engine::Vector3(0, 1.5f, 0) - eye));
-}
-
-// The game: the city with its anchors and navigation, the sector grid over it, its settings
-// object, the pools, the event hub, the main-thread queue, the way back to the level list and
-// the damage yard beside the player start.
+// The game: the city with its anchors and navigation, the sector grid over it, the camera rig
+// over the player's start, its settings object, the pools, the event hub, the main-thread queue,
+// the way back to the level list and the damage yard beside the player start.
 void BuildGame(engine::Scene& scene) {
     const auto& layout = city::DefaultLayout();
     const auto built = city::BuildCity(layout, &scene);
@@ -92,7 +81,7 @@ void BuildGame(engine::Scene& scene) {
     auto* stash = engine::GameObject::Create("StashManager")->AddComponent<Game::StashManager>();
     stash->RootCity = built.root;
     const auto* start = layout.FindAnchor("", "PlayerStart");
-    AddGameCamera(start ? start->position : engine::Vector3(0));
+    BuildCameraRig(start ? start->position : engine::Vector3(0));
     engine::GameObject::Create("GameManager")->AddComponent<Game::GameManager>();
     engine::GameObject::Create("PoolManager")->AddComponent<Game::PoolManager>();
     engine::GameObject::Create("GameEventManager")->AddComponent<Game::Missions::GameEventManager>();

@@ -4,18 +4,20 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/input/Input.h"
 #include "engine/input/VirtualInput.h"
+#include "engine/time/Time.h"
 #include "engine/scene/World.h"
 
 namespace engine {
 
 namespace {
 
-enum class MouseSource { None, LookX, LookY, LockedX, LockedY, Wheel };
+enum class MouseSource { None, LookX, LookY, LockedX, LockedY, Wheel };  // Look: the right stick
 
 struct AxisBinding {
     std::string name;
@@ -84,6 +86,9 @@ struct AxisState {
 // The feeder's state for one run of the world.
 struct FeederGlobals : Subsystem {
     bool enabled = false;
+    bool focused = true;
+    bool captured = false;
+    std::set<std::string> pointerNeeds;
     DevFeederSettings settings;
     std::vector<AxisState> axes;
     std::vector<bool> buttons;
@@ -133,17 +138,11 @@ float AxisValue(const AxisBinding& b) {
     const bool locked = Input::cursorLockState() == CursorLockMode::Locked;
     switch (b.mouse) {
         case MouseSource::LookX:
-        case MouseSource::LookY: {
-            float v = 0.0f;
-            if (MouseHeld(1)) {
-                Vector2 d = Input::mouseDelta();
-                v += (b.mouse == MouseSource::LookX ? d.x : d.y) * s.mouseLookPerPixel;
-            }
-            if (b.stick) v += PadValue(*b.stick) * s.padLookPerFrame;
-            return v;
-        }
-        case MouseSource::LockedX: return locked ? Input::GetAxis("Mouse X") : 0.0f;
-        case MouseSource::LockedY: return locked ? Input::GetAxis("Mouse Y") : 0.0f;
+        case MouseSource::LookY:
+            // Per second of real time, so a paused game can still be looked around in.
+            return b.stick ? PadValue(*b.stick) * s.padLookPerSecond * Time::unscaledDeltaTime() : 0.0f;
+        case MouseSource::LockedX: return locked ? Input::mouseDelta().x * s.mouseLookPerPixel : 0.0f;
+        case MouseSource::LockedY: return locked ? Input::mouseDelta().y * s.mouseLookPerPixel : 0.0f;
         case MouseSource::Wheel: return Input::mouseScrollDelta().y * s.wheelScale;
         case MouseSource::None: break;
     }
@@ -194,13 +193,45 @@ void ReleaseAll() {
     }
 }
 
+void ApplyCapture(bool want) {
+    auto& g = G();
+    if (want == g.captured) return;
+    g.captured = want;
+    Input::SetCursorLockState(want ? CursorLockMode::Locked : CursorLockMode::None);
+}
+
+bool WantsCapture() {
+    const auto& g = G();
+    return g.enabled && g.focused && g.pointerNeeds.empty();
+}
+
 }  // namespace
 
 void DevFeeder::SetEnabled(bool on) {
     auto& g = G();
     if (g.enabled && !on) ReleaseAll();
     g.enabled = on;
+    ApplyCapture(WantsCapture());
 }
+
+void DevFeeder::SetPointerNeeded(const std::string& who, bool needed) {
+    auto& g = G();
+    if (needed) {
+        g.pointerNeeds.insert(who);
+    } else {
+        g.pointerNeeds.erase(who);
+    }
+    ApplyCapture(WantsCapture());
+}
+
+bool DevFeeder::pointerNeeded() { return !G().pointerNeeds.empty(); }
+
+void DevFeeder::SetWindowFocused(bool focused) {
+    G().focused = focused;
+    ApplyCapture(WantsCapture());
+}
+
+bool DevFeeder::cursorCaptured() { return G().captured; }
 
 bool DevFeeder::enabled() { return G().enabled; }
 
@@ -209,6 +240,7 @@ DevFeederSettings& DevFeeder::settings() { return G().settings; }
 void DevFeeder::Feed() {
     auto& g = G();
     if (!g.enabled) return;
+    ApplyCapture(WantsCapture());
     EnsureState();
     TrackUiPresses();
     const auto& axes = AxisBindings();
@@ -225,6 +257,9 @@ void DevFeeder::Feed() {
 void DevFeeder::Reset() {
     auto& g = G();
     g.enabled = false;
+    g.focused = true;
+    g.captured = false;
+    g.pointerNeeds.clear();
     g.axes.clear();
     g.buttons.clear();
     g.settings = DevFeederSettings{};

@@ -1,13 +1,26 @@
 #pragma once
-// Development-only bridge from the desktop keyboard, mouse and game pads to the virtual registry,
-// so the game can be played in a desktop window without touch widgets. Off by default: the app
-// turns it on for windowed desktop play only; tests and headless runs leave it off, so the device
-// never reaches the registry there.
+// The desktop control path: the keyboard, mouse and game pads reach the game through the virtual
+// registry the touch widgets write, so the game plays in a desktop window without touch widgets.
+// Off by default: the app turns it on for windowed desktop play; tests switch it on when they
+// drive the game with scripted devices, and headless runs leave it off, so the device never
+// reaches the registry there.
+//
+// Looking: the camera reads the look axes as radians per frame times its rotation speeds (8
+// across, 5 up and down in the on-foot camera). The mouse looks through "Mouse X"/"Mouse Y",
+// which the game reads only while the cursor is captured, at mouseLookPerPixel per pixel (about
+// 0.23 degrees per pixel across); right mouse stays "Aim". The right stick writes "Horizontal_R"/
+// "Vertical_R" at padLookPerSecond times the unscaled frame time (about 115 degrees per second at
+// full deflection), so the turn rate does not depend on the frame rate.
+//
+// Cursor: while the feeder is on it captures the cursor (locked, for mouse look), and frees it
+// while anything needs the pointer (a HUD panel such as pause, shop or a menu says so with
+// SetPointerNeeded) or the window has no focus (the window reports it with SetWindowFocused).
+// Escape is bound to nothing here: it stays the HUD's back key.
 //
 // Bindings (registry name: keys / mouse / pad; any connected pad counts):
 //   axes    "Horizontal" D,Right + / A,Left -, left stick x;  "Vertical" W,Up + / S,Down -, left stick y
-//           "Horizontal_R", "Vertical_R": mouse movement while the right button is held, right stick
-//           "Mouse X", "Mouse Y": the device's "Mouse X"/"Mouse Y" while the cursor is locked
+//           "Horizontal_R", "Vertical_R": right stick
+//           "Mouse X", "Mouse Y": mouse movement while the cursor is captured
 //           "Lean" E + / Q -;  "Vertical_Heli" R + / F -;  "Radio" . + / , -
 //           "Horizontal_Map" keypad 6 + / 4 -;  "Vertical_Map" keypad 8 + / 2 -;  "MapZoom" wheel
 //   buttons "Fire" left mouse, right trigger;  "Aim" right mouse, left trigger;  "Fire2" middle mouse
@@ -29,11 +42,13 @@
 
 #include "engine/base/Math.h"
 
+#include <string>
+
 namespace engine {
 
 struct DevFeederSettings {
-    float mouseLookPerPixel = 0.001f;  // look axes per pixel of mouse movement
-    float padLookPerFrame = 0.02f;     // look axes per frame at full right-stick deflection
+    float mouseLookPerPixel = 0.0005f; // "Mouse X"/"Mouse Y" per pixel of mouse movement
+    float padLookPerSecond = 0.25f;    // look axes per second at full right-stick deflection
     float padDeadZone = 0.2f;          // stick values below this read as 0
     float triggerThreshold = 0.5f;     // a trigger beyond this presses its button
     float wheelScale = 0.1f;           // "MapZoom" per wheel step
@@ -45,6 +60,14 @@ public:
     static void SetEnabled(bool on);
     static bool enabled();
     static DevFeederSettings& settings();
+    // Something that needs the pointer (a HUD panel) is open (`who` names it; each name counts
+    // once); the cursor is free while any is.
+    static void SetPointerNeeded(const std::string& who, bool needed);
+    static bool pointerNeeded();
+    // The window's keyboard and mouse focus (true until a window says otherwise).
+    static void SetWindowFocused(bool focused);
+    // The feeder holds the cursor captured.
+    static bool cursorCaptured();
     // Called by Input::BeginFrame after the device poll while enabled.
     static void Feed();
     // Off, with its bookkeeping forgotten (registry left as it is). For tests.

@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,37 +32,77 @@ TEST_F(DevFeederTest, OffByDefaultSoDevicesNeverReachTheRegistry) {
 
 TEST_F(DevFeederTest, KeysPadAndMouseDriveTheRegistryNames) {
     DevFeeder::SetEnabled(true);
+    ASSERT_TRUE(DevFeeder::cursorCaptured());  // on: the cursor is captured for mouse look
     script->PadConnect(0, true);
     script->KeyDown(KeyCode::W);
     script->KeyDown(KeyCode::Space);
     script->PadAxis(0, PadAxis::LeftX, 0.1f);  // inside the dead zone
     script->PadAxis(0, PadAxis::RightTrigger, 0.9f);
-    script->MouseMotion({40, 0});  // right button not held: no look
+    script->MouseMotion({40, -20});
     NextFrame();
     EXPECT_FLOAT_EQ(VirtualInput::GetAxis("Vertical"), 1.0f);
     EXPECT_FLOAT_EQ(VirtualInput::GetAxis("Horizontal"), 0.0f);
-    EXPECT_FLOAT_EQ(VirtualInput::GetAxis("Horizontal_R"), 0.0f);
     EXPECT_TRUE(VirtualInput::GetButtonDown("Jump"));
     EXPECT_TRUE(VirtualInput::GetButtonDown("Fire"));
+    // Mouse look goes to "Mouse X"/"Mouse Y" at the per-pixel look scale, never to the stick axes.
+    EXPECT_FLOAT_EQ(VirtualInput::GetAxis("Mouse X"), 40 * DevFeeder::settings().mouseLookPerPixel);
+    EXPECT_FLOAT_EQ(VirtualInput::GetAxis("Mouse Y"), -20 * DevFeeder::settings().mouseLookPerPixel);
+    EXPECT_FLOAT_EQ(VirtualInput::GetAxis("Horizontal_R"), 0.0f);
 
     script->PadAxis(0, PadAxis::LeftX, -0.6f);
-    script->MouseDown(1);
-    script->MouseMotion({40, -20});
+    script->MouseDown(1);  // right mouse is "Aim" and nothing else
     NextFrame();
     EXPECT_FLOAT_EQ(VirtualInput::GetAxis("Horizontal"), -0.6f);
-    EXPECT_FLOAT_EQ(VirtualInput::GetAxis("Horizontal_R"), 0.04f);
-    EXPECT_FLOAT_EQ(VirtualInput::GetAxis("Vertical_R"), -0.02f);
+    EXPECT_FLOAT_EQ(VirtualInput::GetAxis("Mouse X"), 0.0f);  // the mouse rests
     EXPECT_TRUE(VirtualInput::GetButton("Jump"));
     EXPECT_FALSE(VirtualInput::GetButtonDown("Jump"));  // held, pressed a frame ago
     EXPECT_TRUE(VirtualInput::GetButtonDown("Aim"));
 
     script->KeyUp(KeyCode::Space);
     script->KeyUp(KeyCode::W);
-    NextFrame();  // the mouse rests: look goes back to 0
+    NextFrame();
     EXPECT_TRUE(VirtualInput::GetButtonUp("Jump"));
     EXPECT_FLOAT_EQ(VirtualInput::GetAxis("Vertical"), 0.0f);
-    EXPECT_FLOAT_EQ(VirtualInput::GetAxis("Horizontal_R"), 0.0f);
     EXPECT_FALSE(VirtualInput::AxisExists("Vertical"));  // handed back once idle
+}
+
+// The cursor is captured while the feeder is on, and free while the pointer is needed or the
+// window has no focus; mouse look reads nothing while the cursor is free.
+TEST_F(DevFeederTest, CursorIsCapturedInPlayAndFreedForPanelsAndFocusLoss) {
+    using engine::CursorLockMode;
+    using engine::Input;
+    EXPECT_EQ(Input::cursorLockState(), CursorLockMode::None);  // off: the cursor is left alone
+    DevFeeder::SetEnabled(true);
+    EXPECT_EQ(script->appliedLockMode(), CursorLockMode::Locked);
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool captured;
+    };
+    const std::vector<Case> cases = {
+        {"pause panel opens", [] { DevFeeder::SetPointerNeeded("Pause", true); }, false},
+        {"shop opens over it", [] { DevFeeder::SetPointerNeeded("Shop", true); }, false},
+        {"pause closes, shop still open", [] { DevFeeder::SetPointerNeeded("Pause", false); }, false},
+        {"shop closes", [] { DevFeeder::SetPointerNeeded("Shop", false); }, true},
+        {"window loses focus", [] { DevFeeder::SetWindowFocused(false); }, false},
+        {"window regains focus", [] { DevFeeder::SetWindowFocused(true); }, true},
+        {"feeder off", [] { DevFeeder::SetEnabled(false); }, false},
+    };
+    for (const auto& c : cases) {
+        c.change();
+        script->MouseMotion({10, 0});
+        NextFrame();
+        EXPECT_EQ(DevFeeder::cursorCaptured(), c.captured) << c.what;
+        EXPECT_EQ(Input::cursorLockState(), c.captured ? CursorLockMode::Locked : CursorLockMode::None) << c.what;
+        EXPECT_EQ(VirtualInput::GetAxis("Mouse X") != 0.0f, c.captured) << c.what;
+    }
+    // Escape reaches no registry name: it stays the HUD's back key.
+    DevFeeder::SetEnabled(true);
+    script->KeyDown(KeyCode::Escape);
+    NextFrame();
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
+    EXPECT_TRUE(DevFeeder::cursorCaptured());
 }
 
 TEST_F(DevFeederTest, WidgetsKeepTheirNamesAndValues) {

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "engine/input/DevFeeder.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedInput.h"
@@ -72,6 +73,29 @@ TEST_F(WorldInput, FrameHooksSeeThisFramesPressesOnceAndPhysicsStepsNever) {
         EXPECT_EQ(s.jumpHeld, s.frame > first + 2);
     }
     EXPECT_EQ(reader->seenInPhysics.back().frame, first + 3);
+}
+
+// Stick look is a rate: the feeder scales it by the unscaled frame time, so the same deflection
+// turns the camera as far per second at any frame rate, and still in a paused game.
+TEST_F(WorldInput, StickLookScalesWithTheUnscaledFrameTime) {
+    DevFeeder::SetEnabled(true);
+    script->PadConnect(0, true);
+    script->PadAxis(0, PadAxis::RightX, 1.0f);
+    script->PadAxis(0, PadAxis::RightY, -0.5f);
+    const float perSecond = DevFeeder::settings().padLookPerSecond;
+    struct Case {
+        float dt;
+        float timeScale;
+    };
+    for (const Case c : {Case{1 / 60.0f, 1}, Case{1 / 30.0f, 1}, Case{1 / 30.0f, 0}}) {
+        Time::SetTimeScale(c.timeScale);
+        Frame(c.dt);
+        SCOPED_TRACE(c.dt);
+        EXPECT_NEAR(VirtualInput::GetAxis("Horizontal_R"), perSecond * c.dt, 1e-6f);
+        EXPECT_NEAR(VirtualInput::GetAxis("Vertical_R"), -0.5f * perSecond * c.dt, 1e-6f);
+    }
+    Time::SetTimeScale(1);
+    DevFeeder::SetEnabled(false);
 }
 
 }  // namespace

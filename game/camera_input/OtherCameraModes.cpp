@@ -205,7 +205,11 @@ void ChaseCameraMode::UpdateAutoReset() {
     autoRotSpeed = Clamp(a, autoRotSpeed,
                          std::min(autoRotSpeed * c->GetFloat("AutoTurnAcceleration"), c->GetFloat("AutoTurnMaxSpeed")));
     Quaternion r = Quat::RotateTowards(Quat::Identity(), q, autoRotSpeed * dt);
-    if (Quat::ApproximatelyIdentity(r)) autoRotSpeed = minSpeed;
+    // "No rotation" is judged on the step's own angle: at 5 degrees a second a frame's step is a
+    // tenth of a degree, which a coarse identity test would take for none and so reset the rate
+    // every frame, and the turn would never speed up.
+    const float step = 2 * std::asin(std::min(1.0f, Vec3::Magnitude(Vector3(r.x, r.y, r.z)))) * engine::Mathf::Rad2Deg;
+    if (step < 1e-4f) autoRotSpeed = minSpeed;
     Kit::Math::ToSpherical(r * present, rotX, rotY);
 }
 

@@ -1,0 +1,83 @@
+#pragma once
+// A world holding the Game scene's camera rig over a flat floor: the manager with its camera, one
+// object per mode with its config, the input manager with the game preset and the cursor lock,
+// the target stand-in tagged "Player" and the target manager. Scripted devices reach the slots
+// through the desktop feeder, or tests write the registry directly as touch widgets would.
+
+#include <functional>
+#include <memory>
+
+#include "content/CameraRig.h"
+#include "content/Content.h"
+#include "engine/input/DevFeeder.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputSubsystem.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/input/VirtualInput.h"
+#include "engine/scene/Engine.h"
+#include "engine/time/Time.h"
+#include "game/camera_input/CameraManager.h"
+#include "game/camera_input/Config.h"
+#include "game/camera_input/InputManager.h"
+#include "game/camera_input/KitUtils.h"
+#include "game/camera_input/OtherCameraModes.h"
+#include "game/camera_input/ThirdPersonCameraMode.h"
+#include "game/player/TargetManager.h"
+#include "tests/support/Fixtures.h"
+
+namespace camera_test {
+
+using namespace engine;
+
+class CameraTest : public skyline_test::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        content::RegisterAll();
+        Input::Reset();
+        VirtualInput::Reset();
+        Input::SetSource(script);
+        InputSubsystem::Install();
+    }
+    void TearDown() override {
+        DevFeeder::Reset();
+        Input::Reset();
+        VirtualInput::Reset();
+        EngineTest::TearDown();
+    }
+
+    // Loads a scene holding the rig with the target at `start` (and whatever `extra` adds).
+    void LoadRig(Vector3 start = Vector3(0), std::function<void()> extra = {}) {
+        static std::function<void()> build;
+        build = [start, extra] {
+            content::BuildCameraRig(start);
+            if (extra) extra();
+        };
+        static bool registered = false;
+        if (!registered) {
+            SceneManager::Register("CameraRigTest", 90, [](Scene&) { build(); });
+            registered = true;
+        }
+        SceneManager::LoadScene("CameraRigTest");
+    }
+
+    Game::CameraManager* manager() { return Game::CameraManager::Instance(); }
+    Game::InputManager* input() { return Game::InputManager::Instance(); }
+    Camera* camera() { return manager()->ViewCamera.get(); }
+    Transform* cam() { return camera()->transform(); }
+    Transform* target() { return manager()->CameraTarget.get(); }
+    template <class M>
+    M* mode() {
+        return FindObjectOfType<M>(true);
+    }
+    Game::ThirdPersonCameraMode* onFoot() { return mode<Game::ThirdPersonCameraMode>(); }
+    // Heading of the camera's forward, radians from +z toward +x.
+    float Yaw() {
+        Vector3 f = cam()->forward();
+        return std::atan2(f.x, f.z);
+    }
+
+    std::shared_ptr<ScriptedInput> script = std::make_shared<ScriptedInput>();
+};
+
+}  // namespace camera_test

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "content/Tables.h"
-#include "engine/physics/Rigidbody.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Primitives.h"
 #include "engine/scene/Engine.h"
@@ -31,15 +31,14 @@ Mode* AddMode(engine::GameObject* rig, const char* name) {
     return mode;
 }
 
-// The body the camera follows until the player body replaces it: a capsule on the character
-// layer, moved by whoever drives it.
+// The body the camera follows until the player body replaces it: a capsule to look at, moved by
+// whoever drives it. It has no collider, so nothing that stands at the player start bumps into it.
 engine::GameObject* AddTargetStandIn(const engine::Vector3& start) {
     auto* body = engine::Primitives::Create(engine::PrimitiveType::Capsule, "Player");
+    if (auto* collider = body->GetComponent<engine::Collider>()) engine::DestroyImmediate(collider);
     body->SetTag(std::string(Tags::Player));
     body->SetLayer(Layers::Character);
     body->transform()->SetPosition(start + engine::Vector3(0, 1, 0));
-    auto* rb = body->AddComponent<engine::Rigidbody>();
-    rb->SetIsKinematic(true);
     return body;
 }
 

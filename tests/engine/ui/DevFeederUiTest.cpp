@@ -60,14 +60,15 @@ TEST_F(DevFeederUiTest, ARightPressOnTheUiNeitherAimsNorLooks) {
     script->MouseUp(1);
     Frame();
 
-    // Released, the next press outside looks as before.
+    // Released, the next press outside aims as before (the right button never looks: mouse look
+    // is the captured cursor's movement).
     script->MouseMoveTo({500, 300});
     script->MouseDown(1);
     Frame();
     script->MouseMoveTo({540, 300});
     Frame();
     EXPECT_TRUE(VirtualInput::GetButton("Aim"));
-    EXPECT_FLOAT_EQ(VirtualInput::GetAxis("Horizontal_R"), 40 * DevFeeder::settings().mouseLookPerPixel);
+    EXPECT_FLOAT_EQ(VirtualInput::GetAxis("Horizontal_R"), 0.0f);
 }
 
 }  // namespace

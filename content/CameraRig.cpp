@@ -6,7 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Primitives.h"
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 #include "game/camera_input/CameraManager.h"
 #include "game/camera_input/Config.h"
 #include "game/camera_input/InputManager.h"

@@ -12,7 +12,7 @@
 #include "engine/base/Math.h"
 #include "engine/platform/EnumTable.h"
 #include "engine/render/Camera.h"
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 #include "engine/scene/Singleton.h"
 #include "engine/ui/Gui.h"
 

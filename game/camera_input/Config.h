@@ -14,7 +14,7 @@
 #include "engine/base/Event.h"
 #include "engine/base/Math.h"
 #include "engine/platform/EnumTable.h"
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 
 namespace Game {
 

@@ -15,7 +15,7 @@
 #include "engine/base/Math.h"
 #include "engine/input/InputState.h"
 #include "engine/render/Camera.h"
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 #include "engine/scene/Singleton.h"
 #include "engine/ui/Gui.h"
 

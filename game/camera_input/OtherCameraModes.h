@@ -3,7 +3,7 @@
 // themselves behind the direction of motion), the dead camera circling the body, the shop camera
 // gliding to a point beside the shown dummy, and the empty camera that leaves the camera alone.
 
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 #include "game/camera_input/CameraManager.h"
 #include "game/camera_input/InputManager.h"
 

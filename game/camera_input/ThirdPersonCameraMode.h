@@ -4,7 +4,7 @@
 // turns toward the auto-aim target while aiming. The BIG variant is the same camera on its own
 // config, with the aim point at the target itself (no lift) and unnormalised offset axes.
 
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 #include "game/camera_input/CameraManager.h"
 #include "game/camera_input/InputManager.h"
 

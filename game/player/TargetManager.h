@@ -4,7 +4,7 @@
 // camera reads.
 
 #include "engine/base/Math.h"
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 #include "engine/scene/Singleton.h"
 
 namespace Game {

@@ -11,10 +11,10 @@
 #include "content/Content.h"
 #include "engine/input/DevFeeder.h"
 #include "engine/input/Input.h"
-#include "engine/input/InputSubsystem.h"
+#include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/input/VirtualInput.h"
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 #include "engine/time/Time.h"
 #include "game/camera_input/CameraManager.h"
 #include "game/camera_input/Config.h"
@@ -37,7 +37,7 @@ protected:
         Input::Reset();
         VirtualInput::Reset();
         Input::SetSource(script);
-        InputSubsystem::Install();
+        InputSystem::Install();
     }
     void TearDown() override {
         DevFeeder::Reset();

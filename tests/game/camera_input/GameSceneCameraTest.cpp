@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "engine/scene/Engine.h"
+#include "engine/scene/SceneAll.h"
 #include "tests/game/camera_input/CameraFixture.h"
 
 namespace camera_test {

@@ -35,6 +35,7 @@ int Run(const RunOptions& opt) {
         engine::AttachWindow(*window);
         // Desktop play: keyboard, mouse and pads drive the game's virtual controls.
         engine::DevFeeder::SetEnabled(true);
+        engine::DevFeeder::SetCaptureCursor(true);  // mouse look
     }
     engine::SceneManager::LoadScene(scene);
 

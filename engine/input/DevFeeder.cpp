@@ -86,6 +86,7 @@ struct AxisState {
 // The feeder's state for one run of the world.
 struct FeederGlobals : Subsystem {
     bool enabled = false;
+    bool capture = false;
     bool focused = true;
     bool captured = false;
     std::set<std::string> pointerNeeds;
@@ -202,7 +203,7 @@ void ApplyCapture(bool want) {
 
 bool WantsCapture() {
     const auto& g = G();
-    return g.enabled && g.focused && g.pointerNeeds.empty();
+    return g.enabled && g.capture && g.focused && g.pointerNeeds.empty();
 }
 
 }  // namespace
@@ -211,6 +212,11 @@ void DevFeeder::SetEnabled(bool on) {
     auto& g = G();
     if (g.enabled && !on) ReleaseAll();
     g.enabled = on;
+    ApplyCapture(WantsCapture());
+}
+
+void DevFeeder::SetCaptureCursor(bool on) {
+    G().capture = on;
     ApplyCapture(WantsCapture());
 }
 
@@ -257,6 +263,7 @@ void DevFeeder::Feed() {
 void DevFeeder::Reset() {
     auto& g = G();
     g.enabled = false;
+    g.capture = false;
     g.focused = true;
     g.captured = false;
     g.pointerNeeds.clear();

@@ -12,8 +12,8 @@
 // "Vertical_R" at padLookPerSecond times the unscaled frame time (about 115 degrees per second at
 // full deflection), so the turn rate does not depend on the frame rate.
 //
-// Cursor: while the feeder is on it captures the cursor (locked, for mouse look), and frees it
-// while anything needs the pointer (a HUD panel such as pause, shop or a menu says so with
+// Cursor: in play (the app switches SetCaptureCursor on with the feeder in a window) the feeder
+// captures the cursor (locked, for mouse look), and frees it while anything needs the pointer (a HUD panel such as pause, shop or a menu says so with
 // SetPointerNeeded) or the window has no focus (the window reports it with SetWindowFocused).
 // Escape is bound to nothing here: it stays the HUD's back key.
 //
@@ -60,6 +60,8 @@ public:
     static void SetEnabled(bool on);
     static bool enabled();
     static DevFeederSettings& settings();
+    // Whether the feeder captures the cursor while it is on (off by default; on in windowed play).
+    static void SetCaptureCursor(bool on);
     // Something that needs the pointer (a HUD panel) is open (`who` names it; each name counts
     // once); the cursor is free while any is.
     static void SetPointerNeeded(const std::string& who, bool needed);

@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include "engine/base/Log.h"
+#include "engine/input/DevFeeder.h"
 #include "engine/platform/AppInfo.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/Application.h"
@@ -112,6 +113,7 @@ void Window::HandleWindowEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_RESIZED: ReadSize(); break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             focused_ = false;
+            DevFeeder::SetWindowFocused(false);  // the cursor goes free
             if (!pauseSent_) {
                 pauseSent_ = true;
                 World::Current().SetApplicationPaused(true);
@@ -119,6 +121,7 @@ void Window::HandleWindowEvent(const SDL_Event& e) {
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             focused_ = true;
+            DevFeeder::SetWindowFocused(true);
             if (pauseSent_) {
                 pauseSent_ = false;
                 World::Current().SetApplicationPaused(false);

@@ -32,7 +32,8 @@ TEST_F(DevFeederTest, OffByDefaultSoDevicesNeverReachTheRegistry) {
 
 TEST_F(DevFeederTest, KeysPadAndMouseDriveTheRegistryNames) {
     DevFeeder::SetEnabled(true);
-    ASSERT_TRUE(DevFeeder::cursorCaptured());  // on: the cursor is captured for mouse look
+    DevFeeder::SetCaptureCursor(true);
+    ASSERT_TRUE(DevFeeder::cursorCaptured());  // in play: the cursor is captured for mouse look
     script->PadConnect(0, true);
     script->KeyDown(KeyCode::W);
     script->KeyDown(KeyCode::Space);
@@ -71,7 +72,8 @@ TEST_F(DevFeederTest, KeysPadAndMouseDriveTheRegistryNames) {
 TEST_F(DevFeederTest, CursorIsCapturedInPlayAndFreedForPanelsAndFocusLoss) {
     using engine::CursorLockMode;
     using engine::Input;
-    EXPECT_EQ(Input::cursorLockState(), CursorLockMode::None);  // off: the cursor is left alone
+    DevFeeder::SetCaptureCursor(true);
+    EXPECT_EQ(Input::cursorLockState(), CursorLockMode::None);  // feeder off: the cursor is left alone
     DevFeeder::SetEnabled(true);
     EXPECT_EQ(script->appliedLockMode(), CursorLockMode::Locked);
 
@@ -87,6 +89,8 @@ TEST_F(DevFeederTest, CursorIsCapturedInPlayAndFreedForPanelsAndFocusLoss) {
         {"shop closes", [] { DevFeeder::SetPointerNeeded("Shop", false); }, true},
         {"window loses focus", [] { DevFeeder::SetWindowFocused(false); }, false},
         {"window regains focus", [] { DevFeeder::SetWindowFocused(true); }, true},
+        {"capture switched off", [] { DevFeeder::SetCaptureCursor(false); }, false},
+        {"and on again", [] { DevFeeder::SetCaptureCursor(true); }, true},
         {"feeder off", [] { DevFeeder::SetEnabled(false); }, false},
     };
     for (const auto& c : cases) {

@@ -18,6 +18,7 @@ protected:
     void SetUp() override {
         CameraTest::SetUp();
         DevFeeder::SetEnabled(true);  // desktop play
+        DevFeeder::SetCaptureCursor(true);
         SceneManager::LoadScene("Game");
         script->PadConnect(0, true);
         Frames(250);  // settled behind the body

@@ -35,6 +35,8 @@ std::unique_ptr<AudioBackend> AudioBackend::Make() {
     return std::make_unique<NullBackend>();
 }
 
+std::unique_ptr<AudioBackend> AudioBackend::MakeNull() { return std::make_unique<NullBackend>(); }
+
 AudioBackendKind AudioBackend::Select(AudioBackendKind kind) {
     g_preferred = kind;
     // A subsystem made now opens the preferred backend itself; an existing one switches.

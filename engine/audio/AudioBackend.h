@@ -48,6 +48,7 @@ public:
 
     // Internal: makes the preferred backend (or the null one when it cannot open).
     static std::unique_ptr<AudioBackend> Make();
+    static std::unique_ptr<AudioBackend> MakeNull();
 };
 
 }  // namespace engine

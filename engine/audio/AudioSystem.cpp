@@ -20,7 +20,7 @@ void AudioSystem::Remove(AudioListener* l) { listeners_.Remove(l); }
 
 void AudioSystem::UseBackend(std::unique_ptr<AudioBackend> b) {
     if (backend_) backend_->Submit({}, {});
-    backend_ = std::move(b);
+    backend_ = b ? std::move(b) : AudioBackend::MakeNull();
 }
 
 void AudioSystem::AdvancePlayback() {

@@ -6,6 +6,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -16,6 +17,8 @@
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioFile.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/internal/OpenALLoopback.h"
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -51,7 +54,9 @@ void ToAL(const Vector3& v, ALfloat out[3]) {
 
 class OpenALBackend final : public AudioBackend {
 public:
-    OpenALBackend(ALCdevice* device, ALCcontext* context) : device_(device), context_(context) {}
+    // ownsDevice false: the device and context belong to a loopback that outlives the backend.
+    OpenALBackend(ALCdevice* device, ALCcontext* context, bool ownsDevice = true)
+        : device_(device), context_(context), ownsDevice_(ownsDevice) {}
 
     ~OpenALBackend() override {
         alcMakeContextCurrent(context_);
@@ -62,6 +67,7 @@ public:
             if (s.stream) alDeleteBuffers(kStreamBuffers, s.stream->buffers);
         }
         for (auto& [id, b] : buffers_) alDeleteBuffers(1, &b.buffer);
+        if (!ownsDevice_) return;
         alcMakeContextCurrent(nullptr);
         alcDestroyContext(context_);
         alcCloseDevice(device_);
@@ -248,6 +254,7 @@ private:
 
     ALCdevice* device_;
     ALCcontext* context_;
+    bool ownsDevice_ = true;
     std::unordered_map<std::uint64_t, Source> sources_;
     std::unordered_map<std::uint64_t, Buffer> buffers_;
 };
@@ -278,6 +285,52 @@ std::unique_ptr<AudioBackend> MakeOpenALBackend(std::string& why) {
         return nullptr;
     }
     return std::make_unique<OpenALBackend>(device, context);
+}
+
+// ---------------------------------------------------------------- loopback (tests)
+
+std::unique_ptr<AudioLoopback> AudioLoopback::Open(int frequency) {
+    if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return nullptr;
+    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    if (!open || !render) return nullptr;
+    ALCdevice* device = open(nullptr);
+    if (!device) return nullptr;
+    const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
+                            ALC_FREQUENCY, frequency, 0};
+    ALCcontext* context = alcCreateContext(device, attrs);
+    if (!context) {
+        alcCloseDevice(device);
+        return nullptr;
+    }
+    std::unique_ptr<AudioLoopback> l(new AudioLoopback());
+    l->device_ = device;
+    l->context_ = context;
+    l->render_ = reinterpret_cast<void*>(render);
+    return l;
+}
+
+AudioLoopback::~AudioLoopback() {
+    // A backend still attached goes first: it deletes its sources in this context.
+    if (attached_)
+        if (auto* sys = World::Current().Find<AudioSystem>())
+            if (sys->backend().kind() == AudioBackendKind::OpenAL) sys->UseBackend(nullptr);
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(static_cast<ALCcontext*>(context_));
+    alcCloseDevice(static_cast<ALCdevice*>(device_));
+}
+
+void AudioLoopback::Attach() {
+    World::Current().Get<AudioSystem>().UseBackend(
+        std::make_unique<OpenALBackend>(static_cast<ALCdevice*>(device_), static_cast<ALCcontext*>(context_), false));
+    attached_ = true;
+}
+
+std::vector<float> AudioLoopback::Render(int frames) {
+    std::vector<float> out(static_cast<std::size_t>(std::max(frames, 0)) * 2);
+    alcMakeContextCurrent(static_cast<ALCcontext*>(context_));
+    if (frames > 0) reinterpret_cast<LPALCRENDERSAMPLESSOFT>(render_)(static_cast<ALCdevice*>(device_), out.data(), frames);
+    return out;
 }
 
 }  // namespace engine

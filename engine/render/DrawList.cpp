@@ -48,8 +48,10 @@ MaterialLook LookOf(const Material* m) {
     look.color = m->HasProperty("_Color") ? m->color() : Color::white();
     Vector2 scale = m->mainTextureScale(), offset = m->mainTextureOffset();
     look.uvST = {scale.x, scale.y, offset.x, offset.y};
-    // A faded opaque material blends, so scenery that fades out shows through.
+    // A faded opaque material blends, so scenery that fades out shows through; it sorts among the
+    // transparent surfaces, back to front with them.
     look.transparent = look.queue > 2500 || look.color.a < 1.0f;
+    if (look.transparent && look.queue <= 2500) look.queue = RenderQueue::Transparent;
     return look;
 }
 
@@ -229,6 +231,30 @@ void BuildCameraDrawList(const Camera& camera, const PreparedFrame& frame, Camer
             }
         }
     }
+    // Near first, within each batch and between batches: the depth test then rejects most of
+    // what lies behind before it is shaded.
+    std::vector<std::pair<float, std::size_t>> order;
+    std::vector<MeshInstance> sorted;
+    std::vector<std::pair<float, std::size_t>> batchOrder;
+    for (std::size_t bi = 0; bi < out.opaque.size(); ++bi) {
+        auto& inst = out.opaque[bi].instances;
+        order.clear();
+        for (std::size_t i = 0; i < inst.size(); ++i)
+            order.emplace_back(Vec3::Dot(Vector3(inst[i].model[3]) - eye, forward), i);
+        std::sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first < b.first; });
+        sorted.clear();
+        for (auto& o : order) sorted.push_back(inst[o.second]);
+        inst.swap(sorted);
+        batchOrder.emplace_back(order.empty() ? 0.0f : order.front().first, bi);
+    }
+    std::stable_sort(batchOrder.begin(), batchOrder.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    {
+        std::vector<MeshBatch> byDepth;
+        byDepth.reserve(out.opaque.size());
+        for (auto& b : batchOrder) byDepth.push_back(std::move(out.opaque[b.second]));
+        out.opaque.swap(byDepth);
+    }
+
     for (const PreparedOther& o : frame.others) {
         if (!InMask(camera.cullingMask, o.layer)) continue;
         if (!GeometryUtility::TestPlanesAABB(planes, o.bounds)) {

@@ -11,7 +11,8 @@
 //    one mesh, pipeline and texture whatever their colours (colour and texture offset travel per
 //    instance), so a city of thousands of boxes in a few materials is a few instanced draws.
 //    Transparent draws (a material in the transparent queue, or a lit or unlit material whose
-//    colour alpha is below 1, so faded scenery shows) and everything built per frame (sprites,
+//    colour alpha is below 1, so faded scenery shows; it sorts in the transparent queue) and
+//    everything built per frame (sprites,
 //    lines, trails, particles, world text) are sorted: by render queue, then sorting order, then
 //    back to front along the camera's forward axis.
 //  - Lights: the brightest enabled directional light is the main light (the one that casts the

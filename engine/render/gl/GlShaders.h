@@ -20,6 +20,7 @@ layout(location = 10) in float iReceive;
 uniform mat4 uViewProj;
 uniform mat4 uView;
 uniform mat4 uShadowMatrix;
+uniform int uShadow;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUV;
@@ -31,11 +32,14 @@ void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec4 w = m * vec4(aPos, 1.0);
     vWorld = w.xyz;
-    vNormal = transpose(inverse(mat3(m))) * aNormal;
+    // The inverse transpose of a rotation-and-scale matrix: its columns divided by their squared
+    // lengths (exact without shear, and far cheaper per vertex than an inverse).
+    vec3 c0 = m[0].xyz, c1 = m[1].xyz, c2 = m[2].xyz;
+    vNormal = mat3(c0 / max(dot(c0, c0), 1e-12), c1 / max(dot(c1, c1), 1e-12), c2 / max(dot(c2, c2), 1e-12)) * aNormal;
     vUV = aUV * iUVST.xy + iUVST.zw;
     vColor = aColor * iColor;
     vDepth = (uView * w).z;
-    vShadow = uShadowMatrix * w;
+    vShadow = uShadow > 0 ? uShadowMatrix * w : vec4(0.0);
     vReceive = iReceive;
     gl_Position = uViewProj * w;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/SceneAll.h"
@@ -241,6 +242,53 @@ TEST_F(AudioTest, ClipsAndBackends) {
     source->Play();
     Frame(kDt);
     EXPECT_FLOAT_EQ(source->time(), kDt);
+}
+
+
+TEST_F(AudioTest, TheOutputGroupsVolumesApply) {
+    auto mixer = std::make_shared<AudioMixer>("Main");
+    auto master = std::make_shared<AudioMixerGroup>();
+    master->name = "Master";
+    master->audioMixer = mixer;
+    master->volumeParameter = "MasterVolume";
+    auto sfx = std::make_shared<AudioMixerGroup>();
+    sfx->name = "Sfx";
+    sfx->audioMixer = mixer;
+    sfx->parent = master;
+    sfx->volume = 0.5f;
+    source->SetVolume(0.8f);
+    EXPECT_FLOAT_EQ(source->effectiveVolume(), 0.8f);
+    source->SetOutputAudioMixerGroup(sfx);
+    EXPECT_FLOAT_EQ(source->effectiveVolume(), 0.4f);
+    struct Case {
+        float db;
+        float gain;
+    } cases[] = {{0, 0.4f}, {-6.0206f, 0.2f}, {-20, 0.04f}, {6.0206f, 0.8f}, {-80, 0}};
+    for (const Case& c : cases) {
+        mixer->SetFloat("MasterVolume", c.db);
+        EXPECT_NEAR(source->effectiveVolume(), c.gain, 1e-4) << c.db << " dB";
+    }
+    // A loop in the groups ends the chain instead of hanging.
+    master->parent = sfx;
+    mixer->SetFloat("MasterVolume", 0);
+    EXPECT_GE(source->effectiveVolume(), 0.0f);
+    master->parent.reset();
+}
+
+TEST_F(AudioTest, AStreamedClipPlaysItsLengthLikeAnyOther) {
+    auto music = AudioClip::CreateStreamed("Track", "/nowhere/track.ogg", 2, 8000, 8000 * 20);
+    ASSERT_NE(music, nullptr);
+    EXPECT_TRUE(music->streamed());
+    EXPECT_FALSE(music->silent());
+    EXPECT_FLOAT_EQ(music->length(), 20);
+    source->SetClip(music);
+    source->Play();
+    Frames(8, 1.0f);  // frames of a second: playback runs on real time
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_FLOAT_EQ(source->time(), 8);
+    Frames(13, 1.0f);
+    EXPECT_FALSE(source->isPlaying());
+    EXPECT_EQ(AudioClip::CreateStreamed("Bad", "", 2, 8000, 10), nullptr);
 }
 
 }  // namespace

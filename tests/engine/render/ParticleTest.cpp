@@ -199,4 +199,122 @@ TEST_F(Particles, TrailsRecordTheMovingObjectAndDropOldPoints) {
     EXPECT_EQ(trail->positionCount(), 0);
 }
 
+
+// ---------------------------------------------------------------- the simulation
+
+TEST_F(Particles, ParticlesFlyFromTheirEmitterAndFallWithTheirGravity) {
+    ParticleSystem* ps = MakeSystem("Jet");
+    ps->transform()->SetPosition({1, 2, 3});
+    ps->transform()->SetEulerAngles({0, 90, 0});  // +z turns to +x
+    ps->shape.enabled = false;                   // from the centre along the system's +z
+    ps->main.startSpeed = 5;
+    ps->main.startLifetime = 10;
+    ps->main.simulationSpace = ParticleSystemSimulationSpace::World;
+    ps->Emit(1);
+    Frames(50);  // 1 s
+    ASSERT_EQ(ps->particleCount(), 1);
+    Vector3 p = ps->WorldPosition(ps->particles()[0]);
+    EXPECT_NEAR(p.x, 6, 1e-3);
+    EXPECT_NEAR(p.y, 2, 1e-3);
+    EXPECT_NEAR(p.z, 3, 1e-3);
+
+    // World particles stay where they are when the emitter moves; local ones go with it.
+    ps->transform()->SetPosition({100, 2, 3});
+    EXPECT_NEAR(ps->WorldPosition(ps->particles()[0]).x, 6, 1e-3);
+    ps->main.simulationSpace = ParticleSystemSimulationSpace::Local;
+    ps->Clear();
+    ps->Emit(1);
+    Frames(50);
+    ps->transform()->SetPosition({200, 2, 3});
+    EXPECT_NEAR(ps->WorldPosition(ps->particles()[0]).x, 205, 1e-3);
+
+    // Gravity: v = g t, drop = g t^2 / 2 (summed per frame, so a little more).
+    ps->Clear();
+    ps->main.startSpeed = 0;
+    ps->main.gravityModifier = 1;
+    ps->main.simulationSpace = ParticleSystemSimulationSpace::World;
+    ps->Emit(1);
+    Frames(50);
+    const auto& fell = ps->particles()[0];
+    EXPECT_NEAR(fell.velocity.y, -9.81f, 1e-3);
+    EXPECT_NEAR(ps->WorldPosition(fell).y, 2 - 0.5f * 9.81f, 0.15f);
+}
+
+TEST_F(Particles, ShapesPlaceAndAimTheParticles) {
+    ParticleSystem* ps = MakeSystem("Spray");
+    ps->main.startSpeed = 1;
+    ps->main.maxParticles = 500;
+    using S = ParticleSystemShapeType;
+    struct Case {
+        S shape;
+        float radius, angle;
+    } cases[] = {{S::Cone, 2, 30}, {S::Sphere, 1.5f, 0}, {S::Hemisphere, 1, 0}, {S::Circle, 3, 0}, {S::Box, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.shape));
+        ps->Clear();
+        ps->shape.shapeType = c.shape;
+        ps->shape.radius = c.radius;
+        ps->shape.angle = c.angle;
+        ps->shape.boxSize = {2, 4, 6};
+        ps->Emit(200);
+        for (const auto& p : ps->particles()) {
+            float speed = Vec3::Magnitude(p.velocity);
+            EXPECT_NEAR(speed, 1, 1e-4);
+            switch (c.shape) {
+                case S::Cone:
+                    EXPECT_NEAR(p.position.z, 0, 1e-6);
+                    EXPECT_LE(std::hypot(p.position.x, p.position.y), 2 + 1e-4);
+                    EXPECT_GE(p.velocity.z, std::cos(30 * Mathf::Deg2Rad) - 1e-4) << "within the cone";
+                    break;
+                case S::Sphere: EXPECT_LE(Vec3::Magnitude(p.position), 1.5f + 1e-4); break;
+                case S::Hemisphere: EXPECT_GE(p.velocity.z, 0); break;
+                case S::Circle:
+                    EXPECT_NEAR(p.position.z, 0, 1e-6);
+                    EXPECT_NEAR(p.velocity.z, 0, 1e-6);
+                    break;
+                case S::Box:
+                    EXPECT_LE(std::abs(p.position.y), 2 + 1e-4);
+                    EXPECT_LE(std::abs(p.position.z), 3 + 1e-4);
+                    break;
+            }
+        }
+    }
+}
+
+TEST_F(Particles, ColourAndSizeFollowTheirLifeAndTheHierarchysScale) {
+    ParticleSystem* ps = MakeSystem("Puff");
+    ps->main.startLifetime = 2;
+    ps->main.startColor = Color(1, 0.5f, 0, 1);
+    ps->main.startSize = 2;
+    ps->colorOverLifetime.enabled = true;
+    ps->colorOverLifetime.color.keys = {{0, Color::white()}, {1, Color(1, 1, 1, 0)}};
+    ps->sizeOverLifetime.enabled = true;
+    ps->sizeOverLifetime.size = AnimationCurve::Linear(0, 1, 1, 0.5f);
+    ps->transform()->SetLocalScale({3, 3, 3});
+    ps->Emit(1);
+    Frames(50);  // halfway through its life
+    const auto& p = ps->particles()[0];
+    Color c = ps->CurrentColor(p);
+    EXPECT_NEAR(c.g, 0.5f, 1e-4);
+    EXPECT_NEAR(c.a, 0.5f, 1e-3);
+    EXPECT_NEAR(ps->CurrentSize(p), 2 * 3 * 0.75f, 1e-3) << "start size x hierarchy scale x the curve at 0.5";
+    ps->main.scalingMode = ParticleSystemScalingMode::Shape;
+    EXPECT_NEAR(ps->CurrentSize(p), 2 * 0.75f, 1e-3);
+    Bounds b = ps->particleBounds();
+    EXPECT_TRUE(b.Contains(ps->WorldPosition(p)));
+}
+
+TEST_F(Particles, EmittingNeverChangesTheGamesRandomNumbers) {
+    Random::InitState(99);
+    float expected = Random::value();
+    Random::InitState(99);
+    ParticleSystem* ps = MakeSystem("Sparks");
+    ps->Play();
+    ps->emission.rateOverTime = 500;
+    ps->Emit(100);
+    Frames(10);
+    EXPECT_GT(ps->particleCount(), 100);
+    EXPECT_EQ(Random::value(), expected);
+}
+
 }  // namespace

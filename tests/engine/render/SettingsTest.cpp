@@ -36,6 +36,17 @@ TEST_F(Settings, QualityLevelsHaveTheirNamesAndRisingDetailFromSixToNine) {
     for (int i = 7; i <= 9; ++i)
         EXPECT_GT(QualitySettings::Level(i).shadowDistance, QualitySettings::Level(i - 1).shadowDistance) << i;
     EXPECT_EQ(QualitySettings::GetQualityLevel(), 6);
+    // The main light's shadow map: none at Low, hard at Medium, soft at High and Ultra, finer each.
+    struct Case {
+        int level;
+        ShadowQuality shadows;
+        int resolution;
+    } cases[] = {{6, ShadowQuality::Disable, 512}, {7, ShadowQuality::HardOnly, 1024}, {8, ShadowQuality::All, 2048},
+                 {9, ShadowQuality::All, 4096}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(QualitySettings::Level(c.level).shadows, c.shadows) << c.level;
+        EXPECT_EQ(QualitySettings::Level(c.level).shadowResolution, c.resolution) << c.level;
+    }
 }
 
 TEST_F(Settings, SettingALevelByIndexAppliesItsValuesAndBadIndicesAreRefused) {

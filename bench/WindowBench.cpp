@@ -1,0 +1,175 @@
+// Drawing cost in a real window (run it under xvfb-run on a machine without a display): a city
+// block of 5,000 boxes in 20 textured materials with a ground, 100 UI images and 20 texts at
+// 1280 x 720, a frame being the whole world step plus the swap. Reports frames per second and
+// draw calls per frame, without shadows (quality level 6) and with soft shadows from a 2048
+// map (level 8).
+//
+//   xvfb-run -s "-screen 0 1920x1080x24" build/release/bench/bench_WindowBench
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/platform/AppInfo.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/RenderAll.h"
+#include "engine/scene/SceneAll.h"
+#include "engine/ui/UIAll.h"
+#include "engine/window/Window.h"
+#include "engine/window/WindowedPlay.h"
+
+namespace {
+
+using namespace engine;
+
+Window* OpenWindow() {
+    static std::unique_ptr<Window> w = [] {
+        WindowOptions o;
+        o.title = "Skyline benchmark";
+        o.width = 1280;
+        o.height = 720;
+        o.vsync = false;
+        o.resizable = false;
+        return Window::Open(o);
+    }();
+    return w.get();
+}
+
+std::shared_ptr<Texture2D> Facade(int seed) {
+    auto t = std::make_shared<Texture2D>(32, 32);
+    std::vector<Color> px(32 * 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            bool window = (x % 8) > 1 && (y % 8) > 2;
+            float k = 0.55f + 0.02f * (seed % 10);
+            px[y * 32 + x] = window ? Color(0.2f, 0.25f, 0.35f, 1) : Color(k, k * 0.95f, k * 0.9f, 1);
+        }
+    t->SetPixels(px);
+    t->Apply();
+    return t;
+}
+
+void BuildScene() {
+    auto* cam = GameObject::Create("Camera");
+    cam->SetTag("MainCamera");
+    auto* camera = cam->AddComponent<Camera>();
+    camera->clearFlags = CameraClearFlags::Skybox;
+    camera->farClipPlane = 650;
+    cam->transform()->SetPosition({0, 70, -60});
+    cam->transform()->LookAt(Vector3(0, 0, 120));
+    RenderSettings::Current().skybox = std::make_shared<Material>(Shader::Find("Skybox/6 Sided"));
+    RenderSettings::Current().fog = true;
+    RenderSettings::Current().fogMode = FogMode::Linear;
+    RenderSettings::Current().fogStartDistance = 100;
+    RenderSettings::Current().fogEndDistance = 450;
+    auto* sun = GameObject::Create("Sun")->AddComponent<Light>();
+    sun->type = LightType::Directional;
+    sun->shadows = LightShadows::Soft;
+    sun->transform()->SetEulerAngles({45, 30, 0});
+
+    auto& rs = RenderSystem::Get();
+    std::vector<std::shared_ptr<Material>> materials;
+    for (int i = 0; i < 20; ++i) {
+        auto m = std::make_shared<Material>(Shader::Find("Standard"));
+        m->SetColor(Color(0.7f + 0.015f * i, 0.7f, 0.75f - 0.01f * i, 1));
+        m->SetMainTexture(Facade(i));
+        materials.push_back(m);
+    }
+    auto cube = rs.BuiltinMesh(PrimitiveType::Cube);
+    for (int i = 0; i < 5000; ++i) {
+        auto* go = GameObject::Create("Box");
+        int gx = i % 100, gz = i / 100;
+        float h = 2.0f + static_cast<float>((i * 7919) % 23);
+        go->transform()->SetPosition({gx * 4.0f - 200, h * 0.5f, gz * 4.0f});
+        go->transform()->SetLocalScale({3, h, 3});
+        go->AddComponent<MeshFilter>()->SetSharedMesh(cube);
+        go->AddComponent<MeshRenderer>()->SetSharedMaterial(materials[i % 20]);
+    }
+    auto* ground = GameObject::Create("Ground");
+    ground->transform()->SetPosition({0, 0, 100});
+    ground->transform()->SetLocalScale({50, 1, 30});
+    ground->AddComponent<MeshFilter>()->SetSharedMesh(rs.BuiltinMesh(PrimitiveType::Plane));
+    ground->AddComponent<MeshRenderer>()->SetSharedMaterial(rs.DefaultMaterial());
+
+    auto* canvasGo = GameObject::Create("HUD");
+    canvasGo->AddComponent<RectTransform>();
+    canvasGo->AddComponent<Canvas>();
+    auto place = [&](const char* name, Rect r) {
+        auto* rt = GameObject::Create(name, canvasGo->transform())->AddComponent<RectTransform>();
+        rt->SetAnchors({0, 0}, {0, 0});
+        rt->SetPivot({0, 0});
+        rt->SetSizeDelta({r.width, r.height});
+        rt->SetAnchoredPosition({r.x, r.y});
+        return rt->gameObject();
+    };
+    for (int i = 0; i < 100; ++i) {
+        auto* img = place("Icon", Rect(10.0f + (i % 25) * 50, 10.0f + (i / 25) * 50, 44, 44))->AddComponent<Image>();
+        img->SetColor(Color(0.1f + 0.008f * i, 0.6f, 0.9f - 0.008f * i, 0.8f));
+        if (i % 4 == 1) {
+            img->SetType(Image::Type::Filled);
+            img->SetFillMethod(Image::FillMethod::Radial360);
+            img->SetFillAmount(0.3f + 0.007f * i);
+        }
+    }
+    for (int i = 0; i < 20; ++i) {
+        auto* text = place("Text", Rect(20, 700.0f - i * 24 - 24, 600, 24))->AddComponent<Text>();
+        text->SetText("Money " + std::to_string(1000 + i * 37) + "   XP " + std::to_string(i * 250) + "   <b>Level " +
+                      std::to_string(i + 1) + "</b>");
+        text->SetFontSize(18);
+    }
+}
+
+void BM_CityFrame(benchmark::State& state) {
+    Window* window = OpenWindow();
+    if (!window) {
+        state.SkipWithError("no window (run under xvfb-run)");
+        return;
+    }
+    World::Reset();
+    AttachWindow(*window);
+    AppInfo::SetScreen(window->width(), window->height(), 0);
+    QualitySettings::SetQualityLevel(static_cast<int>(state.range(0)));
+    BuildScene();
+    auto& world = World::Current();
+    for (int i = 0; i < 5; ++i) {  // uploads and glyphs before measuring
+        window->PumpEvents();
+        world.Step(1.0f / 60.0f);
+        window->Present();
+    }
+    double drawCalls = 0;
+    for (auto _ : state) {
+        window->PumpEvents();
+        world.Step(1.0f / 60.0f);
+        window->Present();
+        drawCalls += RenderSystem::Get().frameStats.drawCalls;
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["drawCalls"] = drawCalls / static_cast<double>(state.iterations());
+    state.counters["instances"] = RenderSystem::Get().frameStats.instances;
+    DetachWindow();
+    World::Reset();
+}
+BENCHMARK(BM_CityFrame)->Arg(6)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// The CPU side alone, headless: preparing the frame's renderers and one camera's draw list
+// (culling, batching, sorting) for the same city.
+void BM_CityDrawList(benchmark::State& state) {
+    World::Reset();
+    BuildScene();
+    auto& rs = RenderSystem::Get();
+    Camera* cam = Camera::main();
+    PreparedFrame frame;
+    CameraDrawList list;
+    for (auto _ : state) {
+        PrepareFrame(rs, frame);
+        BuildCameraDrawList(*cam, frame, list);
+        benchmark::DoNotOptimize(list.opaque.data());
+    }
+    state.counters["visible"] = list.visibleRenderers;
+    World::Reset();
+}
+BENCHMARK(BM_CityDrawList)->Unit(benchmark::kMillisecond);
+
+}  // namespace

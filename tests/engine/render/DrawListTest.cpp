@@ -1,0 +1,204 @@
+// What each camera draws, worked out headless: culling by mask and frustum, opaque batches that
+// share a mesh, pipeline and texture whatever their colours, the sorted list of transparent and
+// per-frame draws, shadow casters and the lights a frame gets.
+
+#include "engine/render/DrawList.h"
+#include "engine/render/RenderAll.h"
+#include "engine/scene/SceneAll.h"
+#include "tests/support/Fixtures.h"
+
+using namespace engine;
+
+namespace {
+
+class DrawLists : public skyline_test::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        auto* go = GameObject::Create("Camera");
+        camera = go->AddComponent<Camera>();  // at the origin looking along +z
+    }
+    std::shared_ptr<Material> Mat(const char* shader, Color c = Color::white()) {
+        auto m = std::make_shared<Material>(Shader::Find(shader));
+        m->SetColor(c);
+        return m;
+    }
+    MeshRenderer* Box(Vector3 at, std::shared_ptr<Material> m, int layer = 0,
+                      std::shared_ptr<Mesh> mesh = nullptr) {
+        auto* go = GameObject::Create("Box");
+        go->SetLayer(layer);
+        go->transform()->SetPosition(at);
+        go->AddComponent<MeshFilter>()->SetSharedMesh(mesh ? mesh : RenderSystem::Get().BuiltinMesh(PrimitiveType::Cube));
+        auto* r = go->AddComponent<MeshRenderer>();
+        r->SetSharedMaterial(std::move(m));
+        return r;
+    }
+    CameraDrawList Build() {
+        PrepareFrame(RenderSystem::Get(), frame);
+        CameraDrawList list;
+        BuildCameraDrawList(*camera, frame, list);
+        return list;
+    }
+    static int Instances(const CameraDrawList& l) {
+        int n = 0;
+        for (auto& b : l.opaque) n += static_cast<int>(b.instances.size());
+        return n;
+    }
+    Camera* camera = nullptr;
+    PreparedFrame frame;
+};
+
+TEST_F(DrawLists, RenderersOutsideTheMaskOrTheFrustumAreLeftOut) {
+    auto m = Mat("Standard");
+    Box({0, 0, 10}, m);               // in view
+    Box({0, 0, -10}, m);              // behind
+    Box({0, 0, 2000}, m);             // beyond the far plane (1000)
+    Box({500, 0, 10}, m);             // far to the side
+    Box({0, 0, 12}, m, 8);            // in view on layer 8
+    Box({0.4f, 0, 0.2f}, m);          // straddling the near plane still counts
+    camera->cullingMask = ~(1u << 8);
+    CameraDrawList l = Build();
+    EXPECT_EQ(Instances(l), 2);
+    EXPECT_EQ(l.visibleRenderers, 2);
+    EXPECT_EQ(l.culledRenderers, 3);
+    camera->cullingMask = AllLayers;
+    EXPECT_EQ(Instances(Build()), 3);
+
+    // Disabled renderers and inactive objects are not in the frame at all.
+    auto* off = Box({0, 0, 5}, m);
+    off->SetEnabled(false);
+    Box({0, 1, 5}, m)->gameObject()->SetActive(false);
+    EXPECT_EQ(Instances(Build()), 3);
+}
+
+TEST_F(DrawLists, OpaqueBatchesShareAMeshPipelineAndTextureWhateverTheirColours) {
+    std::vector<std::shared_ptr<Material>> colours;
+    for (int i = 0; i < 5; ++i) colours.push_back(Mat("Standard", Color(0.1f * i, 0.5f, 0.5f, 1)));
+    for (int i = 0; i < 300; ++i) Box({static_cast<float>(i % 20) - 10, static_cast<float>(i / 20) - 7, 30}, colours[i % 5]);
+    CameraDrawList l = Build();
+    ASSERT_EQ(l.opaque.size(), 1u);
+    ASSERT_EQ(l.opaque[0].instances.size(), 300u);
+    EXPECT_EQ(l.opaque[0].pipeline, DrawPipeline::Lit);
+    // Each instance keeps its material's colour.
+    int third = 0;
+    for (auto& in : l.opaque[0].instances) third += in.color == colours[3]->color() ? 1 : 0;
+    EXPECT_EQ(third, 60);
+
+    // Another texture, another pipeline or another mesh is another batch.
+    auto textured = Mat("Standard");
+    textured->SetMainTexture(std::make_shared<Texture2D>(2, 2));
+    Box({0, 0, 20}, textured);
+    Box({1, 0, 20}, Mat("Unlit/Color", Color::red()));
+    Box({2, 0, 20}, colours[0], 0, RenderSystem::Get().BuiltinMesh(PrimitiveType::Sphere));
+    l = Build();
+    EXPECT_EQ(l.opaque.size(), 4u);
+    EXPECT_EQ(Instances(l), 303);
+    // Near batches first, and near instances first within a batch.
+    EXPECT_LT(l.opaque[0].instances[0].model[3].z, 25.0f);
+    auto& boxes = l.opaque.back();
+    for (std::size_t i = 1; i < boxes.instances.size(); ++i)
+        EXPECT_LE(boxes.instances[i - 1].model[3].z, boxes.instances[i].model[3].z);
+}
+
+TEST_F(DrawLists, TransparentDrawsAreSortedByQueueOrderAndThenBackToFront) {
+    auto glass = Mat("Transparent/Diffuse", Color(1, 1, 1, 0.5f));
+    auto* nearGlass = Box({0, 0, 4}, glass);
+    auto* farGlass = Box({0, 0, 9}, glass);
+    auto* midGlass = Box({0, 0, 6}, glass);
+    // A lit material whose colour fades below alpha 1 sorts too (faded scenery).
+    auto fading = Mat("Standard", Color(1, 1, 1, 0.3f));
+    auto* faded = Box({0, 0, 5}, fading);
+    // A later queue draws after everything in an earlier one, however near.
+    auto overlay = Mat("Transparent/Diffuse", Color(1, 1, 1, 0.5f));
+    overlay->SetRenderQueue(3100);
+    auto* hud = Box({0, 0, 2}, overlay);
+    auto* solid = Box({0, 0, 7}, Mat("Standard"));
+    CameraDrawList l = Build();
+    ASSERT_EQ(l.opaque.size(), 1u);
+    EXPECT_EQ(l.opaque[0].instances.size(), 1u);
+    (void)solid;
+    std::vector<Renderer*> order;
+    for (auto& d : l.sorted) order.push_back(d.mesh->renderer);
+    EXPECT_EQ(order, (std::vector<Renderer*>{farGlass, midGlass, faded, nearGlass, hud}));
+
+    // Sorting order comes before distance within a queue.
+    nearGlass->sortingOrder = -1;
+    l = Build();
+    EXPECT_EQ(l.sorted.front().mesh->renderer, nearGlass);
+
+    // Sprites, lines and particles join the sorted list.
+    auto tex = std::make_shared<Texture2D>(4, 4);
+    auto* sprite = GameObject::Create("Sprite")->AddComponent<SpriteRenderer>();
+    sprite->sprite = Sprite::Create(tex, Rect(0, 0, 4, 4));
+    sprite->transform()->SetPosition({0, 0, 20});
+    auto* line = GameObject::Create("Line")->AddComponent<LineRenderer>();
+    line->SetPositions({{0, 0, 3}, {0, 1, 3}});
+    auto* sparks = GameObject::Create("Sparks")->AddComponent<ParticleSystem>();
+    sparks->transform()->SetPosition({0, 0, 8});
+    sparks->Emit(2);
+    l = Build();
+    int others = 0;
+    for (auto& d : l.sorted) others += d.kind == SortedDraw::Kind::Other ? 1 : 0;
+    EXPECT_EQ(others, 3);
+    EXPECT_EQ(l.sorted[0].kind, SortedDraw::Kind::Mesh) << "sorting order -1 first";
+    EXPECT_EQ(l.sorted[1].other->renderer, sprite) << "the farthest of the rest";
+}
+
+TEST_F(DrawLists, ShadowCastersAreTheOpaqueRenderersThatCastInTheVolume) {
+    auto m = Mat("Standard");
+    Box({0, 0, 10}, m);
+    Box({1, 0, 10}, m)->shadowCastingMode = ShadowCastingMode::Off;
+    Box({2, 0, 10}, m)->shadowCastingMode = ShadowCastingMode::ShadowsOnly;
+    Box({3, 0, 10}, Mat("Transparent/Diffuse", Color(1, 1, 1, 0.5f)));
+    Box({4, 0, -50}, m);  // behind the camera, inside the volume below
+    PrepareFrame(RenderSystem::Get(), frame);
+    std::vector<MeshBatch> casters;
+    Matrix4x4 volume = glm::orthoLH_NO(-100.0f, 100.0f, -100.0f, 100.0f, -100.0f, 100.0f);
+    BuildShadowCasters(GeometryUtility::CalculateFrustumPlanes(volume), frame, casters);
+    ASSERT_EQ(casters.size(), 1u);
+    EXPECT_EQ(casters[0].instances.size(), 3u);
+    // A shadows-only renderer casts but is not seen.
+    CameraDrawList l = Build();
+    EXPECT_EQ(Instances(l), 2);
+}
+
+TEST_F(DrawLists, TheMainLightIsTheBrightestDirectionalAndLocalLightsAreBounded) {
+    auto light = [](LightType t, float intensity, Vector3 at, float range = 10) {
+        auto* l = GameObject::Create("Light")->AddComponent<Light>();
+        l->type = t;
+        l->intensity = intensity;
+        l->range = range;
+        l->transform()->SetPosition(at);
+        return l;
+    };
+    light(LightType::Directional, 0.5f, {});
+    Light* sun = light(LightType::Directional, 1.2f, {});
+    light(LightType::Directional, 3, {})->SetEnabled(false);
+    std::vector<Light*> lamps;
+    for (int i = 0; i < 12; ++i) lamps.push_back(light(LightType::Point, 1, {0, 0, 5.0f + 20.0f * i}));
+    light(LightType::Area, 5, {});
+    RenderSettings::Current().ambientLight = Color(0.2f, 0.3f, 0.4f, 1);
+    RenderSettings::Current().ambientIntensity = 0.5f;
+    FrameLights fl = SelectLights(*camera, RenderSystem::Get());
+    EXPECT_EQ(fl.main, sun);
+    ASSERT_EQ(fl.local.size(), static_cast<std::size_t>(FrameLights::MaxLocalLights));
+    for (int i = 0; i < FrameLights::MaxLocalLights; ++i) EXPECT_EQ(fl.local[i], lamps[i]) << "the nearest first";
+    EXPECT_EQ(fl.ambient, Color(0.1f, 0.15f, 0.2f, 0.5f));
+}
+
+TEST_F(DrawLists, CamerasDrawTargetTexturesFirstThenByDepth) {
+    camera->depth = 0;
+    auto make = [](float depth, bool target) {
+        auto* c = GameObject::Create("Cam")->AddComponent<Camera>();
+        c->depth = depth;
+        if (target) c->targetTexture = std::make_shared<RenderTexture>(64, 64);
+        return c;
+    };
+    Camera* top = make(2, false);
+    Camera* map = make(5, true);
+    Camera* back = make(-1, false);
+    make(9, false)->SetEnabled(false);
+    EXPECT_EQ(CamerasInDrawOrder(RenderSystem::Get()), (std::vector<Camera*>{map, back, camera, top}));
+}
+
+}  // namespace

@@ -113,6 +113,15 @@ void BuildTile(GameObject& go) {
     iconRect->SetAnchoredPosition({5, 0});
     tile->Icon = icon->AddComponent<engine::Image>();
     tile->Icon->SetRaycastTarget(false);
+    tile->Icon->SetColor({0.55f, 0.6f, 0.7f, 1});
+    auto* label = GameObject::Create("Label", go.transform());
+    auto* labelRect = label->AddComponent<engine::RectTransform>();
+    labelRect->SetAnchors({0, 0}, {1, 1});
+    labelRect->SetOffsetMin({70, 0});
+    labelRect->SetOffsetMax({0, 0});
+    auto* text = label->AddComponent<engine::Text>();
+    text->SetRaycastTarget(false);
+    text->alignment = engine::TextAnchor::MiddleLeft;
 }
 
 // A scroll view whose content lays its tiles out in a grid.
@@ -399,13 +408,13 @@ Game::Shop::ShopManager* BuildShopScreen(engine::Transform& canvas, GameObject& 
     auto* elements = Rect("Elements", screen, {0, 0}, {1, 1}, {0, 1}, {220, -80}, {-560, -100});
     auto* buyPanel = Rect("BuyPanel", screen, {1, 0}, {1, 0}, {1, 0}, {-20, 20}, {300, 140});
     buyPanel->gameObject()->AddComponent<engine::Image>()->SetColor({0.15f, 0.15f, 0.18f, 1});
-    auto* price = Rect("Price", buyPanel, {0, 1}, {1, 1}, {0.5f, 1}, {20, -10}, {-60, 40})->gameObject()->AddComponent<engine::Text>();
+    auto* price = Rect("Price", buyPanel, {0, 1}, {1, 1}, {0.5f, 1}, {30, -10}, {-80, 40})->gameObject()->AddComponent<engine::Text>();
     price->SetRaycastTarget(false);
     auto* priceIcon = Rect("PriceIcon", buyPanel, {0, 1}, {0, 1}, {0, 1}, {10, -10}, {40, 40})->gameObject()->AddComponent<engine::Image>();
     priceIcon->SetRaycastTarget(false);
-    auto* buy = MakeButton("BuyButton", buyPanel, {10, 70}, {135, 60}, "购买", {0.15f, 0.6f, 0.2f, 1});
-    auto* reward = MakeButton("RewardButton", buyPanel, {155, 70}, {135, 60}, "视频", {0.6f, 0.45f, 0.1f, 1});
-    auto* equip = MakeButton("EquipButton", screen, {0, 0}, {140, 60}, "装备", {0.2f, 0.35f, 0.6f, 1});
+    auto* buy = MakeButton("BuyButton", buyPanel, {10, 70}, {135, 60}, "Buy", {0.15f, 0.6f, 0.2f, 1});
+    auto* reward = MakeButton("RewardButton", buyPanel, {155, 70}, {135, 60}, "Watch video", {0.6f, 0.45f, 0.1f, 1});
+    auto* equip = MakeButton("EquipButton", screen, {0, 0}, {140, 60}, "Equip", {0.2f, 0.35f, 0.6f, 1});
     auto* equipRect = static_cast<engine::RectTransform*>(equip->transform());
     equipRect->SetAnchors({1, 0}, {1, 0});
     equipRect->SetPivot({1, 0});
@@ -447,8 +456,13 @@ Game::Shop::ShopManager* BuildShopScreen(engine::Transform& canvas, GameObject& 
 
     // The tabs and tiles come from the catalogue, as the catalogue tool makes them.
     shop->GenerateUI();
+    // Tabs and tiles show their item's name (the catalogue has no icons).
     for (engine::Transform* tab : tabs->children())
         if (auto* label = tab->gameObject()->GetComponentInChildren<engine::Text>(true)) label->SetText(tab->gameObject()->name());
+    for (auto* tile : elements->gameObject()->GetComponentsInChildren<Game::Shop::ShopItem>(true))
+        if (auto* label = tile->gameObject()->GetComponentInChildren<engine::Text>(true))
+            label->SetText(tile->GameItem->ShopVariables.Name + "\n" + std::to_string(tile->GameItem->ShopVariables.price) +
+                           (tile->GameItem->ShopVariables.gemPrice ? " gems" : " $"));
     screen->gameObject()->SetActive(false);
     return shop;
 }
@@ -562,8 +576,8 @@ void BuildEconomy(const Vector3& playerStart) {
     // The shop's start-up needs the catalogue; build it after, its screen under the canvas.
     Game::Shop::ShopManager* shop = BuildShopScreen(*canvasObject->transform(), *catalogue);
     BuildUpgradeScreen(*canvasObject->transform());
-    auto* shopButton = MakeButton("ShopButton", canvasObject->transform(), {20, 20}, {140, 50}, "商店", {0.6f, 0.2f, 0.2f, 1});
-    auto* upgradesButton = MakeButton("UpgradesButton", canvasObject->transform(), {170, 20}, {140, 50}, "升级", {0.2f, 0.5f, 0.3f, 1});
+    auto* shopButton = MakeButton("ShopButton", canvasObject->transform(), {20, 20}, {140, 50}, "Shop", {0.6f, 0.2f, 0.2f, 1});
+    auto* upgradesButton = MakeButton("UpgradesButton", canvasObject->transform(), {170, 20}, {140, 50}, "Upgrades", {0.2f, 0.5f, 0.3f, 1});
     BindScreens(shopButton, upgradesButton, canvasObject->transform()->Find("Shop")->gameObject(),
                 canvasObject->transform()->Find("Upgrades")->gameObject(), shop);
 }

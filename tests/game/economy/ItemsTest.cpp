@@ -291,4 +291,18 @@ TEST_F(ItemsTest, SuperpowersSwitchTheCurrentPlayersFlagsAndButtons) {
     EXPECT_TRUE(flyButton->activeSelf());
 }
 
+TEST_F(ItemsTest, FixLinksHandsOutIconsByName) {
+    auto* glock = Item<GameItem>("GlockItem", 1);
+    glock->ShopVariables.Name = "Glock";
+    auto* bat = Item<GameItem>("BatItem", 2);
+    bat->ShopVariables.Name = "Bat";
+    const engine::SpriteRef glockIcon = engine::UISprite::Create("GlockPreviewImg", "Icons", {0, 0, 16, 16});
+    const engine::SpriteRef other = engine::UISprite::Create("Rifle", "Icons", {16, 0, 16, 16});
+    manager->items = {glock, bat};
+    manager->ssss = {other, glockIcon};
+    manager->FixLinks();
+    EXPECT_EQ(glock->ShopVariables.ItemIcon, glockIcon);
+    EXPECT_EQ(bat->ShopVariables.ItemIcon, nullptr);
+}
+
 }  // namespace

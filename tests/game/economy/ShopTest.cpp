@@ -439,4 +439,14 @@ TEST_F(ShopTest, StartUpLoadsThePreviewRoomAndAssemblesTheCatalogue) {
     EXPECT_NE(ItemsManager::Instance()->GetItem(9), nullptr);
 }
 
+TEST_F(ShopTest, RewardedVideosGrantMoneyAndGems) {
+    auto* shop = StartShop();
+    shop->AddMoney();
+    shop->AddGems();
+    EXPECT_EQ(PlayerInfoManager::Money(), 1000);
+    EXPECT_EQ(PlayerInfoManager::Gems(), 100);
+    EXPECT_EQ(Raw("MoneyPlayerInfo"), IntText(1000));  // a gain of the threshold: stored at once
+    EXPECT_EQ(Raw("GemsPlayerInfo"), IntText(100));
+}
+
 }  // namespace

@@ -347,8 +347,8 @@ std::shared_ptr<engine::NavMeshData> BakedNavigation(const Layout& layout, int a
     if (!text) return nullptr;
     const std::string key = BakeKey(NavigationSources(layout), AgentSettings(agentType));
     if (text->size() <= key.size() || text->compare(0, key.size(), key) != 0 || (*text)[key.size()] != '\n') {
-        engine::Debug::LogWarning(std::string("City: the navigation bake \"") + BakePath(agentType) +
-                                  "\" was made from another city; building the mesh instead");
+        engine::Debug::LogWarning("City: the navigation bake \"{0}\" was made from another city; building the mesh "
+                                  "instead", BakePath(agentType));
         return nullptr;
     }
     return engine::NavMeshBuilder::Load(std::string_view(*text).substr(key.size() + 1));

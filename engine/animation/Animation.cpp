@@ -42,7 +42,7 @@ bool Animation::Play(std::string_view clipName) {
             time_ = 0;
             return true;
         }
-    Debug::LogWarning("Animation on '" + gameObject()->name() + "' has no clip '" + std::string(clipName) + "'");
+    Debug::LogWarning("Animation on '{0}' has no clip '{1}'", gameObject()->name(), clipName);
     return false;
 }
 

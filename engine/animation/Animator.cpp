@@ -453,7 +453,7 @@ void Animator::Enqueue(Request::Kind kind, int hash, std::string_view name, int 
         return;
     }
     if (state < 0) {
-        Debug::LogWarning(std::string(op) + ": animator controller '" + controller_->name() + "' has no state " + label);
+        Debug::LogWarning("{0}: animator controller '{1}' has no state {2}", op, controller_->name(), label);
         return;
     }
     layers_[layer].request = {kind, state, normalizedTime, duration};

@@ -229,23 +229,23 @@ void AnimatorController::Resolve(AnimatorTransition& t, const AnimatorLayer& lay
     for (std::size_t i = 0; i < layer.states_.size(); ++i)
         if (layer.states_[i]->name_ == t.destination_) t.destIndex_ = static_cast<int>(i);
     if (t.destIndex_ < 0) {
-        Debug::LogError(label + " leads to no state");
+        Debug::LogError("{0} leads to no state", label);
         t.valid_ = false;
     }
     t.paramIndex_.clear();
     for (auto& c : t.conditions_) {
         int idx = FindParameter(Animator::StringToHash(c.parameter));
         if (idx < 0) {
-            Debug::LogError(label + " tests a parameter that does not exist: '" + c.parameter + "'");
+            Debug::LogError("{0} tests a parameter that does not exist: '{1}'", label, c.parameter);
             t.valid_ = false;
         } else if (!ConditionFits(c.mode, parameters_[idx].type)) {
-            Debug::LogError(label + " tests '" + c.parameter + "' with a condition that does not fit its type");
+            Debug::LogError("{0} tests '{1}' with a condition that does not fit its type", label, c.parameter);
             t.valid_ = false;
         }
         t.paramIndex_.push_back(idx);
     }
     if (t.conditions_.empty() && !t.hasExitTime_) {
-        Debug::LogWarning(label + " has neither a condition nor an exit time and is ignored");
+        Debug::LogWarning("{0} has neither a condition nor an exit time and is ignored", label);
         t.valid_ = false;
     }
 }
@@ -260,7 +260,7 @@ int AnimatorController::Prepare() {
         if (p.empty()) return -1;
         int idx = FindParameter(Animator::StringToHash(p));
         if (idx < 0 || parameters_[idx].type != AnimatorControllerParameterType::Float) {
-            Debug::LogError("Animator controller '" + name_ + "': " + what + " needs a float parameter '" + p + "'");
+            Debug::LogError("Animator controller '{0}': {1} needs a float parameter '{2}'", name_, what, p);
             return -1;
         }
         return idx;
@@ -275,8 +275,8 @@ int AnimatorController::Prepare() {
                     found = true;
                 }
             if (!found)
-                Debug::LogError("Animator controller '" + name_ + "': layer '" + layer->name_ +
-                                "' has no default state '" + layer->defaultState_ + "'");
+                Debug::LogError("Animator controller '{0}': layer '{1}' has no default state '{2}'",
+                                name_, layer->name_, layer->defaultState_);
         }
         for (auto& s : layer->states_) {
             s->shortHash_ = Animator::StringToHash(s->name_);
@@ -317,7 +317,7 @@ void AnimatorController::Register(std::string name, std::function<void(AnimatorC
 std::shared_ptr<AnimatorController> AnimatorController::Load(std::string_view name) {
     auto it = Registry().find(name);
     if (it == Registry().end()) {
-        Debug::LogError("Animator controller '" + std::string(name) + "' is not registered");
+        Debug::LogError("Animator controller '{0}' is not registered", name);
         return nullptr;
     }
     if (!it->second.built) {

@@ -29,7 +29,8 @@ std::unique_ptr<AudioBackend> AudioBackend::Make() {
         if (auto b = MakeOpenALBackend(why)) return b;
         // Once per run: every world made afterwards falls back the same way.
         static bool told = false;
-        if (!told) Debug::LogWarning("No audio output device could be opened (" + why + "); sounds run on the null backend");
+        if (!told) Debug::LogWarning("No audio output device could be opened ({0}); sounds run on the null backend",
+                                     why);
         told = true;
     }
     return std::make_unique<NullBackend>();

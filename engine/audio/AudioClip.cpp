@@ -19,13 +19,12 @@ AudioClip::AudioClip(std::string name, std::vector<float> data, int channels, in
 std::shared_ptr<AudioClip> AudioClip::Create(std::string name, std::vector<float> samples, int channels,
                                              int frequency) {
     if (channels < 1 || frequency <= 0) {
-        Debug::LogError("AudioClip '" + name + "': " + std::to_string(channels) + " channels at " +
-                        std::to_string(frequency) + " Hz is not a valid format");
+        Debug::LogError("AudioClip '{0}': {1} channels at {2} Hz is not a valid format", name, channels, frequency);
         return nullptr;
     }
     if (samples.size() % channels != 0) {
-        Debug::LogWarning("AudioClip '" + name + "': sample count is not a multiple of the channel count; the last " +
-                          "partial frame is dropped");
+        Debug::LogWarning("AudioClip '{0}': sample count is not a multiple of the channel count; the last partial "
+                          "frame is dropped", name);
         samples.resize(samples.size() - samples.size() % channels);
     }
     int frames = static_cast<int>(samples.size() / channels);
@@ -37,7 +36,8 @@ std::shared_ptr<AudioClip> AudioClip::CreateSilent(std::string name, float lengt
     // Sample frames are counted in an int: the length must be finite and fit.
     if (channels < 1 || frequency <= 0 || !(lengthSeconds >= 0) ||
         !(static_cast<double>(lengthSeconds) * frequency <= std::numeric_limits<int>::max())) {
-        Debug::LogError("AudioClip '" + name + "': a silent clip needs a finite length >= 0, channels >= 1 and a frequency > 0");
+        Debug::LogError("AudioClip '{0}': a silent clip needs a finite length >= 0, channels >= 1 and a frequency > 0",
+                        name);
         return nullptr;
     }
     int frames = static_cast<int>(std::lround(static_cast<double>(lengthSeconds) * frequency));
@@ -47,7 +47,7 @@ std::shared_ptr<AudioClip> AudioClip::CreateSilent(std::string name, float lengt
 std::shared_ptr<AudioClip> AudioClip::CreateStreamed(std::string name, std::string file, int channels, int frequency,
                                                      int samples) {
     if (channels < 1 || frequency <= 0 || samples < 0 || file.empty()) {
-        Debug::LogError("AudioClip '" + name + "': a streamed clip needs a file, channels >= 1 and a frequency > 0");
+        Debug::LogError("AudioClip '{0}': a streamed clip needs a file, channels >= 1 and a frequency > 0", name);
         return nullptr;
     }
     auto clip = std::make_shared<AudioClip>(std::move(name), std::vector<float>{}, channels, frequency, samples);

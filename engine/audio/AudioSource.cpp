@@ -78,7 +78,7 @@ void AudioSource::UnPause() { paused_ = false; }
 void AudioSource::PlayOneShot(const AudioClipPtr& c, float volumeScale) {
     if (!CanPlay("PlayOneShot")) return;
     if (!c) {
-        Debug::LogWarning("PlayOneShot on '" + gameObject()->name() + "' was called without a clip");
+        Debug::LogWarning("PlayOneShot on '{0}' was called without a clip", gameObject()->name());
         return;
     }
     Voice v;

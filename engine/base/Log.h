@@ -10,6 +10,8 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/base/Format.h"
+
 namespace engine {
 
 enum class LogLevel { Log = 0, Warning = 1, Error = 2, Exception = 3 };
@@ -65,10 +67,26 @@ private:
     bool prevConsole_;
 };
 
+// One way to build a log text: a fixed text as it stands, or a composite format with its values,
+// formatted as the game's texts are ("{0}", "{1:F2}"; see engine/base/Format.h):
+//   Debug::LogError("No scene has build index {0}", buildIndex);
+// A text with no values is written as it stands, braces included.
 namespace Debug {
 void Log(std::string_view text);
 void LogWarning(std::string_view text);
 void LogError(std::string_view text);
+template <class A0, class... A>
+void Log(std::string_view format, const A0& a0, const A&... args) {
+    Log(std::string_view(Format(format, a0, args...)));
+}
+template <class A0, class... A>
+void LogWarning(std::string_view format, const A0& a0, const A&... args) {
+    LogWarning(std::string_view(Format(format, a0, args...)));
+}
+template <class A0, class... A>
+void LogError(std::string_view format, const A0& a0, const A&... args) {
+    LogError(std::string_view(Format(format, a0, args...)));
+}
 // Writes the message, a line break and the stack trace where the exception was made.
 void LogException(const std::exception& e);
 // A request to stop in the debugger (development builds ask for it; the caller decides). With a

@@ -78,7 +78,7 @@ const NamedInput* Find(std::string_view name) {
     auto& reported = G().reportedNames;
     if (reported.find(name) == reported.end()) {
         reported.emplace(name);
-        Debug::LogError("Input name \"" + std::string(name) + "\" is not set up on this platform.");
+        Debug::LogError("Input name \"{0}\" is not set up on this platform.", name);
     }
     return nullptr;
 }
@@ -111,7 +111,7 @@ float Value(const NamedInput& e) {
 
 bool ValidMouseButton(int button) {
     if (button >= 0 && button < MouseButtonCount) return true;
-    Debug::LogError("Invalid mouse button index " + std::to_string(button) + ".");
+    Debug::LogError("Invalid mouse button index {0}.", button);
     return false;
 }
 
@@ -166,8 +166,7 @@ int Input::touchCount() { return static_cast<int>(G().state.touches().size()); }
 Touch Input::GetTouch(int index) {
     const auto& touches = G().state.touches();
     if (index < 0 || index >= static_cast<int>(touches.size())) {
-        Debug::LogError("Touch index " + std::to_string(index) + " is out of range (" +
-                        std::to_string(touches.size()) + " touches).");
+        Debug::LogError("Touch index {0} is out of range ({1} touches).", index, touches.size());
         return Touch{};
     }
     return touches[static_cast<std::size_t>(index)];

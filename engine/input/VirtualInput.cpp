@@ -95,7 +95,7 @@ bool VirtualInput::RegisterVirtualAxis(std::shared_ptr<VirtualAxis> axis) {
         return false;
     }
     if (Lookup(Axes(), axis->name())) {
-        Debug::LogError("There is already a virtual axis named " + axis->name() + " registered.");
+        Debug::LogError("There is already a virtual axis named {0} registered.", axis->name());
         return false;
     }
     Axes().emplace(axis->name(), std::move(axis));
@@ -108,7 +108,7 @@ bool VirtualInput::RegisterVirtualButton(std::shared_ptr<VirtualButton> button) 
         return false;
     }
     if (Lookup(Buttons(), button->name())) {
-        Debug::LogError("There is already a virtual button named " + button->name() + " registered.");
+        Debug::LogError("There is already a virtual button named {0} registered.", button->name());
         return false;
     }
     Buttons().emplace(button->name(), std::move(button));

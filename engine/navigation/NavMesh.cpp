@@ -60,7 +60,7 @@ std::string NavMesh::GetAreaName(int area) { return AreaInRange(area) ? Areas()[
 
 void NavMesh::SetArea(int area, std::string name, float cost) {
     if (!AreaInRange(area)) {
-        Debug::LogError(Format("NavMesh.SetArea: area {0} is out of range (0..{1})", area, MaxAreas - 1));
+        Debug::LogError("NavMesh.SetArea: area {0} is out of range (0..{1})", area, MaxAreas - 1);
         return;
     }
     Areas()[area] = {std::move(name), cost};
@@ -68,11 +68,11 @@ void NavMesh::SetArea(int area, std::string name, float cost) {
 
 void NavMesh::SetAreaCost(int area, float cost) {
     if (!AreaInRange(area)) {
-        Debug::LogError(Format("NavMesh.SetAreaCost: area {0} is out of range (0..{1})", area, MaxAreas - 1));
+        Debug::LogError("NavMesh.SetAreaCost: area {0} is out of range (0..{1})", area, MaxAreas - 1);
         return;
     }
     if (!(cost >= 1.0f)) {
-        Debug::LogWarning(Format("NavMesh.SetAreaCost: cost {0} is below 1; using 1", cost));
+        Debug::LogWarning("NavMesh.SetAreaCost: cost {0} is below 1; using 1", cost);
         cost = 1.0f;
     }
     Areas()[area].cost = cost;
@@ -277,8 +277,8 @@ bool NavMesh::BuildInto(const NavMeshBuildSettings& settings, Scene* owner) {
     NavSourceCollector collector;
     collector.CollectScene(settings.layerMask, settings.defaultArea);
     if (collector.sources().empty()) {
-        Debug::LogWarning(Format("NavMesh.BuildFromScene: no static colliders on the walkable layers for agent type {0}",
-                                 settings.agentTypeID));
+        Debug::LogWarning("NavMesh.BuildFromScene: no static colliders on the walkable layers for agent type {0}",
+                          settings.agentTypeID);
         return false;
     }
     auto data = NavMeshBuilder::Build(settings, collector.sources());

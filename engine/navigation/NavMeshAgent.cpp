@@ -48,8 +48,8 @@ void MergeStartMoved(std::vector<std::uint32_t>& path, const dtPolyRef* visited,
 
 bool NavMeshAgent::CheckActive(const char* what) const {
     if (isActiveAndEnabled()) return true;
-    Debug::LogError(Format("NavMeshAgent.{0}: the agent on {1} is disabled or its object is inactive", what,
-                           gameObject()->name()));
+    Debug::LogError("NavMeshAgent.{0}: the agent on {1} is disabled or its object is inactive",
+                    what, gameObject()->name());
     return false;
 }
 

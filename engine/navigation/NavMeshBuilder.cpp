@@ -286,7 +286,7 @@ void AddTriangles(Geometry& g, const std::vector<Vector3>& pts, const std::vecto
 void AddSource(Geometry& g, const NavMeshBuildSource& s, float walkableCos, float cellSize) {
     int area = s.area;
     if (area < 0 || area >= NavMesh::MaxAreas) {
-        Debug::LogWarning(Format("NavMeshBuilder: area {0} is out of range; the source is built as Walkable", area));
+        Debug::LogWarning("NavMeshBuilder: area {0} is out of range; the source is built as Walkable", area);
         area = NavMesh::WalkableArea;
     }
     unsigned char voxelArea = VoxelArea(area);
@@ -342,7 +342,7 @@ void AddSource(Geometry& g, const NavMeshBuildSource& s, float walkableCos, floa
     const int nv = static_cast<int>(s.vertices->size());
     for (int i : *s.indices)
         if (i < 0 || i >= nv) {
-            Debug::LogError(Format("NavMeshBuilder: mesh index {0} is out of range ({1} vertices); skipped", i, nv));
+            Debug::LogError("NavMeshBuilder: mesh index {0} is out of range ({1} vertices); skipped", i, nv);
             return;
         }
     std::vector<Vector3> pts;
@@ -538,13 +538,13 @@ bool AddPolygonTiles(NavMeshData::Impl& m, const std::vector<Blob>& layers) {
         }
         ++added;
     }
-    if (failed) Debug::LogWarning(Format("NavMeshBuilder: some tiles of agent type {0} failed to build",
-                                         m.settings.agentTypeID));
+    if (failed) Debug::LogWarning("NavMeshBuilder: some tiles of agent type {0} failed to build",
+                                  m.settings.agentTypeID);
     if (m.process.overflow.exchange(0) > 0)
-        Debug::LogWarning(Format("NavMeshBuilder: tiles hold more than {0} polygons; use smaller tiles",
-                                 m.process.maxPolysPerTile));
+        Debug::LogWarning("NavMeshBuilder: tiles hold more than {0} polygons; use smaller tiles",
+                          m.process.maxPolysPerTile);
     if (added == 0) {
-        Debug::LogError(Format("NavMeshBuilder: nothing walkable for agent type {0}", m.settings.agentTypeID));
+        Debug::LogError("NavMeshBuilder: nothing walkable for agent type {0}", m.settings.agentTypeID);
         return false;
     }
     return true;
@@ -567,7 +567,7 @@ std::shared_ptr<NavMeshData> NavMeshBuilder::Build(const NavMeshBuildSettings& s
     } releaseScratch;
     if (!(settings.agentRadius >= 0) || !(settings.agentHeight > 0) || !(settings.agentClimb >= 0) ||
         !(settings.agentSlope >= 0 && settings.agentSlope < 90) || !(cs > 0) || !(ch > 0)) {
-        Debug::LogError(Format("NavMeshBuilder: bad agent settings for agent type {0}", settings.agentTypeID));
+        Debug::LogError("NavMeshBuilder: bad agent settings for agent type {0}", settings.agentTypeID);
         return nullptr;
     }
     Grid grid;
@@ -579,8 +579,7 @@ std::shared_ptr<NavMeshData> NavMeshBuilder::Build(const NavMeshBuildSettings& s
     grid.walkableRadius = static_cast<int>(std::ceil(settings.agentRadius / cs));
     grid.border = grid.walkableRadius + 3;
     if (grid.tileSize < 16 || grid.tileSize + 2 * grid.border > 255) {
-        Debug::LogError(Format("NavMeshBuilder: tile size {0} is out of range for voxel size {1}", settings.tileSize,
-                               cs));
+        Debug::LogError("NavMeshBuilder: tile size {0} is out of range for voxel size {1}", settings.tileSize, cs);
         return nullptr;
     }
     grid.tileWorld = grid.tileSize * cs;
@@ -589,7 +588,7 @@ std::shared_ptr<NavMeshData> NavMeshBuilder::Build(const NavMeshBuildSettings& s
     const float walkableCos = std::cos(settings.agentSlope * Mathf::Deg2Rad);
     for (const auto& s : sources) AddSource(geo, s, walkableCos, cs);
     if (!geo.any) {
-        Debug::LogError(Format("NavMeshBuilder: no geometry to build agent type {0} from", settings.agentTypeID));
+        Debug::LogError("NavMeshBuilder: no geometry to build agent type {0} from", settings.agentTypeID);
         return nullptr;
     }
     Bounds bounds = boundsIn;
@@ -600,7 +599,7 @@ std::shared_ptr<NavMeshData> NavMeshBuilder::Build(const NavMeshBuildSettings& s
     grid.tilesZ = std::max(1, static_cast<int>(std::ceil((grid.bmax.z - grid.bmin.z) / grid.tileWorld)));
     const int tileCount = grid.tilesX * grid.tilesZ;
     if (tileCount > (1 << 20)) {
-        Debug::LogError(Format("NavMeshBuilder: {0} tiles are too many; use larger tiles or voxels", tileCount));
+        Debug::LogError("NavMeshBuilder: {0} tiles are too many; use larger tiles or voxels", tileCount);
         return nullptr;
     }
 
@@ -647,11 +646,11 @@ std::shared_ptr<NavMeshData> NavMeshBuilder::Build(const NavMeshBuildSettings& s
     };
     if (failed) {
         freeAll();
-        Debug::LogError(Format("NavMeshBuilder: voxelising failed for agent type {0}", settings.agentTypeID));
+        Debug::LogError("NavMeshBuilder: voxelising failed for agent type {0}", settings.agentTypeID);
         return nullptr;
     }
     if (all.empty()) {
-        Debug::LogError(Format("NavMeshBuilder: nothing walkable for agent type {0}", settings.agentTypeID));
+        Debug::LogError("NavMeshBuilder: nothing walkable for agent type {0}", settings.agentTypeID);
         return nullptr;
     }
 
@@ -660,7 +659,7 @@ std::shared_ptr<NavMeshData> NavMeshBuilder::Build(const NavMeshBuildSettings& s
     const int polyBits = std::min(16, 22 - tileBits);
     if (polyBits < 6) {
         freeAll();
-        Debug::LogError(Format("NavMeshBuilder: {0} tile layers are too many; use larger tiles", maxTiles));
+        Debug::LogError("NavMeshBuilder: {0} tile layers are too many; use larger tiles", maxTiles);
         return nullptr;
     }
     impl->process.maxPolysPerTile = 1 << polyBits;
@@ -805,7 +804,7 @@ std::string NavMeshBuilder::Save(const NavMeshData& data) {
 
 std::shared_ptr<NavMeshData> NavMeshBuilder::Load(std::string_view bytes) {
     auto fail = [](const char* why) -> std::shared_ptr<NavMeshData> {
-        Debug::LogError(std::string("NavMeshBuilder: cannot load a saved mesh: ") + why);
+        Debug::LogError("NavMeshBuilder: cannot load a saved mesh: {0}", why);
         return nullptr;
     };
     BakeHeader h;

@@ -103,8 +103,7 @@ void NavigationSystem::Flush(NavMeshData& data) {
     for (int guard = 0; !upToDate && guard < 4096; ++guard)
         if (dtStatusFailed(m.cache->update(0, m.mesh, &upToDate))) break;
     if (m.process.overflow.exchange(0) > 0)
-        Debug::LogWarning(Format("NavMeshObstacle: a carved tile holds more than {0} polygons",
-                                 m.process.maxPolysPerTile));
+        Debug::LogWarning("NavMeshObstacle: a carved tile holds more than {0} polygons", m.process.maxPolysPerTile);
     ++version_;
 }
 
@@ -220,7 +219,7 @@ void NavigationSystem::UpdateCarving() {
             if (dtStatusFailed(st)) {
                 // Tried again every frame until room frees up; said once.
                 if (!e.warned)
-                    Debug::LogWarning(Format("NavMeshObstacle: {0} cannot carve (too many obstacles)", o->ToString()));
+                    Debug::LogWarning("NavMeshObstacle: {0} cannot carve (too many obstacles)", o->ToString());
                 e.warned = true;
                 continue;
             }

@@ -57,8 +57,8 @@ Vector3 ClosestOnSegment(const Vector3& a, const Vector3& b, const Vector3& p) {
 // A non-finite size would spoil the broadphase for every collider: such edits are refused.
 bool ShapeValueOk(const Collider& c, const char* what, bool finite) {
     if (finite) return true;
-    Debug::LogError(std::string(c.TypeName()) + "." + what + " on '" + c.gameObject()->name() +
-                    "' must be finite; the old value is kept");
+    Debug::LogError("{0}.{1} on '{2}' must be finite; the old value is kept",
+                    c.TypeName(), what, c.gameObject()->name());
     return false;
 }
 
@@ -292,7 +292,7 @@ void CapsuleCollider::SetHeight(float h) {
 
 void CapsuleCollider::SetDirection(int axis) {
     if (axis < 0 || axis > 2) {
-        Debug::LogError("CapsuleCollider direction must be 0, 1 or 2, got " + std::to_string(axis));
+        Debug::LogError("CapsuleCollider direction must be 0, 1 or 2, got {0}", axis);
         return;
     }
     direction_ = axis;

@@ -258,7 +258,7 @@ void PhysicsWorld::EnsureJoint(JointState& j) {
     BodyState* b = connected ? connected->state_ : nullptr;
     if (!a && !j.warnedNoBody) {
         j.warnedNoBody = true;
-        Debug::LogWarning(jc.TypeName() + " on '" + jc.gameObject()->name() + "' needs a Rigidbody on its object");
+        Debug::LogWarning("{0} on '{1}' needs a Rigidbody on its object", jc.TypeName(), jc.gameObject()->name());
     }
     bool ready = a && a->inWorld && (!connected || (b && b->inWorld)) && a != b;
     if (!ready) {

@@ -874,8 +874,7 @@ struct CapsuleProbe {
 
 ContactPoint Collision::GetContact(int i) const {
     if (i < 0 || i >= contactCount()) {
-        Debug::LogError("Collision::GetContact: index " + std::to_string(i) + " is out of range (" +
-                        std::to_string(contactCount()) + " contacts)");
+        Debug::LogError("Collision::GetContact: index {0} is out of range ({1} contacts)", i, contactCount());
         return {};
     }
     return contacts[static_cast<std::size_t>(i)];
@@ -900,8 +899,8 @@ void Physics::SetQueriesHitTriggers(bool on) { W().queriesHitTriggers = on; }
 
 void Physics::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
     if (layer1 < 0 || layer1 > 31 || layer2 < 0 || layer2 > 31) {
-        Debug::LogError("IgnoreLayerCollision: layer numbers must be between 0 and 31, got " +
-                        std::to_string(layer1) + " and " + std::to_string(layer2));
+        Debug::LogError("IgnoreLayerCollision: layer numbers must be between 0 and 31, got {0} and {1}",
+                        layer1, layer2);
         return;
     }
     physics_internal::SetLayersCollide(layer1, layer2, !ignore);

@@ -40,7 +40,7 @@ void Rigidbody::OnDestroy() { OnDisable(); }
 
 void Rigidbody::SetMass(float m) {
     if (!(m > 0) || !std::isfinite(m)) {
-        Debug::LogWarning("Rigidbody mass must be positive; '" + gameObject()->name() + "' gets 1e-7");
+        Debug::LogWarning("Rigidbody mass must be positive; '{0}' gets 1e-7", gameObject()->name());
         m = 1e-7f;
     }
     mass_ = m;

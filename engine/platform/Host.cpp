@@ -48,7 +48,7 @@ const char* ReturnName(HostReturn r) {
 template <class T>
 T Expect(const HostResult& r, const std::string& method, HostReturn want) {
     if (const T* v = std::get_if<T>(&r)) return *v;
-    Debug::LogError("Host call " + method + ": expected a " + ReturnName(want) + " result");
+    Debug::LogError("Host call {0}: expected a {1} result", method, ReturnName(want));
     return T{};
 }
 
@@ -118,7 +118,7 @@ void Host::DeliverPending() {
     for (const PendingMessage& m : due) {
         bool delivered = receiver ? receiver(ReceiverName, m.method, m.arg) : SceneReceiver(ReceiverName, m.method, m.arg);
         if (!delivered)
-            Debug::LogWarning("Host message " + m.method + " dropped: no active object named " + ReceiverName);
+            Debug::LogWarning("Host message {0} dropped: no active object named {1}", m.method, ReceiverName);
     }
 }
 
@@ -156,7 +156,7 @@ HostResult DesktopHost::Invoke(const std::string& method, const std::vector<Host
     if (auto it = answers.find(method); it != answers.end()) return it->second;
     if (method == "showTip") {
         const std::string* text = args.empty() ? nullptr : std::get_if<std::string>(&args.front());
-        Debug::Log("Toast: " + (text ? *text : std::string()));
+        Debug::Log("Toast: {0}", (text ? *text : std::string()));
     } else if (method == "exit") {
         std::function<void()> quit;
         {

@@ -48,8 +48,8 @@ PreferenceStore::PreferenceStore(std::string path) : path_(std::move(path)) {
     fs::path folder = fs::path(path_).parent_path();
     if (!folder.empty()) fs::create_directories(folder, ec);
     if (ec) {
-        Debug::LogError("Preference store: could not create the folder " + folder.string() + " (" + ec.message() +
-                        "); preferences are kept in memory only");
+        Debug::LogError("Preference store: could not create the folder {0} ({1}); preferences are kept in memory only",
+                        folder.string(), ec.message());
         OpenInMemory();
         return;
     }
@@ -60,26 +60,26 @@ PreferenceStore::PreferenceStore(std::string path) : path_(std::move(path)) {
         return;
     }
     if (busy) {
-        Debug::LogError("Preference store " + path_ + " is locked by another process (" + error +
-                        "); preferences are kept in memory only");
+        Debug::LogError("Preference store {0} is locked by another process ({1}); preferences are kept in memory only",
+                        path_, error);
         OpenInMemory();
         return;
     }
     std::string aside = MoveAside(path_);
     if (aside.empty()) {
-        Debug::LogError("Preference store " + path_ + " could not be opened (" + error +
-                        ") nor moved aside; preferences are kept in memory only");
+        Debug::LogError("Preference store {0} could not be opened ({1}) nor moved aside; preferences are kept in "
+                        "memory only", path_, error);
         OpenInMemory();
         return;
     }
-    Debug::LogError("Preference store " + path_ + " could not be opened (" + error + "); moved it to " + aside +
-                    " and started a fresh store");
+    Debug::LogError("Preference store {0} could not be opened ({1}); moved it to {2} and started a fresh store",
+                    path_, error, aside);
     if (OpenAt(path_, error, busy)) {
         onDisk_ = true;
         return;
     }
-    Debug::LogError("Preference store " + path_ + " could not be created (" + error +
-                    "); preferences are kept in memory only");
+    Debug::LogError("Preference store {0} could not be created ({1}); preferences are kept in memory only",
+                    path_, error);
     OpenInMemory();
 }
 
@@ -88,7 +88,7 @@ PreferenceStore::~PreferenceStore() { Close(); }
 void PreferenceStore::OpenInMemory() {
     std::string error;
     bool busy = false;
-    if (!OpenAt(":memory:", error, busy)) Debug::LogError("Preference store: no in-memory store either (" + error + ")");
+    if (!OpenAt(":memory:", error, busy)) Debug::LogError("Preference store: no in-memory store either ({0})", error);
 }
 
 bool PreferenceStore::OpenAt(const std::string& file, std::string& error, bool& busy) {
@@ -216,7 +216,7 @@ void PreferenceStore::FlushDefault() {
     try {
         h.store->Flush();
     } catch (const std::exception& e) {
-        Debug::LogError(std::string("Preference store: ") + e.what());
+        Debug::LogError("Preference store: {0}", e.what());
     }
 }
 
@@ -333,7 +333,7 @@ void PreferenceStore::Flush() {
             std::string ignored;
             Run(rollback_, ignored);
         }
-        Debug::LogError("Preference store " + path_ + ": flush failed (" + error + ")");
+        Debug::LogError("Preference store {0}: flush failed ({1})", path_, error);
         throw Exception(CannotStore);
     }
     pending_.clear();

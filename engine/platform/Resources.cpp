@@ -82,7 +82,7 @@ std::optional<std::string> Resources::LoadText(std::string_view path) {
         for (const char* ext : {".txt", ".json", ".bytes", ""})
             if (auto text = ReadFile(base.string() + ext)) return text;
     }
-    Debug::LogWarning("Resources: no text asset \"" + std::string(path) + "\"");
+    Debug::LogWarning("Resources: no text asset \"{0}\"", path);
     return std::nullopt;
 }
 
@@ -115,11 +115,11 @@ std::optional<SpriteAsset> Resources::LoadSprite(std::string_view path) {
                     return sprite;
                 }
             }
-            Debug::LogWarning("Resources: \"" + file + "\" is not a PNG image");
+            Debug::LogWarning("Resources: \"{0}\" is not a PNG image", file);
             return std::nullopt;
         }
     }
-    Debug::LogWarning("Resources: no sprite \"" + std::string(path) + "\"");
+    Debug::LogWarning("Resources: no sprite \"{0}\"", path);
     return std::nullopt;
 }
 
@@ -143,7 +143,7 @@ std::shared_ptr<AudioClip> Resources::LoadAudioClip(std::string_view path) {
             std::string error;
             auto clip = AudioFile::Load(file, base.filename().string(), &error);
             if (!clip) {
-                Debug::LogWarning("Resources: \"" + file + "\" is not a sound file the game reads (" + error + ")");
+                Debug::LogWarning("Resources: \"{0}\" is not a sound file the game reads ({1})", file, error);
                 return nullptr;
             }
             std::lock_guard lock(s.mutex);
@@ -151,7 +151,7 @@ std::shared_ptr<AudioClip> Resources::LoadAudioClip(std::string_view path) {
             return clip;
         }
     }
-    Debug::LogWarning("Resources: no audio clip \"" + std::string(path) + "\"");
+    Debug::LogWarning("Resources: no audio clip \"{0}\"", path);
     return nullptr;
 }
 

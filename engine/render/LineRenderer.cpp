@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include <fmt/format.h>
 
 #include "engine/base/Log.h"
 #include "engine/render/RenderSystem.h"
@@ -25,8 +24,8 @@ void LineRenderer::SetPositionCount(int count) { positions_.resize(std::max(0, c
 
 void LineRenderer::SetPosition(int index, const Vector3& p) {
     if (index < 0 || index >= positionCount()) {
-        Debug::LogError(fmt::format("LineRenderer.SetPosition: index {} is out of bounds (positionCount {})", index,
-                                    positionCount()));
+        Debug::LogError("LineRenderer.SetPosition: index {0} is out of bounds (positionCount {1})",
+                        index, positionCount());
         return;
     }
     positions_[index] = p;
@@ -34,8 +33,8 @@ void LineRenderer::SetPosition(int index, const Vector3& p) {
 
 Vector3 LineRenderer::GetPosition(int index) const {
     if (index < 0 || index >= positionCount()) {
-        Debug::LogError(fmt::format("LineRenderer.GetPosition: index {} is out of bounds (positionCount {})", index,
-                                    positionCount()));
+        Debug::LogError("LineRenderer.GetPosition: index {0} is out of bounds (positionCount {1})",
+                        index, positionCount());
         return Vec3::zero;
     }
     return positions_[index];

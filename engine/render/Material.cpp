@@ -58,7 +58,7 @@ Shader* Shader::Find(std::string_view name) {
     auto& m = Shaders().shaders;
     auto it = m.find(name);
     if (it != m.end()) return it->second.get();
-    Debug::LogError("Shader \"" + std::string(name) + "\" not found");
+    Debug::LogError("Shader \"{0}\" not found", name);
     return nullptr;
 }
 

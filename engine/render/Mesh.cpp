@@ -3,7 +3,6 @@
 #include <atomic>
 #include <cmath>
 
-#include <fmt/format.h>
 
 #include "engine/base/Log.h"
 
@@ -40,13 +39,12 @@ void Mesh::SetVertices(std::vector<Vector3> v) {
 
 void Mesh::SetTriangles(std::vector<int> t) {
     if (t.size() % 3 != 0) {
-        Debug::LogError(fmt::format("Mesh.SetTriangles: {} indices is not a multiple of 3", t.size()));
+        Debug::LogError("Mesh.SetTriangles: {0} indices is not a multiple of 3", t.size());
         return;
     }
     for (int i : t) {
         if (i < 0 || i >= vertexCount()) {
-            Debug::LogError(
-                fmt::format("Mesh.SetTriangles: index {} is out of bounds ({} vertices)", i, vertexCount()));
+            Debug::LogError("Mesh.SetTriangles: index {0} is out of bounds ({1} vertices)", i, vertexCount());
             return;
         }
     }

@@ -19,7 +19,7 @@ namespace engine {
 // ---------------------------------------------------------------- backend
 
 bool NullRenderBackend::Capture(const std::string& path, int) {
-    Debug::LogError("Screenshot not written (nothing is drawn headless): " + path);
+    Debug::LogError("Screenshot not written (nothing is drawn headless): {0}", path);
     return false;
 }
 
@@ -138,8 +138,7 @@ int QualitySettings::GetQualityLevel() { return RenderSystem::Get().qualityLevel
 
 void QualitySettings::SetQualityLevel(int index, bool applyExpensiveChanges) {
     if (index < 0 || index >= levelCount()) {
-        Debug::LogError("QualitySettings: level " + std::to_string(index) + " does not exist (0.." +
-                        std::to_string(levelCount() - 1) + ")");
+        Debug::LogError("QualitySettings: level {0} does not exist (0..{1})", index, levelCount() - 1);
         return;
     }
     auto& rs = RenderSystem::Get();

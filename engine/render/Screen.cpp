@@ -25,8 +25,7 @@ float Screen::dpi() { return AppInfo::ScreenDpi(); }
 
 void Screen::SetResolution(int width, int height, bool fullScreen) {
     if (width < 1 || height < 1) {
-        Debug::LogError("Screen.SetResolution: " + std::to_string(width) + " x " + std::to_string(height) +
-                        " is not a screen size");
+        Debug::LogError("Screen.SetResolution: {0} x {1} is not a screen size", width, height);
         return;
     }
     AppInfo::SetScreen(width, height, AppInfo::ScreenDpi());

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 
-#include <fmt/format.h>
 
 #include "engine/base/Log.h"
 
@@ -12,7 +11,7 @@ namespace engine {
 namespace {
 int CheckedSize(int v, const char* what) {
     if (v >= 1) return v;
-    Debug::LogError(fmt::format("{}: size {} is not positive; using 1", what, v));
+    Debug::LogError("{0}: size {1} is not positive; using 1", what, v);
     return 1;
 }
 }  // namespace
@@ -34,8 +33,8 @@ std::shared_ptr<Texture2D> Texture2D::FromFile(std::string path, int width, int 
 
 bool Texture2D::InBounds(int x, int y, int w, int h, const char* what) const {
     if (x >= 0 && y >= 0 && w >= 0 && h >= 0 && x + w <= width_ && y + h <= height_) return true;
-    Debug::LogError(fmt::format("Texture2D.{}: block ({}, {}, {}, {}) is outside the {} x {} texture", what, x, y,
-                                w, h, width_, height_));
+    Debug::LogError("Texture2D.{0}: block ({1}, {2}, {3}, {4}) is outside the {5} x {6} texture",
+                    what, x, y, w, h, width_, height_);
     return false;
 }
 
@@ -73,7 +72,7 @@ void Texture2D::SetPixels(const std::vector<Color>& colors) { SetPixels(0, 0, wi
 void Texture2D::SetPixels(int x, int y, int w, int h, const std::vector<Color>& colors) {
     if (!InBounds(x, y, w, h, "SetPixels")) return;
     if (colors.size() != static_cast<std::size_t>(w) * h) {
-        Debug::LogError(fmt::format("Texture2D.SetPixels: {} colours given for a {} x {} block", colors.size(), w, h));
+        Debug::LogError("Texture2D.SetPixels: {0} colours given for a {1} x {2} block", colors.size(), w, h);
         return;
     }
     EnsurePixels();
@@ -93,12 +92,12 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, const
     }
     if (rect.x < 0 || rect.y < 0 || rect.width <= 0 || rect.height <= 0 || rect.xMax() > texture->width() ||
         rect.yMax() > texture->height()) {
-        Debug::LogError(fmt::format("Sprite.Create: rect ({}, {}, {}, {}) is outside the {} x {} texture", rect.x,
-                                    rect.y, rect.width, rect.height, texture->width(), texture->height()));
+        Debug::LogError("Sprite.Create: rect ({0}, {1}, {2}, {3}) is outside the {4} x {5} texture",
+                        rect.x, rect.y, rect.width, rect.height, texture->width(), texture->height());
         return nullptr;
     }
     if (!(pixelsPerUnit > 0)) {
-        Debug::LogError(fmt::format("Sprite.Create: pixelsPerUnit {} is not positive; using 100", pixelsPerUnit));
+        Debug::LogError("Sprite.Create: pixelsPerUnit {0} is not positive; using 100", pixelsPerUnit);
         pixelsPerUnit = 100.0f;
     }
     std::shared_ptr<Sprite> s(new Sprite());

@@ -38,7 +38,7 @@ void GameObject::SetActive(bool on) {
 
 void GameObject::SetLayer(int l) {
     if (l < 0 || l > 31) {
-        Debug::LogError("A layer must be between 0 and 31, got " + std::to_string(l));
+        Debug::LogError("A layer must be between 0 and 31, got {0}", l);
         return;
     }
     layer_ = l;
@@ -102,7 +102,7 @@ int GameObject::SendMessage(std::string_view method, const MessageArg& arg, Send
         std::string key = name_ + '\n' + std::string(method);
         auto& reported = World::Current().Get<UnreceivedMessages>().reported;
         if (reported.insert(key).second)
-            Debug::LogWarning("No component of '" + name_ + "' takes the message '" + std::string(method) + "'");
+            Debug::LogWarning("No component of '{0}' takes the message '{1}'", name_, method);
     }
     return n;
 }

@@ -90,7 +90,7 @@ int SceneManager::sceneCountInBuildSettings() {
 
 void SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) {
     if (!FindEntry(name)) {
-        Debug::LogError("Scene '" + std::string(name) + "' is not registered");
+        Debug::LogError("Scene '{0}' is not registered", name);
         return;
     }
     World::Current().QueueSceneLoad(std::string(name), mode, nullptr);
@@ -99,7 +99,7 @@ void SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) {
 void SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
     const SceneEntry* e = FindEntry(buildIndex);
     if (!e) {
-        Debug::LogError("No scene has build index " + std::to_string(buildIndex));
+        Debug::LogError("No scene has build index {0}", buildIndex);
         return;
     }
     LoadScene(e->name, mode);
@@ -107,7 +107,7 @@ void SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name, LoadSceneMode mode) {
     if (!FindEntry(name)) {
-        Debug::LogError("Scene '" + std::string(name) + "' is not registered");
+        Debug::LogError("Scene '{0}' is not registered", name);
         return nullptr;
     }
     auto op = std::make_shared<AsyncOperation>();
@@ -118,7 +118,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view na
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
     const SceneEntry* e = FindEntry(buildIndex);
     if (!e) {
-        Debug::LogError("No scene has build index " + std::to_string(buildIndex));
+        Debug::LogError("No scene has build index {0}", buildIndex);
         return nullptr;
     }
     return LoadSceneAsync(e->name, mode);
@@ -128,7 +128,7 @@ std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(std::string_view 
     auto op = std::make_shared<AsyncOperation>();
     Scene* s = GetSceneByName(name);
     if (!s) {
-        Debug::LogError("Scene '" + std::string(name) + "' is not loaded");
+        Debug::LogError("Scene '{0}' is not loaded", name);
         return nullptr;
     }
     World::Current().UnloadScene(s);

@@ -73,7 +73,7 @@ GameObject* Instantiate(const Template& t, const Vector3& position, const Quater
 GameObject* Instantiate(std::string_view name, Transform* parent) {
     const Template* t = Templates::Find(name);
     if (!t) {
-        Debug::LogError("No template named '" + std::string(name) + "'");
+        Debug::LogError("No template named '{0}'", name);
         return nullptr;
     }
     return Instantiate(*t, parent);
@@ -83,7 +83,7 @@ GameObject* Instantiate(std::string_view name, const Vector3& position, const Qu
                         Transform* parent) {
     const Template* t = Templates::Find(name);
     if (!t) {
-        Debug::LogError("No template named '" + std::string(name) + "'");
+        Debug::LogError("No template named '{0}'", name);
         return nullptr;
     }
     return Instantiate(*t, position, rotation, parent);

@@ -192,8 +192,8 @@ void Transform::SetAsLastSibling() {
 void Transform::SetParent(Transform* newParent, bool keepWorld) {
     if (newParent == parent_) return;
     if (newParent && newParent->IsChildOf(this)) {
-        Debug::LogError("Cannot parent '" + gameObject()->name() + "' under its own descendant '" +
-                        newParent->gameObject()->name() + "'");
+        Debug::LogError("Cannot parent '{0}' under its own descendant '{1}'",
+                        gameObject()->name(), newParent->gameObject()->name());
         return;
     }
     Vector3 wp = position();

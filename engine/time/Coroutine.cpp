@@ -77,8 +77,7 @@ CoroutineHandle World::Scheduler::Start(Behaviour& owner, Coroutine&& c) {
     if (!h) return {};
     GameObject* go = owner.gameObject();
     if (!go || !go->activeInHierarchy() || owner.destroyRequested()) {
-        Debug::LogError("Cannot start a sequence on the inactive object '" + (go ? go->name() : std::string("?")) +
-                        "'");
+        Debug::LogError("Cannot start a sequence on the inactive object '{0}'", (go ? go->name() : std::string("?")));
         h.destroy();
         return {};
     }
@@ -295,7 +294,7 @@ void World::Scheduler::RunDueInvokes() {
                 if (f)
                     (*f)(*owner, {});
                 else
-                    Debug::LogWarning("Invoke: " + owner->TypeName() + " has no method named '" + method + "'");
+                    Debug::LogWarning("Invoke: {0} has no method named '{1}'", owner->TypeName(), method);
             }
         } catch (const std::exception& e) {
             Debug::LogException(e);

@@ -36,7 +36,7 @@ float Time::timeScale() { return C().timeScale; }
 void Time::SetTimeScale(float v) {
     // An infinite scale would ask for endless physics steps in one frame.
     if (std::isnan(v) || std::isinf(v)) {
-        Debug::LogError("Time scale must be a finite number; keeping " + std::to_string(C().timeScale));
+        Debug::LogError("Time scale must be a finite number; keeping {0}", C().timeScale);
         return;
     }
     C().timeScale = v > 0 ? v : 0.0f;

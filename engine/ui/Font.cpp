@@ -186,8 +186,8 @@ FontAtlas::Impl* FontAtlas::impl() {
     }
     // A missing variant falls back to the regular face.
     if (!impl_->faces[0]) {
-        Debug::LogError(std::string("Font: ") + kFontDir + kFontFiles[0] +
-                        " could not be opened (install fonts-dejavu-core); texts are not drawn");
+        Debug::LogError("Font: {0}{1} could not be opened (install fonts-dejavu-core); texts are not drawn",
+                        kFontDir, kFontFiles[0]);
         return impl_;
     }
     for (int s = 1; s < 4; ++s)

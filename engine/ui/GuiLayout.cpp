@@ -89,7 +89,7 @@ void Open(Impl& m, Kind kind) {
 
 bool Close(Impl& m, Kind kind, const char* what) {
     if (m.layout.size() < 2 || m.layout.back().kind != kind) {
-        Debug::LogError(std::string("GUILayout.") + what + " without a matching begin");
+        Debug::LogError("GUILayout.{0} without a matching begin", what);
         return false;
     }
     Impl::LayoutScope s = m.layout.back();

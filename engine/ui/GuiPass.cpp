@@ -27,7 +27,7 @@ GuiSystem::Impl* Pass(const char* what) {
     int frame = g ? g->impl().frame : -1;
     if (!g || g->impl().errorFrame != frame) {
         if (g) g->impl().errorFrame = frame;
-        Debug::LogError(std::string("GUI.") + what + " can only be called from OnGUI");
+        Debug::LogError("GUI.{0} can only be called from OnGUI", what);
     }
     return nullptr;
 }

@@ -97,7 +97,7 @@ const GUIStyle* GUISkin::FindStyle(std::string_view n) const {
 
 const GUIStyle& GUISkin::GetStyle(std::string_view n) const {
     if (const GUIStyle* s = FindStyle(n)) return *s;
-    Debug::LogWarning("Unable to find style '" + std::string(n) + "' in skin '" + name + "'");
+    Debug::LogWarning("Unable to find style '{0}' in skin '{1}'", n, name);
     return label;
 }
 

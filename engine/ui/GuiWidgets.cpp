@@ -313,7 +313,7 @@ Rect GUI::Window(int id, Rect r, const std::function<void(int)>& fn, const std::
         m->windowRects[id] = out;
         throw;
     }
-    if (m->stack.size() > depth + 1) Debug::LogError("GUI: a group or scroll view was left open in window " + std::to_string(id));
+    if (m->stack.size() > depth + 1) Debug::LogError("GUI: a group or scroll view was left open in window {0}", id);
     m->layout.resize(std::min(m->layout.size(), layoutDepth));
     m->Unwind(depth);
     m->windowRects[id] = out;

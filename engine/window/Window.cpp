@@ -27,7 +27,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     // Controllers also report while the window is in the background.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
-        Debug::LogError(std::string("Window: SDL could not start its video (") + SDL_GetError() + ")");
+        Debug::LogError("Window: SDL could not start its video ({0})", SDL_GetError());
         return nullptr;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -44,14 +44,13 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     SDL_Window* sw = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       std::max(1, options.width), std::max(1, options.height), flags);
     if (!sw) {
-        Debug::LogError(std::string("Window: no window could be opened (") + SDL_GetError() + ")");
+        Debug::LogError("Window: no window could be opened ({0})", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
         return nullptr;
     }
     SDL_GLContext ctx = SDL_GL_CreateContext(sw);
     if (!ctx || epoxy_gl_version() < 33) {
-        Debug::LogError(std::string("Window: no OpenGL 3.3 core context (") + (ctx ? "the driver offers less" : SDL_GetError()) +
-                        ")");
+        Debug::LogError("Window: no OpenGL 3.3 core context ({0})", (ctx ? "the driver offers less" : SDL_GetError()));
         if (ctx) SDL_GL_DeleteContext(ctx);
         SDL_DestroyWindow(sw);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
@@ -137,7 +136,7 @@ void Window::FollowScreen() {
         if (SDL_SetWindowFullscreen(window_, wantFull ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
             fullScreen_ = wantFull;
         } else {
-            Debug::LogWarning(std::string("Window: full screen could not be switched (") + SDL_GetError() + ")");
+            Debug::LogWarning("Window: full screen could not be switched ({0})", SDL_GetError());
             Screen::SetFullScreen(fullScreen_);
         }
         ReadSize();

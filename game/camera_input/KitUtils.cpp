@@ -126,7 +126,7 @@ bool& Debug::pauseRequested() {
 
 void Debug::Assert(bool condition, const std::string& message) {
     if (condition) return;
-    engine::Debug::LogError("Assert! " + message);
+    engine::Debug::LogError("Assert! {0}", message);
     pauseRequested() = true;
 }
 

@@ -29,7 +29,7 @@ std::optional<engine::StoredValue> BaseProfile::Read(const std::string& key) {
 }
 
 void BaseProfile::LogLoadError(const std::string& key) {
-    engine::Debug::Log("BaseProfile: Error loading value with key = " + StoredKey(key));
+    engine::Debug::Log("BaseProfile: Error loading value with key = {0}", StoredKey(key));
 }
 
 void BaseProfile::ClearValue(const std::string& key) { engine::PreferenceStore::Default().DeleteKey(StoredKey(key)); }

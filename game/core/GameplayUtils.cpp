@@ -32,7 +32,7 @@ std::string GameplayUtils::PerformScreenshot(int superSize) {
                        "x" + std::to_string(engine::Screen::height()) + "-" +
                        engine::WallClock::FormatNow("yyMMdd-HHmmss") + ".png";
     engine::ScreenCapture::CaptureScreenshot(path, superSize);
-    engine::Debug::Log("Screenshot saved to location: " + path);
+    engine::Debug::Log("Screenshot saved to location: {0}", path);
     return path;
 }
 

@@ -27,9 +27,9 @@ void PoolEventProcessor::ProcessEvents(engine::GameObject* copy) {
         try {
             (*e)(copy);
         } catch (const engine::Exception& ex) {
-            engine::Debug::LogError(std::string(ex.what()) + "\n" + ex.stackTrace());
+            engine::Debug::LogError("{0}\n{1}", ex.what(), ex.stackTrace());
         } catch (const std::exception& ex) {
-            engine::Debug::LogError(std::string(ex.what()) + "\n" + engine::StackTrace());
+            engine::Debug::LogError("{0}\n{1}", ex.what(), engine::StackTrace());
         }
     }
     events.erase(key);

@@ -189,8 +189,8 @@ void PoolManager::CallInitables(const PoolConfig& config, GameObject* copy, bool
 // ---------------------------------------------------------------- refill
 
 void PoolManager::WarnFull(const PoolConfig& config) {
-    engine::Debug::LogWarning(engine::Format("PoolManager: pool, named {0} exceed maximum object count {1}",
-                                             config.Prefab->name(), config.MaximumCount));
+    engine::Debug::LogWarning("PoolManager: pool, named {0} exceed maximum object count {1}", config.Prefab->name(),
+                              config.MaximumCount);
 }
 
 // Makes at most one copy. Warns only when the copies in use alone reach the maximum; a pool that is

@@ -9,7 +9,7 @@ void StashHelper::UpdateObjects() {
         m->UpdateObjects();
         return;
     }
-    engine::Debug::LogError("StashHelper: no StashManager on " + gameObject()->name());
+    engine::Debug::LogError("StashHelper: no StashManager on {0}", gameObject()->name());
 }
 
 }  // namespace Game

@@ -74,8 +74,8 @@ void StashManager::UpdateObjects() {
         ++added;
     }
     ObjectsToManage = std::move(list);
-    engine::Debug::Log(engine::Format("Added {0}/{1} Managing objects found. \nManaging objects: {2}", added,
-                                      propsFound, static_cast<int>(ObjectsToManage.size())));
+    engine::Debug::Log("Added {0}/{1} Managing objects found. \nManaging objects: {2}", added, propsFound,
+                       static_cast<int>(ObjectsToManage.size()));
 }
 
 }  // namespace Game

@@ -46,22 +46,23 @@ bool ItemsManager::AddItem(GameItem* item) {
     if (!item) return false;
     const std::string& name = item->gameObject()->name();
     if (Taken(item->ID)) {
-        if (ShowDebug) engine::Debug::LogWarning(name + " - предмет с таким ID уже сеществует. Пытаюсь переполучить ID.");
+        if (ShowDebug) engine::Debug::LogWarning("{0} - предмет с таким ID уже сеществует. Пытаюсь переполучить ID.",
+                                                 name);
         GenerateID(item);
     }
     if (!Taken(item->ID)) {
         Items[item->ID] = item;
-        if (ShowDebug) engine::Debug::Log(std::to_string(item->ID) + " Added item name : " + name);
+        if (ShowDebug) engine::Debug::Log("{0} Added item name : {1}", item->ID, name);
         return true;
     }
-    if (ShowDebug) engine::Debug::LogError(name + " не добавлен. Предмет с таким ID уже сеществует.");
+    if (ShowDebug) engine::Debug::LogError("{0} не добавлен. Предмет с таким ID уже сеществует.", name);
     return false;
 }
 
 GameItem* ItemsManager::GetItem(int id) {
     if (ShowDebug)
         for (const auto& [key, item] : Items)
-            engine::Debug::Log(std::to_string(key) + " " + (item ? item->gameObject()->name() : std::string("<destroyed>")));
+            engine::Debug::Log("{0} {1}", key, (item ? item->gameObject()->name() : std::string("<destroyed>")));
     auto it = Items.find(id);
     return it == Items.end() ? nullptr : it->second.get();
 }

@@ -35,8 +35,8 @@ void LevelManager::AddExperience(int exp, bool useVIPmult) {
         bonus = false;
         if (ExpForNextLevel <= 0) {
             // A curve without steps would level up forever.
-            engine::Debug::LogError("LevelManager: the experience for the next level is " + std::to_string(ExpForNextLevel) +
-                                    "; no level is gained");
+            engine::Debug::LogError("LevelManager: the experience for the next level is {0}; no level is gained",
+                                    ExpForNextLevel);
             return;
         }
         if (PlayerInfoManager::Experience() < ExpForNextLevel) return;
@@ -55,7 +55,7 @@ void LevelManager::LevelUp() {
     const int level = PlayerInfoManager::Level();
     if (auto* hub = Missions::GameEventManager::Registered()) hub->Event->GetLevelEvent(level);
     OnLevelUpAction.Invoke();
-    if (GameManager::ShowDebugs) engine::Debug::Log("new lvl: " + std::to_string(level));
+    if (GameManager::ShowDebugs) engine::Debug::Log("new lvl: {0}", level);
 }
 
 }  // namespace Economy

@@ -67,9 +67,8 @@ void LoadTable(BoughtItemsTable& table, const std::string& keysKey, const std::s
         }
     }
     if (skipped > 0 || keys != values)
-        engine::Debug::LogWarning("ShopManager: the owned-item arrays " + keysKey + " (" + std::to_string(keys) + ") and " +
-                                  valuesKey + " (" + std::to_string(values) + ") do not pair up; " + std::to_string(kept) +
-                                  " entries kept, " + std::to_string(skipped) + " skipped");
+        engine::Debug::LogWarning("ShopManager: the owned-item arrays {0} ({1}) and {2} ({3}) do not pair up; {4} "
+                                  "entries kept, {5} skipped", keysKey, keys, valuesKey, values, kept, skipped);
 }
 
 void SaveTable(const BoughtItemsTable& table, const std::string& keysKey, const std::string& valuesKey) {
@@ -201,7 +200,7 @@ void ShopManager::Buy(GameItem* item) {
         engine::Debug::LogWarning("ShopManager: no item is selected; nothing is bought");
         return;
     }
-    if (ShowDebug) engine::Debug::Log("try buy item " + NameOf(*item));
+    if (ShowDebug) engine::Debug::Log("try buy item {0}", NameOf(*item));
     const PlayerInfoType currency = item->ShopVariables.gemPrice ? PlayerInfoType::Gems : PlayerInfoType::Money;
     PlayerInfoManager* values = PlayerInfoManager::Instance();
     values->SetInfoValue(currency, SaturatedInt(static_cast<std::int64_t>(values->GetInfoValue(currency)) - SalePrice(item)));
@@ -257,7 +256,7 @@ void ShopManager::Reward(GameItem* item) {
         return;
     }
     if (!ItemAvailableForBuy(item)) {
-        engine::Debug::LogWarning("ShopManager: " + NameOf(*item) + " is no longer for sale; the reward is not granted");
+        engine::Debug::LogWarning("ShopManager: {0} is no longer for sale; the reward is not granted", NameOf(*item));
         return;
     }
     RaiseShopEvent();
@@ -422,7 +421,7 @@ void ShopManager::SelectItem(ShopItem* tile) {
         if (preview) preview->ShowItem(tile, false);
         selected = true;
     }
-    if (ShowDebug) engine::Debug::Log("item selected " + NameOf(*item));
+    if (ShowDebug) engine::Debug::Log("item selected {0}", NameOf(*item));
     if (item->ShopVariables.price == 0 && ItemAvailableForBuy(item)) Give(item, false);
     UpdateInfo();
 }

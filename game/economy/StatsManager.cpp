@@ -50,8 +50,8 @@ void StatsManager::UpdateSpentPoints() {
         const int last = std::max(0, static_cast<int>(table.values.size()) - 1);
         const int level = std::clamp(stored, 0, last);
         if (level != stored)
-            engine::Debug::LogWarning("Stored level " + std::to_string(stored) + " of the stat " + engine::ToString(table.stat) +
-                                      " lies outside its table; level " + std::to_string(level) + " is used");
+            engine::Debug::LogWarning("Stored level {0} of the stat {1} lies outside its table; level {2} is used",
+                                      stored, engine::ToString(table.stat), level);
         table.SpentPoints = level;
     }
 }

@@ -147,7 +147,7 @@ GLuint Assets::LoadFile(const std::string& file, bool repeat, int filter) {
     stbi_set_flip_vertically_on_load(1);
     unsigned char* px = stbi_load(file.c_str(), &w, &h, &n, 4);
     if (!px) {
-        Debug::LogWarning("GL: the image \"" + file + "\" could not be read (" + stbi_failure_reason() + "); drawn white");
+        Debug::LogWarning("GL: the image \"{0}\" could not be read ({1}); drawn white", file, stbi_failure_reason());
         return 0;
     }
     GLuint id = 0;
@@ -241,7 +241,7 @@ GpuTarget* Assets::TargetFor(const RenderTexture& rt) {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depth);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        Debug::LogError("GL: the render texture \"" + rt.name + "\" cannot be drawn into");
+        Debug::LogError("GL: the render texture \"{0}\" cannot be drawn into", rt.name);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return &t;
 }

@@ -790,8 +790,7 @@ bool GlRenderBackend::Capture(const std::string& path, int superSize) {
         glDeleteTextures(1, &color);
         glDeleteRenderbuffers(1, &depthRb);
         if (!complete) {
-            Debug::LogError("Screenshot not written (no framebuffer of " + std::to_string(w) + " x " + std::to_string(h) +
-                            "): " + path);
+            Debug::LogError("Screenshot not written (no framebuffer of {0} x {1}): {2}", w, h, path);
             return false;
         }
     }
@@ -803,7 +802,7 @@ bool GlRenderBackend::Capture(const std::string& path, int superSize) {
     // PNG rows run from the top.
     stbi_flip_vertically_on_write(1);
     if (!stbi_write_png(path.c_str(), w, h, 4, px.data(), w * 4)) {
-        Debug::LogError("Screenshot not written (the file cannot be written): " + path);
+        Debug::LogError("Screenshot not written (the file cannot be written): {0}", path);
         return false;
     }
     return true;

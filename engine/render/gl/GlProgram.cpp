@@ -19,8 +19,8 @@ GLuint Compile(GLenum type, const std::string& src, const std::string& name) {
         glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
         std::vector<char> log(static_cast<std::size_t>(std::max(len, 1)));
         glGetShaderInfoLog(s, len, nullptr, log.data());
-        Debug::LogError("GL: shader " + name + (type == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") +
-                        " does not compile: " + log.data());
+        Debug::LogError("GL: shader {0}{1} does not compile: {2}",
+                        name, (type == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)"), log.data());
         glDeleteShader(s);
         return 0;
     }
@@ -52,7 +52,7 @@ bool Program::Build(const std::string& name, const std::string& vertex, const st
         glGetProgramiv(p, GL_INFO_LOG_LENGTH, &len);
         std::vector<char> log(static_cast<std::size_t>(std::max(len, 1)));
         glGetProgramInfoLog(p, len, nullptr, log.data());
-        Debug::LogError("GL: shader " + name + " does not link: " + log.data());
+        Debug::LogError("GL: shader {0} does not link: {1}", name, log.data());
         glDeleteProgram(p);
         return false;
     }

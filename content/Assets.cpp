@@ -60,7 +60,7 @@ std::shared_ptr<engine::Texture2D> Generate(const std::string& name) {
             } else if (name == "Sidewalk") {
                 // 1 m slabs (16 pixels) with darker joints.
                 const bool joint = x % 16 == 0 || y % 16 == 0;
-                const float v = joint ? 0.55f : 0.72f + 0.05f * g;
+                const float v = joint ? 0.5f : 0.64f + 0.05f * g;
                 c = {v, v, v * 0.97f, 1};
             } else if (name == "Grass") {
                 c = {0.22f + 0.08f * g, 0.48f + 0.12f * g, 0.18f, 1};

@@ -14,8 +14,10 @@
 #include "engine/navigation/NavigationAll.h"
 #include "engine/physics/PhysicsAll.h"
 #include "engine/platform/Resources.h"
+#include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneAll.h"
 
@@ -154,7 +156,7 @@ std::shared_ptr<engine::Material> SceneryMaterial(const std::string& name) {
         {"SignalAmber", {0.95f, 0.65f, 0.1f, 1}}, {"SignalGreen", {0.1f, 0.8f, 0.3f, 1}}, {"Wood", {0.5f, 0.33f, 0.18f, 1}},
         {"BinGreen", {0.15f, 0.4f, 0.2f, 1}},    {"HydrantRed", {0.8f, 0.12f, 0.1f, 1}}, {"Trunk", {0.38f, 0.26f, 0.15f, 1}},
         {"Leaves", {0.2f, 0.5f, 0.2f, 1}},       {"KioskWall", {0.9f, 0.8f, 0.55f, 1}}, {"KioskRoof", {0.7f, 0.2f, 0.15f, 1}},
-        {"MetroSign", {0.1f, 0.3f, 0.8f, 1}},    {"QuayWall", {0.45f, 0.43f, 0.4f, 1}},
+        {"MetroSign", {0.1f, 0.3f, 0.8f, 1}},    {"QuayWall", {0.45f, 0.43f, 0.4f, 1}},   {"Ramp", {0.85f, 0.55f, 0.15f, 1}},
     };
     static const Color facades[6] = {{0.85f, 0.78f, 0.68f, 1}, {0.7f, 0.75f, 0.82f, 1}, {0.82f, 0.6f, 0.5f, 1},
                                      {0.6f, 0.66f, 0.6f, 1},   {0.9f, 0.88f, 0.8f, 1},  {0.55f, 0.55f, 0.6f, 1}};
@@ -432,7 +434,7 @@ BuiltCity BuildCity(const Layout& layout, engine::Scene* scene, bool navigation)
         AddCollider(*go, {0, 0, 0}, s.size);
         ++built.colliderCount;
         if (p.kind == PropKind::Ramp) {
-            assets::AddVisual(*go, "RampGeo", assets::Shape::Cube, SceneryMaterial("Concrete"), {0, 0, 0}, s.size);
+            assets::AddVisual(*go, "RampGeo", assets::Shape::Cube, SceneryMaterial("Ramp"), {0, 0, 0}, s.size);
         }
         PropScenery(p, scenery);
     }
@@ -462,6 +464,22 @@ BuiltCity BuildCity(const Layout& layout, engine::Scene* scene, bool navigation)
         go->AddComponent<engine::MeshFilter>()->SetSharedMesh(builder.Build(name));
         go->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(SceneryMaterial(name));
     }
+
+    // Daylight: a sun from the south-west, a sky-coloured ambient and haze toward the city's edge.
+    auto* sun = Child(nullptr, "Sun");
+    sun->transform()->SetRotation(engine::Quat::Euler(50, 35, 0));
+    auto* light = sun->AddComponent<engine::Light>();
+    light->type = engine::LightType::Directional;
+    light->color = {1, 0.96f, 0.88f, 1};
+    light->intensity = 1.0f;
+    light->shadows = engine::LightShadows::Soft;
+    auto& look = engine::RenderSettings::Current();
+    look.ambientLight = {0.4f, 0.44f, 0.52f, 1};
+    look.fog = true;
+    look.fogMode = engine::FogMode::Linear;
+    look.fogColor = {0.62f, 0.72f, 0.85f, 1};
+    look.fogStartDistance = 250;
+    look.fogEndDistance = 1200;
 
     // Anchors: named empty objects, grouped.
     auto* anchors = Child(nullptr, "Anchors");

@@ -19,6 +19,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
 #include "engine/scene/SceneAll.h"
 
 namespace content::city {
@@ -480,6 +481,12 @@ BuiltCity BuildCity(const Layout& layout, engine::Scene* scene, bool navigation)
     look.fogColor = {0.62f, 0.72f, 0.85f, 1};
     look.fogStartDistance = 250;
     look.fogEndDistance = 1200;
+    // A sky in the haze's colour, so the city's far edge melts into it.
+    auto sky = std::make_shared<engine::Material>(engine::Shader::Find("Skybox/6 Sided"));
+    sky->name = "CitySky";
+    sky->SetColor("_Tint", {0.5f, 0.58f, 0.7f, 1});
+    sky->SetFloat("_Exposure", 1.0f);
+    look.skybox = sky;
 
     // Anchors: named empty objects, grouped.
     auto* anchors = Child(nullptr, "Anchors");

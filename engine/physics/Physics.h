@@ -121,8 +121,9 @@ public:
     static bool GetIgnoreLayerCollision(int layer1, int layer2);
     static void ResetCollisionMatrix();
 
-    // Pushes transform edits made since the last step into the simulation now. Queries do this
-    // on their own once per hook pass (and whenever colliders or bodies were added or changed).
+    // Pushes transform edits made since the last sync into the simulation now. Queries do this on
+    // their own whenever a transform was written (or a collider or body added or changed) since
+    // the last sync, so they always see the scene as it is.
     static void SyncTransforms();
 
     // Rays.

@@ -190,10 +190,13 @@ void PhysicsWorld::CollectContacts() {
         if (!o0->isActive() && !o1->isActive()) continue;
         ColliderState *last0 = nullptr, *last1 = nullptr;
         std::uint32_t index = NoPair;
+        bool whole0, whole1;
+        ColliderState* w0 = ResolveWhole(o0, whole0);
+        ColliderState* w1 = ResolveWhole(o1, whole1);
         for (int k = 0; k < count; ++k) {
             const btManifoldPoint& pt = m->getContactPoint(k);
-            ColliderState* c0 = Resolve(o0, pt.m_index0);
-            ColliderState* c1 = Resolve(o1, pt.m_index1);
+            ColliderState* c0 = whole0 ? w0 : Resolve(o0, pt.m_index0);
+            ColliderState* c1 = whole1 ? w1 : Resolve(o1, pt.m_index1);
             if (!c0 || !c1 || c0 == c1) continue;
             bool trigger = c0->trigger || c1->trigger;
             float distance = pt.getDistance();

@@ -25,16 +25,26 @@ std::unique_ptr<HullGeometry> HullGeometry::Build(const std::vector<btScalar>& p
     glm::dvec3 centre(0);
     // The computer works on a grid and hands back rounded corners: each is taken back to the
     // input point it stands for.
+    bool indexed = hc.original_vertex_index.size() == hc.vertices.size();
+    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+    for (int k = 0; k < count; ++k) {
+        btVector3 p(points[3 * k], points[3 * k + 1], points[3 * k + 2]);
+        lo.setMin(p);
+        hi.setMax(p);
+    }
+    btScalar close = (hi - lo).length2() * 1e-6f;  // within a thousandth of the size
+    auto point = [&](int k) { return btVector3(points[3 * k], points[3 * k + 1], points[3 * k + 2]); };
     for (int i = 0; i < hc.vertices.size(); ++i) {
         const btVector3& v = hc.vertices[i];
-        int nearest = 0;
-        btScalar best = BT_LARGE_FLOAT;
-        for (int k = 0; k < count; ++k) {
-            btVector3 p(points[3 * k], points[3 * k + 1], points[3 * k + 2]);
-            btScalar d2 = (p - v).length2();
-            if (d2 < best) {
-                best = d2;
-                nearest = k;
+        int nearest = indexed ? hc.original_vertex_index[i] : -1;
+        if (nearest < 0 || nearest >= count || (point(nearest) - v).length2() > close) {
+            btScalar best = BT_LARGE_FLOAT;
+            for (int k = 0; k < count; ++k) {
+                btScalar d2 = (point(k) - v).length2();
+                if (d2 < best) {
+                    best = d2;
+                    nearest = k;
+                }
             }
         }
         const btScalar* p = &points[3 * static_cast<std::size_t>(nearest)];

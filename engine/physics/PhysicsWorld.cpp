@@ -164,6 +164,12 @@ ColliderState* PhysicsWorld::Resolve(const btCollisionObject* o, int index) {
     return index >= 0 && index < static_cast<int>(ch.size()) ? ch[index] : nullptr;
 }
 
+ColliderState* PhysicsWorld::ResolveWhole(const btCollisionObject* o, bool& whole) {
+    auto* ref = o ? static_cast<ObjectRef*>(o->getUserPointer()) : nullptr;
+    whole = !ref || ref->collider || !ref->body || ref->body->direct;
+    return whole ? Resolve(o, 0) : nullptr;
+}
+
 void PhysicsWorld::FilterContacts() {
     static const PhysicMaterial defaults;
     int n = dispatcher->getNumManifolds();
@@ -177,10 +183,13 @@ void PhysicsWorld::FilterContacts() {
         ColliderState *last0 = nullptr, *last1 = nullptr;
         bool keep = false;
         float friction = 0, restitution = 0;
+        bool whole0, whole1;
+        ColliderState* c0 = ResolveWhole(o0, whole0);
+        ColliderState* c1 = ResolveWhole(o1, whole1);
         for (int k = m->getNumContacts() - 1; k >= 0; --k) {
             btManifoldPoint& p = m->getContactPoint(k);
-            ColliderState* a = Resolve(o0, p.m_index0);
-            ColliderState* b = Resolve(o1, p.m_index1);
+            ColliderState* a = whole0 ? c0 : Resolve(o0, p.m_index0);
+            ColliderState* b = whole1 ? c1 : Resolve(o1, p.m_index1);
             if (a != last0 || b != last1 || !a) {
                 last0 = a;
                 last1 = b;
@@ -915,29 +924,31 @@ void PhysicsWorld::TakeMoved() {
     Transform::TakeChanged(changed_);
     if (changed_.empty()) return;
     ++syncMark_;
-    for (Transform* t : changed_) {
-        walk_.clear();
-        walk_.push_back(t);
-        while (!walk_.empty()) {
-            const Transform* u = walk_.back();
-            walk_.pop_back();
-            auto it = objectStates.find(u->gameObject());
-            if (it != objectStates.end()) {
-                ObjectStates& os = it->second;
-                if (os.body && os.body->movedMark != syncMark_) {
-                    os.body->movedMark = syncMark_;
-                    movedBodies_.push_back(os.body);
-                }
-                for (ColliderState* cs : os.colliders)
-                    if (cs->movedMark != syncMark_) {
-                        cs->movedMark = syncMark_;
-                        movedColliders_.push_back(cs);
-                    }
-            }
-            for (const Transform* ch : u->children()) walk_.push_back(ch);
-        }
-    }
+    for (Transform* t : changed_) MarkMoved(t);
     changed_.clear();
+}
+
+void PhysicsWorld::MarkMoved(const Transform* root) {
+    walk_.clear();
+    walk_.push_back(root);
+    while (!walk_.empty()) {
+        const Transform* u = walk_.back();
+        walk_.pop_back();
+        auto it = objectStates.find(u->gameObject());
+        if (it != objectStates.end()) {
+            ObjectStates& os = it->second;
+            if (os.body && os.body->movedMark != syncMark_) {
+                os.body->movedMark = syncMark_;
+                movedBodies_.push_back(os.body);
+            }
+            for (ColliderState* cs : os.colliders)
+                if (cs->movedMark != syncMark_) {
+                    cs->movedMark = syncMark_;
+                    movedColliders_.push_back(cs);
+                }
+        }
+        for (const Transform* ch : u->children()) walk_.push_back(ch);
+    }
 }
 
 void PhysicsWorld::SyncBodies(bool step, float dt) {
@@ -1146,9 +1157,11 @@ void PhysicsWorld::BodyAbove(BodyState& b) {
 }
 
 void PhysicsWorld::WriteBack() {
-    std::vector<BodyState*>& order = movedBodies_;  // free between syncs
+    std::vector<BodyState*>& order = writeOrder_;
     order.clear();
     woken_.clear();
+    // Nothing but this pass writes transforms between the step's sync and here.
+    bool clean = Transform::changeCount() == syncedChanges_;
     bool unsorted = false;
     auto add = [&](BodyState* b) {
         BodyAbove(*b);
@@ -1199,7 +1212,26 @@ void PhysicsWorld::WriteBack() {
         }
     }
     // Read back after every write, as the scene now holds them.
-    for (BodyState* b : order) b->synced = WorldPose(b->rb->transform());
+    for (BodyState* b : order) b->scenePose = b->synced = WorldPose(b->rb->transform());
+    if (clean) {
+        // These writes are synced already: only what rides on the bodies or hangs below them
+        // needs a look (their next sync would otherwise walk every body that moved).
+        Transform::TakeChanged(changed_);
+        changed_.clear();
+        syncedChanges_ = Transform::changeCount();
+        ++syncMark_;
+        for (BodyState* b : order) {
+            const Transform* t = b->rb->transform();
+            if (t->children().empty() && b->triggers.empty()) continue;
+            b->movedMark = syncMark_;
+            MarkMoved(t);
+        }
+        hierarchyChanged_ = false;
+        SyncBodies(false, 0);
+        for (ColliderState* cs : movedColliders_) SyncColliderPose(*cs);
+        movedColliders_.clear();
+        movedBodies_.clear();
+    }
     order.clear();
 }
 

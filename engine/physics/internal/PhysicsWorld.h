@@ -387,6 +387,9 @@ public:
     // collide, sets combined friction and bounce.
     void FilterContacts();
     static ColliderState* Resolve(const btCollisionObject* o, int index);
+    // The collider a Bullet object stands for whatever the contact's part (whole = true), or
+    // null with whole = false for a compound, whose contacts name their child.
+    static ColliderState* ResolveWhole(const btCollisionObject* o, bool& whole);
 
     // State.
     Roster<ColliderState> colliders;  // shaped colliders, by seq
@@ -409,6 +412,7 @@ private:
     // Sync (PhysicsWorld.cpp).
     void Sync(bool step, float dt);
     void TakeMoved();
+    void MarkMoved(const Transform* root);
     void QueueStructure(ColliderState& cs);
     void UnqueueStructure(ColliderState& cs);
     void QueueSubtree(const Transform* root);
@@ -508,6 +512,7 @@ private:
     std::vector<const Transform*> walk_;
     std::vector<ColliderState*> movedColliders_;
     std::vector<BodyState*> movedBodies_;
+    std::vector<BodyState*> writeOrder_;
     std::vector<BodyState*> moveRequests;  // kinematic bodies with a MovePosition/Rotation waiting
     std::vector<BodyState*> kinematicsToStep_;  // kinematic bodies moved since the last step
     std::vector<BodyState*> pendingForces_;     // bodies with forces waiting for the step

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <tuple>
 
 #include "tests/engine/physics/PhysicsFixture.h"
 
@@ -455,4 +456,29 @@ TEST_F(Queries, QueriesInAHookSeeNewParentsScalesAndSwitches) {
     const std::vector<std::string> expected = {"Door 9.000",     "Door@body 9.000", "Door 9.000",
                                                "Sign 8.500",     "none",            "Lamp 9.000"};
     EXPECT_EQ(seen, expected);
+}
+
+TEST_F(Queries, WhatRidesOnAFallingBodyIsFoundWhereTheBodyTookIt) {
+    // A falling ball carries a trigger on its own object, a sensor trigger on a child and a
+    // kinematic paddle on another child; after each step rays find all three where the ball is.
+    auto* ball = Ball("Ball", {0, 20, 0});
+    auto* own = ball->AddComponent<BoxCollider>();
+    own->SetIsTrigger(true);
+    own->SetSize({3, 0.2f, 3});
+    auto* sensor = Trigger("Sensor", {0, 20, 5}, {1, 1, 1});
+    sensor->transform()->SetParent(ball->transform());
+    auto* paddle = Box("Paddle", {0, 20, 10}, {1, 1, 1}, 1);
+    Body(paddle)->SetIsKinematic(true);
+    paddle->transform()->SetParent(ball->transform());
+    for (int i = 0; i < 30; ++i) {
+        Frame();
+        float y = ball->transform()->position().y;
+        ASSERT_LT(y, 20 - 0.001f * i);
+        for (auto [name, z, top] : {std::tuple{"Ball", 0.0f, 0.5f}, {"Sensor", 5.0f, 0.5f}, {"Paddle", 10.0f, 0.5f}}) {
+            RaycastHit hit;
+            ASSERT_TRUE(Physics::Raycast({z == 0 ? 1.2f : 0, y + 5, z}, Vec3::down, hit, 10)) << name << " step " << i;
+            EXPECT_EQ(NameOf(hit), name) << "step " << i;
+            EXPECT_NEAR(hit.point.y, y + (z == 0 ? 0.1f : top), 1e-3f) << name << " step " << i;
+        }
+    }
 }

@@ -306,6 +306,12 @@ TEST_F(Queries, CastsAreExactPerShapeAndOnLargeGround) {
         EXPECT_NEAR(hit.distance, p.y + 100, 1e-3f);
         ASSERT_TRUE(Physics::SphereCast(p + Vector3(0, 1, 0), 0.25f, {0, -1, 0}, hit, 2)) << "probe " << i;
         EXPECT_NEAR(hit.distance, p.y + 100 + 0.75f, 1e-3f);
+        ASSERT_TRUE(Physics::CapsuleCast(p + Vector3(0, 1, 0), p + Vector3(0, 2, 0), 0.25f, {0, -1, 0}, hit, 2))
+            << "probe " << i;
+        EXPECT_NEAR(hit.distance, p.y + 100 + 0.75f, 1e-3f) << "probe " << i;
+        ASSERT_TRUE(Physics::CapsuleCast(p + Vector3(-0.5f, 1, 0), p + Vector3(0.5f, 1, 0), 0.25f, {0, -1, 0}, hit, 2))
+            << "probe " << i;
+        EXPECT_NEAR(hit.distance, p.y + 100 + 0.75f, 1e-3f) << "lying, probe " << i;
     }
 }
 

@@ -25,12 +25,12 @@ class OrderedMap {
 public:
     using Entry = std::pair<std::string, V>;
     V* Find(const std::string& key) {
-        for (auto& e : entries_)
+        for (auto& e : entries)
             if (e.first == key) return &e.second;
         return nullptr;
     }
     const V* Find(const std::string& key) const {
-        for (const auto& e : entries_)
+        for (const auto& e : entries)
             if (e.first == key) return &e.second;
         return nullptr;
     }
@@ -41,23 +41,23 @@ public:
     V& At(const std::string& key);
     const V& At(const std::string& key) const;
     bool Remove(const std::string& key) {
-        for (auto it = entries_.begin(); it != entries_.end(); ++it)
+        for (auto it = entries.begin(); it != entries.end(); ++it)
             if (it->first == key) {
-                entries_.erase(it);
+                entries.erase(it);
                 return true;
             }
         return false;
     }
-    void Clear() { entries_.clear(); }
-    std::size_t size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
-    auto begin() { return entries_.begin(); }
-    auto end() { return entries_.end(); }
-    auto begin() const { return entries_.begin(); }
-    auto end() const { return entries_.end(); }
+    void Clear() { entries.clear(); }
+    std::size_t size() const { return entries.size(); }
+    bool empty() const { return entries.empty(); }
+    auto begin() { return entries.begin(); }
+    auto end() { return entries.end(); }
+    auto begin() const { return entries.begin(); }
+    auto end() const { return entries.end(); }
 
 private:
-    std::vector<Entry> entries_;
+    std::vector<Entry> entries;
 };
 
 [[noreturn]] void ThrowDuplicateKey(const std::string& key);
@@ -66,8 +66,8 @@ private:
 template <class V>
 V& OrderedMap<V>::Add(const std::string& key, V value) {
     if (Contains(key)) ThrowDuplicateKey(key);
-    entries_.emplace_back(key, std::move(value));
-    return entries_.back().second;
+    entries.emplace_back(key, std::move(value));
+    return entries.back().second;
 }
 template <class V>
 V& OrderedMap<V>::At(const std::string& key) {

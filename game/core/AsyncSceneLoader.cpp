@@ -46,11 +46,11 @@ AsyncSceneLoader::Layout AsyncSceneLoader::ComputeLayout(int width, int height, 
 }
 
 void AsyncSceneLoader::LoadScene(const std::string& sceneName) {
-    loading_ = true;
-    spinnerTexture_ = CopyOut(Spinner);
-    backTexture_ = CopyOut(Back);
-    barTexture_ = CopyOut(Bar);
-    InvokeRepeating([this] { angle_ -= 5; }, 0.5f, 0.1f);
+    loading = true;
+    spinnerTexture = CopyOut(Spinner);
+    backTexture = CopyOut(Back);
+    barTexture = CopyOut(Bar);
+    InvokeRepeating([this] { angle -= 5; }, 0.5f, 0.1f);
     StartCoroutine(LoadRoutine(sceneName));
 }
 
@@ -58,21 +58,21 @@ engine::Coroutine AsyncSceneLoader::LoadRoutine(std::string sceneName) {
     co_await engine::WaitForSeconds(0.5f);
     std::shared_ptr<engine::AsyncOperation> op = engine::SceneManager::LoadSceneAsync(sceneName);
     while (op && !op->isDone()) {
-        progress_ = op->progress();
+        progress = op->progress();
         co_await engine::NextFrame{};
     }
-    if (op) progress_ = op->progress();
-    loading_ = false;
+    if (op) progress = op->progress();
+    loading = false;
 }
 
 void AsyncSceneLoader::OnGUI() {
-    if (!loading_) return;
-    const Layout l = ComputeLayout(engine::Screen::width(), engine::Screen::height(), progress_, angle_);
-    engine::GUI::DrawTexture(l.Back, ForGui(backTexture_));
-    engine::GUI::DrawTexture(l.Bar, ForGui(barTexture_));
+    if (!loading) return;
+    const Layout l = ComputeLayout(engine::Screen::width(), engine::Screen::height(), progress, angle);
+    engine::GUI::DrawTexture(l.Back, ForGui(backTexture));
+    engine::GUI::DrawTexture(l.Bar, ForGui(barTexture));
     const engine::Matrix4x4 saved = engine::GUI::matrix();
     engine::GUIUtility::RotateAroundPivot(l.SpinnerAngle, l.SpinnerPivot);
-    engine::GUI::DrawTexture(l.Spinner, ForGui(spinnerTexture_));
+    engine::GUI::DrawTexture(l.Spinner, ForGui(spinnerTexture));
     engine::GUI::SetMatrix(saved);
 }
 

@@ -30,25 +30,25 @@ public:
     // Starts the loading screen, then the background load of `sceneName` 0.5 s later.
     void LoadScene(const std::string& sceneName);
 
-    bool loading() const { return loading_; }
-    float progress() const { return progress_; }
-    float angle() const { return angle_; }
+    bool Loading() const { return loading; }
+    float Progress() const { return progress; }
+    float Angle() const { return angle; }
     // The sprites' pixels copied out of the atlas when loading starts (null before).
-    const std::shared_ptr<engine::Texture2D>& SpinnerTexture() const { return spinnerTexture_; }
-    const std::shared_ptr<engine::Texture2D>& BackTexture() const { return backTexture_; }
-    const std::shared_ptr<engine::Texture2D>& BarTexture() const { return barTexture_; }
+    const std::shared_ptr<engine::Texture2D>& SpinnerTexture() const { return spinnerTexture; }
+    const std::shared_ptr<engine::Texture2D>& BackTexture() const { return backTexture; }
+    const std::shared_ptr<engine::Texture2D>& BarTexture() const { return barTexture; }
 
     void OnGUI() override;
 
 private:
     engine::Coroutine LoadRoutine(std::string sceneName);
 
-    std::shared_ptr<engine::Texture2D> spinnerTexture_;
-    std::shared_ptr<engine::Texture2D> backTexture_;
-    std::shared_ptr<engine::Texture2D> barTexture_;
-    float progress_ = 0;
-    bool loading_ = false;
-    float angle_ = 0;
+    std::shared_ptr<engine::Texture2D> spinnerTexture;
+    std::shared_ptr<engine::Texture2D> backTexture;
+    std::shared_ptr<engine::Texture2D> barTexture;
+    float progress = 0;
+    bool loading = false;
+    float angle = 0;
 };
 
 }  // namespace Game

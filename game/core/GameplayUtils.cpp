@@ -11,8 +11,6 @@
 
 namespace Game {
 
-float GameplayUtils::_currentTimeScale = 1.0f;
-
 void GameplayUtils::PauseGame() {
     if (engine::Time::timeScale() > 0) _currentTimeScale = engine::Time::timeScale();
     engine::Time::SetTimeScale(0);

@@ -21,7 +21,7 @@ public:
     static std::string PerformScreenshot(int superSize = 1);
 
 private:
-    static float _currentTimeScale;
+    static inline float _currentTimeScale = 1.0f;
 };
 
 }  // namespace Game

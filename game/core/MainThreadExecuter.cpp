@@ -3,19 +3,19 @@
 namespace Game {
 
 void MainThreadExecuter::Run(Runnable action) {
-    if (action) queue_.push_back(std::move(action));
+    if (action) queue.push_back(std::move(action));
 }
 
 void MainThreadExecuter::Awake() {
     if (!instance.Register(this)) return;  // a later executer destroys its own object
     engine::DontDestroyOnLoad(gameObject());
-    queue_.clear();
+    queue.clear();
 }
 
 void MainThreadExecuter::Update() {
-    for (int i = 0; i < RunsPerFrame && !queue_.empty(); ++i) {
-        Runnable action = std::move(queue_.front());
-        queue_.pop_front();
+    for (int i = 0; i < RunsPerFrame && !queue.empty(); ++i) {
+        Runnable action = std::move(queue.front());
+        queue.pop_front();
         action();
     }
 }

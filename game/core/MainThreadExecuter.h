@@ -22,7 +22,7 @@ public:
 
     // Queues an action (main thread only; no locking).
     void Run(Runnable action);
-    std::size_t QueuedCount() const { return queue_.size(); }
+    std::size_t QueuedCount() const { return queue.size(); }
 
 protected:
     void Awake() override;
@@ -32,7 +32,7 @@ protected:
 private:
     static inline engine::SceneSingleton<MainThreadExecuter> instance{
         {.missing = engine::WhenMissing::ReturnNull, .second = engine::WhenSecond::DestroyNewcomer}};
-    std::deque<Runnable> queue_;
+    std::deque<Runnable> queue;
 };
 
 }  // namespace Game

@@ -96,7 +96,7 @@ TEST_F(SceneFlowTest, LoadThroughTheLoadingScreen) {
 
     c->Load();
     Run(0.6f);  // past the controller's delay
-    ASSERT_TRUE(loader->loading());
+    ASSERT_TRUE(loader->Loading());
     ASSERT_TRUE(loader->SpinnerTexture());
     EXPECT_EQ(loader->SpinnerTexture()->width(), 16);
     EXPECT_EQ(loader->SpinnerTexture()->GetPixel(3, 3), loader->Spinner->texture()->GetPixel(35, 3));
@@ -154,11 +154,11 @@ TEST_F(SceneFlowTest, TheLoadingScreenDrawsOnlyWhileLoading) {
     EXPECT_EQ(drawn, (std::vector<engine::Rect>{l.Back, l.Bar, l.Spinner}));
 
     Run(0.42f);
-    EXPECT_EQ(loader->angle(), 0);
-    EXPECT_TRUE(loader->loading());
+    EXPECT_EQ(loader->Angle(), 0);
+    EXPECT_TRUE(loader->Loading());
     Run(0.3f);  // turns 0.5 s after the start, then every 0.1 s; the unknown scene ends the load
-    EXPECT_EQ(loader->angle(), -15);
-    EXPECT_FALSE(loader->loading());
+    EXPECT_EQ(loader->Angle(), -15);
+    EXPECT_FALSE(loader->Loading());
     Frame();
     EXPECT_TRUE(engine::GUI::DrawLog().empty());
 }

@@ -66,13 +66,50 @@ std::shared_ptr<Texture2D> MakeParticleTexture() {
     return t;
 }
 
+// Per-frame vertex data, written at rising offsets into one of three buffers in turn: a frame
+// neither waits for the driver to finish with the buffer nor gets fresh memory for it (which on
+// software GL costs page faults on every upload).
+class StreamArena {
+public:
+    void Init() { glGenBuffers(3, vbo_); }
+    void Release() { glDeleteBuffers(3, vbo_); }
+    void BeginFrame() {
+        slot_ = (slot_ + 1) % 3;
+        used_ = 0;
+    }
+    // Copies the bytes in and leaves the buffer bound to GL_ARRAY_BUFFER; returns their offset.
+    std::size_t Write(const void* data, std::size_t bytes) {
+        glBindBuffer(GL_ARRAY_BUFFER, vbo_[slot_]);
+        used_ = (used_ + 15) & ~static_cast<std::size_t>(15);
+        if (used_ + bytes > capacity_[slot_]) {
+            // Grown storage: what this frame drew from the old one keeps it.
+            capacity_[slot_] = std::max({capacity_[slot_] * 2, bytes, static_cast<std::size_t>(1) << 20});
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_[slot_]), nullptr, GL_DYNAMIC_DRAW);
+            used_ = 0;
+        }
+        if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(used_), static_cast<GLsizeiptr>(bytes), data);
+        std::size_t at = used_;
+        used_ += bytes;
+        return at;
+    }
+    GLuint buffer() const { return vbo_[slot_]; }
+
+private:
+    GLuint vbo_[3] = {};
+    std::size_t capacity_[3] = {};
+    std::size_t used_ = 0;
+    int slot_ = 0;
+};
+
 }  // namespace
 
 struct GlRenderBackend::Impl : gl::UiDrawer {
     gl::Assets assets;
     Program mesh, depth, sprite, sky;
     bool ok = false;
-    GLuint instanceVbo = 0, spriteVao = 0, spriteVbo = 0, skyVao = 0;
+    StreamArena instanceData, spriteData;
+    std::size_t instanceBase = 0;  // byte offset of the last upload's instances
+    GLuint spriteVao = 0, skyVao = 0;
     GLuint shadowFbo = 0, shadowTex = 0;
     int shadowSize = 0;
     int frameNo = 0;
@@ -107,18 +144,11 @@ struct GlRenderBackend::Impl : gl::UiDrawer {
              depth.Build("depth", gl::shaders::kDepthVertex, gl::shaders::kDepthFragment) &&
              sprite.Build("sprite", gl::shaders::kSpriteVertex, gl::shaders::kSpriteFragment) &&
              sky.Build("sky", gl::shaders::kSkyVertex, gl::shaders::kSkyFragment);
-        glGenBuffers(1, &instanceVbo);
+        instanceData.Init();
+        spriteData.Init();
         glGenVertexArrays(1, &spriteVao);
-        glGenBuffers(1, &spriteVbo);
         glBindVertexArray(spriteVao);
-        glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
-        const GLsizei stride = sizeof(gl::SpriteVertex);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(gl::SpriteVertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(gl::SpriteVertex, uv)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(gl::SpriteVertex, color)));
+        for (int i = 0; i < 3; ++i) glEnableVertexAttribArray(i);
         glBindVertexArray(0);
         glGenVertexArrays(1, &skyVao);
         sprite.Use();
@@ -129,9 +159,9 @@ struct GlRenderBackend::Impl : gl::UiDrawer {
     }
 
     ~Impl() {
-        glDeleteBuffers(1, &instanceVbo);
+        instanceData.Release();
+        spriteData.Release();
         glDeleteVertexArrays(1, &spriteVao);
-        glDeleteBuffers(1, &spriteVbo);
         glDeleteVertexArrays(1, &skyVao);
         if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
         if (shadowTex) glDeleteTextures(1, &shadowTex);
@@ -163,17 +193,15 @@ struct GlRenderBackend::Impl : gl::UiDrawer {
                 instances.push_back(g);
             }
         }
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(GpuInstance)), instances.data(),
-                     GL_STREAM_DRAW);
+        instanceBase = instanceData.Write(instances.data(), instances.size() * sizeof(GpuInstance));
         return first;
     }
 
     void DrawInstanced(const GpuMesh& gm, std::size_t first, std::size_t count) {
         glBindVertexArray(gm.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceData.buffer());
         const GLsizei stride = sizeof(GpuInstance);
-        const std::size_t base = first * sizeof(GpuInstance);
+        const std::size_t base = instanceBase + first * sizeof(GpuInstance);
         for (int i = 0; i < 4; ++i) {
             glEnableVertexAttribArray(4 + i);
             glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + 16 * i));
@@ -196,7 +224,7 @@ struct GlRenderBackend::Impl : gl::UiDrawer {
     void UseMeshProgram() {
         mesh.Use();
         mesh.Set("uViewProj", v.viewProj);
-        mesh.Set("uView", v.view);
+        mesh.Set("uViewDepth", Vector4(v.view[0][2], v.view[1][2], v.view[2][2], v.view[3][2]));
         mesh.Set("uShadowMatrix", shadowMatrix);
         mesh.Set("uAmbient", Vector3(lights.ambient.r, lights.ambient.g, lights.ambient.b));
         if (lights.main) {
@@ -348,12 +376,20 @@ struct GlRenderBackend::Impl : gl::UiDrawer {
         SetFog(sprite, fog);
     }
 
+    // Points the sprite program's attributes at vertices just written to the sprite arena.
+    void BindSpriteVertices(std::size_t at) {
+        glBindVertexArray(spriteVao);
+        glBindBuffer(GL_ARRAY_BUFFER, spriteData.buffer());
+        const GLsizei stride = sizeof(gl::SpriteVertex);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(at + offsetof(gl::SpriteVertex, position)));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(at + offsetof(gl::SpriteVertex, uv)));
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<void*>(at + offsetof(gl::SpriteVertex, color)));
+    }
+
     void Flush() override {
         if (pending.verts.empty()) return;
-        glBindVertexArray(spriteVao);
-        glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pending.verts.size() * sizeof(gl::SpriteVertex)),
-                     pending.verts.data(), GL_STREAM_DRAW);
+        BindSpriteVertices(spriteData.Write(pending.verts.data(), pending.verts.size() * sizeof(gl::SpriteVertex)));
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, pending.texture ? pending.texture : assets.White());
         sprite.Set("uCoverage", pending.coverage);
@@ -507,13 +543,16 @@ struct GlRenderBackend::Impl : gl::UiDrawer {
         sky.Set("uInvViewProj", glm::inverse(v.viewProj));
         sky.Set("uTint", skyMat.HasProperty("_Tint") ? skyMat.GetColor("_Tint") : Color(0.5f, 0.5f, 0.5f, 0.5f));
         sky.Set("uExposure", skyMat.HasProperty("_Exposure") ? skyMat.GetFloat("_Exposure") : 1.0f);
-        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);  // at the far plane: where nothing was drawn
         glDepthMask(GL_FALSE);
         glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
         glBindVertexArray(skyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++stats.drawCalls;
         glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
     }
 
     void DrawDebug(RenderSystem& rs) {
@@ -544,16 +583,13 @@ struct GlRenderBackend::Impl : gl::UiDrawer {
         UseSpriteProgram(false);
         sprite.Set("uCoverage", 0);
         glBindTexture(GL_TEXTURE_2D, assets.White());
-        glBindVertexArray(spriteVao);
-        glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
         glEnable(GL_BLEND);
         for (int pass = 0; pass < 2; ++pass) {
             auto& verts = pass == 0 ? tested : untested;
             if (verts.empty()) continue;
             if (pass == 0) glEnable(GL_DEPTH_TEST);
             else glDisable(GL_DEPTH_TEST);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(gl::SpriteVertex)), verts.data(),
-                         GL_STREAM_DRAW);
+            BindSpriteVertices(spriteData.Write(verts.data(), verts.size() * sizeof(gl::SpriteVertex)));
             glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(verts.size()));
             ++stats.drawCalls;
         }
@@ -608,7 +644,6 @@ struct GlRenderBackend::Impl : gl::UiDrawer {
             case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT); break;
             case CameraClearFlags::Nothing: break;
         }
-        if (cam.clearFlags == CameraClearFlags::Skybox && rs.renderSettings.skybox) DrawSky(cam, *rs.renderSettings.skybox);
 
         // Canvases this camera draws, with their depth along its view.
         std::vector<std::pair<const void*, float>> canvases;
@@ -631,6 +666,8 @@ struct GlRenderBackend::Impl : gl::UiDrawer {
         glFrontFace(GL_CW);  // clockwise triangles face the viewer in the left-handed world
         UseMeshProgram();
         DrawBatches(list.opaque);
+        // The sky after the opaque surfaces: only the pixels they left open are shaded.
+        if (cam.clearFlags == CameraClearFlags::Skybox && rs.renderSettings.skybox) DrawSky(cam, *rs.renderSettings.skybox);
 
         // Sorted: back to front with blending, depth tested but not written.
         glEnable(GL_BLEND);
@@ -706,6 +743,8 @@ struct GlRenderBackend::Impl : gl::UiDrawer {
         RenderSystem& rs = RenderSystem::Get();
         stats = RenderFrameStats();
         assets.BeginFrame(++frameNo);
+        instanceData.BeginFrame();
+        spriteData.BeginFrame();
         PrepareFrame(rs, frame);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glViewport(0, 0, w, h);

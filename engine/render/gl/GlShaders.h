@@ -5,6 +5,9 @@
 
 namespace engine::gl::shaders {
 
+// The vertex stage does the least it can: on software GL it runs on the application's thread
+// while fragments are shaded in parallel, so view depth and shadow coordinates are worked out
+// per fragment from the world position.
 inline constexpr const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -18,29 +21,20 @@ layout(location = 8) in vec4 iColor;
 layout(location = 9) in vec4 iUVST;
 layout(location = 10) in float iReceive;
 uniform mat4 uViewProj;
-uniform mat4 uView;
-uniform mat4 uShadowMatrix;
-uniform int uShadow;
 out vec3 vWorld;
 out vec3 vNormal;
-out vec2 vUV;
+out vec3 vUV;  // uv, and whether the surface receives shadows
 out vec4 vColor;
-out float vDepth;
-out vec4 vShadow;
-out float vReceive;
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec4 w = m * vec4(aPos, 1.0);
     vWorld = w.xyz;
     // The inverse transpose of a rotation-and-scale matrix: its columns divided by their squared
     // lengths (exact without shear, and far cheaper per vertex than an inverse).
-    vec3 c0 = m[0].xyz, c1 = m[1].xyz, c2 = m[2].xyz;
+    vec3 c0 = iM0.xyz, c1 = iM1.xyz, c2 = iM2.xyz;
     vNormal = mat3(c0 / max(dot(c0, c0), 1e-12), c1 / max(dot(c1, c1), 1e-12), c2 / max(dot(c2, c2), 1e-12)) * aNormal;
-    vUV = aUV * iUVST.xy + iUVST.zw;
+    vUV = vec3(aUV * iUVST.xy + iUVST.zw, iReceive);
     vColor = aColor * iColor;
-    vDepth = (uView * w).z;
-    vShadow = uShadow > 0 ? uShadowMatrix * w : vec4(0.0);
-    vReceive = iReceive;
     gl_Position = uViewProj * w;
 }
 )";
@@ -62,11 +56,10 @@ void main() {
 inline constexpr const char* kMeshFragment = "#version 330 core\n" SKYLINE_FOG_GLSL R"(
 in vec3 vWorld;
 in vec3 vNormal;
-in vec2 vUV;
+in vec3 vUV;
 in vec4 vColor;
-in float vDepth;
-in vec4 vShadow;
-in float vReceive;
+uniform vec4 uViewDepth;  // the view matrix's depth row
+uniform mat4 uShadowMatrix;
 uniform sampler2D uTex;
 uniform int uLit;
 uniform vec3 uAmbient;
@@ -83,7 +76,8 @@ uniform vec4 uLightColor[8];
 uniform vec4 uLightSpot[8];
 out vec4 oColor;
 float ShadowAt() {
-    vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+    vec4 sp = uShadowMatrix * vec4(vWorld, 1.0);
+    vec3 p = sp.xyz / sp.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float z = p.z - uShadowBias;
     if (uShadow == 1) return texture(uShadowMap, vec3(p.xy, z));
@@ -93,14 +87,14 @@ float ShadowAt() {
     return s / 9.0;
 }
 void main() {
-    vec4 base = texture(uTex, vUV) * vColor;
+    vec4 base = texture(uTex, vUV.xy) * vColor;
     vec3 c = base.rgb;
     if (uLit == 1) {
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing) n = -n;
         vec3 light = uAmbient;
         float ndl = max(dot(n, -uMainDir), 0.0);
-        if (ndl > 0.0 && uShadow > 0 && vReceive > 0.5) ndl *= mix(1.0, ShadowAt(), uShadowStrength);
+        if (ndl > 0.0 && uShadow > 0 && vUV.z > 0.5) ndl *= mix(1.0, ShadowAt(), uShadowStrength);
         light += uMainColor * ndl;
         for (int i = 0; i < uLightCount; ++i) {
             vec3 toLight = uLightPos[i].xyz - vWorld;
@@ -118,7 +112,7 @@ void main() {
         }
         c *= light;
     }
-    oColor = vec4(ApplyFog(c, vDepth), base.a);
+    oColor = vec4(ApplyFog(c, dot(uViewDepth, vec4(vWorld, 1.0))), base.a);
 }
 )";
 
@@ -177,7 +171,7 @@ out vec2 vNdc;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
     vNdc = p;
-    gl_Position = vec4(p, 0.0, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);  // on the far plane
 }
 )";
 

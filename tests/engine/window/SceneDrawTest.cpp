@@ -98,6 +98,20 @@ TEST_F(SceneDraw, CamerasDrawInDepthOrderIntoTheirRectsWithTheirCullingMasks) {
     EXPECT_TRUE(Near(PixelAt(width() - 4, height() - 4), Color::red()));
 }
 
+TEST_F(SceneDraw, TheSkyFillsWhatNoSurfaceCoversWhenTheSceneHasASkyMaterial) {
+    Camera* cam = MakeCamera(Color::black());
+    cam->clearFlags = CameraClearFlags::Skybox;
+    MakeMesh(Cube(), MakeMaterial("Unlit/Color", Color::red()), {0, 0, 5});
+    Draw();
+    EXPECT_TRUE(Near(PixelAt(2, height() - 3), Color::black())) << "no sky material: the background colour";
+    RenderSettings::Current().skybox = MakeMaterial("Skybox/6 Sided", Color::white());
+    Draw();
+    Color sky = PixelAt(2, height() - 3);
+    EXPECT_GT(sky.b, 0.3f) << "a blue sky above the horizon";
+    EXPECT_GT(sky.b, sky.r);
+    EXPECT_TRUE(Near(PixelAt(width() / 2, height() / 2), Color::red())) << "and not over the box";
+}
+
 TEST_F(SceneDraw, TheMainLightCastsAShadowWhenTheQualityLevelAllowsIt) {
     auto* cam = MakeCamera(Color::black());
     cam->transform()->SetPosition({0, 10, 0});

@@ -268,6 +268,8 @@ void BuildHumanoidRig(GameObject& root) {
     Leg(*hips, ".L", -1);
 }
 
+void BuildHumanoidBody(GameObject& root) { BuildHumanoid(root); }
+
 void RegisterActors() {
     using namespace ActorTemplates;
     engine::Templates::Register(std::string(Humanoid), BuildHumanoid);

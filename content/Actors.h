@@ -43,6 +43,9 @@ inline constexpr std::string_view Mech = "Mech";
 
 // Builds the rig with its visible limbs under `root` (on root's layer).
 void BuildHumanoidRig(engine::GameObject& root);
+// Builds the whole humanoid body (what the "Humanoid" template holds) on `root`, for templates
+// that build on it.
+void BuildHumanoidBody(engine::GameObject& root);
 
 // Registers every actor template. Safe to call more than once.
 void RegisterActors();

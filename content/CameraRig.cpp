@@ -3,17 +3,15 @@
 #include <string>
 
 #include "content/Tables.h"
-#include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Primitives.h"
 #include "engine/scene/SceneAll.h"
+#include "game/camera_input/CameraEffects.h"
 #include "game/camera_input/CameraManager.h"
 #include "game/camera_input/Config.h"
 #include "game/camera_input/InputManager.h"
 #include "game/camera_input/KitUtils.h"
 #include "game/camera_input/OtherCameraModes.h"
 #include "game/camera_input/ThirdPersonCameraMode.h"
-#include "game/player/TargetManager.h"
 
 namespace content {
 
@@ -31,23 +29,9 @@ Mode* AddMode(engine::GameObject* rig, const char* name) {
     return mode;
 }
 
-// The body the camera follows until the player body replaces it: a capsule to look at, moved by
-// whoever drives it. It has no collider, so nothing that stands at the player start bumps into it.
-engine::GameObject* AddTargetStandIn(const engine::Vector3& start) {
-    auto* body = engine::Primitives::Create(engine::PrimitiveType::Capsule, "Player");
-    if (auto* collider = body->GetComponent<engine::Collider>()) engine::DestroyImmediate(collider);
-    body->SetTag(std::string(Tags::Player));
-    body->SetLayer(Layers::Character);
-    body->transform()->SetPosition(start + engine::Vector3(0, 1, 0));
-    return body;
-}
-
 }  // namespace
 
-engine::GameObject* BuildCameraRig(const engine::Vector3& playerStart) {
-    engine::GameObject* player = AddTargetStandIn(playerStart);
-    engine::GameObject::Create("TargetManager")->AddComponent<Game::TargetManager>();
-
+engine::GameObject* BuildCameraRig(const engine::Vector3& playerStart, engine::Transform* target) {
     auto* rig = engine::GameObject::Create(Game::Kit::CameraInstance::RootName);
     auto* managerObject = engine::GameObject::Create("CameraManager", rig->transform());
     managerObject->SetTag(std::string(Tags::MainCamera));
@@ -59,7 +43,8 @@ engine::GameObject* BuildCameraRig(const engine::Vector3& playerStart) {
         eye, engine::Quat::LookRotation(playerStart + engine::Vector3(0, 1.5f, 0) - eye));
     auto* manager = managerObject->AddComponent<Game::CameraManager>();
     manager->ViewCamera = camera;
-    manager->CameraTarget = player->transform();
+    manager->CameraTarget = target;
+    engine::GameObject::Create("CameraEffects", rig->transform())->AddComponent<Game::EffectManager>();
 
     auto* onFoot = AddMode<Game::ThirdPersonCameraMode, Game::ThirdPersonConfig>(rig, "ThirdPersonCamera");
     AddMode<Game::ThirdPersonCameraModeBIG, Game::ThirdPersonConfigBIG>(rig, "ThirdPersonCameraBIG");

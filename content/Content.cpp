@@ -2,6 +2,7 @@
 
 #include "content/Actors.h"
 #include "content/Economy.h"
+#include "content/PlayerBody.h"
 #include "content/Scenes.h"
 #include "content/Subsystems.h"
 #include "content/Tables.h"
@@ -20,6 +21,7 @@ void RegisterAll() {
     RegisterTables();
     RegisterActors();
     RegisterYardTemplates();
+    RegisterPlayerContent();
     RegisterEconomyTemplates();
     RegisterScenes();
 }

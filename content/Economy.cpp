@@ -322,7 +322,7 @@ void BuildCatalogue(GameObject& root, Game::Players::Player& player, engine::Tra
         if (item->ShopVariables.isDivision) item->ShopVariables.price = 0;
 }
 
-// ---------------------------------------------------------------- the stand-in player
+// ---------------------------------------------------------------- the player's stat tables
 
 Game::Economy::StatsMas Stat(StatsList stat, std::vector<float> values) {
     Game::Economy::StatsMas t;
@@ -330,44 +330,6 @@ Game::Economy::StatsMas Stat(StatsList stat, std::vector<float> values) {
     t.stat = stat;
     t.values = std::move(values);
     return t;
-}
-
-Game::Players::Player* BuildPlayer(const Vector3& position) {
-    GameObject* body = engine::Instantiate(ActorTemplates::Humanoid, position, engine::Quaternion(1, 0, 0, 0));
-    body->SetName(std::string(Economy::Player));
-    body->SetActive(false);
-    body->AddComponent<Game::Players::AnimationController>();
-    auto* player = body->AddComponent<Game::Players::Player>();
-    player->Faction = Game::Factions::Faction::Player;
-    auto* kick = GameObject::Create("SuperKick", body->transform())->AddComponent<Game::Players::SuperKick>();
-    kick->SetEnabled(false);
-    auto& tables = player->stats.upgradeValues;
-    tables = {
-        Stat(StatsList::Health, {100, 150, 200, 250, 300, 400}),
-        Stat(StatsList::HealthRegeneration, {0, 0.5f, 1, 1.5f, 2, 3}),
-        Stat(StatsList::Stamina, {100, 120, 140, 160, 180, 200}),
-        Stat(StatsList::StaminaRegeneration, {1, 1.2f, 1.4f, 1.6f, 1.8f, 2}),
-        Stat(StatsList::DrivingMaxSpeed, {1, 1.05f, 1.1f, 1.15f, 1.2f, 1.3f}),
-        Stat(StatsList::CarAcceleration, {1, 1.05f, 1.1f, 1.15f, 1.2f, 1.3f}),
-        Stat(StatsList::MeleeWeaponDamage, {1, 1.2f, 1.4f, 1.6f, 1.8f, 2}),
-        Stat(StatsList::MeleeWeaponAttackSpeed, {1, 1.1f, 1.2f, 1.3f, 1.4f, 1.5f}),
-        Stat(StatsList::ScatterBullets, {1, 0.9f, 0.8f, 0.7f, 0.6f, 0.5f}),
-        Stat(StatsList::SpecialWeaponDamage, {1, 1.2f, 1.4f, 1.6f, 1.8f, 2}),
-        Stat(StatsList::SpecialWeaponStaminaCost, {10, 9, 8, 7, 6, 5}),
-        Stat(StatsList::SuperFlySpeedMult, {1, 1.1f, 1.2f, 1.3f, 1.4f, 1.5f}),
-        Stat(StatsList::SuperFlySprintStaminaCost, {0.4f, 0.35f, 0.3f, 0.25f, 0.2f, 0.15f}),
-        Stat(StatsList::ExplosionDamageMult, {1, 1.1f, 1.2f, 1.3f, 1.4f, 1.5f}),
-        Stat(StatsList::ExplosionForceMult, {1, 1.1f, 1.2f, 1.3f, 1.4f, 1.5f}),
-        Stat(StatsList::BulletsDefence, {0, 0.05f, 0.1f, 0.15f, 0.2f, 0.3f}),
-        Stat(StatsList::EnergyDefence, {0, 0.05f, 0.1f, 0.15f, 0.2f, 0.3f}),
-        Stat(StatsList::ExplosionsDefence, {0, 0.05f, 0.1f, 0.15f, 0.2f, 0.3f}),
-    };
-    body->SetActive(true);
-    player->Initialization(true);
-    GameObject::Create("PlayerManager")->AddComponent<Game::Players::PlayerManager>()->Player = player;
-    player->stats.Init();
-    player->UpdateStats();
-    return player;
 }
 
 // ---------------------------------------------------------------- the screens
@@ -547,9 +509,31 @@ void RegisterEconomyTemplates() {
     engine::Templates::Register(std::string(Economy::ContainerTemplate), BuildContainer);
 }
 
-void BuildEconomy(const Vector3& playerStart) {
-    // Beside the start, which the city's own checks keep free for a body of their own.
-    Game::Players::Player* player = BuildPlayer(playerStart + Economy::FromPlayerStart);
+void AddPlayerStatTables(Game::Economy::StatsManager& stats) {
+    stats.upgradeValues = {
+        Stat(StatsList::Health, {100, 150, 200, 250, 300, 400}),
+        Stat(StatsList::HealthRegeneration, {0, 0.5f, 1, 1.5f, 2, 3}),
+        Stat(StatsList::Stamina, {100, 120, 140, 160, 180, 200}),
+        Stat(StatsList::StaminaRegeneration, {1, 1.2f, 1.4f, 1.6f, 1.8f, 2}),
+        Stat(StatsList::DrivingMaxSpeed, {1, 1.05f, 1.1f, 1.15f, 1.2f, 1.3f}),
+        Stat(StatsList::CarAcceleration, {1, 1.05f, 1.1f, 1.15f, 1.2f, 1.3f}),
+        Stat(StatsList::MeleeWeaponDamage, {1, 1.2f, 1.4f, 1.6f, 1.8f, 2}),
+        Stat(StatsList::MeleeWeaponAttackSpeed, {1, 1.1f, 1.2f, 1.3f, 1.4f, 1.5f}),
+        Stat(StatsList::ScatterBullets, {1, 0.9f, 0.8f, 0.7f, 0.6f, 0.5f}),
+        Stat(StatsList::SpecialWeaponDamage, {1, 1.2f, 1.4f, 1.6f, 1.8f, 2}),
+        Stat(StatsList::SpecialWeaponStaminaCost, {10, 9, 8, 7, 6, 5}),
+        Stat(StatsList::SuperFlySpeedMult, {1, 1.1f, 1.2f, 1.3f, 1.4f, 1.5f}),
+        Stat(StatsList::SuperFlySprintStaminaCost, {0.4f, 0.35f, 0.3f, 0.25f, 0.2f, 0.15f}),
+        Stat(StatsList::ExplosionDamageMult, {1, 1.1f, 1.2f, 1.3f, 1.4f, 1.5f}),
+        Stat(StatsList::ExplosionForceMult, {1, 1.1f, 1.2f, 1.3f, 1.4f, 1.5f}),
+        Stat(StatsList::BulletsDefence, {0, 0.05f, 0.1f, 0.15f, 0.2f, 0.3f}),
+        Stat(StatsList::EnergyDefence, {0, 0.05f, 0.1f, 0.15f, 0.2f, 0.3f}),
+        Stat(StatsList::ExplosionsDefence, {0, 0.05f, 0.1f, 0.15f, 0.2f, 0.3f}),
+    };
+}
+
+void BuildEconomy(Game::Players::Player& body) {
+    Game::Players::Player* player = &body;
     // The level manager first: the level-up effect subscribes to it when created.
     GameObject::Create("LevelManager")->AddComponent<Game::Economy::LevelManager>();
     auto* effect = GameObject::Create("LevelUpEffect", player->transform());

@@ -1,8 +1,7 @@
 #pragma once
 // The economy's content: the player-values holder of the Menu and Game scenes, and in the Game
 // scene the item catalogue with the shop and its screen, the level manager, the upgrade screen,
-// the level-up effect and a stand-in player body that carries the stat tables until the player
-// body comes.
+// the level-up effect on the player body; and the player's stat tables.
 //
 // The screen is one overlay canvas, "EconomyCanvas": the buttons "ShopButton" and
 // "UpgradesButton" open the shop ("Shop") and the upgrade screen ("Upgrades"). The shop's tabs
@@ -15,6 +14,15 @@
 
 #include "engine/base/Math.h"
 
+namespace Game {
+namespace Economy {
+class StatsManager;
+}
+namespace Players {
+class Player;
+}
+}  // namespace Game
+
 namespace content {
 
 // The player-values holder; the first one made lives for the whole run, later ones remove
@@ -24,8 +32,11 @@ void AddPlayerValues();
 // The shop screen's tab, tile and container templates and the catalogue's item models.
 void RegisterEconomyTemplates();
 
-// The Game scene's economy, the stand-in player standing beside `playerStart`.
-void BuildEconomy(const engine::Vector3& playerStart);
+// The player's upgradeable stats: their tables, level 0 to 5.
+void AddPlayerStatTables(Game::Economy::StatsManager& stats);
+
+// The Game scene's economy around the player body (built before it).
+void BuildEconomy(Game::Players::Player& player);
 
 namespace Economy {
 inline constexpr std::string_view Canvas = "EconomyCanvas";
@@ -35,8 +46,6 @@ inline constexpr std::string_view Player = "Player";
 inline constexpr std::string_view TabTemplate = "ShopTab";
 inline constexpr std::string_view TileTemplate = "ShopTile";
 inline constexpr std::string_view ContainerTemplate = "ShopContainer";
-// Where the stand-in player stands, from the player start (along its sidewalk).
-inline constexpr engine::Vector3 FromPlayerStart{0, 0, 3};
 // The player level each stat level needs (stat level 0 -> 1 needs the first entry).
 inline constexpr int LevelPerStatLevel[] = {1, 3, 5, 8, 12};
 }  // namespace Economy

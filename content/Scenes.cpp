@@ -4,10 +4,11 @@
 
 #include "content/CameraRig.h"
 #include "content/Economy.h"
+#include "content/PlayerBody.h"
 #include "content/Tables.h"
+#include "content/Yard.h"
 #include "content/world/City.h"
 #include "engine/render/Camera.h"
-#include "content/Yard.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/SceneAll.h"
 #include "game/core/AsyncSceneLoader.h"
@@ -18,6 +19,7 @@
 #include "game/core/SectorManager.h"
 #include "game/core/StashManager.h"
 #include "game/missions/GameEventManager.h"
+#include "game/player/Player.h"
 
 namespace content {
 
@@ -70,9 +72,10 @@ void BuildMenu(engine::Scene&) {
     start->Loader = loader;
 }
 
-// The game: the city with its anchors and navigation, the sector grid over it, the camera rig
-// over the player's start, its settings object, the pools, the event hub, the main-thread queue,
-// the way back to the level list and the damage yard beside the player start.
+// The game: the city with its anchors and navigation, the sector grid over it, its settings
+// object, the pools, the event hub, the main-thread queue, the player body with its crosshair and
+// managers, the camera rig following it, the way back to the level list, the damage yard beside
+// the player start and the economy.
 void BuildGame(engine::Scene& scene) {
     const auto& layout = city::DefaultLayout();
     const auto built = city::BuildCity(layout, &scene);
@@ -81,15 +84,21 @@ void BuildGame(engine::Scene& scene) {
     auto* stash = engine::GameObject::Create("StashManager")->AddComponent<Game::StashManager>();
     stash->RootCity = built.root;
     const auto* start = layout.FindAnchor("", "PlayerStart");
-    BuildCameraRig(start ? start->position : engine::Vector3(0));
+    const engine::Vector3 playerStart = start ? start->position : engine::Vector3(0);
+    const float playerYaw = start ? start->yaw : 0;
     engine::GameObject::Create("GameManager")->AddComponent<Game::GameManager>();
     engine::GameObject::Create("PoolManager")->AddComponent<Game::PoolManager>();
     engine::GameObject::Create("GameEventManager")->AddComponent<Game::Missions::GameEventManager>();
     engine::GameObject::Create("MainThreadExecuter")->AddComponent<Game::MainThreadExecuter>();
+    // The body wakes after the pools (it prepares its wake-up pool); the rig follows it and the
+    // player manager, which brings the body up, comes after both.
+    Game::Players::Player* player = BuildPlayer(playerStart, playerYaw);
+    BuildCameraRig(playerStart, player->transform());
     AddPlayerValues();
     AddController("ExitToMenu", Constants::Scenes::Menu, Constants::MenuState::Levels, 0);
-    BuildYard((start ? start->position : engine::Vector3(0)) + Yard::FromPlayerStart);
-    BuildEconomy(start ? start->position : engine::Vector3(0));
+    BuildYard(playerStart + Yard::FromPlayerStart);
+    BuildPlayerManagers(playerStart, playerYaw);
+    BuildEconomy(*player);
 }
 
 // The first-run benchmark returns to the menu when it is done.

@@ -1,5 +1,7 @@
 #include "game/camera_input/CameraManager.h"
 
+#include "game/camera_input/CameraEffects.h"
+
 #include <cmath>
 
 #include "engine/base/Log.h"

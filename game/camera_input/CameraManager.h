@@ -90,13 +90,6 @@ private:
     static inline engine::SceneSingleton<CameraCollision> instance{{engine::WhenMissing::ReturnNull}};
 };
 
-// The registry of camera effects; the rig has none yet, so no effect moves the camera.
-class EffectManager {
-public:
-    static EffectManager* Instance() { return nullptr; }
-    void PostUpdateEffects() {}
-};
-
 class CameraManager : public engine::Behaviour {
 public:
     // The blend state of a switch.

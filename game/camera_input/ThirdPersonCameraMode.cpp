@@ -221,7 +221,7 @@ void ThirdPersonCameraModeBase::UpdateAutoAim() {
     TargetManager* targets = TargetManager::Instance();
     if (!targets->UseAutoAim) return;
     engine::Transform* t = targets->AutoAimTarget.get();
-    const Vector3 o = targets->TargetLocalOffset;
+    const Vector3 o = targets->TargetLocalOffset();
     if (t && !t->gameObject()->activeInHierarchy()) return;
     const Input& aim = InputManager->GetInput(InputType::Aim);
     const bool* held = std::get_if<bool>(&aim.Value);

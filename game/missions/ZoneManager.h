@@ -2,7 +2,8 @@
 // The survival zone mode's match manager. A scene without one is the normal game, and every
 // caller tests Instance() for null.
 //
-// Built so far: the counters that the damage model and the entity registry report to.
+// Built so far: the counters that the damage model and the entity registry report to, and the
+// player's respawn option that the player body reads at its start.
 
 #include "engine/scene/SceneAll.h"
 #include "engine/scene/Singleton.h"
@@ -12,6 +13,10 @@ namespace Missions {
 
 class ZoneManager : public engine::Behaviour {
 public:
+    enum class PlayerRespawnOptions { Classic = 0, Random = 1, AirDrop = 2 };
+
+    // How the player enters the match.
+    PlayerRespawnOptions PlayerRespawn = PlayerRespawnOptions::Classic;
     int AlivePlayers = 100;
     int killedByPlayer = 0;
     int playerPoints = 0;

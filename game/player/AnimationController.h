@@ -1,38 +1,409 @@
 #pragma once
-// The ground locomotion of the player's body: it turns the body's input into animation and
-// physics each step and owns the body's surface sensor.
+// The locomotion of a humanoid body: a component beside the body's rigid body, capsule and
+// animator that takes one request per physics step (Move), turns it into a state, turn, forward
+// and strafe amounts, velocities, gravity and friction, and drives the animator's parameters. On
+// the ground and in water the body is moved only by the animation's root motion (scaled by
+// moveSpeedMultiplier), which the root-motion callback hands to the rigid body; in the air the
+// step sets the velocity itself. The player's animator runs at physics rate, so a step's
+// parameters and root motion act within that step.
 //
-// Built so far: what the humanoid body reads of it (this step's animation amounts and the surface
-// sensor) and the power switches the shop's superpowers set. The locomotion and the powers
-// themselves come with the player body.
+// The superpowers live in the same component and come with their own code: wall climbing, gliding
+// and super flight, the rope, vaulting and the ground smash. Until then their entry points below
+// are thin and do nothing, and their switches stay off. Bodies without a Player use the same
+// operations; the player-only steps are skipped for them.
 
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/animation/Animator.h"
+#include "engine/base/Event.h"
+#include "engine/physics/PhysicsAll.h"
+#include "engine/platform/EnumTable.h"
 #include "engine/scene/SceneAll.h"
-#include "game/sensors/SurfaceSensor.h"
+#include "game/damage/Human.h"
+#include "game/damage/SurfaceSensor.h"
 
 namespace Game {
+namespace Weapons {
+class WeaponController;
+}
 namespace Players {
 
-class AnimationController : public engine::Behaviour {
+class Player;
+class ClimbingSensors;
+
+enum class AnimState {
+    Move = 0,
+    MoveAim = 1,
+    Crouch = 2,
+    Death = 3,
+    Obstacle = 4,
+    Jump = 5,
+    WallClimb = 6,
+    GetInOutVehicle = 7,
+    Fly = 8,
+    FlyAim = 9,
+};
+
+constexpr auto EnumTableOf(AnimState) {
+    return engine::MakeEnumTable<AnimState>("Game.Players.AnimState", {
+        {"Move", AnimState::Move},
+        {"MoveAim", AnimState::MoveAim},
+        {"Crouch", AnimState::Crouch},
+        {"Death", AnimState::Death},
+        {"Obstacle", AnimState::Obstacle},
+        {"Jump", AnimState::Jump},
+        {"WallClimb", AnimState::WallClimb},
+        {"GetInOutVehicle", AnimState::GetInOutVehicle},
+        {"Fly", AnimState::Fly},
+        {"FlyAim", AnimState::FlyAim},
+    });
+}
+
+// The names of the animator parameters and states the locomotion drives: the contract with the
+// authored controller.
+namespace AnimatorNames {
+inline constexpr const char* Forward = "Forward";
+inline constexpr const char* Turn = "Turn";
+inline constexpr const char* Crouch = "Crouch";
+inline constexpr const char* OnGround = "OnGround";
+inline constexpr const char* Jump = "Jump";
+inline constexpr const char* JumpLeg = "JumpLeg";
+inline constexpr const char* Strafe = "Strafe";
+inline constexpr const char* StrafeDir = "StrafeDir";
+inline constexpr const char* Sprint = "Sprint";
+inline constexpr const char* Reset = "Reset";
+inline constexpr const char* Die = "Die";
+inline constexpr const char* ClimbLow = "ClimbLow";
+inline constexpr const char* ClimbMedium = "ClimbMedium";
+inline constexpr const char* ClimbHigh = "ClimbHigh";
+inline constexpr const char* DoMelee = "DoMelee";
+inline constexpr const char* Melee = "Melee";
+inline constexpr const char* MeleeWeaponType = "MeleeWeaponType";
+inline constexpr const char* MeleeWeaponAttackSpeed = "MeleeWeaponAttackSpeed";
+inline constexpr const char* RangedWeaponType = "RangedWeaponType";
+inline constexpr const char* RangedWeaponShoot = "RangedWeaponShoot";
+inline constexpr const char* RangedWeaponRecharge = "RangedWeaponRecharge";
+inline constexpr const char* DoSmash = "DoSmash";
+inline constexpr const char* GetIn = "GetIn";
+inline constexpr const char* GetOut = "GetOut";
+inline constexpr const char* JumpOut = "JumpOut";
+inline constexpr const char* ForceGet = "ForceGet";
+inline constexpr const char* StartInCar = "StartInCar";
+inline constexpr const char* DeadInCar = "DeadInCar";
+inline constexpr const char* VehicleType = "VehicleType";
+inline constexpr const char* CharacterLeftFromVehicle = "CharacterLeftFromVehicle";
+inline constexpr const char* IsMoving = "IsMoving";
+inline constexpr const char* NearWall = "NearWall";
+inline constexpr const char* IsOnWater = "IsOnWater";
+inline constexpr const char* ShootRopeFly = "ShootRopeFly";
+inline constexpr const char* ShootRopeDrag = "ShootRopeDrag";
+inline constexpr const char* RopeFail = "RopeFail";
+inline constexpr const char* Flying = "Flying";
+inline constexpr const char* UseSuperheroLandings = "UseSuperheroLandings";
+inline constexpr const char* Gliding = "Gliding";
+inline constexpr const char* IsFlying = "IsFlying";
+inline constexpr const char* GroundedSpeedMultiplier = "GroundedSpeedMultiplier";
+// States looked up by name on layer 0.
+inline constexpr const char* GroundedState = "Grounded";
+inline constexpr const char* RopeDragState = "RopeDrag";
+inline constexpr const char* FailState = "Fail";
+}  // namespace AnimatorNames
+
+class AnimationController : public engine::Behaviour, public engine::AnimatorMoveHandler {
 public:
-    // Ground and water sensor of the body.
+    // The locomotion request of one step, copied whole at its start.
+    struct Input {
+        engine::Vector3 camMove{0};    // camera-relative move
+        engine::Vector3 inputMove{0};  // raw stick x, y, 0
+        engine::Vector3 lookPos{0};
+        bool crouch = false;
+        bool jump = false;
+        bool die = false;
+        bool reset = false;
+        bool smoothAimRotation = false;
+        bool aimTurn = false;
+        bool sprint = false;
+        bool shootRope = false;
+        bool fly = false;
+        Humanoid::AttackState AttackState;
+    };
+
+    struct LookAtWeights {
+        float weight = 1;
+        float bodyWeight = 0.2f;
+        float headWeight = 2.5f;
+        float eyesWeight = 0;
+        float clampWeight = 0.5f;
+    };
+
+    struct AdvancedSettings {
+        float stationaryTurnSpeed = 180;
+        float movingTurnSpeed = 360;
+        float headLookResponseSpeed = 2;
+        float crouchHeightFactor = 0.6f;
+        float FlyHeightFactor = 1.2f;
+        float crouchChangeSpeed = 4;
+        float autoTurnThresholdAngle = 100;
+        float autoTurnSpeed = 2;
+        std::shared_ptr<engine::PhysicMaterial> zeroFrictionMaterial;
+        std::shared_ptr<engine::PhysicMaterial> highFrictionMaterial;
+        float jumpRepeatDelayTime = 0.25f;
+        float runCycleLegOffset = 0.2f;
+        engine::LayerMask GroundLayerMask;
+        float groundStickyEffect = 1;
+        float climbVelocityLow = 1;
+        float climbVelocityMedium = 1;
+        float climbVelocityHigh = 1;
+        float wallClimbDistanceLow = 0.6f;
+        float wallClimbDistanceMedium = 0.6f;
+        float wallClimbDistanceHigh = 0.6f;
+        LookAtWeights IdlelookAtWeights;
+        LookAtWeights AimlookAtWeights;
+        LookAtWeights FlyAimlookAtWeights;
+        float DefaultSpeedMult = 1;
+        float UnderWaterSpeedMult = 0.5f;
+    };
+
+    // Stages of the rope.
+    enum class RopeShootState { FlyStarting = 0, DragStarting = 1, Flying = 2, Default = 3 };
+
+    using Jumping = engine::Event<>;
+    using OnFallImpact = engine::Event<engine::Vector3>;
+    using SuperFlyDelegate = engine::Event<>;
+
+    static constexpr float MaxmaxHeightObstacle = 3;
+    static constexpr float ExitTimeMultipler = 0.7f;
+    static constexpr int BaseLayer = 0;
+    static constexpr float half = 0.5f;
+    static constexpr engine::RigidbodyConstraints FreezeTilt = static_cast<engine::RigidbodyConstraints>(80);
+
+    AnimationController();
+
+    // The player's controller (set by the player's initialisation).
+    static AnimationController* instance() { return instance_.get(); }
+
+    float jumpPower = 12;
+    float airSpeed = 6;
+    float airControl = 2;
+    float gravityMultiplier = 1;
+    bool useGravityMults = false;
+    float jumpGravityMultiplier = 1;
+    float fallGravityMultiplier = 1;
+    float MaxFallSpeed = 110;
+    float moveToSprintMultiplier = 0.8f;
+    float moveSpeedMultiplier = 1;
+    float animSpeedMultiplier = 1;
+    float jumpToFallSpeed = 3;
+    AdvancedSettings advancedSettings;
+    engine::LayerMask ObstaclesLayerMask;
     engine::Ptr<Sensors::SurfaceSensor> SurfaceSensor;
+    engine::Ptr<engine::Animator> MainAnimator;
+    engine::Ptr<engine::Transform> CharacterModel;
+    bool useIKLook = true;
+    bool DebugLog = false;
+    bool AnimOnGround = true;
+    AnimState animState = AnimState::Move;
+    AnimState defAnimState = AnimState::Move;
+    float turnAnimMult = 1;
+    float fistsAttackSpeedMultipler = 1;
+    float meleeWeaponAttackSpeedMultipler = 1;
+    float defaultDrag = 1;
+    bool useSuperheroLandings = false;
     // This step's animation amounts.
     float forwardAmount = 0;
     float turnAmount = 0;
     float strafeAmount = 0;
 
-    // Power switches (the superpower items set them).
-    bool UseSuperFly = false;         // super flight allowed
-    bool RDExpInvulOnFly = false;     // explosion invulnerability while super flying
-    bool RDCollInvulOnFly = false;    // collision invulnerability while super flying
-    bool useRope = false;             // rope allowed on foot
-    bool UseRopeWhileFlying = false;  // rope allowed in super flight
-    bool useSuperheroLandings = false;
-    bool EnableClimbWalls = false;
+    Jumping JumpEvent;
+    // Assigned, not added: the body points it at one landing (Player::UpdateOnFallImpact).
+    OnFallImpact OnFallImpactCallback;
+    SuperFlyDelegate StartSuperFlyEvent;
+    SuperFlyDelegate StopSuperFlyEvent;
 
-    // Back to plain locomotion; comes with the player body.
-    void Reset() {}
+    // When set, the head looks at it.
+    engine::Ptr<engine::Transform> lookTarget;
+
+    // Switches of the powers (the items set them); their code comes with the powers.
+    bool UseSuperFly = false;
+    bool IsSuperFlying = false;
+    bool KeepFlyingAfterRagdoll = true;
+    bool RDExpInvulOnFly = false;
+    bool RDCollInvulOnFly = false;
+    bool UseRopeWhileFlying = false;
+    bool useRope = false;
+    bool EnableClimbWalls = false;
+    float fallToGlideSpeed = 10;
+    float MinHeightForGlide = 5;
+    float MaxHigh = 100;
+    float OverHighDamagePerTic = 25;
+    float ClimbingForwardSpeed = 0;
+    std::vector<engine::Ptr<engine::GameObject>> FlyInputs;
+    std::vector<engine::Ptr<engine::GameObject>> ShootRopeButtons;
+    engine::Ptr<engine::GameObject> SprintButton;
+    RopeShootState ropeState = RopeShootState::Default;
+    bool ropeIsActive = false;
+    // Set by the animation event StartTweak (the seat blend of vehicle entry).
+    bool tweakStart = false;
+    // A vehicle get-in or get-out animation runs.
+    bool isGetinOutState = false;
+
+    // ---- set-up
+    // ComponentInitialize, SetUpAnimator, the camera from the camera manager.
+    void Initialization();
+    void InicializeWithoutDestroyChildAnimator() { ComponentInitialize(); }
+    void ComponentInitialize();
+    // The own animator is used; the first child animator with another avatar lends its avatar and
+    // is destroyed; then UpdatePlayerStats.
+    void SetUpAnimator();
+    // Replaces the animator (body swap).
+    void SetAnimator(engine::Animator* animator);
+    // Player only: melee attack speed from its stat (the flight speeds come with super flight).
+    void UpdatePlayerStats();
+
+    // ---- the step
+    void Move(const Input& input);
+    // Back to plain locomotion, then one step with the cleared input.
+    void Reset();
+
+    // ---- properties
+    bool IsGettingInOrOut() const { return isGetinOutState; }
+    bool IsAming() const { return isAiming; }
+    struct SpeedMultipliers {
+        float x = 1;  // moveSpeedMultiplier
+        float y = 1;  // animSpeedMultiplier
+    };
+    SpeedMultipliers SpeedMults() const { return {moveSpeedMultiplier, animSpeedMultiplier}; }
+    void SetSpeedMults(const SpeedMultipliers& m) {
+        moveSpeedMultiplier = m.x;
+        animSpeedMultiplier = m.y;
+    }
+    float AirSpeed() const { return airSpeed; }
+    AnimState CurAnimState() const { return animState; }
+    float GetForwardAmount() const { return forwardAmount; }
+    float GetStrafeAmount() const { return strafeAmount; }
+    float GetTurnAmount() const { return turnAmount; }
+    bool IsWallClimbing() const { return animState == AnimState::WallClimb; }
+    bool IsRopeFlying() const { return ropeIsActive && (ropeState == RopeShootState::FlyStarting || ropeState == RopeShootState::Flying); }
+    bool IsGliding() const { return gliding; }
+    // A super-flight toggle may start: the body's last toggle has been carried into its move
+    // state and the fly button is freshly pressed (it was not held in the body's previous step),
+    // so holding the button toggles once.
+    bool CanStartSuperFly() const;
+    bool FlyNearWalls() const { return flyNearWalls; }
+    bool CanShootInCurrentState() const;
+    bool NeedSpeedCheckInCurrentState() const;
+    bool NeedCollisionCheckInCurrentState() const;
+    bool IsSwimming() const;
+    const Input& CurrentInput() const { return input; }
+    const engine::Vector3& Velocity() const { return velocity; }
+    engine::Vector3 PrevFallVelocity() const { return prevFallVelocity; }
+    float OriginalHeight() const { return originalHeight; }
+    engine::CapsuleCollider* Capsule() const { return capsule.get(); }
+    Players::Player* GetPlayer() const { return player.get(); }
+    bool IsPlayer() const { return isPlayer; }
+
+    // Sets tweakStart (an animation event).
+    void StartTweak() { tweakStart = true; }
+
+    // ---- capsule
+    void SetCapsuleToVertical();
+    void SetCapsuleToHorizontal();
+
+    // ---- operations the step does not call
+    // Not crouching: a sphere cast up through the capsule forces Crouch when anything is above.
+    void PreventStandingInLowHeadroom();
+    bool CanRotate() const { return animState == AnimState::Move || animState == AnimState::Fly || animState == AnimState::Crouch; }
+    static bool LayerInLayerMask(int layer, engine::LayerMask mask) { return mask.Contains(layer); }
+    // Activates the object once `delay` seconds of game time have passed.
+    void ActivateObjectWithDelay(engine::GameObject* object, float delay);
+
+    // ---- the powers' entry points (their code comes with the powers)
+    // Super flight follows the player's flight mode.
+    void StartStopSuperFly() {}
+    void SetGliding(bool) {}
+    bool EnoughHeightForGlide() const { return gliding; }
+    void SuperFlyMovement(const engine::Vector3&) {}
+    void AutoResetButtonsState() {}
+    void ResetCollisionNormal() {}
+    // Vaulting: looks for an obstacle in front and starts the vault.
+    void CheckForObstacles() {}
+    // The root-motion part of a vault.
+    void ObstacleMovement() {}
+    // Wall climbing: looks for a climbable wall; ends a climb.
+    void CheckWallClimb() {}
+    void ClimbEnd() {}
+    // The rope stage of the step; the rope switched off.
+    void HandleRopeStage() {}
+    void DisableRope() { ropeIsActive = false; }
+    // The ground smash instead of a melee swing.
+    bool CanSmash() const { return false; }
+    void Smash() {}
+    // Ends a running get-in/out animation (vehicle entry).
+    void EndGetInOutState() { isGetinOutState = false; }
+
+    // Animator parameter ids, in the order of AnimatorNames (for tests and the builder).
+    struct ParameterIds {
+        int Forward, Turn, Crouch, OnGround, Jump, JumpLeg, Strafe, StrafeDir, Sprint, Reset, Die, ClimbLow, ClimbMedium,
+            ClimbHigh, DoMelee, Melee, MeleeWeaponType, MeleeWeaponAttackSpeed, RangedWeaponType, RangedWeaponShoot,
+            RangedWeaponRecharge, DoSmash, IsMoving, NearWall, IsOnWater, Flying, UseSuperheroLandings, Gliding, IsFlying,
+            GroundedSpeedMultiplier;
+    };
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+    void FixedUpdate() override;
+    void OnAnimatorMove() override;
+    void OnAnimatorIK(int layerIndex) override;
+
+private:
+    void UpdateAnimState();
+    void ConvertMoveInput();
+    void TurnTowardsCameraForward();
+    void ScaleCapsule();
+    void ApplyExtraTurnRotation();
+    void AnimOnGroundCheck();
+    void SetFriction();
+    bool ShouldStickToTheGround() const;
+    void HandleGroundedVelocities();
+    bool CanJump() const;
+    void HandleAirborneVelocities();
+    void UpdateAnimator();
+    void UpdateMelee();
+    Humanoid::Human* Body() const;
+
+    static inline engine::Ptr<AnimationController> instance_;
+
+    Input input;
+    engine::Ptr<Players::Player> player;
+    bool isPlayer = false;
+    engine::Ptr<Weapons::WeaponController> weaponController;
+    engine::Ptr<engine::Rigidbody> rbody;
+    engine::Ptr<engine::Collider> coll;
+    engine::Ptr<engine::CapsuleCollider> capsule;
+    engine::Ptr<engine::Transform> cameraTransform;
+    engine::Ptr<ClimbingSensors> climbingSensors;
+    float originalHeight = 1.8f;
+    float lastAirTime = 0;
+    engine::Vector3 prevFallVelocity{0};
+    int FUCounts = 0;
+    engine::Vector3 velocity{0};
+    engine::Vector3 lookPos{0};
+    bool isAiming = false;
+    bool meleePerformed = false;
+    bool nearWall = false;
+    bool gliding = false;
+    bool flyNearWalls = false;
+    // A vault trigger waiting to be set once (ClimbLow/Medium/High).
+    std::optional<int> pendingVaultTrigger;
+    bool initialized = false;
+    ParameterIds ids{};
 };
+
+// The sensors that find climbable walls next to the body; they come with wall climbing.
+class ClimbingSensors : public engine::Behaviour {};
 
 }  // namespace Players
 }  // namespace Game

@@ -1,37 +1,201 @@
 #pragma once
-// The player's body: a humanoid body driven by the player's input.
-//
-// Built so far: the type, so that the damage model and the humanoid body can tell the player
-// apart; its upgradeable stats and their application (UpdateStats), and the switches the shop's
-// superpowers set. Its physics step, powers and set-up come with the player body.
+// The hero's body: a humanoid body that, once per physics step, turns the input slots into one
+// locomotion request for its AnimationController. It keeps the move state (walk, aim, crouch,
+// sprint, super flight) and the camera config mode that goes with it, spends and refills
+// stamina, regenerates health, hurts itself when it flies too high, swims and drowns, reacts to
+// landings, walks itself to a chosen vehicle and restores itself on resurrection. There is one
+// player body in the scene at a time; PlayerManager holds it.
 
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/base/Event.h"
+#include "engine/navigation/NavigationAll.h"
+#include "engine/physics/PhysicsAll.h"
+#include "engine/platform/EnumTable.h"
+#include "engine/scene/SceneAll.h"
+#include "game/camera_input/InputManager.h"
+#include "game/core/StatsList.h"
 #include "game/damage/Human.h"
 #include "game/economy/StatsManager.h"
+#include "game/player/AnimationController.h"
 
 namespace Game {
+class CameraMode;
+class InputManager;
+class PlayerStoreProfile;
+
 namespace Players {
+
+class CharacterSensor;
+class DontGoThroughThings;
+class PlayerInteractionsManager;
 
 class Player : public Humanoid::Human {
 public:
-    Player() { stats.Owner = this; }
+    // This step's copy of the input slots.
+    struct Inputs {
+        bool crouch = false;
+        engine::Vector2 moveInput{0, 0};
+        bool sprint = false;
+        bool reset = false;
+        bool jump = false;
+        bool shootRope = false;
+        bool fly = false;
+    };
 
-    // The player's upgradeable stats; their owner is this body.
+    enum class MoveState { Default = 0, Aim = 1, Crouch = 2, Sprint = 3, Fly = 4, FlySprint = 5, FlyAim = 6 };
+
+    using PlayerEnableDisableDelegate = engine::Event<>;
+    using PlayerGetInOutVehicle = engine::Event<bool>;
+
+    // The danger banner's text while the body flies too high.
+    static constexpr const char* TooHighMessage = "你太高了，下来!";
+
+    Player();
+
     Economy::StatsManager stats;
-    // Stamina per second while sprinting in super flight; the stat SuperFlySprintStaminaCost.
+    engine::Ptr<engine::AudioSource> StaminaAduioSource;
+    bool WalkByDefault = false;
+    bool MoveToCar = false;
+    engine::Ptr<engine::Transform> CarToMove;
+    engine::Ptr<engine::NavMeshAgent> agent;
+    engine::Ptr<engine::Collider> collider;
+    engine::Ptr<engine::Rigidbody> rigidbody;
+    engine::Ptr<Players::CharacterSensor> CharacterSensor;
+    engine::LayerMask BlockedLayerMask;
+    float StaminaPerSprint = 0.4f;
     float StaminaPerFlySprint = 0.4f;
-    // Super landings also explode.
+    float StaminaPerSwim = 0.4f;
+    float StaminaPerJump = 5;
+    float StaminaRefillDelay = 1.5f;
     bool UseSuperLandingExplosion = false;
+    const engine::Template* LandingExplosionPrefab = nullptr;
+    engine::Vector3 LandingExplosionOffset{0, 0.03f, 0};
+    float TriggerSpeed = 5;
+    engine::Vector3 TriggerSpeedMults{0, 1, 0};
+    const engine::Template* DriverStatusPrefab = nullptr;
+    engine::Ptr<Damage::HitEntity> InitiatedDriverStatus;
+    std::vector<engine::AudioClipPtr> FlySounds;
+    PlayerEnableDisableDelegate PlayerDisableEvent;
+    PlayerEnableDisableDelegate PlayerEnableEvent;
+    PlayerGetInOutVehicle PlayerGetInOutVehicleEvent;
+    bool FlyingSound = false;
 
-    // Health maximum and current value from the stat Health, its regeneration per second from
-    // HealthRegeneration, the fly-sprint cost and the three defences from theirs, then the stats'
-    // own (stamina). Called after upgrades and items change stats.
+    Inputs inputs;
+    MoveState state = MoveState::Default;
+    MoveState defMoveState = MoveState::Default;
+    bool needToSwitchDefMoveState = false;
+    float moveStateSwitchTime = 0;
+    bool nearWalls = false;
+    engine::Vector3 move{0};
+    engine::Vector3 camForward{0, 0, 1};
+    engine::Vector3 lookPos{0};
+    engine::Ptr<engine::Transform> cam;
+    engine::Ptr<CameraMode> mode;
+    InputFilter velocityFilter{10, 1};
+    float MoveToCarTimer = 0;
+
+    // ---- derived
+    bool IsFlying() const { return defMoveState == MoveState::Fly; }
+    bool IsSprinting() const { return state == MoveState::Sprint || state == MoveState::FlySprint; }
+    bool ToHighToFly() const;
+    engine::Vector3 LookVector() const;
+    Weapons::WeaponController* WeaponController();
+    // The fly button was held in the previous step (a toggle needs a fresh press).
+    bool FlyHeldLastStep() const { return flyHeldLastStep; }
+    // The stat's value for this body.
+    float GetStat(StatsList stat) const { return stats.GetPlayerStat(stat); }
+
+    // ---- set-up
+    void Initialization(bool setUpHealth) override;
     void UpdateStats();
-    // Points the landing callback at the super landing or the plain one; the landings come with
-    // the player body.
-    void UpdateOnFallImpact() {}
-    // Leaves super flight; the move states come with the player body.
-    void ResetMoveState() {}
+    // Points the locomotion's landing callback at the super landing or the plain one.
+    void UpdateOnFallImpact();
+    void ChangeStaminaForJump();
+    void AddHealth(float amount);
+    void ResetMoveState() { defMoveState = MoveState::Default; }
+    void ResetRotation();
+    void ShowWeapon();
+    bool CheckIsPlayerWeapon(const Weapons::Weapon* weapon);
+    void AddAmmoForCurrentWeapon();
+    void LostCurrentWeapon();
+    void BakeRootModelOnPose(engine::Transform* pose);
+
+    // ---- the step's parts (public for their callers and tests)
+    void ProceedStamina();
+    void MoveToCarFunction(const engine::Vector2& moveInput);
+    engine::Vector3 SmoothVelocityVector(const engine::Vector3& v);
+    bool CheckSwiming();
+    bool CheckDrowning();
+    void OnFallImpact(engine::Vector3 velocity);
+    void OnFallImpactSuperhero(engine::Vector3 velocity);
+    void LandingExplosion();
+    // The locomotion request of this step.
+    AnimationController::Input BuildLocomotionInput() const;
+
+    // ---- overrides
+    void Resurrect() override;
+    void OnDie() override;
+    void OnDieAction(bool notDie);
+    void Footsteps() override;
+    void Swim() override;
+    void OnDieSpecific() override;
+    void ReplaceOnRagdoll(bool canWakeUp, bool isDrowning) override;
+    void ReplaceOnRagdoll(bool canWakeUp, const engine::Vector3& forceVector, bool isDrowning) override;
+    void ReplaceOnRagdoll(bool canWakeUp, engine::GameObject*& initRagdoll, bool isDrowning) override;
+    void DropPickup() override {}
+    void OnCollisionSpecific(const engine::Collision& collision) override;
+    void VelocityCheck() override;
+
+    // The layer "SmallDynamic" (-1 before the first player starts).
+    static int SmallDynamicLayer() { return smallDynamicLayer; }
+
+protected:
+    void Start() override;
+    void FixedUpdate() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnCollisionEnter(const engine::Collision& collision) override;
+
+private:
+    void ReadInputs();
+    void UpdateMoveState(bool aimRanged);
+    void SelectConfigMode(MoveState newState);
+    void SetConfigMode(const std::string& name);
+    void PlaySprintShake();
+    void StopSprintShake();
+    void PlayFallEffect(float impactVelocity);
+    void BeforeRagdoll(bool canWakeUp);
+    void UpdateWaterEffect();
+    PlayerInteractionsManager* Hub() const;
+
+    static inline int smallDynamicLayer = -1;
+
+    engine::Ptr<PlayerStoreProfile> playerProfile;
+    engine::Ptr<DontGoThroughThings> dontGoThroughThings;
+    engine::Ptr<PlayerInteractionsManager> playerInteractionsManager;
+    engine::Ptr<Game::InputManager> inputManager;
+    engine::Ptr<Weapons::WeaponController> weaponControllerCache;
+    bool attackPressed = false;
+    bool walkPressed = false;
+    bool aimPressed = false;
+    bool flyHeldLastStep = false;
 };
+
+constexpr auto EnumTableOf(Player::MoveState) {
+    return engine::MakeEnumTable<Player::MoveState>("Game.Players.Player+MoveState", {
+        {"Default", Player::MoveState::Default},
+        {"Aim", Player::MoveState::Aim},
+        {"Crouch", Player::MoveState::Crouch},
+        {"Sprint", Player::MoveState::Sprint},
+        {"Fly", Player::MoveState::Fly},
+        {"FlySprint", Player::MoveState::FlySprint},
+        {"FlyAim", Player::MoveState::FlyAim},
+    });
+}
 
 }  // namespace Players
 }  // namespace Game

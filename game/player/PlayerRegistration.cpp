@@ -1,9 +1,17 @@
 #include "engine/platform/EnumTable.h"
 #include "game/Registration.h"
+#include "game/player/AnimationController.h"
+#include "game/player/Player.h"
+#include "game/player/TargetManager.h"
 #include "game/player/Transformer.h"
 
 namespace Game {
 
-void RegisterPlayer() { engine::RegisterEnum<Players::TransformerForm>(); }
+void RegisterPlayer() {
+    engine::RegisterEnum<Players::TransformerForm>();
+    engine::RegisterEnum<Players::AnimState>();
+    engine::RegisterEnum<Players::Player::MoveState>();
+    engine::RegisterEnum<TargetType>();
+}
 
 }  // namespace Game

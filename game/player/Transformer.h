@@ -1,7 +1,9 @@
 #pragma once
 // The robot that turns into a car.
 //
-// Built so far: the form the body is in, which the humanoid body's knock-downs read.
+// Built so far: the form the body is in, which the humanoid body's knock-downs read, and the
+// set-up the player body's death and resurrection call. The change itself comes with the robot
+// car.
 
 #include "engine/platform/EnumTable.h"
 #include "engine/scene/SceneAll.h"
@@ -22,6 +24,21 @@ class Transformer : public engine::Behaviour {
 public:
     bool DebugLog = false;
     TransformerForm currentForm = TransformerForm::Robot;
+    bool transformating = false;
+    bool inited = false;
+
+    // Once until DeInit: the body in the given form.
+    void Init(TransformerForm form) {
+        if (inited) return;
+        currentForm = form;
+        inited = true;
+    }
+    // Any change stops; uninitialised.
+    void DeInit() {
+        StopAllCoroutines();
+        transformating = false;
+        inited = false;
+    }
 };
 
 }  // namespace Players

@@ -1,21 +1,15 @@
 #pragma once
-// Vehicles as the damage model sees them: the drivable vehicle with its current driver, and its
-// health (VehicleStatus, a hit entity on a child of the vehicle).
+// A vehicle's health: VehicleStatus, a hit entity on a child of the vehicle.
 //
-// Built so far: the driver query that bodies hit by a car use to find the culprit. Driving,
-// smoke, fire and wrecks come with the vehicles.
+// Built so far: the driver query that bodies hit by a car use to find the culprit. Smoke, fire
+// and wrecks come with the vehicles.
 
 #include "engine/scene/SceneAll.h"
 #include "game/damage/HitEntity.h"
+#include "game/vehicles/DrivableVehicle.h"
 
 namespace Game {
 namespace Vehicles {
-
-class DrivableVehicle : public engine::Behaviour {
-public:
-    // Who drives it now; null when nobody does.
-    engine::Ptr<Damage::HitEntity> CurrentDriver;
-};
 
 class VehicleStatus : public Damage::HitEntity {
 public:

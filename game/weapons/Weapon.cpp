@@ -43,6 +43,21 @@ MeleeAttackState MeleeWeapon::GetMeleeAttackState() {
     return MeleeAnimations[static_cast<std::size_t>(animationRandom)].AnimationState;
 }
 
+void WeaponController::Initialization() {
+    ActivateFists();
+    Owner = GetComponent<Damage::HitEntity>();
+    if (!Owner) engine::Debug::LogError("Can't find owner!");
+    attackTargetParameters.AttackMethod = AttackMethod::None;
+}
+
+void WeaponController::HideWeapon() {
+    if (auto* weapon = currentWeapon.get()) weapon->gameObject()->SetActive(false);
+}
+
+void WeaponController::ShowWeapon() {
+    if (auto* weapon = currentWeapon.get()) weapon->gameObject()->SetActive(true);
+}
+
 void WeaponController::ActivateFists() {
     for (auto& slot : WeaponSet.Slots) {
         if (slot.WeaponSlotType != WeaponSlotTypes::None) continue;

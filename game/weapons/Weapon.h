@@ -36,6 +36,8 @@ public:
     Game::Damage::DamageType WeaponDamageType = Game::Damage::DamageType::Bullet;
     float DefenceIgnorence = 0;
     float AttackDelay = 0;
+    // Aim correction of the look pose (x right, y up, in look distances).
+    engine::Vector2 AimOffset{0, 0};
     float lastAttackTime = 0;
 
     // Less than AttackDelay since the last attack.
@@ -61,6 +63,12 @@ public:
     int AmmoCartridgeCapacity = 1;
     int ammoInCartridgeCount = 1;
     int AmmoOutOfCartridgeCount = 1;
+    // Stamina per shot for the player; 0 = ordinary ammunition.
+    float EnergyCost = 0;
+    // The shot's origin; found as the child "Muzzle" when not set.
+    engine::Ptr<engine::Transform> Muzzle;
+    // Shots keep their direction even when it points behind the muzzle.
+    bool IgnoreMuzzleDirection = false;
 
     virtual int AmmoInCartridgeCount() const { return ammoInCartridgeCount; }
     virtual void SetAmmoInCartridgeCount(int count) { ammoInCartridgeCount = count; }
@@ -141,8 +149,20 @@ public:
     std::vector<engine::Ptr<Weapon>> Weapons;
     Game::Weapons::WeaponSet WeaponSet;
     AttackTargetParameters attackTargetParameters;
+    // The player's stat MeleeWeaponDamage.
+    float meleeWeaponDamageMultipler = 1;
 
     Weapon* CurrentWeapon() const { return currentWeapon.get(); }
+
+    // Set-up by the player's initialisation: the fists become current and the owner is the
+    // body's hit entity ("Can't find owner!" without one). The ammunition display comes with the
+    // weapons.
+    void Initialization();
+    // The current weapon's object hidden or shown (vehicles).
+    void HideWeapon();
+    void ShowWeapon();
+    // Refreshes the ammunition display; the display comes with the weapons.
+    void UpdateAmmoText() {}
 
     // The current weapon is taken down; the instance of the first fists slot becomes current.
     void ActivateFists();

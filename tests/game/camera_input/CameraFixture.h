@@ -14,6 +14,8 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/input/VirtualInput.h"
+#include "engine/physics/PhysicsAll.h"
+#include "engine/render/Primitives.h"
 #include "engine/scene/SceneAll.h"
 #include "engine/time/Time.h"
 #include "game/camera_input/CameraManager.h"
@@ -46,11 +48,18 @@ protected:
         EngineTest::TearDown();
     }
 
-    // Loads a scene holding the rig with the target at `start` (and whatever `extra` adds).
+    // Loads a scene holding the rig with a stand-in target at `start` (a capsule tagged "Player"
+    // without a collider, moved by the test), the target manager, and whatever `extra` adds.
     void LoadRig(Vector3 start = Vector3(0), std::function<void()> extra = {}) {
         static std::function<void()> build;
         build = [start, extra] {
-            content::BuildCameraRig(start);
+            auto* body = Primitives::Create(PrimitiveType::Capsule, "Player");
+            if (auto* collider = body->GetComponent<Collider>()) DestroyImmediate(collider);
+            body->SetTag("Player");
+            body->SetLayer(LayerMask::NameToLayer("Character"));
+            body->transform()->SetPosition(start + Vector3(0, 1, 0));
+            GameObject::Create("TargetManager")->AddComponent<Game::TargetManager>();
+            content::BuildCameraRig(start, body->transform());
             if (extra) extra();
         };
         static bool registered = false;

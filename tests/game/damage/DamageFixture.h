@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "content/Content.h"
+#include "content/Economy.h"
 #include "engine/base/Format.h"
 #include "engine/scene/SceneAll.h"
 #include "game/core/PoolManager.h"

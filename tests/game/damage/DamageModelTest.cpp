@@ -300,6 +300,7 @@ TEST_F(HitEntityTest, ZonePointsCountThePlayersHitsOnOthersOnly) {
     auto* playerObject = engine::GameObject::Create("Player");
     playerObject->SetActive(false);
     auto* player = playerObject->AddComponent<Game::Players::Player>();
+    content::AddPlayerStatTables(player->stats);
     playerObject->SetActive(true);
     player->Initialization(true);
     manager->Player = player;

@@ -100,6 +100,7 @@ protected:
         rb->SetUseGravity(false);
         rb->SetConstraints(engine::RigidbodyConstraints::FreezeRotation);
         Human* h = o.player ? static_cast<Human*>(go->AddComponent<TestPlayer>()) : go->AddComponent<TestHuman>();
+        if (auto* p = dynamic_cast<Game::Players::Player*>(h)) content::AddPlayerStatTables(p->stats);
         if (o.wakeUp) h->RagdollWakeUper = engine::Templates::Find("RagdollWakeUper");
         go->SetActive(true);
         h->Initialization(true);
@@ -302,6 +303,7 @@ TEST_F(HumanTest, SwimmingHoldsTheBodyBelowTheSurfaceAndSwitchesToFists) {
     auto* body = Body("Swimmer", {});
     auto* locomotion = body->gameObject()->AddComponent<Game::Players::AnimationController>();
     auto* sensor = body->gameObject()->AddComponent<Game::Sensors::SurfaceSensor>();
+    sensor->SetEnabled(false);  // the test sets what it senses
     locomotion->SurfaceSensor = sensor;
     sensor->waterHeight = 5;
     auto* holder = body->gameObject()->AddComponent<Game::Weapons::WeaponController>();
@@ -327,6 +329,7 @@ TEST_F(HumanTest, FootstepsFollowTheInputAndSkipMissingClips) {
     auto* body = Opened("Walker");
     auto* locomotion = body->gameObject()->AddComponent<Game::Players::AnimationController>();
     auto* sensor = body->gameObject()->AddComponent<Game::Sensors::SurfaceSensor>();
+    sensor->SetEnabled(false);  // the test sets what it senses
     locomotion->SurfaceSensor = sensor;
     body->InitializationWithoutHPAndAnimator();
     body->footsteps = {engine::AudioClip::CreateSilent("StepA", 10), engine::AudioClip::CreateSilent("StepB", 10)};
@@ -403,6 +406,7 @@ protected:
     Game::Players::Player* Player(float health) {
         auto* manager = GameObject::Create("PlayerManager")->AddComponent<Game::Players::PlayerManager>();
         auto* p = GameObject::Create("ThePlayer", nullptr)->AddComponent<TestPlayer>();
+        content::AddPlayerStatTables(p->stats);
         p->Initialization(true);
         p->Health.Current = health;
         manager->Player = p;

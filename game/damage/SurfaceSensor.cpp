@@ -1,0 +1,81 @@
+#include "game/damage/SurfaceSensor.h"
+
+#include <algorithm>
+#include <span>
+#include <string>
+
+#include "game/core/GameManager.h"
+
+namespace Game {
+namespace Sensors {
+
+void WaterSensor::Awake() {
+    if (waterLayer == -1) waterLayer = engine::LayerMask::NameToLayer("Water");
+    waterHeight = NoWater;
+    if (!sensorCollider) sensorCollider = GetComponent<engine::Collider>();
+}
+
+void WaterSensor::Start() { gameIsStarted = true; }
+
+void WaterSensor::OnEnable() {
+    if (DebugLog && GameManager::ShowDebugs) engine::Debug::Log("Сенсор воды проснулся.");
+}
+
+void WaterSensor::Init() { CheckSurface(); }
+
+void WaterSensor::Reset() {
+    waterTriggersCount = 0;
+    lastEnteredTrigger.reset();
+    currSurfaceStatePack.SetTypePack(false, false, false);
+    waterHeight = NoWater;
+}
+
+void WaterSensor::FixedUpdate() { CheckSurface(); }
+
+void WaterSensor::CheckSurface() { currSurfaceStatePack.InWater = waterTriggersCount > 0; }
+
+void WaterSensor::OnTriggerEnter(engine::Collider* other) {
+    if (!other || other->gameObject()->layer() != waterLayer) return;
+    if (lastEnteredTrigger.get() == other) return;
+    waterHeight = other->transform()->position().y;
+    lastEnteredTrigger = other;
+    ++waterTriggersCount;
+    if (DebugLog)
+        engine::Debug::Log("Вошел в триггер: " + std::to_string(waterTriggersCount) + " " + other->gameObject()->name());
+}
+
+void WaterSensor::OnTriggerExit(engine::Collider* other) {
+    if (!other || other->gameObject()->layer() != waterLayer) return;
+    if (lastEnteredTrigger.get() == other) lastEnteredTrigger.reset();
+    waterTriggersCount = std::max(0, waterTriggersCount - 1);
+    if (DebugLog && GameManager::ShowDebugs) engine::Debug::Log("Вышел из триггера: " + std::to_string(waterTriggersCount));
+}
+
+void SurfaceSensor::CheckSurface() {
+    WaterSensor::CheckSurface();
+    const engine::Vector3 origin = transform()->position() + TransformPositionOffset;
+    const int count = engine::Physics::RaycastNonAlloc(origin, engine::Vec3::down, std::span<engine::RaycastHit>(hits),
+                                                       CheckingRayLenght, SurfaceLayerMask);
+    currSurfaceStatePack.AboveGround = false;
+    currSurfaceStatePack.AboveWater = false;
+    bool groundSeen = false, waterSeen = false;
+    for (int i = 0; i < count; ++i) {
+        const engine::RaycastHit& hit = hits[static_cast<std::size_t>(i)];
+        const float y = hit.point.y;
+        if (hit.gameObject && hit.gameObject->layer() == WaterLayer()) {
+            currSurfaceStatePack.AboveWater = true;
+            if (!InWater()) {
+                waterHeight = waterSeen ? std::max(waterHeight, y) : y;
+                waterSeen = true;
+            }
+        } else {
+            currSurfaceStatePack.AboveGround = true;
+            groundHeight = groundSeen ? std::max(groundHeight, y) : y;
+            groundSeen = true;
+        }
+    }
+    if (InWater()) currSurfaceStatePack.AboveWater = false;
+}
+
+}  // namespace Sensors
+}  // namespace Game

@@ -1,0 +1,96 @@
+#pragma once
+// Whether a body stands in water, how high the water surface is and whether ground is below it.
+// WaterSensor counts the water trigger volumes its collider is inside; SurfaceSensor adds a short
+// downward ray for the ground and the water surface: it is the locomotion's sensor (ground and
+// water flags, ground height) and the one the underwater camera look reads.
+//
+// The sensor's collider is a trigger on a child of the body, so the body's rigid body carries it
+// into the water volumes; the volumes' origins lie at their surfaces.
+
+#include <array>
+
+#include "engine/physics/PhysicsAll.h"
+#include "engine/scene/SceneAll.h"
+
+namespace Game {
+namespace Sensors {
+
+struct SurfaceStatePack {
+    bool AboveGround = false;
+    bool AboveWater = false;
+    bool InWater = false;
+    SurfaceStatePack() = default;
+    SurfaceStatePack(bool aboveGround, bool aboveWater, bool inWater) { SetTypePack(aboveGround, aboveWater, inWater); }
+    void SetTypePack(bool aboveGround, bool aboveWater, bool inWater) {
+        AboveGround = aboveGround;
+        AboveWater = aboveWater;
+        InWater = inWater;
+    }
+};
+
+class WaterSensor : public engine::Behaviour {
+public:
+    static constexpr float NoWater = -1000;
+
+    bool DebugLog = false;
+    // Its own collider when not set.
+    engine::Ptr<engine::Collider> sensorCollider;
+    float waterHeight = NoWater;
+    SurfaceStatePack currSurfaceStatePack;
+    int waterTriggersCount = 0;
+    engine::Ptr<engine::Collider> lastEnteredTrigger;
+    bool gameIsStarted = false;
+
+    bool InWater() const { return currSurfaceStatePack.InWater; }
+    bool AboveWater() const { return currSurfaceStatePack.AboveWater; }
+    float CurrWaterSurfaceHeight() const { return waterHeight; }
+
+    // The layer "Water" (-1 before the first sensor is created).
+    static int WaterLayer() { return waterLayer; }
+
+    // = CheckSurface.
+    virtual void Init();
+    // No volume counted, no last volume, all flags off, no water known.
+    virtual void Reset();
+    // Here: InWater while a volume is counted.
+    virtual void CheckSurface();
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnEnable() override;
+    void FixedUpdate() override;
+    void OnTriggerEnter(engine::Collider* other) override;
+    void OnTriggerExit(engine::Collider* other) override;
+
+private:
+    static inline int waterLayer = -1;
+};
+
+class SurfaceSensor : public WaterSensor {
+public:
+    static constexpr int MaxHits = 10;
+
+    bool PSS_DebugLog = false;
+    engine::LayerMask SurfaceLayerMask;
+    engine::Vector3 TransformPositionOffset{0, 0, 0};
+    float CheckingRayLenght = 3;
+    float groundHeight = NoWater;
+
+    bool AboveGround() const { return currSurfaceStatePack.AboveGround; }
+    void SetAboveGround(bool on) { currSurfaceStatePack.AboveGround = on; }
+    float CurrGroundSurfaceHeight() const { return groundHeight; }
+    const SurfaceStatePack& CurrSurfaceStatePack() const { return currSurfaceStatePack; }
+
+    // InWater from the count; then the ray down from the sensor (plus the offset), at most ten
+    // hits: water hits set AboveWater and, out of water, the water height (the highest of this
+    // step); other hits set AboveGround and the ground height (the highest of this step). In
+    // water AboveWater is off.
+    void CheckSurface() override;
+
+private:
+    std::array<engine::RaycastHit, MaxHits> hits{};
+};
+
+}  // namespace Sensors
+}  // namespace Game

@@ -166,13 +166,13 @@ TEST_F(GameSceneTest, NavigationComesFromTheBuildsBakes) {
                              "City: the navigation bake \"Navigation/CityHumanoid\" was made from another city; building the mesh instead"));
 }
 
-// The actor templates stand in the city: a body on the sidewalk at the start, a car on its four
-// wheels in a traffic lane.
+// The actor templates stand in the city: the player's body on the sidewalk at the start, a car on
+// its four wheels in a traffic lane.
 TEST_F(GameSceneTest, BodiesAndCarsRestOnTheStreets) {
     const auto* start = layout().FindAnchor("", "PlayerStart");
     const auto* spawn = layout().FindAnchor("VehicleSpawns", "VehicleSpawn1");
     ASSERT_TRUE(start && spawn);
-    auto* body = engine::Instantiate("Humanoid", start->position, engine::Quat::Identity());
+    auto* body = engine::GameObject::FindWithTag("Player");
     auto* car = engine::Instantiate("Car", spawn->position + Vector3(0, 0.3f, 0), engine::Quat::Euler(0, spawn->yaw, 0));
     ASSERT_TRUE(body && car);
     engine::World::Current().StepFrames(150, 0.02f);
@@ -184,7 +184,6 @@ TEST_F(GameSceneTest, BodiesAndCarsRestOnTheStreets) {
     EXPECT_GT(car->transform()->position().y, -0.05f);
     EXPECT_LT(car->transform()->position().y, 0.5f);
     EXPECT_GT(engine::Vec3::Dot(car->transform()->up(), {0, 1, 0}), 0.99f);
-    engine::Destroy(body);
     engine::Destroy(car);
     engine::World::Current().Step(0.02f);
 }

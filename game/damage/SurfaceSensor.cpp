@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <span>
-#include <string>
 
 #include "game/core/GameManager.h"
 
@@ -41,14 +40,14 @@ void WaterSensor::OnTriggerEnter(engine::Collider* other) {
     lastEnteredTrigger = other;
     ++waterTriggersCount;
     if (DebugLog)
-        engine::Debug::Log("Вошел в триггер: " + std::to_string(waterTriggersCount) + " " + other->gameObject()->name());
+        engine::Debug::Log("Вошел в триггер: {0} {1}", waterTriggersCount, other->gameObject()->name());
 }
 
 void WaterSensor::OnTriggerExit(engine::Collider* other) {
     if (!other || other->gameObject()->layer() != waterLayer) return;
     if (lastEnteredTrigger.get() == other) lastEnteredTrigger.reset();
     waterTriggersCount = std::max(0, waterTriggersCount - 1);
-    if (DebugLog && GameManager::ShowDebugs) engine::Debug::Log("Вышел из триггера: " + std::to_string(waterTriggersCount));
+    if (DebugLog && GameManager::ShowDebugs) engine::Debug::Log("Вышел из триггера: {0}", waterTriggersCount);
 }
 
 void SurfaceSensor::CheckSurface() {

@@ -33,7 +33,7 @@ AnimationController::AnimationController() = default;
 void AnimationController::Awake() {}
 
 void AnimationController::OnDestroy() {
-    if (instance_.get() == this) instance_.reset();
+    if (currentInstance.get() == this) currentInstance.reset();
 }
 
 void AnimationController::Initialization() {
@@ -50,7 +50,7 @@ void AnimationController::ComponentInitialize() {
     weaponController = GetComponent<Weapons::WeaponController>();
     player = GetComponentInParent<Players::Player>();
     isPlayer = player.get() != nullptr;
-    if (isPlayer) instance_ = this;
+    if (isPlayer) currentInstance = this;
     if (!SurfaceSensor) SurfaceSensor = GetComponentInChildren<Sensors::SurfaceSensor>(true);
     if (!MainAnimator) MainAnimator = GetComponentInChildren<engine::Animator>(true);
     capsule = dynamic_cast<engine::CapsuleCollider*>(coll.get());
@@ -58,7 +58,7 @@ void AnimationController::ComponentInitialize() {
         originalHeight = c->height();
         c->SetCenter(Vec3::up * (originalHeight * half));
     } else {
-        engine::Debug::LogError(gameObject()->name() + " collider cannot be cast to CapsuleCollider");
+        engine::Debug::LogError("{0} collider cannot be cast to CapsuleCollider", gameObject()->name());
     }
     ids = ParameterIds{Hash(Names::Forward), Hash(Names::Turn), Hash(Names::Crouch), Hash(Names::OnGround),
                        Hash(Names::Jump), Hash(Names::JumpLeg), Hash(Names::Strafe), Hash(Names::StrafeDir),

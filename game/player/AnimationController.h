@@ -182,7 +182,7 @@ public:
     AnimationController();
 
     // The player's controller (set by the player's initialisation).
-    static AnimationController* instance() { return instance_.get(); }
+    static AnimationController* instance() { return currentInstance.get(); }
 
     float jumpPower = 12;
     float airSpeed = 6;
@@ -374,7 +374,7 @@ private:
     void UpdateMelee();
     Humanoid::Human* Body() const;
 
-    static inline engine::Ptr<AnimationController> instance_;
+    static inline engine::Ptr<AnimationController> currentInstance;
 
     Input input;
     engine::Ptr<Players::Player> player;

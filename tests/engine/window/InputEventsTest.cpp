@@ -232,5 +232,30 @@ TEST_F(InputEvents, FocusSendsThePauseNoticesAndClosingAsksToQuit) {
     EXPECT_TRUE(world().quitRequested());
 }
 
+
+TEST_F(InputEvents, TheScreenFollowsTheWindowAndTheWindowFollowsTheScreen) {
+    MakeCamera(Color::green());
+    auto waitFor = [&](int w, int h) {
+        for (int i = 0; i < 100 && (window()->width() != w || window()->height() != h); ++i) {
+            SDL_Delay(10);
+            Draw();
+        }
+    };
+    // The game asks for a size: the window takes it, the screen reports it, the frame fills it.
+    Screen::SetResolution(400, 300, false);
+    waitFor(400, 300);
+    EXPECT_EQ(window()->width(), 400);
+    EXPECT_EQ(Screen::width(), 400);
+    EXPECT_EQ(Screen::height(), 300);
+    window()->Present();  // the GL driver takes the new size at a swap
+    Draw();
+    EXPECT_TRUE(Near(PixelAt(398, 298), Color::green()));
+    // The window is resized from outside: the screen follows.
+    SDL_SetWindowSize(window()->native(), kWidth, kHeight);
+    waitFor(kWidth, kHeight);
+    EXPECT_EQ(Screen::width(), kWidth);
+    EXPECT_EQ(Screen::height(), kHeight);
+}
+
 }  // namespace
 }  // namespace window_test

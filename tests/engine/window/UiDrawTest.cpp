@@ -155,5 +155,66 @@ TEST_F(UiDraw, SlicedAndTiledImagesDrawTheirSpriteParts) {
     EXPECT_TRUE(Near(PixelAt(43, 27), Color::blue())) << "the second tile";
 }
 
+
+TEST_F(UiDraw, WorldAndCameraCanvasesDrawInTheSceneAndRenderTexturesShowInRawImages) {
+    Camera* cam = MakeCamera(Color::black());
+    // A world-space canvas 4 m in front of the camera: 2 x 2 m of green, depth-tested with the
+    // scene (a red wall nearer than its right half hides that half).
+    auto* worldGo = GameObject::Create("Sign");
+    auto* wrt = worldGo->AddComponent<RectTransform>();
+    worldGo->AddComponent<Canvas>()->SetRenderMode(RenderMode::WorldSpace);
+    wrt->SetSizeDelta({200, 200});
+    wrt->SetLocalScale({0.01f, 0.01f, 0.01f});
+    wrt->SetPosition({0, 0, 4});
+    MakeImage(wrt, Rect(0, 0, 200, 200), Color::green());  // the whole canvas: 2 x 2 m around its centre
+    MakeMesh(Cube(), MakeMaterial("Unlit/Color", Color::red()), {1.5f, 0, 3}, {2, 4, 0.1f});
+    Draw();
+    auto at = [&](Vector3 p) {
+        Vector3 s = cam->WorldToScreenPoint(p);
+        return PixelAt(static_cast<int>(s.x), static_cast<int>(s.y));
+    };
+    EXPECT_TRUE(Near(at({-0.5f, 0, 4}), Color::green()));
+    EXPECT_TRUE(Near(at({0.9f, 0, 4}), Color::red())) << "behind the nearer wall";
+    EXPECT_TRUE(Near(at({-1.5f, 0, 4}), Color::black())) << "beside the sign";
+    // A camera on another layer does not draw it.
+    worldGo->SetLayer(9);
+    for (Transform* t : wrt->children()) t->gameObject()->SetLayer(9);
+    cam->cullingMask = ~(1u << 9);
+    Draw();
+    EXPECT_TRUE(Near(at({-0.5f, 0, 4}), Color::black()));
+    worldGo->SetActive(false);
+
+    // A screen-space camera canvas lies on a plane in front of its camera: in front of what is
+    // farther, behind what is nearer.
+    auto* camGo = GameObject::Create("Hud");
+    camGo->AddComponent<RectTransform>();
+    auto* camCanvas = camGo->AddComponent<Canvas>();
+    camCanvas->SetRenderMode(RenderMode::ScreenSpaceCamera);
+    camCanvas->worldCamera = cam;
+    camCanvas->planeDistance = 2;
+    MakeImage(camGo->transform(), Rect(0, 0, static_cast<float>(width()), static_cast<float>(height())),
+              Color(0, 0, 1, 1));
+    Draw();
+    EXPECT_TRUE(Near(PixelAt(width() / 4, height() / 2), Color::blue()));
+    camCanvas->planeDistance = 10;  // now beyond the red wall
+    Draw();
+    EXPECT_TRUE(Near(at({1.5f, 0, 3}), Color::red()));
+    EXPECT_TRUE(Near(PixelAt(4, 4), Color::blue()));
+    camGo->SetActive(false);
+
+    // A camera draws into a texture; a raw image shows it.
+    auto target = std::make_shared<RenderTexture>(64, 64);
+    Camera* eye = MakeCamera(Color::yellow());
+    eye->gameObject()->SetTag("Untagged");
+    eye->targetTexture = target;
+    eye->transform()->SetPosition({20, 0, 0});  // it sees no box: all yellow
+    Canvas* overlay = MakeCanvas();
+    auto* raw = MakeRect("Map", overlay->transform(), Rect(10, 10, 50, 50))->gameObject()->AddComponent<RawImage>();
+    raw->textureAsset = target;
+    Draw(2);
+    EXPECT_TRUE(Near(PixelAt(35, 35), Color::yellow()));
+    EXPECT_FALSE(Near(PixelAt(100, 100), Color::yellow())) << "the screen keeps the main camera's picture";
+}
+
 }  // namespace
 }  // namespace window_test

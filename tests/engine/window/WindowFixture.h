@@ -46,6 +46,7 @@ protected:
         EngineTest::SetUp();
         ASSERT_NE(window(), nullptr) << "a window must open (CI runs these tests under xvfb-run)";
         AttachWindow(*window());
+        window()->Present();  // the drawable takes the window's size (a test may have resized it)
         AppInfo::SetScreen(window()->width(), window()->height(), 0);
         ASSERT_TRUE(backend().ready());
     }

@@ -1,5 +1,6 @@
 #pragma once
-// Shared test fixtures: a fresh world per test, a captured log and frame stepping helpers.
+// Shared test fixtures: a fresh world, a captured log and an empty journal per test, and frame
+// stepping helpers.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include "engine/base/Random.h"
 #include "engine/scene/World.h"
 #include "engine/time/Time.h"
+#include "tests/support/Journal.h"
 
 namespace skyline_test {
 
@@ -22,6 +24,7 @@ protected:
     void SetUp() override {
         engine::World::Reset();
         engine::Random::InitState(12345);
+        Journal().clear();
     }
     void TearDown() override { engine::World::Reset(); }
 

@@ -13,10 +13,7 @@ using Strings = std::vector<std::string>;
 
 namespace {
 
-Strings& Journal() {
-    static Strings j;
-    return j;
-}
+using skyline_test::Journal;
 
 class Witness : public Behaviour {
 public:
@@ -43,7 +40,6 @@ class StartBeforeCallbacks : public PhysicsTest {
 protected:
     void SetUp() override {
         PhysicsTest::SetUp();
-        Journal().clear();
     }
 };
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/engine/scene/Recorder.h"
+#include "tests/support/Recorder.h"
 #include "tests/support/Fixtures.h"
 
 using namespace engine;

@@ -1,6 +1,6 @@
 #include <functional>
 
-#include "tests/engine/scene/Recorder.h"
+#include "tests/support/Recorder.h"
 #include "tests/support/Fixtures.h"
 
 using namespace engine;

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "tests/engine/scene/Recorder.h"
+#include "tests/support/Recorder.h"
 #include "tests/support/Fixtures.h"
 
 using namespace engine;

@@ -10,7 +10,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/platform/PlatformSystem.h"
 #include "engine/ui/Gui.h"
-#include "tests/engine/scene/Recorder.h"
+#include "tests/support/Recorder.h"
 #include "tests/support/Fixtures.h"
 
 using namespace engine;

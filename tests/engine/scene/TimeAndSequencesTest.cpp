@@ -2,7 +2,7 @@
 #include <limits>
 
 #include "engine/time/SequenceHost.h"
-#include "tests/engine/scene/Recorder.h"
+#include "tests/support/Recorder.h"
 #include "tests/support/Fixtures.h"
 
 using namespace engine;

@@ -21,10 +21,7 @@ using engine::LogLevel;
 using engine::Vector3;
 using Game::PoolManager;
 
-std::vector<std::string>& Journal() {
-    static std::vector<std::string> j;
-    return j;
-}
+using skyline_test::Journal;
 
 // Writes "<label>.<hook>" for the hooks whose order the pool fixes.
 class Probe : public engine::Behaviour, public Game::IInitable {
@@ -77,7 +74,6 @@ class Pools : public skyline_test::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        Journal().clear();
         managerObject = GameObject::Create("Pools");
         pools = managerObject->AddComponent<PoolManager>();
     }

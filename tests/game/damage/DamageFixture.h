@@ -20,10 +20,7 @@
 
 namespace damage_test {
 
-inline std::vector<std::string>& Journal() {
-    static std::vector<std::string> j;
-    return j;
-}
+using skyline_test::Journal;
 
 inline std::string Name(const Game::Damage::HitEntity* e) { return e ? e->gameObject()->name() : "none"; }
 

@@ -22,10 +22,7 @@ using namespace Game::Economy;
 using Game::StatsList;
 using engine::GameObject;
 
-std::vector<std::string>& Journal() {
-    static std::vector<std::string> journal;
-    return journal;
-}
+using skyline_test::Journal;
 
 class JournalEvents : public Game::Missions::IEvent {
 public:
@@ -45,7 +42,6 @@ class LevelsTest : public economy_test::EconomyTest {
 protected:
     void SetUp() override {
         EconomyTest::SetUp();
-        Journal().clear();
         values = MakeHolder();
         auto* hub = GameObject::Create("GameEventManager")->AddComponent<Game::Missions::GameEventManager>();
         hub->Event = std::make_unique<JournalEvents>();

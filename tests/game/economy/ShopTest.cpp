@@ -23,10 +23,7 @@ using Game::Shop::ShopItem;
 using Game::Shop::ShopManager;
 using engine::GameObject;
 
-std::vector<std::string>& Journal() {
-    static std::vector<std::string> journal;
-    return journal;
-}
+using skyline_test::Journal;
 
 class JournalEvents : public Game::Missions::IEvent {
 public:
@@ -44,7 +41,6 @@ class ShopTest : public economy_test::EconomyTest {
 protected:
     void SetUp() override {
         EconomyTest::SetUp();
-        Journal().clear();
         MakeHolder();
         auto* hub = GameObject::Create("GameEventManager")->AddComponent<Game::Missions::GameEventManager>();
         hub->Event = std::make_unique<JournalEvents>();

@@ -1,25 +1,13 @@
 #pragma once
-// A behaviour that writes "<object>.<hook>" into a shared journal, to assert callback order.
+// A behaviour that writes "<object>.<hook>" into the journal, to assert callback order.
 
 #include <string>
 #include <vector>
 
 #include "engine/scene/SceneAll.h"
+#include "tests/support/Journal.h"
 
 namespace skyline_test {
-
-inline std::vector<std::string>& Journal() {
-    static std::vector<std::string> j;
-    return j;
-}
-
-// The journal without the per-frame hooks (FixedUpdate, Update, LateUpdate).
-inline std::vector<std::string> JournalWithoutFrameHooks() {
-    std::vector<std::string> out;
-    for (auto& e : Journal())
-        if (e.find("Update") == std::string::npos) out.push_back(e);
-    return out;
-}
 
 class Recorder : public engine::Behaviour {
 public:

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/Json.h"
+#include "tests/support/StoredTypes.h"
 
 using engine::Json;
 using engine::JsonCastError;
@@ -14,108 +15,6 @@ using engine::JsonError;
 using engine::JsonType;
 using engine::Vector3;
 
-namespace standin {
-
-// Shapes of the game's stored values and text assets.
-enum class VehicleList { Bike = 0, Taxi = 1, Tank = 2 };
-struct SuicideAchievment {
-    enum class DethType { Falling = 0, Drowning = 1 };
-};
-struct Achievement {
-    struct SaveLoadAchievmentStruct {
-        bool isDone = false;
-        int achiveCounter = 0;
-        int achiveTarget = 0;
-    };
-};
-struct Loadout {
-    std::map<std::string, int> Weapons;
-    std::map<std::string, int> Skin;
-    std::vector<int> ActiveSuperpowers;
-    std::vector<int> PasiveSuperpowers;
-};
-
-struct RoadPoint;
-struct RoadLink {
-    std::shared_ptr<RoadPoint> Link;
-    float SpacerLineWidth = 0;
-};
-struct RoadPoint {
-    Vector3 Point{0, 0, 0};
-    std::vector<RoadLink> RoadLinks;
-    int LineCount = 0;
-    float SpeedLimit = FLT_MAX;
-};
-
-struct BaseTask {
-    virtual ~BaseTask() = default;
-    std::string TaskText;
-    std::shared_ptr<BaseTask> NextTask;
-    std::weak_ptr<BaseTask> PrevTask;
-    float AdditionalTimer = 0;
-};
-struct ReachPointTask : BaseTask {
-    Vector3 PointPosition{0, 0, 0};
-    float AdditionalPointRadius = 0;
-};
-struct Qwest {
-    std::string Name;
-    std::vector<std::shared_ptr<BaseTask>> TasksList;
-    std::shared_ptr<Qwest> ParentQwest;
-    std::vector<std::shared_ptr<Qwest>> QwestTree;
-    float TimerValue = 0;
-};
-
-void Register() {
-    JsonType<VehicleList>::Enum("Game.Vehicle.VehicleList",
-                                {{"Bike", VehicleList::Bike}, {"Taxi", VehicleList::Taxi}, {"Tank", VehicleList::Tank}});
-    JsonType<SuicideAchievment::DethType>::Enum(
-        "Game.SuicideAchievment+DethType",
-        {{"Falling", SuicideAchievment::DethType::Falling}, {"Drowning", SuicideAchievment::DethType::Drowning}});
-    using S = Achievement::SaveLoadAchievmentStruct;
-    JsonType<S>::Record("Game.Achievement+SaveLoadAchievmentStruct")
-        .Field("isDone", &S::isDone)
-        .Field("achiveCounter", &S::achiveCounter)
-        .Field("achiveTarget", &S::achiveTarget);
-    JsonType<Loadout>::Record("Game.Shop.Loadout")
-        .Field("Weapons", &Loadout::Weapons)
-        .Field("Skin", &Loadout::Skin)
-        .Field("ActiveSuperpowers", &Loadout::ActiveSuperpowers)
-        .Field("PasiveSuperpowers", &Loadout::PasiveSuperpowers);
-    JsonType<RoadLink>::Record("Game.Traffic.RoadLink")
-        .Field("Link", &RoadLink::Link)
-        .Field("SpacerLineWidth", &RoadLink::SpacerLineWidth);
-    JsonType<RoadPoint>::Record("Game.Traffic.RoadPoint")
-        .Field("Point", &RoadPoint::Point)
-        .Field("RoadLinks", &RoadPoint::RoadLinks)
-        .Field("LineCount", &RoadPoint::LineCount)
-        .Field("SpeedLimit", &RoadPoint::SpeedLimit);
-    JsonType<BaseTask>::Record("Game.GlobalComponent.Qwest.BaseTask")
-        .Field("TaskText", &BaseTask::TaskText)
-        .Field("NextTask", &BaseTask::NextTask)
-        .Field("PrevTask", &BaseTask::PrevTask)
-        .Field("AdditionalTimer", &BaseTask::AdditionalTimer);
-    JsonType<ReachPointTask>::Record("Game.GlobalComponent.Qwest.ReachPointTask")
-        .Base<BaseTask>()
-        .Field("PointPosition", &ReachPointTask::PointPosition)
-        .Field("AdditionalPointRadius", &ReachPointTask::AdditionalPointRadius);
-    JsonType<Qwest>::Record("Game.GlobalComponent.Qwest.Qwest")
-        .Field("Name", &Qwest::Name)
-        .Field("TasksList", &Qwest::TasksList)
-        .Field("ParentQwest", &Qwest::ParentQwest)
-        .Field("QwestTree", &Qwest::QwestTree)
-        .Field("TimerValue", &Qwest::TimerValue);
-}
-
-// Shared-pointer cycles would outlive the test; cut them.
-void Cut(const std::vector<std::shared_ptr<Qwest>>& list) {
-    for (auto& q : list) {
-        q->ParentQwest.reset();
-        for (auto& t : q->TasksList) t->NextTask.reset();
-    }
-}
-
-}  // namespace standin
 
 namespace {
 
@@ -123,7 +22,7 @@ using namespace standin;
 
 class JsonTest : public testing::Test {
 protected:
-    void SetUp() override { Register(); }
+    void SetUp() override { RegisterStoredTypes(); }
 };
 
 TEST(JsonNumbers, AreWrittenInTheStoredFormat) {
@@ -183,9 +82,9 @@ TEST_F(JsonTest, StoredValuesAreTaggedExactly) {
         {"string", engine::Serialize(std::string("Shooting")), R"({"$content":"Shooting","$type":"System.String"})"},
         {"enumeration", engine::Serialize(VehicleList::Taxi), R"({"$content":"Taxi","$type":"Game.Vehicle.VehicleList"})"},
         {"nested enumeration", engine::Serialize(SuicideAchievment::DethType::Falling),
-         R"({"$content":"Falling","$type":"Game.SuicideAchievment+DethType"})"},
+         R"({"$content":"Falling","$type":"SuicideAchievment+DethType"})"},
         {"record", engine::Serialize(achievement),
-         R"({"isDone":false,"achiveCounter":3,"achiveTarget":10,"$type":"Game.Achievement+SaveLoadAchievmentStruct"})"},
+         R"({"isDone":false,"achiveCounter":3,"achiveTarget":10,"$type":"Achievement+SaveLoadAchievmentStruct"})"},
         {"class held by a shared pointer", engine::Serialize(loadout),
          R"({"Weapons":{"WeaponSlot0":12},"Skin":{"BodyID":0,"HeadID":31},"ActiveSuperpowers":[0,0,0],)"
          R"("PasiveSuperpowers":[0,0,0,0,0],"$type":"Game.Shop.Loadout"})"},
@@ -221,7 +120,7 @@ TEST_F(JsonTest, StoredValuesReadBackWithConversions) {
 
     // Member order does not matter, missing members keep defaults, unknown ones are ignored.
     auto a = engine::Deserialize<Achievement::SaveLoadAchievmentStruct>(
-        R"({"achiveTarget":10,"future":{"x":[1]},"isDone":true,"$type":"Game.Achievement+SaveLoadAchievmentStruct"})");
+        R"({"achiveTarget":10,"future":{"x":[1]},"isDone":true,"$type":"Achievement+SaveLoadAchievmentStruct"})");
     EXPECT_TRUE(a.isDone);
     EXPECT_EQ(a.achiveCounter, 0);
     EXPECT_EQ(a.achiveTarget, 10);
@@ -244,7 +143,7 @@ TEST_F(JsonTest, BadTextOrShapeGivesAClearError) {
          "Could not resolve type 'Game.GlobalComponent.Qwest.FlyTask'", false},
         {"another class",
          [] { engine::Deserialize<Achievement::SaveLoadAchievmentStruct>(R"({"Weapons":{},"$type":"Game.Shop.Loadout"})"); },
-         "Type 'Game.Shop.Loadout' is not compatible with 'Game.Achievement+SaveLoadAchievmentStruct'", true},
+         "Type 'Game.Shop.Loadout' is not compatible with 'Achievement+SaveLoadAchievmentStruct'", true},
         {"a number read as a class", [] { engine::Deserialize<Loadout>(engine::Serialize(5)); },
          "Type 'System.Int32' is not compatible with 'Game.Shop.Loadout'", true},
         {"a class read as a number", [] { engine::Deserialize<int>(engine::Serialize(Loadout{})); },

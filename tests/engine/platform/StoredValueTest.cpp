@@ -12,25 +12,17 @@
 
 #include "engine/platform/Json.h"
 #include "engine/platform/StoredValue.h"
-
-namespace storedvalue {
-struct Record {
-    int a = 0;
-    std::string b;
-};
-}  // namespace storedvalue
+#include "tests/support/StoredTypes.h"
 
 namespace {
 
 using engine::StoredValue;
 using Status = StoredValue::Status;
-using storedvalue::Record;
+using Record = standin::Achievement::SaveLoadAchievmentStruct;
 
 class StoredValueTest : public testing::Test {
 protected:
-    void SetUp() override {
-        engine::JsonType<Record>::Record("Test.Record").Field("a", &Record::a).Field("b", &Record::b);
-    }
+    void SetUp() override { standin::RegisterStoredTypes(); }
     template <class T>
     static StoredValue::Read<T> ReadAs(const std::string& text) {
         return StoredValue::Parse(text).As<T>();
@@ -41,7 +33,8 @@ TEST_F(StoredValueTest, TheTextNamesTheRunTimeType) {
     EXPECT_EQ(StoredValue::TextOf(5), R"({"$content":5,"$type":"System.Int32"})");
     EXPECT_EQ(StoredValue::TextOf(0.7f), R"({"$content":0.7,"$type":"System.Single"})");
     EXPECT_EQ(StoredValue::TextOf(std::string("x")), R"({"$content":"x","$type":"System.String"})");
-    EXPECT_EQ(StoredValue::TextOf(Record{3, "y"}), R"({"a":3,"b":"y","$type":"Test.Record"})");
+    EXPECT_EQ(StoredValue::TextOf(Record{false, 3, 10}),
+              R"({"isDone":false,"achiveCounter":3,"achiveTarget":10,"$type":"Achievement+SaveLoadAchievmentStruct"})");
     EXPECT_EQ(StoredValue::TextOf(std::shared_ptr<Record>()), "null");
     EXPECT_EQ(StoredValue::NullText(), "null");
     EXPECT_EQ(StoredValue::Parse(StoredValue::TextOf(5)).TypeTag(), "System.Int32");
@@ -82,27 +75,27 @@ TEST_F(StoredValueTest, ConvertibleValuesConvertOrFailWithThePlatformsMessage) {
 }
 
 TEST_F(StoredValueTest, OtherValuesAreRebuiltOrAreAnInvalidCast) {
-    const std::string text = StoredValue::TextOf(Record{3, "y"});
+    const std::string text = StoredValue::TextOf(Record{true, 3, 10});
     StoredValue::Read<Record> r = ReadAs<Record>(text);
     ASSERT_EQ(r.status, Status::Value);
-    EXPECT_EQ(r.value->a, 3);
-    EXPECT_EQ(r.value->b, "y");
+    EXPECT_EQ(*r.value, (Record{true, 3, 10}));
     ASSERT_TRUE(*ReadAs<std::shared_ptr<Record>>(text).value);
 
     try {
         ReadAs<int>(text);
         ADD_FAILURE() << "a record read as a number";
     } catch (const engine::JsonCastError& e) {
-        EXPECT_STREQ(e.what(), "Type 'Test.Record' is not compatible with 'System.Int32'");
+        EXPECT_STREQ(e.what(), "Type 'Achievement+SaveLoadAchievmentStruct' is not compatible with 'System.Int32'");
     }
     EXPECT_THROW(ReadAs<std::vector<std::int64_t>>(StoredValue::TextOf(std::vector<int>{1})), engine::JsonCastError);
     EXPECT_THROW(ReadAs<Record>(StoredValue::TextOf(std::map<std::string, int>{})), engine::JsonCastError);
 }
 
 TEST_F(StoredValueTest, RebuildKeepsWhatWasReadBeforeAFailure) {
-    Record partial = StoredValue::Parse(R"({"a":4,"b":7,"$type":"Test.Record"})").Rebuild<Record>();
-    EXPECT_EQ(partial.a, 4);
-    EXPECT_EQ(partial.b, "");
+    Record partial = StoredValue::Parse(R"({"isDone":true,"achiveCounter":"bad","achiveTarget":4})").Rebuild<Record>();
+    EXPECT_TRUE(partial.isDone);
+    EXPECT_EQ(partial.achiveCounter, 0);
+    EXPECT_EQ(partial.achiveTarget, 0);  // after the failure: not read
     EXPECT_EQ(StoredValue::Parse(R"({"$content":"x","$type":"System.Int32"})").Rebuild<int>(), 0);
     try {
         StoredValue::Parse(" ");

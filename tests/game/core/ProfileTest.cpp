@@ -17,52 +17,21 @@
 #include "game/core/BaseProfile.h"
 #include "game/core/PelixSerializier.h"
 #include "support/Fixtures.h"
+#include "tests/support/StoredTypes.h"
 
 namespace {
 
 using Game::BaseProfile;
 
-// Stand-ins shaped like the game's stored types, registered under the names the stored texts use.
-enum class VehicleList { Police = 0, Taxi = 1 };
-struct SuicideAchievment {
-    enum class DethType { Drowning = 0, Falling = 1 };
-};
-struct Achievement {
-    struct SaveLoadAchievmentStruct {
-        bool isDone = false;
-        int achiveCounter = 0;
-        int achiveTarget = 0;
-        bool operator==(const SaveLoadAchievmentStruct&) const = default;
-    };
-};
-struct Loadout {
-    std::map<std::string, int> Weapons;
-    std::map<std::string, int> Skin;
-    std::vector<int> ActiveSuperpowers = {0, 0, 0};
-    std::vector<int> PasiveSuperpowers = {0, 0, 0, 0, 0};
-    bool operator==(const Loadout&) const = default;
-};
+using standin::Achievement;
+using standin::Loadout;
+using standin::SuicideAchievment;
+using standin::VehicleList;
 
 // An element whose write fails when its value is negative: an array write cut short.
 struct Fragile {
     int value = 0;
 };
-
-void RegisterTypes() {
-    engine::JsonType<VehicleList>::Enum("Game.Vehicle.VehicleList", {{"Police", VehicleList::Police}, {"Taxi", VehicleList::Taxi}});
-    engine::JsonType<SuicideAchievment::DethType>::Enum(
-        "SuicideAchievment+DethType",
-        {{"Drowning", SuicideAchievment::DethType::Drowning}, {"Falling", SuicideAchievment::DethType::Falling}});
-    engine::JsonType<Achievement::SaveLoadAchievmentStruct>::Record("Achievement+SaveLoadAchievmentStruct")
-        .Field("isDone", &Achievement::SaveLoadAchievmentStruct::isDone)
-        .Field("achiveCounter", &Achievement::SaveLoadAchievmentStruct::achiveCounter)
-        .Field("achiveTarget", &Achievement::SaveLoadAchievmentStruct::achiveTarget);
-    engine::JsonType<Loadout>::Record("Game.Shop.Loadout")
-        .Field("Weapons", &Loadout::Weapons)
-        .Field("Skin", &Loadout::Skin)
-        .Field("ActiveSuperpowers", &Loadout::ActiveSuperpowers)
-        .Field("PasiveSuperpowers", &Loadout::PasiveSuperpowers);
-}
 
 }  // namespace
 
@@ -85,7 +54,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         Game::RegisterAll();
-        RegisterTypes();
+        standin::RegisterStoredTypes();
         path_ = testing::TempDir() + "profile-" + testing::UnitTest::GetInstance()->current_test_info()->name() + ".db";
         RemoveFiles();
         engine::PreferenceStore::SetDefault(std::make_unique<engine::PreferenceStore>(path_));

@@ -1,0 +1,23 @@
+// The scene settings object and its instance.
+
+#include "game/core/GameManager.h"
+#include "tests/game/core/SceneFlowFixture.h"
+
+namespace {
+
+using namespace sceneflow_test;
+
+class GameManagerTest : public SceneFlowTest {};
+
+TEST_F(GameManagerTest, InstanceIsTheRegisteredOneOrTheFirstFound) {
+    EXPECT_EQ(Game::GameManager::Instance(), nullptr);
+    auto* a = engine::GameObject::Create("A")->AddComponent<Game::GameManager>();
+    auto* b = engine::GameObject::Create("B")->AddComponent<Game::GameManager>();
+    EXPECT_EQ(Game::GameManager::Instance(), a);
+    engine::Destroy(a->gameObject());
+    Frame();
+    EXPECT_EQ(Game::GameManager::Instance(), b);
+    EXPECT_FALSE(Game::GameManager::ShowDebugs);
+}
+
+}  // namespace

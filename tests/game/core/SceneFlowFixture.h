@@ -1,0 +1,58 @@
+#pragma once
+// A world with the game's content and a scripted host: the scene flow's tests load the game's
+// own scenes and read what the host was told.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "content/Content.h"
+#include "engine/platform/AppInfo.h"
+#include "engine/platform/Host.h"
+#include "engine/platform/WallClock.h"
+#include "engine/scene/SceneAll.h"
+#include "game/core/Constants.h"
+#include "game/core/MApplication.h"
+#include "tests/support/Fixtures.h"
+
+namespace sceneflow_test {
+
+using Game::Constants;
+
+class SceneFlowTest : public skyline_test::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        content::RegisterAll();
+        host = std::make_shared<engine::ScriptedHost>();
+        engine::Host::SetCurrent(host);
+        engine::AppInfo::SetScreen(1280, 720, 0);
+        Game::MApplication::SetMenuState(Constants::MenuState::None);
+    }
+    void TearDown() override {
+        engine::Host::SetCurrent(nullptr);
+        engine::WallClock::UseSystem();
+        engine::Time::SetTimeScale(1);
+        EngineTest::TearDown();
+    }
+
+    static std::string ActiveScene() {
+        engine::Scene* s = engine::SceneManager::GetActiveScene();
+        return s ? s->name() : "";
+    }
+    // Whole frames of dt covering `seconds`.
+    void Run(float seconds, float dt = 0.02f) { Frames(static_cast<int>(seconds / dt + 0.5f), dt); }
+
+    std::vector<int> StateReports() const {
+        std::vector<int> out;
+        for (const auto& c : host->Calls())
+            if (c.method == "changeState") out.push_back(std::get<int>(c.args.at(0)));
+        return out;
+    }
+
+    std::shared_ptr<engine::ScriptedHost> host;
+};
+
+}  // namespace sceneflow_test

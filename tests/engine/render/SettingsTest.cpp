@@ -53,12 +53,12 @@ TEST_F(Settings, SettingALevelByIndexAppliesItsValuesAndBadIndicesAreRefused) {
     QualitySettings::SetQualityLevel(8, false);
     EXPECT_EQ(QualitySettings::GetQualityLevel(), 8);
     EXPECT_FALSE(QualitySettings::lastChangeWasExpensive());
-    EXPECT_EQ(QualitySettings::shadowDistance(), QualitySettings::Level(8).shadowDistance);
+    EXPECT_EQ(QualitySettings::shadowDistance(), 70);  // "High"
 
     QualitySettings::SetShadowDistance(5);  // a live write lasts until the next level change
     EXPECT_EQ(QualitySettings::shadowDistance(), 5);
     QualitySettings::SetQualityLevel(8);
-    EXPECT_EQ(QualitySettings::shadowDistance(), QualitySettings::Level(8).shadowDistance);
+    EXPECT_EQ(QualitySettings::shadowDistance(), 70);  // "High"
 
     for (int bad : {-1, 10}) {
         QualitySettings::SetQualityLevel(bad);

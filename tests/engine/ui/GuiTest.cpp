@@ -85,7 +85,7 @@ TEST_F(ImmediateGui, LabelsAndBoxesLandInTheDrawLogWithTheirStyle) {
     EXPECT_EQ(log[0].alignment, TextAnchor::MiddleLeft);
     EXPECT_EQ(log[1].kind, GuiDrawRecord::Kind::Box);
     EXPECT_EQ(log[1].rect, Rect(15, 60, 500, 200));
-    EXPECT_EQ(log[1].fontSize, GuiSystem::DefaultFontSize);
+    EXPECT_EQ(log[1].fontSize, 13);  // the default size
     EXPECT_FLOAT_EQ(log[1].color.a, 0.5f);  // GUI::color tints what follows
     // The next pass starts from the defaults again.
     Frame();
@@ -93,16 +93,16 @@ TEST_F(ImmediateGui, LabelsAndBoxesLandInTheDrawLogWithTheirStyle) {
     EXPECT_EQ(GUI::DrawLog().size(), 2u);
 }
 
-TEST_F(ImmediateGui, LoadingScreenGeometryWithARotatedSpinner) {
-    const float progress = 0.25f;
+// Textures land where they are drawn; one turned about its pivot keeps its rectangle and carries
+// the turn in its matrix.
+TEST_F(ImmediateGui, TexturesKeepTheirRectanglesAndATurnedOneTurnsAboutItsPivot) {
     const float angle = -30;
     GuiTexture back{"Back", 64, 8}, bar{"Bar", 64, 8}, spinner{"Spinner", 32, 32};
     Hook([&] {
-        const int W = 800, H = 600;
-        GUI::DrawTexture(Rect(0.1f * W, 0.8f * H, 0.8f * W, 0.05f * H), back);
-        GUI::DrawTexture(Rect(0.1f * W, 0.8f * H, progress * 0.8f * W, 0.05f * H), bar);
+        GUI::DrawTexture(Rect(80, 480, 640, 30), back);
+        GUI::DrawTexture(Rect(80, 480, 160, 30), bar);
         Matrix4x4 saved = GUI::matrix();
-        Rect r(W / 2 - W / 20, H / 6, W / 10, W / 10);
+        Rect r(360, 100, 80, 80);
         GUIUtility::RotateAroundPivot(angle, r.center());
         GUI::DrawTexture(r, spinner, ScaleMode::ScaleToFit);
         GUI::SetMatrix(saved);

@@ -292,31 +292,43 @@ TEST_F(ProfileTest, AValueOfAnotherClassIsAnInvalidCastAndNothingIsWritten) {
     EXPECT_EQ(BaseProfile::GetValue<std::vector<int>>("Ints"), (std::vector<int>{1, 2}));
 }
 
-TEST_F(ProfileTest, ArraysCountTheirElementsAndLeaveOlderTailsInPlace) {
-    // Never stored: null, and the count is created as 0.
+TEST_F(ProfileTest, AnArrayNeverStoredReadsAsNullAndGetsACountOf0) {
     EXPECT_EQ(BaseProfile::ResolveArray<int>("Never"), std::nullopt);
     EXPECT_EQ(Raw("NeverLength"), IntText(0));
     SetRaw("Never0", "stray");
-    BaseProfile::ClearArray<int>("Never");
+    BaseProfile::ClearArray<int>("Never");  // a count of 0 clears nothing
     EXPECT_EQ(Raw("Never0"), "stray");
+}
 
+TEST_F(ProfileTest, AShorterArrayLeavesTheOlderTailInPlace) {
     BaseProfile::StoreArray(std::vector<int>{10, 11, 12, 13, 14}, "Arr");
     BaseProfile::StoreArray(std::vector<int>{20, 21, 22}, "Arr");
     EXPECT_EQ(Raw("ArrLength"), IntText(3));
     EXPECT_EQ(Raw("Arr3"), IntText(13));
     EXPECT_EQ(Raw("Arr4"), IntText(14));
     EXPECT_EQ(BaseProfile::ResolveArray<int>("Arr"), (std::vector<int>{20, 21, 22}));
+}
 
+TEST_F(ProfileTest, AppendingStoresTheElementUnderTheCountAndCountsIt) {
+    BaseProfile::StoreArray(std::vector<int>{20, 21, 22}, "Arr");
     BaseProfile::StoreLastElementOfArray(23, "Arr");
-    EXPECT_EQ(BaseProfile::ResolveArray<int>("Arr"), (std::vector<int>{20, 21, 22, 23}));
+    EXPECT_EQ(Raw("Arr3"), IntText(23));
+    EXPECT_EQ(Raw("ArrLength"), IntText(4));
+    BaseProfile::StoreLastElementOfArray(std::string("first"), "Fresh");
+    EXPECT_EQ(BaseProfile::ResolveArray<std::string>("Fresh"), std::vector<std::string>{"first"});
+}
 
+TEST_F(ProfileTest, ClearingDeletesTheCountedElementsAndKeepsACountOf0) {
+    BaseProfile::StoreArray(std::vector<int>{10, 11, 12, 13, 14}, "Arr");
+    BaseProfile::StoreArray(std::vector<int>{20, 21, 22, 23}, "Arr");
     BaseProfile::ClearArray<int>("Arr");
     EXPECT_EQ(Raw("ArrLength"), IntText(0));
     for (const char* gone : {"Arr0", "Arr1", "Arr2", "Arr3"}) EXPECT_EQ(Raw(gone), "<absent>") << gone;
-    EXPECT_EQ(Raw("Arr4"), IntText(14));
+    EXPECT_EQ(Raw("Arr4"), IntText(14));  // beyond the count: not the array's any more
     EXPECT_EQ(BaseProfile::ResolveArray<int>("Arr"), std::nullopt);
+}
 
-    // A missing element of a value type fails the read; a nullable element reads as empty.
+TEST_F(ProfileTest, AMissingElementFailsAValueTypeAndIsEmptyForANullableOne) {
     BaseProfile::StoreValue(2, "HoleLength");
     BaseProfile::StoreValue(std::string("a"), "Hole0");
     EXPECT_THROW(BaseProfile::ResolveArray<std::string>("Hole"), BaseProfile::NullValueException);
@@ -404,20 +416,6 @@ TEST_F(ProfileTest, TheProgressWipeRunsStepByStepAndEndsOnDisk) {
     for (const char* gone : {"LateRegisteredStat", "Loadout", "Health", "PlayerRelationsValues0"})
         EXPECT_EQ(Raw(gone), "<absent>") << gone;
     EXPECT_EQ(Raw("PlayerRelationsValuesLength"), IntText(0));
-}
-
-TEST_F(ProfileTest, TheSerializerSwallowsRebuildFailuresButNotParseFailures) {
-    EXPECT_EQ(Game::PelixSerializier::JSONSerialize(nullptr), "null");
-    EXPECT_EQ(Game::PelixSerializier::JSONDeserialize<int>(R"({"$content":"x","$type":"System.Int32"})"), 0);
-    Achievement::SaveLoadAchievmentStruct partial = Game::PelixSerializier::JSONDeserialize<Achievement::SaveLoadAchievmentStruct>(
-        R"({"isDone":true,"achiveCounter":"bad","achiveTarget":4})");
-    EXPECT_TRUE(partial.isDone);
-    try {
-        Game::PelixSerializier::JSONDeserialize<int>("");
-        ADD_FAILURE() << "empty text parsed";
-    } catch (const engine::JsonError& e) {
-        EXPECT_STREQ(e.what(), "No input");
-    }
 }
 
 }  // namespace

@@ -91,16 +91,7 @@ void Assets::Collect() {
     }
 }
 
-GpuMesh* Assets::MeshFor(const Mesh& mesh) {
-    if (mesh.triangles().empty() || mesh.vertices().empty()) return nullptr;
-    GpuMesh& g = meshes_[mesh.id()];
-    g.lastUsed = frame_;
-    if (g.version == mesh.version()) return &g;
-    if (!g.vao) {
-        glGenVertexArrays(1, &g.vao);
-        glGenBuffers(1, &g.vbo);
-        glGenBuffers(1, &g.ibo);
-    }
+std::vector<MeshVertex> VerticesOf(const Mesh& mesh) {
     const auto& v = mesh.vertices();
     std::vector<Vector3> normals = mesh.normals();
     if (normals.size() != v.size()) {
@@ -120,6 +111,20 @@ GpuMesh* Assets::MeshFor(const Mesh& mesh) {
         Color c = i < col.size() ? col[i] : Color::white();
         d.color[0] = Byte(c.r), d.color[1] = Byte(c.g), d.color[2] = Byte(c.b), d.color[3] = Byte(c.a);
     }
+    return data;
+}
+
+GpuMesh* Assets::MeshFor(const Mesh& mesh) {
+    if (mesh.triangles().empty() || mesh.vertices().empty()) return nullptr;
+    GpuMesh& g = meshes_[mesh.id()];
+    g.lastUsed = frame_;
+    if (g.version == mesh.version()) return &g;
+    if (!g.vao) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+    }
+    std::vector<MeshVertex> data = VerticesOf(mesh);
     std::vector<GLuint> idx(mesh.triangles().begin(), mesh.triangles().end());
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);

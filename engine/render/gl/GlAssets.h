@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace engine {
 class Mesh;
@@ -26,6 +27,9 @@ struct MeshVertex {
     float uv[2];
     std::uint8_t color[4];
 };
+
+// A mesh's vertices as the GPU takes them (normals made from the faces when it has none).
+std::vector<MeshVertex> VerticesOf(const Mesh& mesh);
 
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <set>
 
 #include "engine/base/Log.h"
 #include "engine/render/Camera.h"
@@ -765,7 +767,15 @@ struct GlRenderBackend::Impl : gl::UiDrawer {
         glDepthMask(GL_TRUE);
         if (frameNo % 60 == 0) assets.Collect();
         rs.frameStats = stats;
+        // A GL error is a fault of this backend: say so once per kind.
+        for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError())
+            if (reportedErrors.insert(e).second) {
+                char code[16];
+                std::snprintf(code, sizeof code, "0x%04x", static_cast<unsigned>(e));
+                Debug::LogError(std::string("GL: error ") + code + " while drawing a frame");
+            }
     }
+    std::set<GLenum> reportedErrors;
 
     // ------------------------------------------------------------ UI (GlUi.cpp)
 

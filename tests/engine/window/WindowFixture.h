@@ -51,6 +51,8 @@ protected:
         ASSERT_TRUE(backend().ready());
     }
     void TearDown() override {
+        // The GL backend reports any GL error it caused; none may happen.
+        EXPECT_FALSE(log.ContainsPrefix(LogLevel::Error, "GL: ")) << "a GL error while drawing";
         DetachWindow();
         EngineTest::TearDown();
     }

@@ -366,7 +366,7 @@ void PhysicsWorld::Register(Rigidbody& rb) {
     if (!go || !go->activeInHierarchy()) return;
     ObjectStates& os = StatesOf(go);
     if (os.body) {
-        Debug::LogError("'" + go->name() + "' has more than one Rigidbody; the extra one is ignored");
+        Debug::LogError("'{0}' has more than one Rigidbody; the extra one is ignored", go->name());
         return;
     }
     auto up = std::make_unique<BodyState>();
@@ -587,8 +587,8 @@ void PhysicsWorld::RebuildShape(ColliderState& cs, bool hullOnly) {
             if (std::any_of(mesh->vertices.begin(), mesh->vertices.end(), [](const Vector3& v) {
                     return !std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z);
                 })) {
-                Debug::LogError("MeshCollider on '" + c.gameObject()->name() +
-                                "' has non-finite vertices; it collides with nothing");
+                Debug::LogError("MeshCollider on '{0}' has non-finite vertices; it collides with nothing",
+                                c.gameObject()->name());
                 break;
             }
             Vector3 lo(Mathf::Infinity), hi(Mathf::NegativeInfinity);
@@ -605,8 +605,8 @@ void PhysicsWorld::RebuildShape(ColliderState& cs, bool hullOnly) {
             bool hull = mc.convex() || hullOnly;
             if (!mc.convex() && hullOnly && !cs.warnedMeshFallback) {
                 cs.warnedMeshFallback = true;
-                Debug::LogWarning("Non-convex MeshCollider on '" + c.gameObject()->name() +
-                                  "' is a trigger or belongs to a Rigidbody; using its convex hull");
+                Debug::LogWarning("Non-convex MeshCollider on '{0}' is a trigger or belongs to a Rigidbody; using its "
+                                  "convex hull", c.gameObject()->name());
             }
             if (hull) {
                 auto h = std::make_unique<btConvexHullShape>(cs.meshVertices.data(),
@@ -629,8 +629,8 @@ void PhysicsWorld::RebuildShape(ColliderState& cs, bool hullOnly) {
                     cs.meshIndices.insert(cs.meshIndices.end(), {a, b, d});
                 }
                 if (bad)
-                    Debug::LogWarning("MeshCollider on '" + c.gameObject()->name() +
-                                      "' has triangle indices out of range; those triangles are skipped");
+                    Debug::LogWarning("MeshCollider on '{0}' has triangle indices out of range; those triangles are "
+                                      "skipped", c.gameObject()->name());
                 if (cs.meshIndices.empty()) break;
                 cs.meshArray = std::make_unique<btTriangleIndexVertexArray>(
                     static_cast<int>(cs.meshIndices.size() / 3), cs.meshIndices.data(),

@@ -4,6 +4,7 @@
 
 #include "content/Assets.h"
 #include "content/Tables.h"
+#include "content/Vehicles.h"
 #include "engine/physics/PhysicsAll.h"
 #include "engine/scene/SceneAll.h"
 
@@ -102,6 +103,7 @@ struct CarLook {
     Vector3 size{1.9f, 1.4f, 4.4f};  // body box: width, height (cabin included), length
     const char* paint = "BodyPaint";
     Color color{0.7f, 0.1f, 0.1f, 1};
+    std::string_view cabin = VehicleTemplates::CarCabin;
 };
 
 void BuildCarKind(GameObject& root, const CarLook& look) {
@@ -119,11 +121,13 @@ void BuildCarKind(GameObject& root, const CarLook& look) {
     auto paint = assets::Material(look.paint, look.color);
     auto glass = assets::Material("CarGlass", {0.25f, 0.35f, 0.45f, 1});
     auto tyre = assets::Material("Tyre", {0.05f, 0.05f, 0.05f, 1});
-    AddVisual(*chassis, "Chassis", Shape::Cube, paint, {0, groundClear + h * 0.3f, 0}, {w, h * 0.6f, l});
-    AddVisual(*chassis, "Cabin", Shape::Cube, glass, {0, groundClear + h * 0.8f, -l * 0.05f}, {w * 0.9f, h * 0.4f, l * 0.5f});
+    // The low-detail body, shown while no cabin model is out.
+    auto* simple = Point(root, "SimpleModel", {0, 0, 0});
+    AddVisual(*simple, "Chassis", Shape::Cube, paint, {0, groundClear + h * 0.3f, 0}, {w, h * 0.6f, l});
+    AddVisual(*simple, "Cabin", Shape::Cube, glass, {0, groundClear + h * 0.8f, -l * 0.05f}, {w * 0.9f, h * 0.4f, l * 0.5f});
     // Doors: their pivots at the front edge so they can swing open.
     for (float side : {-1.0f, 1.0f}) {
-        auto* door = Point(*chassis, side < 0 ? "LeftDoor" : "RightDoor", {side * w / 2, groundClear + h * 0.35f, l * 0.15f});
+        auto* door = Point(*simple, side < 0 ? "LeftDoor" : "RightDoor", {side * w / 2, groundClear + h * 0.35f, l * 0.15f});
         AddVisual(*door, "Panel", Shape::Cube, paint, {side * 0.03f, 0, -0.55f}, {0.06f, h * 0.45f, 1.1f});
     }
     // The simplified collider that stands in for the wheels while nobody drives.
@@ -152,14 +156,26 @@ void BuildCarKind(GameObject& root, const CarLook& look) {
     }
     // Authored points.
     auto* points = GameObject::Create("VehiclePoints", root.transform());
-    Point(*points, "CenterOfMass", {0, 0.5f, 0});
+    // Low, so the car keeps its wheels down in a hard turn.
+    Point(*points, "CenterOfMass", {0, 0.3f, 0});
     Point(*points, "DriverPosition", {-w * 0.22f, groundClear + 0.35f, 0.1f});
     Point(*points, "PassengerPosition", {w * 0.22f, groundClear + 0.35f, 0.1f});
     Point(*points, "TrafficDriverPosition", {-w * 0.22f, groundClear + 0.35f, 0.1f});
     Point(*points, "EnterFromLeft", {-w / 2 - 0.6f, 0, 0.2f}, engine::Quat::Euler(0, 90, 0));
     Point(*points, "EnterFromRight", {w / 2 + 0.6f, 0, 0.2f}, engine::Quat::Euler(0, -90, 0));
+    Point(*points, "ForcedExit", {-w / 2 - 0.8f, 0, -0.3f}, engine::Quat::Euler(0, -90, 0));
+    Point(*points, "ForcedEnter", {-w / 2 - 0.6f, 0, 0.2f}, engine::Quat::Euler(0, 90, 0));
+    Point(*points, "DeadExit", {-w / 2 - 0.7f, 0, 0.4f}, engine::Quat::Euler(0, -90, 0));
     Point(*points, "JumpOutPosition", {-w / 2 - 1.5f, 0.5f, 0});
-    rb->SetCenterOfMass({0, 0.5f, 0});
+    rb->SetCenterOfMass({0, 0.3f, 0});
+    CarParts parts;
+    parts.width = w;
+    parts.height = h;
+    parts.length = l;
+    parts.groundClear = groundClear;
+    parts.wheelRadius = wheelRadius;
+    parts.cabin = look.cabin;
+    MakeDrivableCar(root, parts);
 }
 
 void BuildCar(GameObject& root) { BuildCarKind(root, {}); }
@@ -168,8 +184,9 @@ void BuildPoliceCar(GameObject& root) {
     CarLook look;
     look.paint = "BodyPolice";
     look.color = {0.95f, 0.95f, 0.97f, 1};
+    look.cabin = VehicleTemplates::PoliceCarCabin;
     BuildCarKind(root, look);
-    auto* chassis = root.transform()->Find("Body")->gameObject();
+    auto* chassis = root.transform()->Find("SimpleModel")->gameObject();
     AddVisual(*chassis, "SirenRed", Shape::Cube, assets::Material("SirenRed", {1, 0.1f, 0.1f, 1}), {-0.3f, 1.55f, 0},
               {0.5f, 0.12f, 0.25f});
     AddVisual(*chassis, "SirenBlue", Shape::Cube, assets::Material("SirenBlue", {0.1f, 0.2f, 1, 1}), {0.3f, 1.55f, 0},

@@ -1,6 +1,7 @@
 #include "content/Content.h"
 
 #include "content/Actors.h"
+#include "content/Vehicles.h"
 #include "content/Economy.h"
 #include "content/PlayerBody.h"
 #include "content/Scenes.h"
@@ -19,6 +20,7 @@ void RegisterAll() {
     InstallDefaultSubsystems();
     Game::RegisterAll();
     RegisterTables();
+    RegisterVehicleTemplates();
     RegisterActors();
     RegisterYardTemplates();
     RegisterPlayerContent();

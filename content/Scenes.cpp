@@ -7,6 +7,7 @@
 #include "content/PlayerBody.h"
 #include "content/Tables.h"
 #include "content/Yard.h"
+#include "content/Vehicles.h"
 #include "content/world/City.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Texture.h"
@@ -99,6 +100,7 @@ void BuildGame(engine::Scene& scene) {
     BuildYard(playerStart + Yard::FromPlayerStart);
     BuildPlayerManagers(playerStart, playerYaw);
     BuildEconomy(*player);
+    BuildGameVehicles(playerStart);
 }
 
 // The first-run benchmark returns to the menu when it is done.

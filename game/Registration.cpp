@@ -12,6 +12,7 @@ void RegisterAll() {
     RegisterRagdolls();
     RegisterEconomy();
     RegisterCameraInput();
+    RegisterVehicles();
 }
 
 }  // namespace Game

@@ -20,5 +20,6 @@ void RegisterPlayer();
 void RegisterRagdolls();
 void RegisterEconomy();
 void RegisterCameraInput();
+void RegisterVehicles();
 
 }  // namespace Game

@@ -1,5 +1,7 @@
 #include "engine/platform/EnumTable.h"
 #include "game/Registration.h"
+#include "game/core/InGameLogManager.h"
+#include "game/core/PointSoundManager.h"
 #include "game/core/Constants.h"
 #include "game/core/QwestProfileList.h"
 #include "game/core/StatsList.h"
@@ -10,6 +12,8 @@ namespace Game {
 
 void RegisterCore() {
     engine::RegisterEnum<StatsList>();
+    engine::RegisterEnum<TypeOfSound>();
+    engine::RegisterEnum<MessageType>();
     engine::RegisterEnum<Weapons::WeaponNameList>();
     engine::RegisterEnum<GlobalComponent::Qwest::QwestProfileList>();
     engine::RegisterEnum<SystemSettingsList>();

@@ -45,6 +45,8 @@ public:
     // Throws engine::Exception("PoolManager is not initialized") when no manager registered. The
     // first manager registers; a second one works but is not the instance.
     static PoolManager* Instance() { return instance.Get(); }
+    // The registered manager or null, for callers that also run where there are no pools.
+    static PoolManager* Registered() { return instance.Registered(); }
 
     bool IsDebug = false;  // remember when each copy was taken, report them every 10 s
     std::vector<engine::Ptr<engine::GameObject>> DebugArray;  // copies in use at the last report

@@ -31,6 +31,8 @@ public:
     // Throws engine::Exception("SectorManager is not initialized") when none registered. A second
     // manager stays idle.
     static SectorManager* Instance() { return instance.Get(); }
+    // The registered manager or null, for callers that also run where there is no grid.
+    static SectorManager* Registered() { return instance.Registered(); }
 
     // The sector of a world position (heights never matter), or -1 outside the grid; a position
     // beyond the grid's edge logs "Out of sector net", one exactly on the far edge does not.

@@ -16,6 +16,10 @@ namespace Damage {
 class HitEntity;
 }
 
+namespace Vehicles {
+class DrivableVehicle;
+}
+
 namespace Missions {
 
 class IEvent {
@@ -29,6 +33,10 @@ public:
     virtual void GetLevelEvent(int level) { (void)level; }
     // The player bought or was rewarded an item in the shop (nothing by default).
     virtual void GetShopEvent() {}
+    // The player got into, got out of, or is sinking with a vehicle (nothing by default).
+    virtual void GetIntoVehicleEvent(Vehicles::DrivableVehicle* vehicle) { (void)vehicle; }
+    virtual void GetOutVehicleEvent(Vehicles::DrivableVehicle* vehicle) { (void)vehicle; }
+    virtual void VehicleDrawingEvent(Vehicles::DrivableVehicle* vehicle) { (void)vehicle; }
 };
 
 class GameEventManager : public engine::Behaviour {
@@ -47,6 +55,10 @@ public:
     static GameEventManager* Instance() { return instance.Get(); }
     // The registered manager or null, for reporters that may run where there is no hub.
     static GameEventManager* Registered() { return instance.Registered(); }
+
+    // Points the quest arrow at the marked quest's target again; the arrow comes with the quest
+    // screens.
+    void RefreshQwestArrow() {}
 
 protected:
     void Awake() override { instance.Register(this); }

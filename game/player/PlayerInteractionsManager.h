@@ -33,8 +33,11 @@ public:
         return manager ? manager->Player.get() : nullptr;
     }
 
-    // Whether the player drives a vehicle; no vehicle can be entered yet.
-    bool IsDrivingAVehicle() const { return false; }
+    // A vehicle is chosen and it has a driving controller.
+    bool IsDrivingAVehicle() const {
+        auto* vehicle = LastDrivableVehicle.get();
+        return vehicle && vehicle->Controller();
+    }
 
     // The current player whether or not the scene has a hub: null when there is none.
     static Players::Player* CurrentPlayer() {

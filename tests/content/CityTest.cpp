@@ -167,11 +167,17 @@ TEST_F(GameSceneTest, NavigationComesFromTheBuildsBakes) {
 }
 
 // The actor templates stand in the city: the player's body on the sidewalk at the start, a car on
-// its four wheels in a traffic lane.
+// its four wheels in a traffic lane (the one nearest the start: a vehicle outside the active
+// sectors leaves).
 TEST_F(GameSceneTest, BodiesAndCarsRestOnTheStreets) {
     const auto* start = layout().FindAnchor("", "PlayerStart");
-    const auto* spawn = layout().FindAnchor("VehicleSpawns", "VehicleSpawn1");
-    ASSERT_TRUE(start && spawn);
+    ASSERT_TRUE(start);
+    const city::Anchor* spawn = nullptr;
+    for (const auto& a : layout().anchors)
+        if (a.group == "VehicleSpawns" &&
+            (!spawn || engine::Vec3::Distance(a.position, start->position) < engine::Vec3::Distance(spawn->position, start->position)))
+            spawn = &a;
+    ASSERT_TRUE(spawn);
     auto* body = engine::GameObject::FindWithTag("Player");
     auto* car = engine::Instantiate("Car", spawn->position + Vector3(0, 0.3f, 0), engine::Quat::Euler(0, spawn->yaw, 0));
     ASSERT_TRUE(body && car);

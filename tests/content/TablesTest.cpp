@@ -156,7 +156,7 @@ TEST_F(TablesTest, VehicleTemplates) {
     auto* car = engine::Instantiate("Car");
     ASSERT_NE(car, nullptr);
     EXPECT_EQ(car->GetComponentsInChildren<engine::WheelCollider>().size(), 4u);
-    for (const char* p : {"Wheels", "VehicleSubstrateColider", "Body/LeftDoor", "Body/RightDoor", "VehiclePoints/DriverPosition",
+    for (const char* p : {"Wheels", "VehicleSubstrateColider", "SimpleModel/LeftDoor", "SimpleModel/RightDoor", "VehiclePoints/DriverPosition",
                           "VehiclePoints/EnterFromLeft", "VehiclePoints/CenterOfMass"})
         EXPECT_NE(car->transform()->Find(p), nullptr) << p;
     EXPECT_EQ(car->layer(), content::Layers::BigDynamic);

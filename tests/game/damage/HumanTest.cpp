@@ -14,6 +14,7 @@
 #include "game/damage/Human.h"
 #include "game/economy/PickUpManager.h"
 #include "game/entities/EntityManager.h"
+#include "game/vehicles/VehicleStatus.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
@@ -184,7 +185,7 @@ TEST_F(HumanTest, ACarHitNamesItsDriverAndRaisesTheAlarm) {
     auto* body = Body("Pedestrian", {});
     auto* car = Shove(body, {0, 0, 1}, 15, "BigDynamic");
     auto* driverObject = GameObject::Create("Driver");
-    auto* driver = driverObject->AddComponent<Game::Damage::HitEntity>();
+    auto* driver = driverObject->AddComponent<Game::Vehicles::DriverStatus>();
     driver->Initialization(true);
     car->AddComponent<Game::Vehicles::DrivableVehicle>()->CurrentDriver = driver;
     car->AddComponent<Game::Vehicles::VehicleStatus>();

@@ -1,0 +1,255 @@
+#include "content/Vehicles.h"
+
+#include <memory>
+#include <string>
+
+#include "content/Actors.h"
+#include "content/Assets.h"
+#include "content/Tables.h"
+#include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorController.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/physics/PhysicsAll.h"
+#include "engine/platform/Resources.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/SceneAll.h"
+#include "content/world/CityLayout.h"
+#include "game/core/InGameLogManager.h"
+#include "game/core/PointSoundManager.h"
+#include "game/core/PoolManager.h"
+#include "game/damage/SurfaceSensor.h"
+#include "game/player/PlayerInteractionsManager.h"
+#include "game/ui/DangerIndicator.h"
+#include "game/ui/MiniMap.h"
+#include "game/vehicles/DriverStatus.h"
+#include "game/vehicles/VehicleController.h"
+#include "game/vehicles/VehicleSpecific.h"
+#include "game/vehicles/VehicleStatus.h"
+
+namespace content {
+
+using assets::AddVisual;
+using assets::Shape;
+using engine::GameObject;
+using engine::Vector3;
+
+namespace {
+
+GameObject* Child(GameObject& parent, const std::string& name, const Vector3& local,
+                  const engine::Quaternion& rotation = engine::Quat::Identity()) {
+    auto* go = GameObject::Create(name, parent.transform());
+    go->SetLayer(parent.layer());
+    go->transform()->SetLocalPosition(local);
+    go->transform()->SetLocalRotation(rotation);
+    return go;
+}
+
+engine::Transform* Find(GameObject& root, std::string_view path) {
+    return root.transform()->Find(std::string(path));
+}
+
+// Engine loops per gear: idle in neutral, the low loop in the first two gears, the high one above.
+std::vector<engine::AudioClipPtr> EngineClipsPerGear() {
+    auto idle = engine::Resources::LoadAudioClip("Sounds/EngineIdle");
+    auto low = engine::Resources::LoadAudioClip("Sounds/EngineLow");
+    auto high = engine::Resources::LoadAudioClip("Sounds/EngineHigh");
+    return {idle, low, low, high, high, high, high};
+}
+
+// The rider skeleton: the humanoid rig without its visible limbs, posed as a seated driver with
+// the hands on the wheel.
+void SeatedRig(GameObject& holder) {
+    BuildHumanoidRig(holder);
+    for (auto* renderer : holder.GetComponentsInChildren<engine::Renderer>(true)) renderer->gameObject()->SetActive(false);
+    auto pose = [&](std::string_view bone, const Vector3& euler) {
+        for (auto* t : holder.GetComponentsInChildren<engine::Transform>(true))
+            if (t->gameObject()->name() == bone) t->SetLocalRotation(engine::Quat::Euler(euler.x, euler.y, euler.z));
+    };
+    for (const char* side : {".R", ".L"}) {
+        const std::string s = side;
+        pose("thigh" + s, {-85, 0, 0});
+        pose("shin" + s, {80, 0, 0});
+        pose("upper_arm" + s, {-55, 0, 0});
+        pose("forearm" + s, {-30, 0, 0});
+    }
+}
+
+void BuildCabin(GameObject& root, const engine::Color& paintColor, const char* paintName, bool police) {
+    const CarParts parts;
+    const float w = parts.width, h = parts.height, l = parts.length, g = parts.groundClear;
+    auto* cabin = root.AddComponent<Game::Vehicles::CarSpecific>();
+    cabin->Name = police ? Game::Vehicles::VehicleList::Police : Game::Vehicles::VehicleList::Universal;
+    cabin->MaxLength = l;
+    cabin->MaxHeight = h;
+    cabin->MaxWidth = w;
+    cabin->GetOutAnimationTime = 1.2f;
+    cabin->forceGetOutAnimationLength = 2;
+    cabin->PitchOffset = 0;
+    auto paint = assets::Material(paintName, paintColor);
+    auto glass = assets::Material("CarGlass", {0.25f, 0.35f, 0.45f, 1});
+    auto* chassis = AddVisual(root, "Chassis", Shape::Cube, paint, {0, g + h * 0.3f, 0}, {w, h * 0.6f, l});
+    AddVisual(root, "Cabin", Shape::Cube, glass, {0, g + h * 0.8f, -l * 0.05f}, {w * 0.9f, h * 0.4f, l * 0.5f});
+    if (auto* r = chassis->GetComponent<engine::Renderer>()) cabin->BodyRenderers.emplace_back(r);
+    // The doors swing about their front edge under the door animator.
+    auto* doors = Child(root, "Doors", {0, 0, 0});
+    for (float side : {-1.0f, 1.0f}) {
+        auto* door = Child(*doors, side < 0 ? "LeftDoor" : "RightDoor", {side * w / 2, g + h * 0.35f, l * 0.15f});
+        AddVisual(*door, "Panel", Shape::Cube, paint, {side * 0.03f, 0, -0.55f}, {0.06f, h * 0.45f, 1.1f});
+    }
+    auto* animator = doors->AddComponent<engine::Animator>();
+    animator->SetRuntimeAnimatorController(engine::AnimatorController::Load(std::string(CarDoorsController)));
+    cabin->CarAnimator = animator;
+    // Taillights light up while braking.
+    auto red = assets::Material("Taillight", {1, 0.05f, 0.05f, 1});
+    for (float side : {-1.0f, 1.0f}) {
+        auto* light = AddVisual(root, side < 0 ? "TaillightL" : "TaillightR", Shape::Cube, red,
+                                {side * (w / 2 - 0.25f), g + h * 0.4f, -l / 2 - 0.02f}, {0.35f, 0.12f, 0.04f});
+        light->SetActive(false);
+        cabin->Taillights.emplace_back(light);
+    }
+    cabin->EngineSounds = EngineClipsPerGear();
+    cabin->GearShiftSound = engine::Resources::LoadAudioClip("Sounds/GearShift");
+    cabin->BrakeSound = engine::Resources::LoadAudioClip("Sounds/Brake");
+    // The rider skeleton sits in the driver's seat: its hips at the seat.
+    auto* skeleton = Child(root, "PlayerSkeleton", {-w * 0.22f, g + 0.45f - 0.95f, 0.1f});
+    SeatedRig(*skeleton);
+    cabin->PlayerOnlySkeleton = skeleton->transform();
+    cabin->Skeleton = skeleton->transform();
+    cabin->PlayerDriverStatusPosition = {-w * 0.22f, g + 0.6f, 0.1f};
+    cabin->DriverStatusPosition = {0, 0.1f, 0};
+    cabin->ArrowPosOffset = {0, h + 1.5f, 0};
+}
+
+void BuildCarController(GameObject& root) {
+    auto* controller = root.AddComponent<Game::Vehicles::CarController>();
+    controller->VehicleType = Game::VehicleType::Car;
+    auto* engineSound = Child(root, "EngineSound", {0, 0.6f, 1.5f})->AddComponent<engine::AudioSource>();
+    engineSound->SetLoop(true);
+    engineSound->SetSpatialBlend(1);
+    engineSound->SetMaxDistance(60);
+    controller->EngineAudioSource = engineSound;
+    auto* brakeSound = Child(root, "BrakeSound", {0, 0.3f, 0})->AddComponent<engine::AudioSource>();
+    brakeSound->SetSpatialBlend(1);
+    brakeSound->SetMaxDistance(40);
+    controller->BrakeAudioSource = brakeSound;
+    controller->standartFrictionMaterial = std::make_shared<engine::PhysicMaterial>();
+    controller->minFrictionMaterial = std::make_shared<engine::PhysicMaterial>();
+}
+
+void BuildPlayerDriverStatus(GameObject& root) { root.AddComponent<Game::Vehicles::DriverStatus>(); }
+
+void BuildDoorsController(engine::AnimatorController& c) {
+    c.AddBool("EnterInCar").AddTrigger("LeftOpen").AddTrigger("RightOpen");
+    auto& base = c.AddLayer("Base Layer");
+    base.AddState("Closed", 1).Loop();
+    base.AddState("LeftDoorOpen", 1.2f);
+    base.AddState("RightDoorOpen", 1.2f);
+    base.AddAnyStateTransition("LeftDoorOpen").If("LeftOpen").Duration(0.05f);
+    base.AddAnyStateTransition("RightDoorOpen").If("RightOpen").Duration(0.05f);
+    base.state("LeftDoorOpen").AddTransition("Closed").ExitTime(1).Duration(0.1f);
+    base.state("RightDoorOpen").AddTransition("Closed").ExitTime(1).Duration(0.1f);
+}
+
+// Takes the parked cars from the pool once the scene runs.
+class ParkedCars : public engine::Behaviour {
+public:
+    struct Spot {
+        Vector3 position;
+        float yaw;
+    };
+    std::vector<Spot> Spots;
+
+protected:
+    void Start() override {
+        auto* pools = Game::PoolManager::Instance();
+        const auto* car = engine::Templates::Find(ActorTemplates::Car);
+        if (!car) return;
+        for (const auto& spot : Spots) pools->GetFromPool(*car, spot.position, engine::Quat::Euler(0, spot.yaw, 0));
+    }
+};
+
+}  // namespace
+
+engine::Vector3 ParkedNearStart(const engine::Vector3& playerStart) {
+    // The street's kerb lane beside the sidewalk the player starts on.
+    return {-city::LaneWidth * 1.5f, 0.05f, playerStart.z + ParkedNearStartAhead};
+}
+
+engine::Vector3 ParkedByTheWater() { return {304, city::KerbHeight + 0.05f, city::QuayEdgeZ + 8}; }
+
+void BuildGameVehicles(const Vector3& playerStart) {
+    auto* parked = GameObject::Create("ParkedCars")->AddComponent<ParkedCars>();
+    parked->Spots = {{ParkedNearStart(playerStart), 0}, {ParkedByTheWater(), 180}};
+    GameObject::Create("PlayerInteractionsManager")->AddComponent<Game::Players::PlayerInteractionsManager>();
+    GameObject::Create("PointSoundManager")->AddComponent<Game::PointSoundManager>();
+    GameObject::Create("InGameLogManager")->AddComponent<Game::InGameLogManager>();
+    GameObject::Create("DangerIndicator")->AddComponent<Game::UI::DangerIndicator>();
+    GameObject::Create("MiniMap")->AddComponent<Game::UI::MiniMap>();
+}
+
+void MakeDrivableCar(GameObject& root, const CarParts& parts) {
+    using namespace Game::Vehicles;
+    const float w = parts.width, g = parts.groundClear;
+    auto* car = root.AddComponent<DrivableCar>();
+    car->MaxSpeed = parts.maxSpeed;
+    car->Acceleration = 1;
+    car->VehicleControllerPrefab = engine::Templates::Find(VehicleTemplates::CarController);
+    car->VehicleSpecificPrefab = engine::Templates::Find(parts.cabin);
+    car->ExitLeftMinDistance = w / 2 + 1.0f;
+    car->ExitRightMinDistance = w / 2 + 1.0f;
+    car->ExitUpMinDistance = 3;
+    auto* sounds = root.AddComponent<VehicleSound>();
+    sounds->EngineSounds = EngineClipsPerGear();
+    sounds->GearShiftSound = engine::Resources::LoadAudioClip("Sounds/GearShift");
+    car->SoundsPrefab = sounds;
+    if (auto* substrate = Find(root, "VehicleSubstrateColider")) car->VehicleSubstrateColider = substrate->gameObject();
+    if (auto* wheels = Find(root, "Wheels")) {
+        car->Wheels = wheels->gameObject();
+        auto* steering = wheels->gameObject()->AddComponent<SteeringWheels>();
+        for (const char* front : {"WheelFL", "WheelFR"})
+            if (auto* wheel = wheels->Find(front)) steering->Wheels.emplace_back(wheel->GetComponent<engine::WheelCollider>());
+    }
+    if (auto* model = Find(root, "SimpleModel")) car->SimpleModel = model->gameObject();
+    // The health and the source on the chassis collider.
+    if (auto* body = Find(root, "Body")) {
+        body->gameObject()->AddComponent<VehicleStatus>();
+        body->gameObject()->AddComponent<VehicleSource>();
+    }
+    if (auto* chassis = Find(root, "SimpleModel/Chassis"))
+        if (auto* renderer = chassis->GetComponent<engine::Renderer>()) car->BodyRenderers.emplace_back(renderer);
+    car->Tuning = true;
+    for (auto [name, color] : {std::pair{"BodyRed", engine::Color(0.7f, 0.1f, 0.1f, 1)},
+                               std::pair{"BodyBlue", engine::Color(0.1f, 0.25f, 0.7f, 1)},
+                               std::pair{"BodyYellow", engine::Color(0.85f, 0.7f, 0.1f, 1)},
+                               std::pair{"BodySilver", engine::Color(0.7f, 0.72f, 0.75f, 1)}})
+        car->BodyMaterials.push_back(assets::Material(name, color));
+    // The water sensor: a trigger where the seats are.
+    auto* sensorObject = Child(root, "WaterSensor", {0, g + 0.5f, 0});
+    sensorObject->SetLayer(Layers::CollisionSensor);
+    auto* trigger = sensorObject->AddComponent<engine::SphereCollider>();
+    trigger->SetRadius(0.3f);
+    trigger->SetIsTrigger(true);
+    car->WaterSensor = sensorObject->AddComponent<Game::Sensors::WaterSensor>();
+    // Points.
+    if (auto* points = Find(root, "VehiclePoints")) {
+        auto point = [&](const char* name) { return points->Find(name); };
+        car->VehiclePoints.CenterOfMass = point("CenterOfMass");
+        car->VehiclePoints.DriverPosition = point("DriverPosition");
+        car->VehiclePoints.TrafficDriverPosition = point("TrafficDriverPosition");
+        car->VehiclePoints.JumpOutPosition = point("JumpOutPosition");
+        for (const char* name : {"EnterFromLeft", "EnterFromRight", "ForcedExit", "ForcedEnter", "DeadExit"})
+            car->VehiclePoints.EnterFromPositions.emplace_back(point(name));
+    }
+}
+
+void RegisterVehicleTemplates() {
+    engine::AnimatorController::Register(std::string(CarDoorsController), BuildDoorsController);
+    engine::Templates::Register(std::string(VehicleTemplates::CarController), BuildCarController);
+    engine::Templates::Register(std::string(VehicleTemplates::CarCabin),
+                                [](GameObject& root) { BuildCabin(root, {0.7f, 0.1f, 0.1f, 1}, "BodyPaint", false); });
+    engine::Templates::Register(std::string(VehicleTemplates::PoliceCarCabin),
+                                [](GameObject& root) { BuildCabin(root, {0.95f, 0.95f, 0.97f, 1}, "BodyPolice", true); });
+    engine::Templates::Register(std::string(VehicleTemplates::PlayerDriverStatus), BuildPlayerDriverStatus);
+}
+
+}  // namespace content

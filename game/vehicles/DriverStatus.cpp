@@ -1,0 +1,55 @@
+#include "game/vehicles/DriverStatus.h"
+
+#include "game/core/PoolManager.h"
+#include "game/player/PlayerInteractionsManager.h"
+#include "game/player/Transformer.h"
+#include "game/vehicles/DummyDriver.h"
+
+namespace Game {
+namespace Vehicles {
+
+void DriverStatus::Init(engine::GameObject* driverObject, bool vulnerable) {
+    Initialization(true);
+    InArmoredVehicle = !vulnerable;
+    driver = driverObject;
+    dummyDriver.reset();
+    playerScript.reset();
+    IsPlayer = false;
+    PlayerTransformed = false;
+    if (!driverObject) return;
+    if (auto* dummy = driverObject->GetComponent<DummyDriver>()) {
+        // The NPC he stands for comes with the seat drivers; until then the seat keeps its own
+        // health and defence.
+        dummyDriver = dummy;
+        IsPlayer = false;
+    } else if (auto* player = driverObject->GetComponent<Players::Player>()) {
+        playerScript = player;
+        Health.Setup(player->Health.Max, player->Health.Current);
+        Defence = player->Defence;
+        IsPlayer = true;
+        Faction = player->Faction;
+        PlayerTransformed = driverObject->GetComponent<Players::Transformer>() != nullptr;
+    }
+}
+
+void DriverStatus::OnHit(Damage::DamageType damageType, Damage::HitEntity* owner, float damage, const engine::Vector3& hitPos,
+                         const engine::Vector3& hitVector, float defenceReduction) {
+    if (InArmoredVehicle && damageType != Damage::DamageType::Instant && !(IsPlayer && PlayerTransformed)) return;
+    // An attack by the player counts against the driver's faction once the relations exist.
+    if (IsPlayer) {
+        if (auto* player = playerScript.get()) player->OnHit(damageType, owner, damage, hitPos, hitVector, defenceReduction);
+        return;
+    }
+    Damage::HitEntity::OnHit(damageType, owner, damage, hitPos, hitVector, defenceReduction);
+}
+
+void DriverStatus::OnDie() {
+    Damage::HitEntity::OnDie();
+    if (auto* dummy = dummyDriver.get(); dummy && !IsPlayer) dummy->DriverDie();
+    if (IsPlayer)
+        if (auto* hub = Players::PlayerInteractionsManager::Instance()) hub->DieInCar();
+    if (auto* pools = PoolManager::Registered(); pools && pools->IsInUse(gameObject())) pools->ReturnToPool(gameObject());
+}
+
+}  // namespace Vehicles
+}  // namespace Game

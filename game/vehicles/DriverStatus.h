@@ -1,0 +1,36 @@
+#pragma once
+// The health of whoever sits in a driver seat: the player's seat forwards every hit to the
+// player's body; an NPC driver's seat takes hits like any hit entity.
+
+#include "engine/scene/SceneAll.h"
+#include "game/damage/HitEntity.h"
+
+namespace Game {
+namespace Players {
+class Player;
+}
+namespace Vehicles {
+
+class DummyDriver;
+
+class DriverStatus : public Damage::HitEntity {
+public:
+    bool IsPlayer = false;
+    bool InArmoredVehicle = false;
+    engine::Ptr<engine::GameObject> driver;
+    engine::Ptr<DummyDriver> dummyDriver;
+    engine::Ptr<Players::Player> playerScript;
+    // Whether the body in the seat is transformed (a transformed player is hurt through armour).
+    bool PlayerTransformed = false;
+
+    // Health initialised and alive; armoured unless vulnerable. A dummy driver's seat copies the
+    // health, defence and faction of the NPC it stands for; the player's seat the player's.
+    void Init(engine::GameObject* driverObject, bool vulnerable);
+
+    void OnHit(Damage::DamageType damageType, Damage::HitEntity* owner, float damage, const engine::Vector3& hitPos,
+               const engine::Vector3& hitVector, float defenceReduction) override;
+    void OnDie() override;
+};
+
+}  // namespace Vehicles
+}  // namespace Game

@@ -171,15 +171,16 @@ protected:
 }  // namespace
 
 engine::Vector3 ParkedNearStart(const engine::Vector3& playerStart) {
-    // The street's kerb lane beside the sidewalk the player starts on.
-    return {-city::LaneWidth * 1.5f, 0.05f, playerStart.z + ParkedNearStartAhead};
+    // The street's kerb lane beside the sidewalk the player starts on, facing south (the yard
+    // lies to the north).
+    return {-city::LaneWidth * 1.5f, 0.05f, playerStart.z - ParkedNearStartAhead};
 }
 
 engine::Vector3 ParkedByTheWater() { return {304, city::KerbHeight + 0.05f, city::QuayEdgeZ + 8}; }
 
 void BuildGameVehicles(const Vector3& playerStart) {
     auto* parked = GameObject::Create("ParkedCars")->AddComponent<ParkedCars>();
-    parked->Spots = {{ParkedNearStart(playerStart), 0}, {ParkedByTheWater(), 180}};
+    parked->Spots = {{ParkedNearStart(playerStart), 180}, {ParkedByTheWater(), 180}};
     GameObject::Create("PlayerInteractionsManager")->AddComponent<Game::Players::PlayerInteractionsManager>();
     GameObject::Create("PointSoundManager")->AddComponent<Game::PointSoundManager>();
     GameObject::Create("InGameLogManager")->AddComponent<Game::InGameLogManager>();
@@ -192,6 +193,9 @@ void MakeDrivableCar(GameObject& root, const CarParts& parts) {
     const float w = parts.width, g = parts.groundClear;
     auto* car = root.AddComponent<DrivableCar>();
     car->MaxSpeed = parts.maxSpeed;
+    // Air and rolling drag: the small wheel torques the controller leaves on at top speed do not
+    // carry the car past it.
+    if (auto* body = root.GetComponent<engine::Rigidbody>()) body->SetDrag(0.1f);
     car->Acceleration = 1;
     car->VehicleControllerPrefab = engine::Templates::Find(VehicleTemplates::CarController);
     car->VehicleSpecificPrefab = engine::Templates::Find(parts.cabin);

@@ -43,9 +43,9 @@ void RegisterVehicleTemplates();
 // sounds, the message log, the danger banner and the mini-map's target holder.
 void BuildGameVehicles(const engine::Vector3& playerStart);
 
-// Where the Game scene parks its cars: beside the start, in the kerb lane facing north, and at
+// Where the Game scene parks its cars: beside the start, in the kerb lane facing south, and at
 // the top of the slipway facing down into the basin.
-inline constexpr float ParkedNearStartAhead = 12;  // metres north of the player start
+inline constexpr float ParkedNearStartAhead = 12;  // metres south of the player start
 engine::Vector3 ParkedNearStart(const engine::Vector3& playerStart);
 engine::Vector3 ParkedByTheWater();
 

@@ -17,6 +17,13 @@ TEST_F(GameManagerTest, InstanceIsTheRegisteredOneOrTheFirstFound) {
     engine::Destroy(a->gameObject());
     Frame();
     EXPECT_EQ(Game::GameManager::Instance(), b);
+}
+
+// Debug output stays off in play: nothing in the game's scenes turns the switch on.
+TEST_F(GameManagerTest, TheGameSceneLeavesDebugOutputOff) {
+    engine::SceneManager::LoadScene("Game");
+    Frames(5);
+    ASSERT_TRUE(Game::GameManager::Instance());
     EXPECT_FALSE(Game::GameManager::ShowDebugs);
 }
 

@@ -408,7 +408,8 @@ TEST_F(Pools, DebugReportListsCopiesInUseWithTheirTakeTime) {
     Game::GameManager::ShowDebugs = true;
     world().StepSeconds(10, 0.25f);
     Game::GameManager::ShowDebugs = false;
-    EXPECT_EQ(log.Texts(LogLevel::Log), std::vector<std::string>{pools->LastDebugReport()});
+    EXPECT_EQ(log.Texts(LogLevel::Log),
+              std::vector<std::string>{"0 PoolsTest.Plain(Clone) (GameObject)\n0.5 PoolsTest.Other(Clone) (GameObject)\n"});
     pools->IsDebug = false;
     pools->ReturnToPool(a);
     world().StepSeconds(10, 0.25f);

@@ -124,6 +124,10 @@ void Animator::Bind() {
     ++bindEpoch_;
     boundVersion_ = -1;
     for (auto& b : bones_) b.reset();
+    poseClips_.clear();
+    hasPoses_ = false;
+    pose_.Clear();
+    poseWriter_.Reset();
     deltaPosition_ = velocity_ = angularVelocity_ = Vec3::zero;
     deltaRotation_ = Quat::Identity();
     if (!controller_) return;
@@ -141,6 +145,7 @@ void Animator::Bind() {
         for (auto& f : layer.behaviours())
             if (auto b = f()) run.layerBehaviours.push_back(std::move(b));
     }
+    ResolvePoseClips();
     ResetRuntime();
 }
 
@@ -815,6 +820,74 @@ void Animator::Evaluate(float dt) {
         if (stale()) return;
     }
     RootMotionAndIK(dt);
+    if (stale()) return;
+    if (hasPoses_) WritePose();
+}
+
+// ---------------------------------------------------------------- pose
+
+void Animator::ResolvePoseClips() {
+    poseClips_.assign(layers_.size(), {});
+    hasPoses_ = false;
+    for (int li = 0; li < controller_->layerCount(); ++li) {
+        const AnimatorLayer& layer = controller_->layer(li);
+        for (auto& s : layer.states()) {
+            std::vector<const PoseClip*> clips;
+            clips.push_back(PoseClip::Find(s->clipName()));
+            for (const BlendMotion& m : s->blend()) clips.push_back(PoseClip::Find(m.clip));
+            for (const PoseClip* c : clips) hasPoses_ = hasPoses_ || c;
+            poseClips_[li].push_back(std::move(clips));
+        }
+    }
+}
+
+void Animator::AddStatePose(int layer, const Playing& p, float weight, SkeletalPose& into) {
+    if (p.state < 0 || !(weight > 0)) return;
+    const AnimatorState& s = *controller_->layer(layer).states()[p.state];
+    const std::vector<const PoseClip*>& clips = poseClips_[layer][p.state];
+    // A looping state samples the current pass; a state that does not loop holds its last frame.
+    double t = p.normalizedTime;
+    t = s.loop() ? t - std::floor(t) : std::clamp(t, 0.0, 1.0);
+    const float ft = static_cast<float>(t);
+    if (s.blend().empty()) {
+        if (const PoseClip* c = clips[0]) {
+            c->Sample(ft, clipPose_);
+            into.Accumulate(clipPose_, weight);
+        }
+        return;
+    }
+    std::vector<float> w;
+    BlendWeights(s, w);
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        const PoseClip* c = clips[i + 1];
+        if (!c || !(w[i] > 0)) continue;
+        c->Sample(ft, clipPose_);
+        into.Accumulate(clipPose_, weight * w[i]);
+    }
+}
+
+void Animator::WritePose() {
+    pose_.Clear();
+    for (int li = 0; li < layerCount(); ++li) {
+        const LayerRun& run = layers_[li];
+        layerPose_.Clear();
+        if (run.next.state >= 0) {
+            const float f = run.transitionDuration > 0
+                                ? Mathf::Clamp01(static_cast<float>(run.transitionElapsed / run.transitionDuration))
+                                : 1.0f;
+            AddStatePose(li, run.current, 1 - f, layerPose_);
+            AddStatePose(li, run.next, f, layerPose_);
+        } else {
+            AddStatePose(li, run.current, 1, layerPose_);
+        }
+        if (layerPose_.empty()) continue;
+        layerPose_.Finish();
+        if (li == 0)
+            pose_ = layerPose_;
+        else
+            pose_.Override(layerPose_, run.weight);
+    }
+    poseWriter_.Write(*transform(), pose_);
 }
 
 // ---------------------------------------------------------------- IK and bones

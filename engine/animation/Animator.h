@@ -14,8 +14,13 @@
 // handler reads deltaPosition() and friends in OnAnimatorMove. Without one, and with
 // applyRootMotion on, the animator moves the transform itself.
 //
-// There is no skeleton: GetBoneTransform finds bones by name in the object's hierarchy and IK
-// goals are stored for the game to read.
+// Bones are found by name in the object's hierarchy (GetBoneTransform). States whose clips are
+// registered pose clips (engine/animation/PoseClip.h) are sampled at their normalised time,
+// blended by blend-tree weights, over transitions and over layers (a layer of weight w overrides
+// the layers below it by w), and the pose is written to the bones' local rotations (and the root
+// bone's position) at the end of each evaluation: in the animation stage, before LateUpdate, so
+// late-frame code may override it. A disabled animator, one without a controller and one whose
+// states name no pose clip write nothing. IK goals are stored for the game to read.
 
 #include <array>
 #include <limits>
@@ -25,6 +30,7 @@
 #include <vector>
 
 #include "engine/animation/AnimatorController.h"
+#include "engine/animation/PoseClip.h"
 #include "engine/base/Math.h"
 #include "engine/scene/Component.h"
 
@@ -192,6 +198,12 @@ public:
     Vector3 GetIKHintPosition(AvatarIKHint h) const { return hint(h).position; }
     float GetIKHintPositionWeight(AvatarIKHint h) const { return hint(h).positionWeight; }
 
+    // ---- pose
+    // The pose the last evaluation wrote (empty when it wrote none).
+    const SkeletalPose& pose() const { return pose_; }
+    // Whether some state of the bound controller plays a pose clip.
+    bool hasPoseClips() const { return hasPoses_; }
+
     // ---- bones
     bool isHuman() const { return !avatar_ || avatar_->isHuman; }
     // The bone's transform found by its rig name below the animator's object, or null.
@@ -292,6 +304,9 @@ private:
     void StateMotion(int layer, const Playing& p, Vector3& move, float& turn) const;  // local m, degrees
     void RootMotionAndIK(float dt);
     void RefreshReceivers();
+    void ResolvePoseClips();
+    void AddStatePose(int layer, const Playing& p, float weight, SkeletalPose& into);
+    void WritePose();
 
     std::shared_ptr<AnimatorController> controller_;
     std::shared_ptr<const Avatar> avatar_;
@@ -328,6 +343,12 @@ private:
     };
     std::vector<Receiver> receivers_;
     long long receiversSignature_ = -1;
+
+    // Pose clips per layer and state: the state's own clip first, then one per blend motion.
+    std::vector<std::vector<std::vector<const PoseClip*>>> poseClips_;
+    bool hasPoses_ = false;
+    SkeletalPose pose_, layerPose_, clipPose_;
+    PoseWriter poseWriter_;
 };
 
 // ---- inline templates

@@ -1,5 +1,6 @@
 #pragma once
 // One include for the physics layer: bodies, colliders, wheels, joints and queries.
+#include "engine/physics/BodyHierarchy.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joints.h"
 #include "engine/physics/Physics.h"

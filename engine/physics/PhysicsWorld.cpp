@@ -858,7 +858,8 @@ void PhysicsWorld::RebuildBody(BodyState& b) {
         linVel = b.body->getLinearVelocity();
         angVel = b.body->getAngularVelocity();
         linVel += angVel.cross(worldFrame.getOrigin() - oldCenter);  // speed of the new centre
-        if (wasKinematic && !b.kinematic) linVel = angVel = btVector3(0, 0, 0);
+        // A body leaving kinematic mode had its speed cleared by SetIsKinematic; what was written
+        // since then stays.
         b.body->setCollisionShape(bodyShape);
         b.body->setMassProps(btMass, localInertia);
     }

@@ -59,6 +59,14 @@ void Rigidbody::SetUseGravity(bool on) {
 void Rigidbody::SetIsKinematic(bool on) {
     if (isKinematic_ == on) return;
     isKinematic_ = on;
+    // Back to simulation at rest from where the transform stands: the speed a kinematic body
+    // showed (its motion over the last step) is dropped now, so velocities written after the
+    // switch survive the rebuild that takes the body over.
+    if (!on && state_ && state_->body) {
+        state_->body->setLinearVelocity(btVector3(0, 0, 0));
+        state_->body->setAngularVelocity(btVector3(0, 0, 0));
+    }
+    if (!on) velocity_ = angularVelocity_ = Vec3::zero;
     if (auto* w = Sim(state_)) w->BodyStructureChanged(*this);
 }
 

@@ -4,6 +4,7 @@
 #include "content/Vehicles.h"
 #include "content/Economy.h"
 #include "content/PlayerBody.h"
+#include "content/Npcs.h"
 #include "content/Scenes.h"
 #include "content/Subsystems.h"
 #include "content/Tables.h"
@@ -24,6 +25,7 @@ void RegisterAll() {
     RegisterActors();
     RegisterYardTemplates();
     RegisterPlayerContent();
+    RegisterNpcTemplates();
     RegisterEconomyTemplates();
     RegisterScenes();
 }

@@ -7,6 +7,7 @@
 #include "content/Actors.h"
 #include "content/Assets.h"
 #include "content/Economy.h"
+#include "content/Npcs.h"
 #include "content/Tables.h"
 #include "content/Yard.h"
 #include "engine/animation/Animator.h"
@@ -205,6 +206,7 @@ void BuildPlayerBody(GameObject& root) {
     auto* body = root.AddComponent<Game::Players::Player>();
     body->Faction = Game::Factions::Faction::Player;
     body->rootModel = &root;  // the rig hangs right under the body
+    body->Ragdoll = engine::Templates::Find(Npcs::PlayerRagdoll);
     body->RagdollWakeUper = engine::Templates::Find(Yard::WakeUpTemplate);
     body->BlockedLayerMask = statics | bigDynamic | character;
     body->footsteps = Clips({"Footstep1", "Footstep2", "Footstep3", "Footstep4"});
@@ -335,7 +337,9 @@ void BuildPlayerManagers(const Vector3& start, float yaw) {
     auto* point = GameObject::Create("RessurectPoint", deaths->transform());
     point->transform()->SetPositionAndRotation(start, engine::Quat::Euler(0, yaw, 0));
     deaths->RessurectPoints.emplace_back(point);
-    GameObject::Create("PlayerManager")->AddComponent<Game::Players::PlayerManager>();
+    auto* players = GameObject::Create("PlayerManager")->AddComponent<Game::Players::PlayerManager>();
+    // Only the city's fixed parts block the player's sight (the bodies looked at never do).
+    players->PlayerSignlineMask = engine::LayerMask::GetMask({"Terrain", "SimpleStaticObject"});
 }
 
 }  // namespace content

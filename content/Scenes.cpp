@@ -10,6 +10,7 @@
 #include "content/Vehicles.h"
 #include "content/world/City.h"
 #include "engine/render/Camera.h"
+#include "content/Npcs.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/SceneAll.h"
 #include "game/core/AsyncSceneLoader.h"
@@ -101,6 +102,7 @@ void BuildGame(engine::Scene& scene) {
     BuildPlayerManagers(playerStart, playerYaw);
     BuildEconomy(*player);
     BuildGameVehicles(playerStart);
+    BuildNpcs(playerStart);
 }
 
 // The first-run benchmark returns to the menu when it is done.

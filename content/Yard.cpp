@@ -17,10 +17,6 @@ using engine::Vector3;
 
 namespace {
 
-// Until the ragdoll machinery brings the wake-up component, its template is an empty object: a
-// body needs one to be knocked down by impacts.
-void BuildWakeUpStandIn(GameObject& root) { root.SetLayer(Layers::Default); }
-
 void BuildGround(GameObject& yard) {
     auto* ground = GameObject::Create("YardGround", yard.transform());
     ground->SetLayer(Layers::Terrain);
@@ -75,7 +71,8 @@ void BuildCrate(GameObject& yard) {
 
 }  // namespace
 
-void RegisterYardTemplates() { engine::Templates::Register(std::string(Yard::WakeUpTemplate), BuildWakeUpStandIn); }
+// The wake-up template the yard's body names is the people's (content/Npcs.h).
+void RegisterYardTemplates() {}
 
 void BuildYard(const Vector3& origin) {
     auto* yard = GameObject::Create(std::string(Yard::Root));

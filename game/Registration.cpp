@@ -13,6 +13,7 @@ void RegisterAll() {
     RegisterEconomy();
     RegisterCameraInput();
     RegisterVehicles();
+    RegisterNpcTraffic();
 }
 
 }  // namespace Game

@@ -21,5 +21,6 @@ void RegisterRagdolls();
 void RegisterEconomy();
 void RegisterCameraInput();
 void RegisterVehicles();
+void RegisterNpcTraffic();
 
 }  // namespace Game

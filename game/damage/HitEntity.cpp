@@ -48,7 +48,7 @@ void HitEntity::OnHit(DamageType damageType, HitEntity* owner, float damage, con
                       const engine::Vector3& hitVector, float defenceReduction) {
     if (Dead) return;
 
-    const float v = Defence.GetValue(damageType);
+    const float v = ActiveDefence().GetValue(damageType);
     // A defence can make an entity immune, never heal it: a sum of defences (combos add their
     // limits too) may hold values above 1, so the factor stops at 1.
     const float r = v > defenceReduction ? std::min(v - defenceReduction, 1.0f) : 0.0f;

@@ -44,6 +44,13 @@ public:
     // Which special ability dealt the killing blow (None when none); read by the kill combos.
     Weapons::WeaponNameList KilledByAbillity = Weapons::WeaponNameList::None;
     Damage::Defence Defence;
+    // When set (and alive), hits are reduced by that entity's defence instead of this one's: a
+    // ragdoll shares its body's defence object.
+    engine::Ptr<HitEntity> DefenceOwner;
+    const Damage::Defence& ActiveDefence() const {
+        const HitEntity* owner = DefenceOwner.get();
+        return owner && owner != this ? owner->Defence : Defence;
+    }
     // Experience the player gets for killing it.
     float ExperienceForAKill = 100;
     // Fired on every hit of a living, non-immortal entity, with the attacker.

@@ -7,7 +7,11 @@
 #include "game/core/PoolManager.h"
 #include "game/entities/EntityManager.h"
 #include "game/economy/PickUpManager.h"
+#include "game/camera_input/CameraManager.h"
 #include "game/player/AnimationController.h"
+#include "game/player/PlayerDieManager.h"
+#include "game/player/PlayerManager.h"
+#include "game/ragdolls/RagdollWakeUper.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/player/Transformer.h"
@@ -273,7 +277,97 @@ void Human::ReplaceOnRagdoll(bool canWakeUp, engine::GameObject*& initRagdoll, b
 engine::GameObject* Human::FullRagdollReplacement(bool canWakeUp, bool isDrowning) {
     lastRagdollRequest = RagdollRequest{canWakeUp, isDrowning, std::nullopt};
     ++ragdollRequestCount;
-    return currentRagdoll.get();
+    const bool death = !canWakeUp;
+    const bool isPlayer = dynamic_cast<Players::Player*>(this) != nullptr;
+    PoolManager* pools = Pools();
+
+    // 1-2. The ragdoll: the one in use, else the one this death calls for, else the body's own.
+    if (death && !IsTransformer && !currentRagdoll)
+        if (auto* deaths = Players::PlayerDieManager::Instance()) specificRagdoll = deaths->GetSpecificRagdoll(LastDamageType);
+    engine::GameObject* ragdoll = currentRagdoll.get();
+    if (!ragdoll) {
+        if (specificRagdoll && pools) {
+            ragdoll = pools->GetFromPool(*specificRagdoll);
+        } else {
+            specificRagdoll = nullptr;
+            // The player's is the one its manager made for the body; other bodies make their own.
+            auto* players = isPlayer ? Players::PlayerManager::Instance() : nullptr;
+            if (players && players->Player.get() == this && players->playerRagdollInstance) ownRagdoll = players->playerRagdollInstance;
+            if (!ownRagdoll && Ragdoll) {
+                ownRagdoll = engine::Instantiate(*Ragdoll, transform()->position(), transform()->rotation());
+                ownRagdoll->SetActive(false);
+            }
+            ragdoll = ownRagdoll.get();
+        }
+    }
+    if (!ragdoll) return nullptr;
+    currentRagdoll = ragdoll;
+
+    // 3-4. Placed where the body stands, launched by the last hit.
+    ragdoll->transform()->SetPositionAndRotation(transform()->position(), transform()->rotation());
+    if (LastDamage > VelocityTreshold) LastDamage = VelocityTreshold;
+    velocityDamage = LastHitVector * LastDamage / VelocityReduction;
+
+    // 5. Posed like the body and handed to the simulation, the body hidden.
+    ragdoll->SetActive(false);
+    engine::SetBodiesSimulated(*ragdoll, true);
+    if (engine::GameObject* model = rootModel.get()) CopyPose(*model->transform(), *ragdoll->transform());
+    ragdoll->SetActive(true);
+    ragdoll->transform()->SetParent(transform()->parent(), true);
+    if (auto* body = MainRigidbody()) body->SetVelocity(Vec3::zero);
+    gameObject()->SetActive(false);
+
+    // 6. Floating at the surface.
+    engine::GameObject* hipsObject = GetRagdollHips();
+    if (isDrowning && hipsObject) {
+        auto* floating = ragdoll->AddComponent<Ragdolls::RagdollDrowning>();
+        auto* sensor = animController ? animController->SurfaceSensor.get() : nullptr;
+        floating->Init(hipsObject->transform(), sensor ? sensor->CurrWaterSurfaceHeight() : transform()->position().y);
+        ragdollDrowning = floating;
+    }
+
+    // 7. The player's camera follows the ragdoll.
+    if (isPlayer)
+        if (auto* cameras = CameraManager::Registered()) {
+            if (hipsObject) cameras->SetCameraTarget(hipsObject->transform());
+            if (death)
+                cameras->SetMode(Modes::Type::Dead);
+            else if (auto* mode = cameras->GetCurrentCameraMode())
+                mode->SetCameraConfigMode("Ragdoll");
+        }
+
+    // 8. A corpse is cleared after its time.
+    if (death) {
+        if (DestroyTime > 0) DestroyRagdollTime = engine::Time::time() + DestroyTime;
+        return ragdoll;
+    }
+    // 9. A knock-down gets up again.
+    if (RagdollWakeUper && hipsObject) {
+        auto* wakeUper = ragdoll->GetComponentInChildren<Ragdolls::RagdollWakeUper>(true);
+        if (!wakeUper && pools) wakeUper = pools->GetFromPool<Ragdolls::RagdollWakeUper>(*RagdollWakeUper);
+        if (wakeUper) {
+            wakeUper->gameObject()->SetActive(true);
+            wakeUper->transform()->SetParent(hipsObject->transform(), false);
+            wakeUper->transform()->SetLocalPosition(Vec3::zero);
+            wakeUper->transform()->SetLocalRotation(engine::Quat::Identity());
+            wakeUper->Init(gameObject(), Health.Max, Health.Current, &Defence, Faction);
+        }
+    }
+    return ragdoll;
+}
+
+void Human::CopyPose(engine::Transform& source, engine::Transform& target) {
+    target.SetPositionAndRotation(source.position(), source.rotation());
+    target.SetLocalScale(source.localScale());
+    target.gameObject()->SetLayer(LayerNumber);
+    if (auto* rb = target.gameObject()->GetComponent<engine::Rigidbody>()) rb->SetVelocity(velocityDamage);
+    for (engine::Transform* child : target.children()) {
+        for (engine::Transform* s : source.children())
+            if (s->gameObject()->name() == child->gameObject()->name()) {
+                CopyPose(*s, *child);
+                break;
+            }
+    }
 }
 
 void Human::ClearCurrentRagdoll() {

@@ -146,9 +146,7 @@ public:
     engine::GameObject* GetRagdollHips() const;
     engine::GameObject* GetCurrentRagdoll() const { return currentRagdoll.get(); }
 
-    // A ragdoll replacement the body asked for: until the ragdoll machinery takes them over, the
-    // requests are kept here (the last one and how many there were) for the parts that act on
-    // them.
+    // The ragdoll replacements the body asked for (the last one and how many there were).
     struct RagdollRequest {
         bool canWakeUp = false;
         bool isDrowning = false;
@@ -167,9 +165,11 @@ protected:
     void FixedUpdate() override;
     void OnCollisionEnter(const engine::Collision& collision) override;
 
-    // The replacement itself (pose copy, launch, wake-up): the ragdoll machinery's. Here it
-    // records the request and gives the current ragdoll.
+    // The replacement itself: pose copy, launch, camera, wake-up. It also records the request.
     virtual engine::GameObject* FullRagdollReplacement(bool canWakeUp, bool isDrowning);
+    // Position, rotation, scale, LayerNumber and the launch velocity, child by child of the same
+    // name.
+    void CopyPose(engine::Transform& source, engine::Transform& target);
 
     int rdCollInvulCount = 0;
     int rdExpInvulCount = 0;
@@ -189,6 +189,8 @@ private:
     engine::Ptr<engine::Rigidbody> mainRigidbody;
     engine::Ptr<engine::Transform> metarig;
     engine::Ptr<engine::Transform> hips;
+    // The shared ragdoll: made from Ragdoll on first use and kept hidden between uses.
+    engine::Ptr<engine::GameObject> ownRagdoll;
     std::optional<RagdollRequest> lastRagdollRequest;
     int ragdollRequestCount = 0;
 };

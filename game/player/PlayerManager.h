@@ -76,6 +76,13 @@ public:
     void SwitchPlayer(const engine::Template*) {}
     void ResetPlayer() {}
 
+    // A ray from the player's shot point toward the target's, of maxDistance, hits nothing on
+    // PlayerSignlineMask (false without a player or target).
+    bool OnPlayerSignline(const Damage::HitEntity* target, float maxDistance) const;
+    bool OnPlayerSignline(const Damage::HitEntity* target) const { return OnPlayerSignline(target, PlayerSignlineRadius); }
+    // A line from the player's position to the target's hits nothing on PlayerSignlineMask.
+    bool OnPlayerSignline(const engine::Transform* target) const;
+
     // The registered manager, else the first in the loaded scenes, else null.
     static PlayerManager* Instance() { return instance.Get(); }
 

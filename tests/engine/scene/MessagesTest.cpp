@@ -9,6 +9,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/platform/Host.h"
+#include "tests/engine/scene/SequencesFixture.h"
 #include "tests/support/Fixtures.h"
 
 using namespace engine;
@@ -16,24 +17,21 @@ using Strings = std::vector<std::string>;
 
 namespace {
 
-Strings& Heard() {
-    static Strings h;
-    return h;
-}
+using skyline_test::Journal;
 
 class Door : public Behaviour {
 public:
     ENGINE_MESSAGES(Behaviour, {"Open", &Door::Open}, {"Knock", &Door::Knock})
-    void Open() { Heard().push_back("Door.Open"); }
-    void Knock(int times) { Heard().push_back("Door.Knock" + std::to_string(times)); }
+    void Open() { Journal().push_back("Door.Open"); }
+    void Knock(int times) { Journal().push_back("Door.Knock" + std::to_string(times)); }
 };
 
 // Adds its own and replaces one of its base's.
 class LockedDoor : public Door {
 public:
     ENGINE_MESSAGES(Door, {"Open", &LockedDoor::Refuse}, {"Lock", &LockedDoor::Lock})
-    void Refuse() { Heard().push_back("LockedDoor.Refuse"); }
-    void Lock(const std::string& who) { Heard().push_back("LockedDoor.Lock:" + who); }
+    void Refuse() { Journal().push_back("LockedDoor.Refuse"); }
+    void Lock(const std::string& who) { Journal().push_back("LockedDoor.Lock:" + who); }
 };
 
 // Declares nothing: it takes what its base takes.
@@ -42,17 +40,11 @@ class VaultDoor : public LockedDoor {};
 class Scale : public Behaviour {
 public:
     ENGINE_MESSAGES(Behaviour, {"Weigh", &Scale::Weigh}, {"Touch", &Scale::Touch})
-    void Weigh(float kg) { Heard().push_back("Weigh" + std::to_string(kg)); }
-    void Touch(GameObject* by) { Heard().push_back(std::string("Touch:") + (by ? by->name() : "null")); }
+    void Weigh(float kg) { Journal().push_back("Weigh" + std::to_string(kg)); }
+    void Touch(GameObject* by) { Journal().push_back(std::string("Touch:") + (by ? by->name() : "null")); }
 };
 
-class MessagesTest : public skyline_test::EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        Heard().clear();
-    }
-};
+class MessagesTest : public skyline_test::EngineTest {};
 
 }  // namespace
 
@@ -79,11 +71,11 @@ TEST_F(MessagesTest, DeclarationsChainTheBaseTableAndMayReplaceItsNames) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         World::Reset();
-        Heard().clear();
+        Journal().clear();
         auto* go = GameObject::Create("Target");
         c.add(go);
         EXPECT_EQ(go->SendMessage(c.message, c.arg), static_cast<int>(c.heard.size()));
-        EXPECT_EQ(Heard(), c.heard);
+        EXPECT_EQ(Journal(), c.heard);
     }
     // An object argument reaches a pointer parameter of its type.
     auto* go = GameObject::Create("Pan");
@@ -91,7 +83,7 @@ TEST_F(MessagesTest, DeclarationsChainTheBaseTableAndMayReplaceItsNames) {
     auto* who = GameObject::Create("Hand");
     go->SendMessage("Touch", static_cast<Object*>(who));
     go->SendMessage("Touch", static_cast<Object*>(go->GetComponent<Scale>()));  // not an object: null
-    EXPECT_EQ(Heard(), (Strings{"Touch:Hand", "Touch:null"}));
+    EXPECT_EQ(Journal(), (Strings{"Touch:Hand", "Touch:null"}));
 }
 
 TEST_F(MessagesTest, ANameNobodyTakesWarnsOnceWhereAReceiverIsExpected) {
@@ -120,7 +112,7 @@ TEST_F(MessagesTest, AnAnimationEventWithAMisspeltNameWarnsOnceAcrossLoops) {
     go->AddComponent<Door>();
     go->AddComponent<Animator>()->SetRuntimeAnimatorController(c);
     Frames(100, 0.02f);  // four passes of the loop
-    EXPECT_EQ(std::count(Heard().begin(), Heard().end(), "Door.Open"), 4);
+    EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "Door.Open"), 4);
     EXPECT_EQ(log.Count(LogLevel::Warning), 1);
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "No component of 'Walker' takes the message 'Stpe'"));
 }
@@ -131,7 +123,17 @@ TEST_F(MessagesTest, AHostMessageNoComponentTakesWarnsOnce) {
     for (int i = 0; i < 2; ++i) Host::PostMessage("rewardSucess");
     Host::PostMessage("Open");
     Frames(2);
-    EXPECT_EQ(Heard(), Strings{"Door.Open"});
+    EXPECT_EQ(Journal(), Strings{"Door.Open"});
     EXPECT_EQ(log.Count(LogLevel::Warning), 1);
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "No component of 'RewardNode' takes the message 'rewardSucess'"));
+}
+
+TEST_F(MessagesTest, SendMessageReachesEveryRegisteredReceiverOnTheObject) {
+    auto* go = GameObject::Create("R");
+    auto* a = go->AddComponent<scene_test::Runner>();
+    auto* b = go->AddComponent<scene_test::Runner>();
+    go->AddComponent<scene_test::Counter>();  // registers nothing: skipped
+    EXPECT_EQ(go->SendMessage("Tick"), 2);
+    EXPECT_EQ(go->SendMessage("Nobody"), 0);
+    EXPECT_EQ(a->calls + b->calls, 2);
 }

@@ -1,4 +1,4 @@
-#include "engine/render/gl/GlAssets.h"
+#include "engine/render/internal/GlAssets.h"
 
 #include <stb_image.h>
 
@@ -12,7 +12,7 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/Font.h"
 
-namespace engine::gl {
+namespace engine::render_internal {
 
 namespace {
 
@@ -251,4 +251,4 @@ GpuTarget* Assets::TargetFor(const RenderTexture& rt) {
     return &t;
 }
 
-}  // namespace engine::gl
+}  // namespace engine::render_internal

@@ -25,17 +25,17 @@
 #include "engine/render/Screen.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/Texture.h"
-#include "engine/render/gl/GlAssets.h"
-#include "engine/render/gl/GlProgram.h"
-#include "engine/render/gl/GlShaders.h"
-#include "engine/render/gl/GlUi.h"
+#include "engine/render/internal/GlAssets.h"
+#include "engine/render/internal/GlProgram.h"
+#include "engine/render/internal/GlShaders.h"
+#include "engine/render/internal/GlUi.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Font.h"
 
 namespace engine {
 
-using gl::GpuMesh;
-using gl::Program;
+using render_internal::GpuMesh;
+using render_internal::Program;
 
 namespace {
 
@@ -105,8 +105,8 @@ private:
 
 }  // namespace
 
-struct GlRenderBackend::Impl : gl::UiDrawer {
-    gl::Assets assets;
+struct GlRenderBackend::Impl : render_internal::UiDrawer {
+    render_internal::Assets assets;
     Program mesh, depth, sprite, sky;
     bool ok = false;
     StreamArena instanceData, spriteData;
@@ -138,14 +138,14 @@ struct GlRenderBackend::Impl : gl::UiDrawer {
     struct Pending {
         GLuint texture = 0;
         int coverage = 0;
-        std::vector<gl::SpriteVertex> verts;
+        std::vector<render_internal::SpriteVertex> verts;
     } pending;
 
     Impl() {
-        ok = mesh.Build("mesh", gl::shaders::kMeshVertex, gl::shaders::kMeshFragment) &&
-             depth.Build("depth", gl::shaders::kDepthVertex, gl::shaders::kDepthFragment) &&
-             sprite.Build("sprite", gl::shaders::kSpriteVertex, gl::shaders::kSpriteFragment) &&
-             sky.Build("sky", gl::shaders::kSkyVertex, gl::shaders::kSkyFragment);
+        ok = mesh.Build("mesh", render_internal::shaders::kMeshVertex, render_internal::shaders::kMeshFragment) &&
+             depth.Build("depth", render_internal::shaders::kDepthVertex, render_internal::shaders::kDepthFragment) &&
+             sprite.Build("sprite", render_internal::shaders::kSpriteVertex, render_internal::shaders::kSpriteFragment) &&
+             sky.Build("sky", render_internal::shaders::kSkyVertex, render_internal::shaders::kSkyFragment);
         instanceData.Init();
         spriteData.Init();
         glGenVertexArrays(1, &spriteVao);
@@ -382,16 +382,16 @@ struct GlRenderBackend::Impl : gl::UiDrawer {
     void BindSpriteVertices(std::size_t at) {
         glBindVertexArray(spriteVao);
         glBindBuffer(GL_ARRAY_BUFFER, spriteData.buffer());
-        const GLsizei stride = sizeof(gl::SpriteVertex);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(at + offsetof(gl::SpriteVertex, position)));
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(at + offsetof(gl::SpriteVertex, uv)));
+        const GLsizei stride = sizeof(render_internal::SpriteVertex);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(at + offsetof(render_internal::SpriteVertex, position)));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(at + offsetof(render_internal::SpriteVertex, uv)));
         glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                              reinterpret_cast<void*>(at + offsetof(gl::SpriteVertex, color)));
+                              reinterpret_cast<void*>(at + offsetof(render_internal::SpriteVertex, color)));
     }
 
     void Flush() override {
         if (pending.verts.empty()) return;
-        BindSpriteVertices(spriteData.Write(pending.verts.data(), pending.verts.size() * sizeof(gl::SpriteVertex)));
+        BindSpriteVertices(spriteData.Write(pending.verts.data(), pending.verts.size() * sizeof(render_internal::SpriteVertex)));
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, pending.texture ? pending.texture : assets.White());
         sprite.Set("uCoverage", pending.coverage);
@@ -400,7 +400,7 @@ struct GlRenderBackend::Impl : gl::UiDrawer {
         pending.verts.clear();
     }
 
-    std::vector<gl::SpriteVertex>& Begin(GLuint texture, int coverage) override {
+    std::vector<render_internal::SpriteVertex>& Begin(GLuint texture, int coverage) override {
         if (texture != pending.texture || coverage != pending.coverage) {
             Flush();
             pending.texture = texture;
@@ -409,10 +409,10 @@ struct GlRenderBackend::Impl : gl::UiDrawer {
         return pending.verts;
     }
 
-    static gl::SpriteVertex Vert(const Vector3& p, float u, float vv, const Color& c) {
+    static render_internal::SpriteVertex Vert(const Vector3& p, float u, float vv, const Color& c) {
         return {{p.x, p.y, p.z}, {u, vv}, {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}};
     }
-    static void PushQuad(std::vector<gl::SpriteVertex>& out, const Vector3& a, const Vector3& b, const Vector3& c,
+    static void PushQuad(std::vector<render_internal::SpriteVertex>& out, const Vector3& a, const Vector3& b, const Vector3& c,
                          const Vector3& d, Rect uv, const Color& ca, const Color& cb, const Color& cc, const Color& cd) {
         // a bottom-left, b top-left, c top-right, d bottom-right
         out.push_back(Vert(a, uv.x, uv.y, ca));
@@ -559,7 +559,7 @@ struct GlRenderBackend::Impl : gl::UiDrawer {
 
     void DrawDebug(RenderSystem& rs) {
         if (rs.debugShapes().empty()) return;
-        std::vector<gl::SpriteVertex> tested, untested;
+        std::vector<render_internal::SpriteVertex> tested, untested;
         for (const DebugShape& s : rs.debugShapes()) {
             auto& out = s.depthTest ? tested : untested;
             if (s.kind == DebugShape::Kind::Line) {
@@ -591,7 +591,7 @@ struct GlRenderBackend::Impl : gl::UiDrawer {
             if (verts.empty()) continue;
             if (pass == 0) glEnable(GL_DEPTH_TEST);
             else glDisable(GL_DEPTH_TEST);
-            BindSpriteVertices(spriteData.Write(verts.data(), verts.size() * sizeof(gl::SpriteVertex)));
+            BindSpriteVertices(spriteData.Write(verts.data(), verts.size() * sizeof(render_internal::SpriteVertex)));
             glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(verts.size()));
             ++stats.drawCalls;
         }
@@ -604,7 +604,7 @@ struct GlRenderBackend::Impl : gl::UiDrawer {
         bool toScreen = true;
         if (cam.targetTexture) {
             if (auto* rt = dynamic_cast<RenderTexture*>(cam.targetTexture.get())) {
-                gl::GpuTarget* t = assets.TargetFor(*rt);
+                render_internal::GpuTarget* t = assets.TargetFor(*rt);
                 fbo = t->fbo;
                 tw = t->width;
                 th = t->height;
@@ -649,7 +649,7 @@ struct GlRenderBackend::Impl : gl::UiDrawer {
 
         // Canvases this camera draws, with their depth along its view.
         std::vector<std::pair<const void*, float>> canvases;
-        for (const gl::SceneCanvas& c : sceneCanvases) {
+        for (const render_internal::SceneCanvas& c : sceneCanvases) {
             if (c.camera && c.camera != &cam) continue;
             if (!c.camera && !((cam.cullingMask >> std::clamp(c.layer, 0, 31)) & 1u)) continue;
             float depth = c.camera ? c.planeDistance : Vec3::Dot(c.position - v.eye, v.forward);
@@ -721,7 +721,7 @@ struct GlRenderBackend::Impl : gl::UiDrawer {
                 DrawOther(*d.other);
             } else {
                 Flush();
-                const auto* c = static_cast<const gl::SceneCanvas*>(d.canvas);
+                const auto* c = static_cast<const render_internal::SceneCanvas*>(d.canvas);
                 sprite.Set("uFogMode", 0);
                 DrawSceneCanvas(*c, cam, scale);
                 Flush();
@@ -739,7 +739,7 @@ struct GlRenderBackend::Impl : gl::UiDrawer {
 
     // ------------------------------------------------------------ the frame
 
-    std::vector<gl::SceneCanvas> sceneCanvases;
+    std::vector<render_internal::SceneCanvas> sceneCanvases;
 
     void Render(GLuint fbo, int w, int h, float scale) {
         RenderSystem& rs = RenderSystem::Get();
@@ -780,7 +780,7 @@ struct GlRenderBackend::Impl : gl::UiDrawer {
     // ------------------------------------------------------------ UI (GlUi.cpp)
 
     Program& SpriteProgram() override { return sprite; }
-    gl::Assets& GpuAssets() override { return assets; }
+    render_internal::Assets& GpuAssets() override { return assets; }
     RenderFrameStats& Stats() override { return stats; }
 };
 

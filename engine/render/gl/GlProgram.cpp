@@ -1,10 +1,10 @@
-#include "engine/render/gl/GlProgram.h"
+#include "engine/render/internal/GlProgram.h"
 
 #include <vector>
 
 #include "engine/base/Log.h"
 
-namespace engine::gl {
+namespace engine::render_internal {
 
 namespace {
 GLuint Compile(GLenum type, const std::string& src, const std::string& name) {
@@ -70,4 +70,4 @@ GLint Program::Location(const char* uniform) {
     return loc;
 }
 
-}  // namespace engine::gl
+}  // namespace engine::render_internal

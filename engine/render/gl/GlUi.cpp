@@ -1,4 +1,4 @@
-#include "engine/render/gl/GlUi.h"
+#include "engine/render/internal/GlUi.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -6,14 +6,14 @@
 
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/gl/GlAssets.h"
-#include "engine/render/gl/GlProgram.h"
+#include "engine/render/internal/GlAssets.h"
+#include "engine/render/internal/GlProgram.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UISystem.h"
 
-namespace engine::gl {
+namespace engine::render_internal {
 
 namespace {
 
@@ -175,4 +175,4 @@ void UiDrawer::DrawOverlay(int width, int height, float scale) {
     glDepthMask(GL_TRUE);
 }
 
-}  // namespace engine::gl
+}  // namespace engine::render_internal

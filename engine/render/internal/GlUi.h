@@ -21,7 +21,7 @@ class Canvas;
 struct RenderFrameStats;
 }  // namespace engine
 
-namespace engine::gl {
+namespace engine::render_internal {
 
 class Assets;
 class Program;
@@ -62,4 +62,4 @@ private:
     Vector4 clip_{1, 1, 0, 0};
 };
 
-}  // namespace engine::gl
+}  // namespace engine::render_internal

@@ -18,7 +18,7 @@ class RenderTexture;
 class Texture;
 }  // namespace engine
 
-namespace engine::gl {
+namespace engine::render_internal {
 
 // Interleaved mesh vertex: position, normal, uv, colour (bytes).
 struct MeshVertex {
@@ -79,4 +79,4 @@ private:
     GpuTexture font_;
 };
 
-}  // namespace engine::gl
+}  // namespace engine::render_internal

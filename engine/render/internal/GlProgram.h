@@ -9,7 +9,7 @@
 
 #include "engine/base/Math.h"
 
-namespace engine::gl {
+namespace engine::render_internal {
 
 class Program {
 public:
@@ -37,4 +37,4 @@ private:
     std::unordered_map<std::string, GLint> locations_;
 };
 
-}  // namespace engine::gl
+}  // namespace engine::render_internal

@@ -3,7 +3,7 @@
 // offset per instance); everything built per frame (sprites, lines, trails, particles, text, the
 // UI) draws through the sprite program; the sky is one full-screen triangle.
 
-namespace engine::gl::shaders {
+namespace engine::render_internal::shaders {
 
 // The vertex stage does the least it can: on software GL it runs on the application's thread
 // while fragments are shaded in parallel, so view depth and shadow coordinates are worked out
@@ -191,4 +191,4 @@ void main() {
 }
 )";
 
-}  // namespace engine::gl::shaders
+}  // namespace engine::render_internal::shaders

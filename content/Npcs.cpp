@@ -227,6 +227,45 @@ engine::Slider* MakeSlider(GameObject& canvas, const char* name, const Vector3& 
     return slider;
 }
 
+// Takes the street's people from their pools once the scene's managers stand.
+class StreetPeople : public engine::Behaviour {
+public:
+    Vector3 Origin{0};
+
+protected:
+    void Start() override {
+        struct Placed {
+            std::string_view kind;
+            Vector3 offset;
+            float yaw;
+        };
+        auto* pools = Game::PoolManager::Instance();
+        for (const Placed& p : {Placed{Npcs::Civilian, {0, 0, 0}, 180}, Placed{Npcs::Civilian, {2, 0, 1.5f}, 200},
+                                Placed{Npcs::GangMember, {-3, 0, 2}, 150}, Placed{Npcs::PoliceOfficer, {4, 0, 3}, 210}}) {
+            if (const engine::Template* t = engine::Templates::Find(p.kind))
+                pools->GetFromPool<Game::Enemy::HumanoidNPC>(*t, Origin + p.offset, Quat::Euler(0, p.yaw, 0));
+        }
+    }
+};
+
+}  // namespace
+
+void RegisterNpcTemplates() {
+    engine::PoseClip::Register(std::string(Npcs::GetUpFromChestClip), [](engine::PoseClip& c) { GetUpClip(c, 90); });
+    engine::PoseClip::Register(std::string(Npcs::GetUpFromBackClip), [](engine::PoseClip& c) { GetUpClip(c, -90); });
+    engine::AnimatorController::Register(std::string(Npcs::WakeUpController), BuildWakeUpController);
+    engine::Templates::Register(std::string(Npcs::BoneSource), BuildBoneSource);
+    engine::Templates::Register(std::string(Npcs::Ragdoll), BuildRagdoll);
+    engine::Templates::Register(std::string(Npcs::PlayerRagdoll), BuildRagdoll);
+    engine::Templates::Register(std::string(Npcs::WakeUp), BuildWakeUp);
+    engine::Templates::Register(std::string(Npcs::QuietController), BuildQuietController);
+    engine::Templates::Register(std::string(Npcs::SmartController), [](GameObject& r) { BuildSmartController(r, false); });
+    engine::Templates::Register(std::string(Npcs::ArmedSmartController), [](GameObject& r) { BuildSmartController(r, true); });
+    engine::Templates::Register(std::string(Npcs::Civilian), [](GameObject& r) { BuildNpcBody(r, CivilianLook); });
+    engine::Templates::Register(std::string(Npcs::GangMember), [](GameObject& r) { BuildNpcBody(r, GangLook); });
+    engine::Templates::Register(std::string(Npcs::PoliceOfficer), [](GameObject& r) { BuildNpcBody(r, PoliceLook); });
+}
+
 void BuildFactions() {
     auto* canvasObject = GameObject::Create(std::string(Npcs::Canvas));
     canvasObject->AddComponent<engine::RectTransform>();
@@ -265,45 +304,6 @@ void BuildFactions() {
         {Faction::Mafia, Faction::Yakuza, Relations::Hostile},
         {Faction::Rednecks, Faction::Police, Relations::Neutral},
     };
-}
-
-// Takes the street's people from their pools once the scene's managers stand.
-class StreetPeople : public engine::Behaviour {
-public:
-    Vector3 Origin{0};
-
-protected:
-    void Start() override {
-        struct Placed {
-            std::string_view kind;
-            Vector3 offset;
-            float yaw;
-        };
-        auto* pools = Game::PoolManager::Instance();
-        for (const Placed& p : {Placed{Npcs::Civilian, {0, 0, 0}, 180}, Placed{Npcs::Civilian, {2, 0, 1.5f}, 200},
-                                Placed{Npcs::GangMember, {-3, 0, 2}, 150}, Placed{Npcs::PoliceOfficer, {4, 0, 3}, 210}}) {
-            if (const engine::Template* t = engine::Templates::Find(p.kind))
-                pools->GetFromPool<Game::Enemy::HumanoidNPC>(*t, Origin + p.offset, Quat::Euler(0, p.yaw, 0));
-        }
-    }
-};
-
-}  // namespace
-
-void RegisterNpcTemplates() {
-    engine::PoseClip::Register(std::string(Npcs::GetUpFromChestClip), [](engine::PoseClip& c) { GetUpClip(c, 90); });
-    engine::PoseClip::Register(std::string(Npcs::GetUpFromBackClip), [](engine::PoseClip& c) { GetUpClip(c, -90); });
-    engine::AnimatorController::Register(std::string(Npcs::WakeUpController), BuildWakeUpController);
-    engine::Templates::Register(std::string(Npcs::BoneSource), BuildBoneSource);
-    engine::Templates::Register(std::string(Npcs::Ragdoll), BuildRagdoll);
-    engine::Templates::Register(std::string(Npcs::PlayerRagdoll), BuildRagdoll);
-    engine::Templates::Register(std::string(Npcs::WakeUp), BuildWakeUp);
-    engine::Templates::Register(std::string(Npcs::QuietController), BuildQuietController);
-    engine::Templates::Register(std::string(Npcs::SmartController), [](GameObject& r) { BuildSmartController(r, false); });
-    engine::Templates::Register(std::string(Npcs::ArmedSmartController), [](GameObject& r) { BuildSmartController(r, true); });
-    engine::Templates::Register(std::string(Npcs::Civilian), [](GameObject& r) { BuildNpcBody(r, CivilianLook); });
-    engine::Templates::Register(std::string(Npcs::GangMember), [](GameObject& r) { BuildNpcBody(r, GangLook); });
-    engine::Templates::Register(std::string(Npcs::PoliceOfficer), [](GameObject& r) { BuildNpcBody(r, PoliceLook); });
 }
 
 void BuildNpcs(const Vector3& playerStart) {

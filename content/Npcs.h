@@ -38,6 +38,8 @@ inline constexpr std::string_view Canvas = "FactionsCanvas";
 }  // namespace Npcs
 
 void RegisterNpcTemplates();
+// The factions manager's scene values and its sliders (on the scene's manager when one was made).
+void BuildFactions();
 // The factions manager, the player's ragdoll, and NPCs from their pools around `playerStart`.
 void BuildNpcs(const engine::Vector3& playerStart);
 

@@ -3,7 +3,8 @@
 // base of the player's body. It adds impact and speed knock-downs, collision damage, the alarm it
 // raises when hit, drowning, swimming, footsteps, the pick-ups it drops on death, the attack
 // summary the player's physics step reads, counted invulnerabilities to knock-downs and small
-// weapon queries. The replacement by a ragdoll and the wake-up belong to the ragdoll machinery.
+// weapon queries. It falls into a ragdoll posed like it; the wake-up component (game/ragdolls)
+// stands it up again.
 
 #include <optional>
 #include <vector>

@@ -28,7 +28,13 @@ void BaseNPC::CheckSector() {
         toCheckSectorTimer -= slowUpdateProc->DeltaTime();
         return;
     }
-    auto* sectors = SectorManager::Instance();
+    // A scene without a sector grid culls nothing.
+    SectorManager* sectors = nullptr;
+    try {
+        sectors = SectorManager::Instance();
+    } catch (const engine::Exception&) {
+        return;
+    }
     if (!sectors || sectors->IsInActiveSector(transform()->position())) return;
     if (auto* pools = PoolManager::Registered()) pools->ReturnToPool(gameObject());
 }

@@ -3,7 +3,7 @@
 // player body, makes the body's ragdoll when it has a template for one (hidden until used) and
 // brings the body up through its PlayerInitializer.
 //
-// Built so far: that start-up and the current body. The line-of-sight checks, the target the NPCs
+// Built so far: that start-up, the current body and the line-of-sight checks. The target the NPCs
 // aim at and the body swap come with the player's death and respawn.
 
 #include <vector>

@@ -115,7 +115,7 @@ private:
 
 namespace singleton_detail {
 // The world's plain singletons, made on first use and gone with the world.
-class PlainObjects : public Subsystem {
+class PlainObjectSystem : public Subsystem {
 public:
     template <class T>
     T& Get() {
@@ -132,7 +132,7 @@ private:
 // The world's one T, made on first use (T needs a default constructor).
 template <class T>
 T& PlainSingleton() {
-    return World::Current().Get<singleton_detail::PlainObjects>().template Get<T>();
+    return World::Current().Get<singleton_detail::PlainObjectSystem>().template Get<T>();
 }
 
 }  // namespace engine

@@ -1,5 +1,8 @@
 #include "game/player/TargetManager.h"
 
+#include <array>
+#include <span>
+
 #include "game/camera_input/CameraManager.h"
 #include "game/core/BaseProfile.h"
 #include "game/damage/HitEntity.h"
@@ -87,8 +90,19 @@ void TargetManager::FindAutoAimTarget() {
     if (!isActiveAndEnabled()) return;
     auto* camera = Camera.get();
     if (!camera) return;
-    engine::RaycastHit hit;
-    if (!engine::Physics::Raycast(GetCameraScreenPointToRay(), hit, FarClip(), AimingLayerMask)) return;
+    // The first thing on the ray that is not the player's own body: the body rises into the
+    // camera's line when it jumps, and the player is never its own target.
+    std::array<engine::RaycastHit, 4> hits{};
+    const int count = engine::Physics::RaycastNonAlloc(GetCameraScreenPointToRay(), std::span<engine::RaycastHit>(hits),
+                                                       FarClip(), AimingLayerMask);
+    const engine::RaycastHit* first = nullptr;
+    Players::Player* self = player.get() ? player.get() : Players::PlayerInteractionsManager::CurrentPlayer();
+    for (int i = 0; i < count && !first; ++i) {
+        const engine::RaycastHit& h = hits[static_cast<std::size_t>(i)];
+        if (!self || !h.transform || !h.transform->IsChildOf(self->transform())) first = &h;
+    }
+    if (!first) return;
+    const engine::RaycastHit& hit = *first;
     auto* entity = hit.gameObject ? hit.gameObject->GetComponent<Damage::HitEntity>() : nullptr;
     if (!entity || entity->IsDead()) return;
     AutoAimTarget = hit.gameObject->transform();

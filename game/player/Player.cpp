@@ -68,10 +68,8 @@ Weapons::WeaponController* Player::WeaponController() {
     return weaponControllerCache.get();
 }
 
-PlayerInteractionsManager* Player::Hub() const {
-    if (auto* hub = playerInteractionsManager.get()) return hub;
-    return PlayerInteractionsManager::Instance();
-}
+// The hub looked up at the start: a scene without one is searched once, not every step.
+PlayerInteractionsManager* Player::Hub() const { return playerInteractionsManager.get(); }
 
 // ---------------------------------------------------------------- set-up
 

@@ -4,6 +4,7 @@
 // scene of its own (with the camera rig, the pools and the managers the body asks for), or the
 // Game scene itself.
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/input/VirtualInput.h"
 #include "engine/physics/PhysicsAll.h"
+#include "engine/platform/PreferenceStore.h"
 #include "engine/scene/SceneAll.h"
 #include "game/camera_input/CameraManager.h"
 #include "game/camera_input/InputManager.h"
@@ -42,6 +44,11 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         content::RegisterAll();
+        // A store of this test's own: parallel tests never see each other's settings.
+        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+        storePath = testing::TempDir() + "player-" + info->test_suite_name() + "-" + info->name() + ".db";
+        RemoveStore();
+        PreferenceStore::SetDefault(std::make_unique<PreferenceStore>(storePath));
         Input::Reset();
         VirtualInput::Reset();
         Input::SetSource(script);
@@ -52,6 +59,11 @@ protected:
         Input::Reset();
         VirtualInput::Reset();
         EngineTest::TearDown();
+        PreferenceStore::SetDefault(nullptr);
+        RemoveStore();
+    }
+    void RemoveStore() {
+        for (const char* suffix : {"", "-wal", "-shm"}) std::remove((storePath + suffix).c_str());
     }
 
     // A scene with a 200 m floor on "Terrain" at y = 0, the pools and the event hub, the
@@ -89,6 +101,7 @@ protected:
     Game::InputManager* input() { return Game::InputManager::Instance(); }
 
     std::shared_ptr<ScriptedInput> script = std::make_shared<ScriptedInput>();
+    std::string storePath;
     Game::Players::Player* body = nullptr;
     Game::Players::AnimationController* locomotion = nullptr;
     Animator* animator = nullptr;

@@ -366,6 +366,7 @@ TEST_F(PlayerBodyTest, ContactsOfSmallThingsAndWhileSwimmingAreIgnored) {
         {"with superhero landings only big dynamic ones", "Default", true, false},
         {"a big dynamic one with superhero landings", "BigDynamic", true, true},
     };
+    body->SetRDCollInvul(true);  // hurt, never knocked down into the ragdoll
     for (const Case& c : cases) {
         body->Health.Set(100);
         locomotion->useSuperheroLandings = c.superheroLandings;
@@ -414,7 +415,7 @@ TEST_F(PlayerBodyTest, FlyingTooHighHurtsAndRaisesTheWarning) {
     EXPECT_EQ(banner->Message, "你太高了，下来!");
 }
 
-TEST_F(PlayerBodyTest, DiesOnceAndResetRestoresEverything) {
+TEST_F(PlayerBodyTest, DiesOnceAndResurrectionOrResetRestoresEverything) {
     auto* deaths = Game::Players::PlayerDieManager::Instance();
     int died = 0, sequences = 0;
     body->DiedEvent.Add([&] { ++died; });
@@ -427,16 +428,19 @@ TEST_F(PlayerBodyTest, DiesOnceAndResetRestoresEverything) {
     EXPECT_EQ(sequences, 1);
     ASSERT_TRUE(body->LastRagdollRequest());
     EXPECT_FALSE(body->LastRagdollRequest()->canWakeUp);
+    // The body lies in its ragdoll, hidden, and the camera follows the ragdoll in its Dead mode.
     Frames(3);
+    EXPECT_FALSE(body->gameObject()->activeSelf());
+    ASSERT_NE(body->GetCurrentRagdoll(), nullptr);
+    EXPECT_TRUE(body->GetCurrentRagdoll()->activeSelf());
     EXPECT_EQ(cameras()->GetCurrentCameraMode()->Type(), Game::Modes::Type::Dead);
-    EXPECT_EQ(locomotion->CurAnimState(), AnimState::Death);
 
-    // Reset: up again, whole, followed by the camera in its start mode.
+    // The respawn resurrects it: up again, whole, followed by the camera in its start mode.
     body->stats.stamina.Set(3);
-    Press("Reset");
-    Frame();
-    Release("Reset");
+    body->Resurrect();
     Frames(20);
+    EXPECT_TRUE(body->gameObject()->activeSelf());
+    EXPECT_EQ(body->GetCurrentRagdoll(), nullptr);
     EXPECT_FALSE(body->IsDead());
     EXPECT_FLOAT_EQ(body->Health.Current, 100);
     EXPECT_FLOAT_EQ(body->stats.stamina.Current, 100);

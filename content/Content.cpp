@@ -3,6 +3,7 @@
 #include "content/Actors.h"
 #include "content/Vehicles.h"
 #include "content/Economy.h"
+#include "content/Hud.h"
 #include "content/PlayerBody.h"
 #include "content/Npcs.h"
 #include "content/Scenes.h"
@@ -27,6 +28,7 @@ void RegisterAll() {
     RegisterPlayerContent();
     RegisterNpcTemplates();
     RegisterEconomyTemplates();
+    RegisterHud();
     RegisterScenes();
 }
 

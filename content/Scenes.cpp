@@ -4,6 +4,7 @@
 
 #include "content/CameraRig.h"
 #include "content/Economy.h"
+#include "content/Hud.h"
 #include "content/PlayerBody.h"
 #include "content/Tables.h"
 #include "content/Yard.h"
@@ -65,6 +66,7 @@ Game::LoadSceneController* AddController(const char* name, Constants::Scenes tar
 
 // The menu: starting a level loads the game half a second later, behind the loading screen.
 void BuildMenu(engine::Scene&) {
+    AddBridge();
     AddPlayerValues();
     auto* loader = engine::GameObject::Create("Loader")->AddComponent<Game::AsyncSceneLoader>();
     loader->Back = Atlas().back;
@@ -72,6 +74,7 @@ void BuildMenu(engine::Scene&) {
     loader->Spinner = Atlas().spinner;
     auto* start = AddController("StartLevel", Constants::Scenes::Game, Constants::MenuState::None, 0.5f);
     start->Loader = loader;
+    BuildMenuUi(start);
 }
 
 // The game: the city with its anchors and navigation, the sector grid over it, its settings
@@ -79,6 +82,7 @@ void BuildMenu(engine::Scene&) {
 // managers, the camera rig following it, the way back to the level list, the damage yard beside
 // the player start and the economy.
 void BuildGame(engine::Scene& scene) {
+    AddBridge();
     const auto& layout = city::DefaultLayout();
     const auto built = city::BuildCity(layout, &scene);
     // The sector grid is centred on the city.
@@ -103,18 +107,26 @@ void BuildGame(engine::Scene& scene) {
     BuildEconomy(*player);
     BuildGameVehicles(playerStart);
     BuildNpcs(playerStart);
+    BuildGameHud();
 }
 
 // The first-run benchmark returns to the menu when it is done.
 void BuildPerformanceDetecting(engine::Scene&) {
+    AddBridge();
     AddController("BackToMenu", Constants::Scenes::Menu, Constants::MenuState::None, 0);
 }
 
 // The start-up notice moves on to the menu.
-void BuildHealth(engine::Scene&) { AddController("NextScene", Constants::Scenes::Menu, Constants::MenuState::None, 0); }
+void BuildHealth(engine::Scene&) {
+    AddBridge();
+    AddController("NextScene", Constants::Scenes::Menu, Constants::MenuState::None, 0);
+}
 
 // The shop's preview room, loaded on top of the game scene.
-void BuildShopRoom(engine::Scene&) { engine::GameObject::Create("ShopRoom"); }
+void BuildShopRoom(engine::Scene&) {
+    AddBridge();
+    engine::GameObject::Create("ShopRoom");
+}
 
 }  // namespace
 

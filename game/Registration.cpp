@@ -14,6 +14,7 @@ void RegisterAll() {
     RegisterCameraInput();
     RegisterVehicles();
     RegisterNpcTraffic();
+    RegisterUi();
 }
 
 }  // namespace Game

@@ -22,5 +22,6 @@ void RegisterEconomy();
 void RegisterCameraInput();
 void RegisterVehicles();
 void RegisterNpcTraffic();
+void RegisterUi();
 
 }  // namespace Game

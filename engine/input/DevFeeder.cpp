@@ -125,11 +125,13 @@ float PadValue(PadAxis axis) {
 // Held and not taken by the UI.
 bool MouseHeld(int button) { return Input::GetMouseButton(button) && !G().uiPress[button]; }
 
-// A press over the UI stays the UI's until its button is released.
+// A press over the UI stays the UI's until its button is released. A captured cursor points at
+// nothing, so its presses are always the game's.
 void TrackUiPresses() {
     auto& g = G();
+    const bool free = Input::cursorLockState() != CursorLockMode::Locked;
     for (int b = 0; b < MouseButtonCount; ++b) {
-        if (Input::GetMouseButtonDown(b)) g.uiPress[b] = g.overUi && g.overUi(Input::mousePosition());
+        if (Input::GetMouseButtonDown(b)) g.uiPress[b] = free && g.overUi && g.overUi(Input::mousePosition());
         else if (!Input::GetMouseButton(b)) g.uiPress[b] = false;
     }
 }

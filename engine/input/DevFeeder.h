@@ -34,9 +34,10 @@
 // when its bound controls change. An axis name no widget holds is registered by the feeder for
 // as long as the binding is active and unregistered when it returns to zero.
 //
-// A mouse press that begins over a UI element taking pointer events belongs to the UI (the touch
-// widgets take a mouse press-and-drag as a finger): while that button stays held, its bindings
-// ("Fire", "Aim", "Fire2", and the right-button look) read it as released.
+// A mouse press that begins over a UI element taking pointer events while the cursor is free
+// belongs to the UI (the touch widgets take a mouse press-and-drag as a finger): while that
+// button stays held, its bindings ("Fire", "Aim", "Fire2") read it as released. A captured cursor
+// points at nothing: its presses are the game's.
 
 #include <functional>
 

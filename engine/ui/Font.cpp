@@ -18,6 +18,13 @@ namespace {
 constexpr const char* kFontDir = "/usr/share/fonts/truetype/dejavu/";
 constexpr const char* kFontFiles[4] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf",
                                        "DejaVuSans-BoldOblique.ttf"};
+// Characters DejaVu lacks (the game's Chinese texts) come from the first of these that opens
+// (Debian's fonts-wqy-microhei, or its kin).
+constexpr const char* kFallbackFiles[] = {
+    "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+    "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc",
+    "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+};
 constexpr int kMaxAtlas = 2048;
 constexpr int kMaxPixelSize = 256;
 
@@ -118,6 +125,8 @@ struct FontAtlas::Impl {
     FT_Library lib = nullptr;
     FT_Face faces[4] = {};
     int facePixels[4] = {0, 0, 0, 0};
+    FT_Face fallback = nullptr;
+    int fallbackPixels = 0;
     bool ok = false;
 
     struct Glyph {
@@ -132,6 +141,17 @@ struct FontAtlas::Impl {
     std::map<std::pair<int, int>, Metrics> metrics;
     int shelfX = 1, shelfY = 1, shelfH = 0;
     int restarts = 0;
+
+    // The face that draws cp in this style: the style's own, else the fallback when it has it.
+    FT_Face FaceFor(int style, int px, std::uint32_t cp) {
+        if (!fallback || FT_Get_Char_Index(faces[style], cp) != 0 || FT_Get_Char_Index(fallback, cp) == 0)
+            return faces[style];
+        if (fallbackPixels != px) {
+            if (FT_Set_Pixel_Sizes(fallback, 0, static_cast<FT_UInt>(px)) != 0) return faces[style];
+            fallbackPixels = px;
+        }
+        return fallback;
+    }
 
     bool SetSize(int style, int px) {
         if (facePixels[style] == px) return true;
@@ -164,6 +184,7 @@ FontAtlas::~FontAtlas() {
     if (!impl_) return;
     for (FT_Face f : impl_->faces)
         if (f) FT_Done_Face(f);
+    if (impl_->fallback) FT_Done_Face(impl_->fallback);
     if (impl_->lib) FT_Done_FreeType(impl_->lib);
     delete impl_;
 }
@@ -195,6 +216,9 @@ FontAtlas::Impl* FontAtlas::impl() {
             std::string file = std::string(kFontDir) + kFontFiles[0];
             FT_New_Face(impl_->lib, file.c_str(), 0, &impl_->faces[s]);
         }
+    for (const char* file : kFallbackFiles)
+        if (FT_New_Face(impl_->lib, file, 0, &impl_->fallback) == 0) break;
+        else impl_->fallback = nullptr;
     impl_->ok = all || impl_->faces[0];
     return impl_;
 }
@@ -232,7 +256,7 @@ struct FontAtlasAccess {
         auto it = m->glyphs.find(key);
         if (it != m->glyphs.end()) return &it->second;
         if (!m->SetSize(style, px)) return nullptr;
-        FT_Face face = m->faces[style];
+        FT_Face face = m->FaceFor(style, px, cp);
         if (FT_Load_Char(face, cp, FT_LOAD_RENDER) != 0) {
             if (cp == 0xFFFD || FT_Load_Char(face, 0xFFFD, FT_LOAD_RENDER) != 0) return nullptr;
         }

@@ -1,6 +1,7 @@
 #pragma once
 // Text from a real font: DejaVu Sans (regular, bold, oblique, bold oblique, from Debian's
-// fonts-dejavu-core) rasterised with FreeType into one glyph atlas shared by every text, at the
+// fonts-dejavu-core; characters it lacks, such as the game's Chinese texts, from
+// fonts-wqy-microhei) rasterised with FreeType into one glyph atlas shared by every text, at the
 // pixel sizes the texts are drawn at. Layout is pure CPU work, so it runs and is tested headless;
 // the drawing backend uploads the atlas when its version changes and draws the glyph quads.
 //

@@ -99,6 +99,7 @@ private:
     PointerSource source_;
     bool mouseSeen_ = false;
     Vector2 lastMouse_{0, 0};
+    bool mouseDownSent_[3] = {};  // the last sample of each mouse button said "down"
 };
 
 }  // namespace engine

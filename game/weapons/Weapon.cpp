@@ -28,12 +28,33 @@ RangedAttackState RangedWeapon::GetRangedAttackState() {
 void RangedWeapon::RechargeFinish() {
     IsRecharging = false;
     if (IsFiniteAmmo) {
-        const int moved = std::clamp(AmmoOutOfCartridgeCount, 0, std::max(0, AmmoCartridgeCapacity - ammoInCartridgeCount));
-        AmmoOutOfCartridgeCount -= moved;
+        const int moved = std::clamp(ReserveCount(), 0, std::max(0, AmmoCartridgeCapacity - ammoInCartridgeCount));
+        if (AmmoContainer) AmmoContainer->SetAmmoCount(AmmoContainer->AmmoCount() - moved);
+        else AmmoOutOfCartridgeCount -= moved;
         ammoInCartridgeCount += moved;
     } else {
         ammoInCartridgeCount = AmmoCartridgeCapacity;
     }
+    AmmoChangedEvent.Invoke(this);
+    RechargeSuccessfullEvent.Invoke(this);
+}
+
+void RangedWeapon::RechargeCall() {
+    if (gameObject()->activeInHierarchy()) StartCoroutine(Recharge());
+}
+
+engine::Coroutine RangedWeapon::Recharge() {
+    IsRecharging = true;
+    rechargeStartTime = engine::Time::time();
+    RechargeStartedEvent.Invoke(this);
+    co_await engine::WaitForSeconds(RechargeDelay);
+    RechargeFinish();
+}
+
+void RangedWeapon::OnDisable() {
+    if (!IsRecharging) return;
+    StopAllCoroutines();
+    RechargeFinish();
 }
 
 MeleeAttackState MeleeWeapon::GetMeleeAttackState() {

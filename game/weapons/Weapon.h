@@ -13,6 +13,8 @@
 #include "engine/scene/SceneAll.h"
 #include "game/core/WeaponNameList.h"
 #include "game/damage/DamageType.h"
+#include "engine/time/Coroutine.h"
+#include "game/weapons/JointAmmoContainer.h"
 #include "game/weapons/WeaponEnums.h"
 
 namespace Game {
@@ -55,11 +57,17 @@ public:
 
 class RangedWeapon : public Weapon {
 public:
+    // Callbacks that carry the gun they came from.
+    using AttackEvent = engine::Event<Weapon*>;
+
     RangedWeapon() { Archetype = WeaponArchetype::Ranged; }
 
     Weapons::RangedWeaponType RangedWeaponType = Weapons::RangedWeaponType::None;
+    float RechargeDelay = 1;  // reload time, seconds
     bool IsFiniteAmmo = true;
     bool IsRecharging = false;
+    // The player's shared reserve of the gun's ammunition kind; none for others.
+    engine::Ptr<JointAmmoContainer> AmmoContainer;
     int AmmoCartridgeCapacity = 1;
     int ammoInCartridgeCount = 1;
     int AmmoOutOfCartridgeCount = 1;
@@ -70,10 +78,18 @@ public:
     // Shots keep their direction even when it points behind the muzzle.
     bool IgnoreMuzzleDirection = false;
 
+    AttackEvent AmmoChangedEvent;
+    AttackEvent RechargeStartedEvent;
+    AttackEvent RechargeSuccessfullEvent;
+
     virtual int AmmoInCartridgeCount() const { return ammoInCartridgeCount; }
     virtual void SetAmmoInCartridgeCount(int count) { ammoInCartridgeCount = count; }
+    // The container's count when there is a container, else the own reserve.
+    int ReserveCount() const { return AmmoContainer ? AmmoContainer->AmmoCount() : AmmoOutOfCartridgeCount; }
     // Reserve plus cartridge.
-    virtual int AmmoCount() const { return AmmoOutOfCartridgeCount + ammoInCartridgeCount; }
+    virtual int AmmoCount() const { return ReserveCount() + ammoInCartridgeCount; }
+    // Reloads: RechargeStart, RechargeDelay seconds of game time, RechargeFinish.
+    void RechargeCall();
     // Idle during the delay, Recharge while reloading, Shoot with rounds in the cartridge, else
     // Idle. The friend-in-line check and the automatic reload come with the guns.
     virtual RangedAttackState GetRangedAttackState();
@@ -84,6 +100,14 @@ public:
     void Attack(Game::Damage::HitEntity*) override {}
     void Attack(Game::Damage::HitEntity*, const engine::Vector3&) override {}
     void Attack(Game::Damage::HitEntity*, Game::Damage::HitEntity*) override {}
+
+protected:
+    // A reload under way finishes at once.
+    void OnDisable() override;
+
+private:
+    engine::Coroutine Recharge();
+    float rechargeStartTime = 0;
 };
 
 class MeleeWeapon : public Weapon {

@@ -71,5 +71,40 @@ TEST_F(DevFeederUiTest, ARightPressOnTheUiNeitherAimsNorLooks) {
     EXPECT_FLOAT_EQ(VirtualInput::GetAxis("Horizontal_R"), 0.0f);
 }
 
+TEST_F(DevFeederUiTest, ACapturedCursorPointsAtNothing) {
+    Input::SetCursorLockState(CursorLockMode::Locked);
+    MouseDown({100, 100});  // over the stick, but captured: the game's
+    EXPECT_TRUE(VirtualInput::GetButton("Fire"));
+    EXPECT_TRUE(stick->IdsOf("Down").empty());
+    MouseUp({100, 100});
+    EXPECT_FALSE(VirtualInput::GetButton("Fire"));
+
+    // A press the UI took is released when the cursor is captured while it is held.
+    Input::SetCursorLockState(CursorLockMode::None);
+    MouseDown({100, 100});
+    EXPECT_EQ(stick->IdsOf("Down"), std::vector<int>{-1});
+    Input::SetCursorLockState(CursorLockMode::Locked);
+    Frame();
+    EXPECT_EQ(stick->IdsOf("Up"), std::vector<int>{-1});
+    MouseUp({100, 100});
+    EXPECT_EQ(stick->IdsOf("Up"), std::vector<int>{-1});
+}
+
+TEST_F(DevFeederUiTest, APanelThatNeedsThePointerFreesTheCursorWhileItIsShown) {
+    DevFeeder::SetCaptureCursor(true);
+    Frame();
+    EXPECT_EQ(Input::cursorLockState(), CursorLockMode::Locked);
+    auto* pause = MakeImage("Pause", stick->transform()->parent(), {0, 0, 800, 600});
+    pause->gameObject()->SetActive(false);
+    pause->gameObject()->AddComponent<NeedsPointer>();
+    pause->gameObject()->SetActive(true);
+    Frame();
+    EXPECT_EQ(Input::cursorLockState(), CursorLockMode::None);
+    pause->gameObject()->SetActive(false);
+    Frame();
+    EXPECT_EQ(Input::cursorLockState(), CursorLockMode::Locked);
+    DevFeeder::SetCaptureCursor(false);
+}
+
 }  // namespace
 }  // namespace ui_test

@@ -122,3 +122,23 @@ TEST_F(Fonts, GlyphsAreRasterisedOnceIntoTheSharedAtlas) {
 }
 
 }  // namespace
+
+namespace {
+
+// Characters DejaVu lacks come from the fallback face: each is its own glyph, not one shared box.
+TEST_F(Fonts, ChineseTextsDrawTheirOwnGlyphs) {
+    TextSettings s;
+    s.fontSize = 30;
+    for (std::string_view text : {std::string_view("退出游戏"), std::string_view("你确定吗")}) {
+        SCOPED_TRACE(text);
+        TextLayout l = atlas.Layout(text, s, {1000, 100});
+        ASSERT_EQ(l.glyphs.size(), 4u) << "install fonts-wqy-microhei";
+        for (std::size_t i = 0; i < l.glyphs.size(); ++i)
+            for (std::size_t j = i + 1; j < l.glyphs.size(); ++j)
+                EXPECT_FALSE(l.glyphs[i].uv.x == l.glyphs[j].uv.x && l.glyphs[i].uv.y == l.glyphs[j].uv.y)
+                    << "characters " << i << " and " << j << " share a glyph";
+        EXPECT_GT(l.glyphs[0].rect.width, 20) << "a full-width character";
+    }
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include "game/bridge/Constant.h"
 #include "game/core/AsyncSceneLoader.h"
 #include "game/core/LoadSceneController.h"
+#include "game/ui/MenuPanelManager.h"
 #include "tests/game/core/SceneFlowFixture.h"
 
 namespace {
@@ -27,7 +28,12 @@ TEST_F(LoadSceneControllerTest, LoadWithoutLoaderStoresTheMenuStateAndLoadsAfter
     EXPECT_EQ(Game::MApplication::MenuState(), Constants::MenuState::None);
     Run(0.2f);
     EXPECT_EQ(ActiveScene(), "Menu");
-    EXPECT_EQ(Game::MApplication::MenuState(), Constants::MenuState::Levels);
+    // The menu's pre-setter spends the stored state: the level list opens first.
+    Frame();
+    auto* menu = engine::FindObjectOfType<Game::MenuPanelManager>();
+    ASSERT_TRUE(menu && menu->GetCurrentPanel());
+    EXPECT_EQ(menu->GetCurrentPanel()->gameObject()->name(), "LevelsPanel");
+    EXPECT_EQ(Game::MApplication::MenuState(), Constants::MenuState::None);
 
     host->ClearCalls();
     engine::FindObjectOfType<Game::LoadSceneController>()->startOpenvideo();

@@ -1,0 +1,72 @@
+#include "game/ui/MenuPanelManager.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/scene/Application.h"
+#include "game/bridge/Constant.h"
+#include "game/core/BaseProfile.h"
+
+namespace Game {
+
+namespace {
+// The state reported to the host at every panel change.
+constexpr int PanelState = 5;
+}  // namespace
+
+void MenuPanelManager::Start() {
+    if (!currentPanel && FirstOpen) OpenPanel(FirstOpen.get());
+}
+
+void MenuPanelManager::SetOpen(engine::Animator* panel, bool open) {
+    if (panel->isInitialized()) panel->SetBool("Open", open);
+}
+
+void MenuPanelManager::OpenPanel(engine::Animator* panel) {
+    if (!panel || panel == currentPanel.get()) return;
+    if (engine::Animator* current = currentPanel.get()) {
+        Constant::changeState(PanelState);
+        SetOpen(current, false);
+        current->gameObject()->SetActive(false);
+    }
+    panel->gameObject()->SetActive(true);
+    if (panel->isInitialized()) {
+        Constant::changeState(PanelState);
+        panel->SetBool("Open", true);
+    }
+    currentPanel = panel;
+    PlayClick();
+}
+
+void MenuPanelManager::Close(engine::Animator* panel) {
+    SetOpen(panel, false);
+    Constant::changeState(PanelState);
+    panel->gameObject()->SetActive(false);
+}
+
+void MenuPanelManager::SwitchPanel(engine::Animator* panel) {
+    if (!panel) return;
+    engine::Animator* next = panel;
+    if (panel == currentPanel.get()) {
+        Close(panel);
+        next = FirstOpen.get();
+    } else if (engine::Animator* current = currentPanel.get()) {
+        Close(current);
+    }
+    if (next) {
+        next->gameObject()->SetActive(true);
+        SetOpen(next, false);
+        Constant::changeState(PanelState);
+    }
+    currentPanel = next;
+    PlayClick();
+}
+
+void MenuPanelManager::PlayClick() {
+    auto* click = GetComponent<engine::AudioSource>();
+    if (click && click->enabled()) click->Play();
+}
+
+void MenuPanelManager::ResetSaves() { BaseProfile::ClearBaseProfileWithoutSystemSettings(); }
+
+void MenuPanelManager::ExitApplication() { engine::Application::Quit(); }
+
+}  // namespace Game

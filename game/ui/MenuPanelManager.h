@@ -1,0 +1,39 @@
+#pragma once
+// One panel at a time: a panel is a scene object with an animator whose bool "Open" plays its
+// show and hide animations (on unscaled time, so they move while the game is paused). Opening a
+// panel deactivates the object of the one it replaces, so the widgets of a closed panel are
+// disabled with it. Every open and switch is reported to the host as state 5.
+
+#include "engine/animation/Animator.h"
+#include "engine/scene/SceneAll.h"
+
+namespace Game {
+
+class MenuPanelManager : public engine::Behaviour {
+public:
+    // The panel opened on the first frame when nothing is open yet (scene value).
+    engine::Ptr<engine::Animator> FirstOpen;
+
+    // Closes the current panel ("Open" false, object off) and shows this one ("Open" true once its
+    // animator runs). The current panel again, or none, changes nothing.
+    void OpenPanel(engine::Animator* panel);
+    // Menu buttons: the current panel toggles back to FirstOpen; another one replaces the current
+    // one. Both sides end with "Open" false.
+    void SwitchPanel(engine::Animator* panel);
+    engine::Animator* GetCurrentPanel() const { return currentPanel.get(); }
+    // The progress wipe of the profile store.
+    void ResetSaves();
+    void ExitApplication();
+
+protected:
+    void Start() override;
+
+private:
+    static void SetOpen(engine::Animator* panel, bool open);
+    void Close(engine::Animator* panel);
+    void PlayClick();
+
+    engine::Ptr<engine::Animator> currentPanel;
+};
+
+}  // namespace Game

@@ -285,6 +285,9 @@ engine::GameObject* Human::FullRagdollReplacement(bool canWakeUp, bool isDrownin
     if (death && !IsTransformer && !currentRagdoll)
         if (auto* deaths = Players::PlayerDieManager::Instance()) specificRagdoll = deaths->GetSpecificRagdoll(LastDamageType);
     engine::GameObject* ragdoll = currentRagdoll.get();
+    // A ragdoll already in use stays where and as it lies: placing and posing it again from the
+    // hidden body would snap it back to where the body fell, standing.
+    const bool reused = ragdoll != nullptr;
     if (!ragdoll) {
         if (specificRagdoll && pools) {
             ragdoll = pools->GetFromPool(*specificRagdoll);
@@ -304,16 +307,20 @@ engine::GameObject* Human::FullRagdollReplacement(bool canWakeUp, bool isDrownin
     currentRagdoll = ragdoll;
 
     // 3-4. Placed where the body stands, launched by the last hit.
-    ragdoll->transform()->SetPositionAndRotation(transform()->position(), transform()->rotation());
     if (LastDamage > VelocityTreshold) LastDamage = VelocityTreshold;
     velocityDamage = LastHitVector * LastDamage / VelocityReduction;
-
-    // 5. Posed like the body and handed to the simulation, the body hidden.
-    ragdoll->SetActive(false);
-    engine::SetBodiesSimulated(*ragdoll, true);
-    if (engine::GameObject* model = rootModel.get()) CopyPose(*model->transform(), *ragdoll->transform());
-    ragdoll->SetActive(true);
-    ragdoll->transform()->SetParent(transform()->parent(), true);
+    if (!reused) {
+        ragdoll->transform()->SetPositionAndRotation(transform()->position(), transform()->rotation());
+        // 5. Posed like the body and handed to the simulation, the body hidden.
+        ragdoll->SetActive(false);
+        engine::SetBodiesSimulated(*ragdoll, true);
+        if (engine::GameObject* model = rootModel.get()) CopyPose(*model->transform(), *ragdoll->transform());
+        ragdoll->SetActive(true);
+        ragdoll->transform()->SetParent(transform()->parent(), true);
+    } else {
+        // Knocked down again while getting up: the bones go back to the simulation.
+        engine::SetBodiesSimulated(*ragdoll, true);
+    }
     if (auto* body = MainRigidbody()) body->SetVelocity(Vec3::zero);
     gameObject()->SetActive(false);
 

@@ -43,8 +43,9 @@ void RagdollStatus::Init(float maxHp, float currentHp, Damage::Defence* defence,
     canNotWakeUpSpeed = w && w->IsPlayer() ? 0.3f : 0.1f;
     rigidbodies.clear();
     for (auto* rb : (root ? root : gameObject())->GetComponentsInChildren<engine::Rigidbody>(true)) rigidbodies.emplace_back(rb);
+    // Initialised again while in use (a knock-down during the get-up): the old sensors go first.
+    ReleaseSensors();
     damageRecievers.clear();
-    sensors.clear();
     PoolManager* pools = PoolManager::Registered();
     for (const auto& handle : rigidbodies) {
         engine::Rigidbody* rb = handle.get();
@@ -76,6 +77,12 @@ void RagdollStatus::DeInit() {
     for (const auto& r : damageRecievers)
         if (auto* receiver = r.get()) engine::Destroy(receiver);
     damageRecievers.clear();
+    ReleaseSensors();
+    DefenceOwner.reset();
+    Entities::EntityManager::Instance().UnregisterRagdoll(this);
+}
+
+void RagdollStatus::ReleaseSensors() {
     PoolManager* pools = PoolManager::Registered();
     for (const auto& s : sensors)
         if (auto* sensor = s.get()) {
@@ -85,8 +92,6 @@ void RagdollStatus::DeInit() {
                 engine::Destroy(sensor);
         }
     sensors.clear();
-    DefenceOwner.reset();
-    Entities::EntityManager::Instance().UnregisterRagdoll(this);
 }
 
 void RagdollStatus::OnDestroy() { Entities::EntityManager::Instance().UnregisterRagdoll(this); }

@@ -67,6 +67,7 @@ protected:
 
 private:
     engine::Coroutine WakeUpCheck();
+    void ReleaseSensors();
 
     std::vector<engine::Ptr<RagdollDamageReciever>> damageRecievers;
     std::vector<engine::Ptr<engine::GameObject>> sensors;

@@ -33,6 +33,8 @@ engine::Transform* RagdollWakeUper::Bone(HumanBodyBones bone) const {
 void RagdollWakeUper::Init(engine::GameObject* body, float maxHp, float currentHp, Damage::Defence* defence,
                            Factions::Faction faction) {
     deIniting = false;
+    // Taken over again while in use: a get-up under way ends here.
+    StopAllCoroutines();
     anim = GetComponentInParent<engine::Animator>();
     if (auto* a = anim.get()) {
         a->SetRuntimeAnimatorController(WakeUpAnimController);

@@ -171,6 +171,28 @@ TEST_F(RagdollTest, ThePlayersStuckRagdollPushesBigThingsAwayAndHurtsItself) {
     EXPECT_GT(engine::Vec3::Distance(crate->transform()->position(), {3, 0.5f, 0}), 0.5f) << "the crate was pushed away";
 }
 
+TEST_F(RagdollTest, AKnockDownOfALyingBodyLeavesItsRagdollWhereItLies) {
+    player->ReplaceOnRagdoll(true, Vector3(0, 0, 300), false);
+    GameObject* ragdoll = player->GetCurrentRagdoll();
+    Frames(60);
+    engine::Transform* hips = player->GetRagdollHips()->transform();
+    const Vector3 lying = hips->position();
+    ASSERT_GT(engine::Vec3::Distance(lying, player->transform()->position()), 0.5f) << "it flew off";
+    auto sensors = [] {
+        int n = 0;
+        for (auto* c : engine::FindObjectsOfType<engine::SphereCollider>())
+            n += c->gameObject()->name() == std::string(content::Npcs::BoneSource) + "(Clone)";
+        return n;
+    };
+    EXPECT_EQ(sensors(), 7);
+    player->ReplaceOnRagdoll(true, false);
+    EXPECT_EQ(player->GetCurrentRagdoll(), ragdoll);
+    EXPECT_LT(engine::Vec3::Distance(hips->position(), lying), 0.01f) << "not snapped back to where the body fell";
+    Frame();
+    EXPECT_EQ(sensors(), 7) << "one sensor per sensed bone, not two";
+    EXPECT_TRUE(engine::AreBodiesSimulated(*ragdoll));
+}
+
 TEST_F(RagdollTest, ACorpseGoingBackLeavesTheBodysNextRagdollAlone) {
     HumanoidStatusNPC* npc = Take(content::Npcs::Civilian, {0, 0, 20});
     npc->Die();

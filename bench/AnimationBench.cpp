@@ -1,6 +1,7 @@
 // Animator cost per frame for a crowd of animated bodies: each plays a locomotion controller
 // (parameters written every frame, damped floats, transitions, an event per loop, a state
-// behaviour, root motion taken by a handler) the way NPCs and the player use it.
+// behaviour, root motion taken by a handler) the way NPCs and the player use it; and the same
+// crowd with skeletal poses: the blend's two clips posing 20 bones of a rig, written every frame.
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "engine/animation/Animator.h"
+#include "engine/animation/PoseClip.h"
 #include "engine/scene/SceneAll.h"
 
 using namespace engine;
@@ -91,5 +93,45 @@ void BM_AnimatedBodies(benchmark::State& state) {
     World::Reset();
 }
 BENCHMARK(BM_AnimatedBodies)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+// The rig's 20 bones, nested two deep under the hips.
+constexpr const char* kBones[] = {"hips",       "spine",      "chest",     "neck",      "head",      "shoulder.L", "shoulder.R",
+                                  "upper_arm.L", "upper_arm.R", "forearm.L", "forearm.R", "hand.L",    "hand.R",     "thigh.L",
+                                  "thigh.R",    "shin.L",     "shin.R",    "foot.L",    "foot.R",    "toe.L"};
+
+void RegisterPoses() {
+    for (const char* clip : {"Walk", "Run"})
+        PoseClip::Register(clip, [clip](PoseClip& c) {
+            const float swing = clip[0] == 'W' ? 25.0f : 45.0f;
+            for (const char* bone : kBones)
+                c.Rotation(bone, 0, Quat::Euler(swing, 0, 0)).Rotation(bone, 0.5f, Quat::Euler(-swing, 0, 0)).Rotation(bone, 1, Quat::Euler(swing, 0, 0));
+            c.Position(0, {0, 0.95f, 0}).Position(0.5f, {0, 1.0f, 0}).Position(1, {0, 0.95f, 0});
+        });
+}
+
+void BM_PosedBodies(benchmark::State& state) {
+    World::Reset();
+    RegisterPoses();
+    auto controller = MakeLocomotion();
+    for (int i = 0; i < state.range(0); ++i) {
+        GameObject* go = GameObject::Create("Body");
+        go->transform()->SetPosition({static_cast<float>(i), 0, 0});
+        Transform* parent = GameObject::Create("metarig", go->transform())->transform();
+        Transform* hips = nullptr;
+        for (const char* bone : kBones) {
+            Transform* t = GameObject::Create(bone, hips ? hips : parent)->transform();
+            if (!hips) hips = t;
+        }
+        go->AddComponent<Footsteps>();
+        auto* move = go->AddComponent<Locomotion>();
+        move->phase = static_cast<float>(i) * 0.37f;
+        go->AddComponent<Animator>()->SetRuntimeAnimatorController(controller);
+    }
+    World::Current().StepFrames(10, 1.0f / 60);
+    for (auto _ : state) World::Current().Step(1.0f / 60);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    World::Reset();
+}
+BENCHMARK(BM_PosedBodies)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

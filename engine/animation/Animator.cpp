@@ -867,7 +867,10 @@ void Animator::AddStatePose(int layer, const Playing& p, float weight, SkeletalP
 }
 
 void Animator::WritePose() {
-    pose_.Clear();
+    pose_.bones.clear();
+    pose_.rootBone.clear();
+    pose_.rootPosition = Vec3::zero;
+    pose_.rootWeight = 0;
     for (int li = 0; li < layerCount(); ++li) {
         const LayerRun& run = layers_[li];
         layerPose_.Clear();
@@ -883,7 +886,7 @@ void Animator::WritePose() {
         if (layerPose_.empty()) continue;
         layerPose_.Finish();
         if (li == 0)
-            pose_ = layerPose_;
+            std::swap(pose_, layerPose_);
         else
             pose_.Override(layerPose_, run.weight);
     }

@@ -56,8 +56,12 @@ const SkeletalPose::Entry* SkeletalPose::Find(std::string_view bone) const {
 
 void SkeletalPose::Accumulate(const SkeletalPose& other, float weight) {
     if (!(weight > 0)) return;
-    for (const Entry& o : other.bones) {
-        auto it = std::find_if(bones.begin(), bones.end(), [&](const Entry& e) { return e.bone == o.bone; });
+    for (std::size_t i = 0; i < other.bones.size(); ++i) {
+        const Entry& o = other.bones[i];
+        // Poses of one rig list their bones in the same order: try the same place first.
+        auto it = i < bones.size() && bones[i].bone == o.bone
+                      ? bones.begin() + static_cast<std::ptrdiff_t>(i)
+                      : std::find_if(bones.begin(), bones.end(), [&](const Entry& e) { return e.bone == o.bone; });
         if (it == bones.end()) {
             bones.push_back({o.bone, Quaternion(o.rotation.w * weight, o.rotation.x * weight, o.rotation.y * weight,
                                                 o.rotation.z * weight),
@@ -139,16 +143,24 @@ PoseClip& PoseClip::RootBone(std::string bone) {
 }
 
 void PoseClip::Sample(float t, SkeletalPose& out) const {
-    out.Clear();
     t = std::clamp(std::isfinite(t) ? t : 0.0f, 0.0f, 1.0f);
-    out.bones.reserve(tracks_.size());
+    // Entries are overwritten in place: a pose sampled every frame reuses its names' storage.
+    std::size_t n = 0;
     for (const BoneTrack& track : tracks_) {
         if (track.keys.empty()) continue;
         std::size_t a, b;
         float f;
         Bracket(track.keys, t, a, b, f);
-        out.bones.push_back({track.bone, Quat::Slerp(track.keys[a].rotation, track.keys[b].rotation, f), 1});
+        if (n == out.bones.size()) out.bones.emplace_back();
+        SkeletalPose::Entry& e = out.bones[n++];
+        if (e.bone != track.bone) e.bone = track.bone;
+        e.rotation = Quat::Slerp(track.keys[a].rotation, track.keys[b].rotation, f);
+        e.weight = 1;
     }
+    out.bones.resize(n);
+    out.rootBone.clear();
+    out.rootPosition = Vec3::zero;
+    out.rootWeight = 0;
     if (!positions_.empty()) {
         std::size_t a, b;
         float f;
@@ -174,7 +186,11 @@ const PoseClip* PoseClip::Find(std::string_view name) {
 
 // ---------------------------------------------------------------- PoseWriter
 
-PoseWriter::Bone* PoseWriter::Lookup(Transform& root, const std::string& name) {
+PoseWriter::Bone* PoseWriter::Lookup(Transform& root, const std::string& name, std::size_t hint) {
+    if (hint < bones_.size() && bones_[hint].name == name) {
+        Bone& b = bones_[hint];
+        if (Transform* t = b.transform.get(); t && t->IsChildOf(&root)) return &b;
+    }
     for (Bone& b : bones_) {
         if (b.name != name) continue;
         Transform* t = b.transform.get();
@@ -190,13 +206,14 @@ PoseWriter::Bone* PoseWriter::Lookup(Transform& root, const std::string& name) {
 }
 
 void PoseWriter::Write(Transform& root, const SkeletalPose& pose) {
-    for (const SkeletalPose::Entry& e : pose.bones) {
-        Bone* b = Lookup(root, e.bone);
+    for (std::size_t i = 0; i < pose.bones.size(); ++i) {
+        const SkeletalPose::Entry& e = pose.bones[i];
+        Bone* b = Lookup(root, e.bone, i);
         if (!b) continue;
         b->transform->SetLocalRotation(e.weight >= 1 ? e.rotation : Quat::Slerp(b->restRotation, e.rotation, e.weight));
     }
     if (pose.rootWeight > 0 && !pose.rootBone.empty())
-        if (Bone* b = Lookup(root, pose.rootBone))
+        if (Bone* b = Lookup(root, pose.rootBone, bones_.size()))
             b->transform->SetLocalPosition(pose.rootWeight >= 1 ? pose.rootPosition
                                                                : Vec3::Lerp(b->restPosition, pose.rootPosition, pose.rootWeight));
 }

@@ -107,7 +107,8 @@ private:
         Quaternion restRotation{1, 0, 0, 0};
         Vector3 restPosition{0};
     };
-    Bone* Lookup(Transform& root, const std::string& name);
+    // The bone by name; `hint` is where it stood last time.
+    Bone* Lookup(Transform& root, const std::string& name, std::size_t hint);
     std::vector<Bone> bones_;
 };
 

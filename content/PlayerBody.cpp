@@ -261,31 +261,49 @@ engine::RectTransform* Element(const std::string& name, engine::Transform* paren
     return rt;
 }
 
+// The crosshair and its home on the playing HUD ("UI/Canvas/Game"), the auto-aim switch among
+// the pause panel's settings ("UI/Canvas/Pause"); a scene without the HUD gets a canvas of its
+// own with the switch at the top right.
 Game::TargetManager* BuildCrosshair() {
-    auto* canvasObject = GameObject::Create(std::string(PlayerContent::Canvas));
-    canvasObject->AddComponent<engine::RectTransform>();
-    auto* canvas = canvasObject->AddComponent<engine::Canvas>();
-    canvas->SetSortingOrder(10);
-    canvasObject->AddComponent<engine::GraphicRaycaster>();
-    engine::Transform* root = canvasObject->transform();
+    engine::Transform* play = nullptr;
+    engine::Transform* settings = nullptr;
+    if (GameObject* hud = GameObject::Find(std::string(PlayerContent::HudRoot))) {
+        play = hud->transform()->Find(PlayerContent::HudPlayPanel);
+        settings = hud->transform()->Find(PlayerContent::HudSettingsPanel);
+    }
+    if (!play) {
+        auto* canvasObject = GameObject::Create(std::string(PlayerContent::Canvas));
+        canvasObject->AddComponent<engine::RectTransform>();
+        canvasObject->AddComponent<engine::Canvas>()->SetSortingOrder(10);
+        canvasObject->AddComponent<engine::GraphicRaycaster>();
+        play = canvasObject->transform();
+    }
 
-    auto* home = Element("CrosshairStart", root, {0.5f, 0.5f}, {0, 0}, {2, 2});
-    auto* crosshairRect = Element("Crosshair", root, {0.5f, 0.5f}, {0, 0}, {36, 36});
+    auto* home = Element("CrosshairStart", play, {0.5f, 0.5f}, {0, 0}, {2, 2});
+    auto* crosshairRect = Element("Crosshair", play, {0.5f, 0.5f}, {0, 0}, {36, 36});
     auto* crosshair = crosshairRect->gameObject()->AddComponent<engine::Image>();
     crosshair->SetSprite(CrosshairSprite());
     crosshair->SetRaycastTarget(false);
 
-    // The auto-aim switch, at the top right.
-    auto* toggleRect = Element("AutoAimToggle", root, {1, 1}, {-40, -40}, {36, 36});
+    engine::RectTransform* toggleRect =
+        settings ? Element("AutoAimToggle", settings, {0.5f, 0.5f}, {-110, -170}, {56, 56})
+                 : Element("AutoAimToggle", play, {1, 1}, {-40, -40}, {36, 36});
     auto* back = toggleRect->gameObject()->AddComponent<engine::Image>();
-    back->SetColor({0.1f, 0.1f, 0.12f, 0.6f});
+    back->SetColor({0.1f, 0.1f, 0.12f, 0.75f});
     auto* toggle = toggleRect->gameObject()->AddComponent<engine::Toggle>();
-    auto* checkRect = Element("Checkmark", toggleRect->transform(), {0.5f, 0.5f}, {0, 0}, {24, 24});
+    auto* checkRect = Element("Checkmark", toggleRect->transform(), {0.5f, 0.5f}, {0, 0}, settings ? Vector2(40, 40) : Vector2(24, 24));
     auto* check = checkRect->gameObject()->AddComponent<engine::Image>();
     check->SetSprite(CrosshairSprite());
     check->SetRaycastTarget(false);
     toggle->SetGraphic(check);
     toggle->SetIsOnWithoutNotify(true);
+    if (settings) {
+        auto* label = Element("Label", toggleRect->transform(), {1, 0.5f}, {110, 0}, {180, 50})->gameObject()->AddComponent<engine::Text>();
+        label->SetText("Auto aim");
+        label->SetFontSize(30);
+        label->alignment = engine::TextAnchor::MiddleLeft;
+        label->SetRaycastTarget(false);
+    }
 
     auto* aiming = GameObject::Create("TargetManager")->AddComponent<Game::TargetManager>();
     aiming->CrosshairImage = crosshair;
@@ -325,12 +343,13 @@ void RegisterPlayerContent() {
 
 Game::Players::Player* BuildPlayer(const Vector3& start, float yaw) {
     GameObject::Create("FactionsManager")->AddComponent<Game::Factions::FactionsManager>();
-    BuildCrosshair();
     GameObject* body = engine::Instantiate(PlayerContent::Template, start, engine::Quat::Euler(0, yaw, 0));
     body->SetName(std::string(PlayerContent::Body));
     BuildTarget(start + PlayerContent::TargetFromPlayerStart);
     return body->GetComponent<Game::Players::Player>();
 }
+
+void BuildAiming() { BuildCrosshair(); }
 
 void BuildPlayerManagers(const Vector3& start, float yaw) {
     auto* deaths = GameObject::Create("PlayerDieManager")->AddComponent<Game::Players::PlayerDieManager>();

@@ -1,8 +1,8 @@
 #pragma once
 // The player's content: the body template "Player" on the humanoid body, its animator controller
 // "Player" (authored here; the powers' issues add their states and events to this builder), the
-// aiming crosshair with its home and the auto-aim toggle on a HUD canvas, the player manager and
-// the death manager, and a standing target on the aiming layers.
+// aiming crosshair with its home and the auto-aim toggle on the HUD, the player manager and the
+// death manager, and a standing target on the aiming layers.
 //
 // The body (tag "Player", layer "Character") carries: the rigid body and capsule of the humanoid
 // body, Player, AnimationController, an Animator at physics rate, the weapon holder with the
@@ -25,10 +25,12 @@ inline constexpr std::string_view Template = "Player";
 inline constexpr std::string_view Controller = "Player";
 inline constexpr std::string_view Body = "Player";
 inline constexpr std::string_view SurfaceSensor = "SurfaceSensor";
+// Where the crosshair and the auto-aim switch go: the HUD's playing panel and its pause panel, or
+// a canvas of their own in a scene without the HUD.
+inline constexpr std::string_view HudRoot = "UI";
+inline constexpr std::string_view HudPlayPanel = "Canvas/Game";
+inline constexpr std::string_view HudSettingsPanel = "Canvas/Pause";
 inline constexpr std::string_view Canvas = "PlayerHud";
-inline constexpr std::string_view Crosshair = "PlayerHud/Crosshair";
-inline constexpr std::string_view CrosshairStart = "PlayerHud/CrosshairStart";
-inline constexpr std::string_view AutoAimToggle = "PlayerHud/AutoAimToggle";
 inline constexpr std::string_view Target = "AimTarget";
 // The standing target, from the player start: in the park beside the sidewalk, ahead and to the
 // left of the body (which faces north, +z).
@@ -50,9 +52,12 @@ inline constexpr float AutoAimPositioningSpeed = 6;
 // Registers the animator controller and the body template. Safe to call more than once.
 void RegisterPlayerContent();
 
-// Builds the body at `start` (facing `yaw` degrees), the crosshair canvas with the target
-// manager, the factions and the target into the scene being built, and gives the body.
+// Builds the body at `start` (facing `yaw` degrees), the factions and the target into the scene
+// being built, and gives the body.
 Game::Players::Player* BuildPlayer(const engine::Vector3& start, float yaw);
+// The target manager with the crosshair and its home on the HUD's playing panel and the auto-aim
+// switch on its pause panel (after the HUD is built), or on a canvas of their own without one.
+void BuildAiming();
 // The death manager (its respawn point at `start`) and the player manager, which brings the body
 // up when it is created: after the camera rig, so the body finds the camera and the input.
 void BuildPlayerManagers(const engine::Vector3& start, float yaw);

@@ -108,6 +108,7 @@ void BuildGame(engine::Scene& scene) {
     BuildGameVehicles(playerStart);
     BuildNpcs(playerStart);
     BuildGameHud();
+    BuildAiming();
 }
 
 // The first-run benchmark returns to the menu when it is done.

@@ -64,6 +64,12 @@ TEST_F(GameScenePlayer, TheBodyStandsInTheSceneAsTheGameExpects) {
     EXPECT_EQ(body->state, Player::MoveState::Default);
     EXPECT_TRUE(Game::Entities::EntityManager::Instance().Player() == body);
     EXPECT_NE(body->cam.get(), nullptr);
+    // The crosshair and its home on the HUD's playing panel, the auto-aim switch on its pause panel.
+    auto* aiming = Game::TargetManager::Instance();
+    Transform* hud = GameObject::Find("UI")->transform();
+    EXPECT_EQ(aiming->CrosshairImage->transform()->parent(), hud->Find("Canvas/Game"));
+    EXPECT_EQ(aiming->CrosshairStart->parent(), hud->Find("Canvas/Game"));
+    EXPECT_EQ(aiming->AutoAimToggle->transform()->parent(), hud->Find("Canvas/Pause"));
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
     EXPECT_EQ(log.Count(LogLevel::Exception), 0);
     // Standing still it stays put on the high-friction material.

@@ -80,6 +80,7 @@ protected:
             GameObject::Create("PoolManager")->AddComponent<Game::PoolManager>();
             GameObject::Create("GameEventManager")->AddComponent<Game::Missions::GameEventManager>();
             Game::Players::Player* player = content::BuildPlayer(Vector3(0), 0);
+            content::BuildAiming();
             content::BuildCameraRig(Vector3(0), player->transform());
             if (extra) extra();
             content::BuildPlayerManagers(Vector3(0), 0);

@@ -322,6 +322,7 @@ engine::GameObject* Human::FullRagdollReplacement(bool canWakeUp, bool isDrownin
         engine::SetBodiesSimulated(*ragdoll, true);
     }
     if (auto* body = MainRigidbody()) body->SetVelocity(Vec3::zero);
+    if (auto* locomotion = animController.get()) locomotion->Reset();
     gameObject()->SetActive(false);
 
     // 6. Floating at the surface.

@@ -6,6 +6,7 @@
 #include "game/factions/FactionsManager.h"
 #include "game/npc_traffic/NpcControllers.h"
 #include "game/npc_traffic/StatusNPC.h"
+#include "game/npc_traffic/TalkingObject.h"
 
 namespace Game {
 namespace Enemy {
@@ -16,6 +17,7 @@ void BaseNPC::Awake() {
     slowUpdateProc.emplace([this] { CheckSector(); }, 1.0f);
     if (!StatusNpc) StatusNpc = GetComponent<BaseStatusNPC>();
     if (!NPCRigidbody) NPCRigidbody = GetComponent<engine::Rigidbody>();
+    if (!NPCPhrases) NPCPhrases = GetComponent<TalkingObject>();
 }
 
 void BaseNPC::FixedUpdate() {
@@ -37,6 +39,10 @@ void BaseNPC::CheckSector() {
     }
     if (!sectors || sectors->IsInActiveSector(transform()->position())) return;
     if (auto* pools = PoolManager::Registered()) pools->ReturnToPool(gameObject());
+}
+
+void BaseNPC::TryTalk(TalkingObject::PhraseType type) {
+    if (auto* phrases = NPCPhrases.get()) phrases->TalkPhraseOfType(type);
 }
 
 void BaseNPC::Init() {

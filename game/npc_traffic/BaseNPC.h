@@ -12,6 +12,7 @@
 #include "engine/scene/SceneAll.h"
 #include "game/core/IInitable.h"
 #include "game/core/SlowUpdateProc.h"
+#include "game/npc_traffic/TalkingObject.h"
 
 namespace engine {
 class Animator;
@@ -43,6 +44,7 @@ public:
     engine::Ptr<engine::GameObject> RootModel;
     engine::Ptr<SpecificNPCLinks> SpecificNpcLinks;
     engine::Ptr<BaseStatusNPC> StatusNpc;
+    engine::Ptr<TalkingObject> NPCPhrases;
 
     BaseControllerNPC* CurrentController() const { return currentNpcController.get(); }
     NPCControllerType CurrentControllerType() const { return currentControllerType; }
@@ -53,6 +55,8 @@ public:
     // From the status when hit nearby: unless the disturber's faction is Friendly to the body's,
     // the combat controller, aimed at the disturber and armed to go quiet again.
     virtual void OnAlarm(Damage::HitEntity* disturber);
+    // Says a phrase of the kind through NPCPhrases (nothing without one).
+    void TryTalk(TalkingObject::PhraseType type);
     void ChangeController(NPCControllerType type);
     // Throws "Controller type '<type>' for NPC '<name>' not assigned!" for a type without a
     // template (the old controller is gone by then). `controller` is the current one after.

@@ -8,6 +8,7 @@
 #include "game/core/PoolManager.h"
 #include "game/damage/Human.h"
 #include "game/npc_traffic/StatusNPC.h"
+#include "game/player/AnimationController.h"
 #include "game/player/Player.h"
 
 namespace Game {
@@ -99,8 +100,13 @@ void RagdollWakeUper::SetRagdollWakeUpStatus(bool wakeUp) {
             part.StoredPosition = t->position();
             part.StoredRotation = t->rotation();
         }
+    // The feet: the toes, or the feet of a rig without toe bones.
     engine::Transform* toeL = Bone(HumanBodyBones::LeftToes);
     engine::Transform* toeR = Bone(HumanBodyBones::RightToes);
+    if (!toeL || !toeR) {
+        toeL = Bone(HumanBodyBones::LeftFoot);
+        toeR = Bone(HumanBodyBones::RightFoot);
+    }
     if (toeL && toeR) rdFeetPosition = (toeL->position() + toeR->position()) * 0.5f;
     if (auto* head = Bone(HumanBodyBones::Head)) rdHeadPosition = head->position();
     engine::Transform* hips = Bone(HumanBodyBones::Hips);
@@ -269,8 +275,10 @@ void RagdollWakeUper::DeInitRagdoll(bool mainObjectDead, bool callOnDieEvent) {
                     cameras->SetCameraTarget(human->transform());
                     if (auto* mode = cameras->GetCurrentCameraMode()) mode->SetCameraConfigMode("Default");
                 }
-                human->transform()->SetRotation(Quat::Euler(0, Quat::EulerAngles(human->transform()->rotation()).y, 0));
-                human->SetEnabled(true);
+                auto* player = static_cast<Players::Player*>(human);
+                player->ResetRotation();
+                player->SetEnabled(true);
+                if (auto* locomotion = player->GetComponent<Players::AnimationController>()) locomotion->ResetCollisionNormal();
             }
             human->CheckReloadOnWakeUp();
         } else if (pools && ragdoll && pools->IsInUse(ragdoll)) {

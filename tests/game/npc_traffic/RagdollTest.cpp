@@ -121,11 +121,17 @@ TEST_F(RagdollTest, TheGetUpBlendsFromTheLyingPoseWithoutAJump) {
     Vector3 lastHips = hips->position(), lastHead = head->position();
     float biggestStep = 0;
     bool sawBlend = false;
+    Vector3 lyingLine{0};
     while (npc->CurrentRagdoll() && engine::Time::time() < 20) {
         Frame();
         if (!npc->CurrentRagdoll()) break;
         if (w->CurrentState == RagdollState::BlendToAnim) {
             if (!sawBlend) {
+                // Where the head lies from the feet: the body stands up along that line.
+                engine::Transform* root = npc->CurrentRagdoll()->transform();
+                const Vector3 feet = (root->FindDeep("foot.L")->position() + root->FindDeep("foot.R")->position()) * 0.5f;
+                lyingLine = lastHead - feet;
+                lyingLine.y = 0;
                 // The first blended frame shows the ragdoll's own pose.
                 EXPECT_LT(engine::Vec3::Distance(hips->position(), lastHips), 0.05f);
                 EXPECT_LT(engine::Vec3::Distance(head->position(), lastHead), 0.05f);
@@ -140,6 +146,8 @@ TEST_F(RagdollTest, TheGetUpBlendsFromTheLyingPoseWithoutAJump) {
     EXPECT_LT(biggestStep, 0.25f) << "no frame jumps the head more than a quarter metre";
     EXPECT_TRUE(npc->gameObject()->activeSelf()) << "up again";
     EXPECT_LT(std::fabs(npc->transform()->position().y), 0.2f) << "standing on the floor";
+    EXPECT_GT(std::fabs(engine::Vec3::Dot(npc->transform()->forward(), engine::Vec3::Normalized(lyingLine))), 0.85f)
+        << "turned to the line it lay along";
 }
 
 TEST_F(RagdollTest, ThePlayersStuckRagdollPushesBigThingsAwayAndHurtsItself) {

@@ -331,8 +331,8 @@ PanelT* CharacterSet(RectTransform* rt, ControlsType kind, bool flying) {
         VirtualButton("SuperKick", t, BottomRight, {-292, 168});
         VirtualButton("ShootRope", t, BottomRight, {-414, 168});
         VirtualButton("Action", t, BottomRight, {-536, 168});
-        VirtualButton("Fly", t, BottomRight, {-16, 292});
-        VirtualButton("Aim", t, BottomRight, {-138, 292});
+        VirtualButton("Fly", t, BottomRight, {-16, 312});
+        VirtualButton("Aim", t, BottomRight, {-138, 312});
         VirtualButton("Reset", t, TopRight, {-146, -16});
         Reload(t, {-260, 292});
         HiddenButton("Transformation", t, {-146, -96}, "Transform");

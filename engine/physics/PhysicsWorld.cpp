@@ -1140,6 +1140,7 @@ void PhysicsWorld::PreStep(float dt) {
 
 void PhysicsWorld::PostStep(float dt) {
     WriteBack();
+    RefreshWheelPoses();
     CheckBrokenJoints(dt);
 }
 

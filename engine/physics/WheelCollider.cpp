@@ -161,6 +161,33 @@ void PhysicsWorld::StepWheels(float dt) {
     }
 }
 
+// Solid colliders of the world or other bodies that the wheel's layer meets.
+std::vector<QueryHit> PhysicsWorld::WheelProbe(const WheelCollider& w, const BodyState* body, const Vector3& origin,
+                                              const Vector3& up) {
+    QueryFilter f;
+    f.hitTriggers = false;
+    f.excludeBody = body;
+    f.collideWithLayer = w.gameObject()->layer();
+    return RayHits(origin, -up, w.suspensionDistance_ + w.radius_, f, false);
+}
+
+// The step's probe ran where the body stood before it moved. Whatever reads the wheels between
+// steps (drawing, roll control from suspension travel) must see the travel under the body as it
+// stands now: a step-old travel fed back as a stiff roll torque rocks the car harder each step.
+void PhysicsWorld::RefreshWheelPoses() {
+    for (ColliderState* ws : wheels) {
+        BodyState* body = ws->body;
+        if (!body || !body->inWorld || !body->dynamic() || !body->body || !body->body->isActive()) continue;
+        auto& w = static_cast<WheelCollider&>(*ws->collider);
+        Pose pose = WorldPose(w.transform());
+        Vector3 up = pose.rotation * Vec3::up;
+        Vector3 origin = pose.position + pose.rotation * (w.center_ * pose.scale);
+        std::vector<QueryHit> hits = WheelProbe(w, body, origin, up);
+        w.extension_ = hits.empty() ? w.suspensionDistance_
+                                    : std::clamp(hits.front().distance - w.radius_, 0.0f, w.suspensionDistance_);
+    }
+}
+
 // Ground probe and suspension; fills `out` and returns true when the tyre pushes a body.
 bool PhysicsWorld::StepWheel(ColliderState& ws, float dt, TyreContact& out) {
     auto& w = static_cast<WheelCollider&>(*ws.collider);
@@ -179,12 +206,7 @@ bool PhysicsWorld::StepWheel(ColliderState& ws, float dt, TyreContact& out) {
         return false;
     };
 
-    // Solid colliders of the world or other bodies that the wheel's layer meets.
-    QueryFilter f;
-    f.hitTriggers = false;
-    f.excludeBody = body;
-    f.collideWithLayer = w.gameObject()->layer();
-    std::vector<QueryHit> hits = RayHits(origin, -up, travel + radius, f, false);
+    std::vector<QueryHit> hits = WheelProbe(w, body, origin, up);
     float lastForwardSlip = w.grounded_ ? w.hit_.forwardSlip : 0;
     float lastSideSlip = w.grounded_ ? w.hit_.sidewaysSlip : 0;
     w.grounded_ = !hits.empty();

@@ -27,6 +27,9 @@
 // - Spin: on the ground the wheel rolls, omega = (forward speed + forward slip) / radius; in the
 //   air motor and brake torques spin it with inertia 0.5 * mass * radius^2 and wheelDampingRate
 //   slows it. rpm = omega * 60 / (2 pi).
+// - Pose: once the step has moved the body, each wheel of a moving body probes its ground again,
+//   so GetWorldPose reports the suspension's travel under the body as it now stands (the step's
+//   forces, grounded flag and hit stay those of the step).
 //
 // Calibration: a 1200 kg car on four radius-0.35 wheels with default springs and friction, 1500
 // N m on each wheel, is grip-limited at about 9.5 m/s^2 (28 m/s after 3 s; with two driven wheels
@@ -93,7 +96,9 @@ public:
     float rpm() const { return rpm_; }
     bool isGrounded() const { return grounded_; }
     bool GetGroundHit(WheelHit& hit) const;
-    // Wheel centre after suspension and the wheel's rotation (steer and spin).
+    // Wheel centre after suspension and the wheel's rotation (steer and spin). The suspension's
+    // travel is probed again once the step has moved the body, so the pose is the wheel under
+    // the body as it stands now, not where the step's probe found it.
     void GetWorldPose(Vector3& position, Quaternion& rotation) const;
     // Load carried by the suspension at rest estimate: last suspension force / gravity.
     float sprungMass() const;
@@ -118,7 +123,7 @@ private:
     float rpm_ = 0;
     float omega_ = 0;       // rad/s about the axle
     float spinAngle_ = 0;   // degrees
-    float extension_ = -1;  // suspension extension of the last step; < 0 before the first
+    float extension_ = -1;  // suspension extension under the body as it stands; < 0 before the first step
     bool grounded_ = false;
     WheelHit hit_;
     Ptr<Collider> hitCollider_;

@@ -448,6 +448,11 @@ private:
     // Wheels (WheelCollider.cpp).
     void StepWheels(float dt);
     bool StepWheel(ColliderState& ws, float dt, TyreContact& out);
+    // After the step: each moving wheel's suspension where its body now stands (its pose).
+    void RefreshWheelPoses();
+    // The wheel's solid ground below `origin` (the step's filter), nearest first.
+    std::vector<QueryHit> WheelProbe(const WheelCollider& w, const BodyState* body, const Vector3& origin,
+                                     const Vector3& up);
 
     // Contacts and triggers (PhysicsContacts.cpp).
     struct PairKey {

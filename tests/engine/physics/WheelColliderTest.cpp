@@ -1,0 +1,204 @@
+// Ray-cast wheels under a car that is pushed by a force on its body, as the game's cars are: the
+// wheels carry it and steer it with tiny motor torques, and 800000 N m of wheel brake stop it.
+// The game's constants: 1000 to 1500 kg, a push of 800000 x the step time newtons, wheels of
+// radius 0.35 on 0.2 m of suspension, 30 degrees of steer. Also: the wheels' poses follow the body
+// as it stands after the step.
+
+#include <cmath>
+
+#include "tests/engine/physics/PhysicsFixture.h"
+
+using namespace engine;
+using physics_test::PhysicsTest;
+
+namespace {
+
+constexpr float PushPerSecond = 800000;  // the drive force is this times the step time
+constexpr float BrakeTorque = 800000;
+constexpr float FullLock = 30;
+
+// Pushes its body along its forward axis every physics step, as the car controller does.
+struct Pusher : Behaviour {
+    float throttle = 0;
+    void FixedUpdate() override {
+        if (throttle != 0)
+            GetComponent<Rigidbody>()->AddRelativeForce(Vec3::forward * (throttle * PushPerSecond * Time::deltaTime()));
+    }
+};
+
+class Wheels : public PhysicsTest {
+protected:
+    struct Car {
+        GameObject* root = nullptr;
+        Rigidbody* body = nullptr;
+        Pusher* pusher = nullptr;
+        std::vector<WheelCollider*> wheels;  // front left, front right, rear left, rear right
+        float ForwardSpeed() const { return Vec3::Dot(body->velocity(), root->transform()->forward()); }
+        float Yaw() const { return root->transform()->eulerAngles().y; }
+        void Brake(float t) {
+            for (auto* w : wheels) w->SetBrakeTorque(t);
+        }
+        void Steer(float deg) {
+            wheels[0]->SetSteerAngle(deg);
+            wheels[1]->SetSteerAngle(deg);
+        }
+        bool AllGrounded() const {
+            for (auto* w : wheels)
+                if (!w->isGrounded()) return false;
+            return true;
+        }
+    };
+
+    // The city's car: a 1.9 x 0.84 x 4.4 chassis box 0.25 m above its origin, the centre of mass
+    // 0.3 m up, wheels of radius 0.35 on 0.2 m of suspension that sag onto the ground.
+    Car MakeCar(float mass, Vector3 at, float yaw = 0) {
+        Car car;
+        car.root = GameObject::Create("Car");
+        car.root->transform()->SetPositionAndRotation(at, Quat::Euler(0, yaw, 0));
+        auto* box = car.root->AddComponent<BoxCollider>();
+        box->SetCenter({0, 0.25f + 0.42f, 0});
+        box->SetSize({1.9f, 0.84f, 4.4f});
+        car.body = car.root->AddComponent<Rigidbody>();
+        car.body->SetMass(mass);
+        car.body->SetCenterOfMass({0, 0.3f, 0});
+        car.pusher = car.root->AddComponent<Pusher>();
+        auto* holder = GameObject::Create("Wheels", car.root->transform());
+        for (float z : {1.4f, -1.4f})
+            for (float x : {-0.75f, 0.75f}) {
+                auto* w = GameObject::Create("Wheel", holder->transform());
+                w->transform()->SetLocalPosition({x, 0.37f, z});
+                auto* wc = w->AddComponent<WheelCollider>();
+                wc->SetRadius(0.35f);
+                wc->SetSuspensionDistance(0.2f);
+                wc->SetMass(20);
+                wc->SetSuspensionSpring({35000, 4500, 0.5f});
+                car.wheels.push_back(wc);
+            }
+        return car;
+    }
+
+    // A long flat road, the car settled on it at rest.
+    Car CarOnTheRoad(float mass) {
+        Box("Road", {0, -0.5f, 0}, {4000, 1, 4000});
+        Car car = MakeCar(mass, {0, 0.05f, 0});
+        Frames(50);
+        return car;
+    }
+
+    // Pushes at full throttle until the car moves at `speed` m/s (or 10 s pass).
+    void PushTo(Car& car, float speed) {
+        car.pusher->throttle = 1;
+        for (int i = 0; i < 500 && car.ForwardSpeed() < speed; ++i) Frame();
+        car.pusher->throttle = 0;
+    }
+};
+
+class WheelsPerMass : public Wheels, public testing::WithParamInterface<float> {};
+
+}  // namespace
+
+TEST_P(WheelsPerMass, TheCarRunsStraightUnderItsBodyPushAndRollsFreelyWhenLeftAlone) {
+    const float mass = GetParam();
+    Car car = CarOnTheRoad(mass);
+    ASSERT_TRUE(car.AllGrounded());
+    car.pusher->throttle = 1;
+    Frames(100);  // 2 s
+    const float pushed = car.ForwardSpeed();
+    // 16000 N on the body: a = 16000 / m, less what the tyres' rolling takes.
+    EXPECT_NEAR(pushed, 2 * 16000 / mass, 0.1f * 2 * 16000 / mass);
+    EXPECT_NEAR(car.root->transform()->position().x, 0, 0.05f) << "straight ahead";
+    EXPECT_NEAR(Mathf::DeltaAngle(0, car.Yaw()), 0, 0.2f);
+    EXPECT_TRUE(car.AllGrounded());
+
+    car.pusher->throttle = 0;
+    Frames(100);  // 2 s of rolling
+    EXPECT_GT(car.ForwardSpeed(), pushed - 0.5f) << "only the tyres' rolling resistance slows it";
+    EXPECT_LT(car.ForwardSpeed(), pushed);
+    EXPECT_NEAR(car.root->transform()->position().x, 0, 0.05f);
+}
+
+TEST_P(WheelsPerMass, TheBrakesStopTheCarAndHoldItAgainstItsPush) {
+    const float mass = GetParam();
+    Car car = CarOnTheRoad(mass);
+    PushTo(car, 20);
+    car.Brake(BrakeTorque);
+    int steps = 0;
+    for (; steps < 300 && car.ForwardSpeed() > 0.05f; ++steps) Frame();
+    // Locked tyres slide at half their grip: about half a g of braking.
+    EXPECT_GT(steps * 0.02f, 20 / (0.55f * 9.81f));
+    EXPECT_LT(steps * 0.02f, 20 / (0.45f * 9.81f)) << "stopped";
+    EXPECT_NEAR(car.root->transform()->position().x, 0, 0.25f) << "in a straight line";
+    EXPECT_TRUE(car.AllGrounded());
+
+    // Held: with the brakes on, a push of half the throttle neither way moves it.
+    for (float throttle : {0.5f, -0.5f}) {
+        car.pusher->throttle = 0;
+        Frames(10);
+        const Vector3 held = car.root->transform()->position();
+        car.pusher->throttle = throttle;
+        Frames(50);
+        EXPECT_LT(Vec3::Distance(car.root->transform()->position(), held), 0.05f) << "throttle " << throttle;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(GameMasses, WheelsPerMass, testing::Values(1000.0f, 1200.0f, 1500.0f));
+
+TEST_F(Wheels, TheCarFollowsItsSteerAtFullLockWithItsWheelsDown) {
+    struct Case {
+        float steer;
+        float speed;  // m/s when the steer is applied
+    };
+    for (const Case c : {Case{FullLock, 5}, Case{-FullLock, 5}, Case{FullLock, 15}, Case{-FullLock, 15},
+                         Case{FullLock, 28}, Case{-FullLock, 28}}) {
+        SCOPED_TRACE(testing::Message() << "steer " << c.steer << " at " << c.speed << " m/s");
+        World::Reset();
+        Car car = CarOnTheRoad(1200);
+        PushTo(car, c.speed);
+        car.Steer(c.steer);
+        float turned = 0, lowestUp = 1;
+        bool grounded = true;
+        float yaw = car.Yaw();
+        // Two seconds at full lock with the throttle that holds the speed.
+        car.pusher->throttle = 0.1f;
+        for (int i = 0; i < 100; ++i) {
+            Frame();
+            turned += Mathf::DeltaAngle(yaw, car.Yaw());
+            yaw = car.Yaw();
+            grounded = grounded && car.AllGrounded();
+            lowestUp = std::min(lowestUp, car.root->transform()->up().y);
+        }
+        // Toward the steer's side (positive to the right), as tight as grip allows: about 6 m/s^2
+        // of sideways pull, and at a walking pace the wheelbase's geometry (a 4.9 m radius).
+        EXPECT_GT(turned * Mathf::Sign(c.steer), 25);
+        EXPECT_TRUE(grounded) << "every wheel stays on the road";
+        EXPECT_GT(lowestUp, 0.99f) << "the body stays level";
+    }
+}
+
+TEST_F(Wheels, AWheelsPoseFollowsTheBodyAsTheStepLeftIt) {
+    Car car = CarOnTheRoad(1200);
+    // A jolt upwards: the body rises within the step, the tyre still touches the road, so the
+    // suspension is longer under the body where it now stands.
+    const float before = car.root->transform()->position().y;
+    car.body->AddForce(Vec3::up * 2.0f, ForceMode::VelocityChange);
+    Frame();
+    ASSERT_GT(car.root->transform()->position().y, before + 0.03f);
+    for (auto* w : car.wheels) {
+        Vector3 centre;
+        Quaternion rotation;
+        w->GetWorldPose(centre, rotation);
+        EXPECT_NEAR(centre.y, 0.35f, 0.005f) << "the tyre on the road, not where the body carried it";
+    }
+    // Lifted clear of the road the wheels hang at the end of their travel.
+    car.body->SetIsKinematic(true);
+    car.root->transform()->SetPosition({0, 2, 0});
+    car.body->SetIsKinematic(false);
+    car.body->SetVelocity(Vec3::zero);
+    Frame();
+    for (auto* w : car.wheels) {
+        Vector3 centre;
+        Quaternion rotation;
+        w->GetWorldPose(centre, rotation);
+        EXPECT_NEAR(Vec3::Distance(centre, w->transform()->position()), 0.2f, 1e-4f);
+    }
+}

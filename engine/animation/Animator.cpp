@@ -147,6 +147,24 @@ void Animator::Bind() {
     }
     ResolvePoseClips();
     ResetRuntime();
+    RecordRestPose();
+}
+
+void Animator::RecordRestPose() {
+    for (int i = 0; i < static_cast<int>(HumanBodyBones::LastBone); ++i) {
+        RestBone& rest = restPose_[i];
+        if (rest.transform) continue;
+        if (Transform* t = GetBoneTransform(static_cast<HumanBodyBones>(i)))
+            rest = {t, t->localPosition(), t->localRotation()};
+    }
+}
+
+void Animator::RestoreRestPose() {
+    for (const RestBone& rest : restPose_)
+        if (Transform* t = rest.transform.get()) {
+            if (t->localPosition() != rest.position) t->SetLocalPosition(rest.position);
+            if (t->localRotation() != rest.rotation) t->SetLocalRotation(rest.rotation);
+        }
 }
 
 void Animator::ResetRuntime() {
@@ -182,6 +200,8 @@ bool Animator::CheckBinding() {
 void Animator::Rebind() {
     CheckBinding();
     ResetRuntime();
+    // A disabled animator's bones are not its own (a ragdoll's follow the simulation).
+    if (isActiveAndEnabled()) RestoreRestPose();
 }
 
 void Animator::SetAvatar(std::shared_ptr<const Avatar> a) {
@@ -200,7 +220,10 @@ void Animator::Awake() {
 }
 
 void Animator::OnEnable() {
-    if (wasDisabled_ && !keepStateOnDisable_) ResetRuntime();
+    if (wasDisabled_ && !keepStateOnDisable_) {
+        ResetRuntime();
+        RestoreRestPose();
+    }
     wasDisabled_ = false;
     World::Current().Get<AnimationSystem>().Add(this);
     registered_ = true;

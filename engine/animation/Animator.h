@@ -21,6 +21,12 @@
 // bone's position) at the end of each evaluation: in the animation stage, before LateUpdate, so
 // late-frame code may override it. A disabled animator, one without a controller and one whose
 // states name no pose clip write nothing. IK goals are stored for the game to read.
+//
+// Rest pose: when it first binds a controller the animator records the local pose of each rig
+// bone it finds, and writes it back when it is enabled again after being disabled (unless it
+// keeps its state) and on a Rebind while enabled, so bones posed by hand while it was off (a seat
+// blend) do not keep that pose; a disabled animator's Rebind leaves the bones alone (a ragdoll's
+// follow the simulation).
 
 #include <array>
 #include <limits>
@@ -307,6 +313,8 @@ private:
     void ResolvePoseClips();
     void AddStatePose(int layer, const Playing& p, float weight, SkeletalPose& into);
     void WritePose();
+    void RecordRestPose();
+    void RestoreRestPose();
 
     std::shared_ptr<AnimatorController> controller_;
     std::shared_ptr<const Avatar> avatar_;
@@ -349,6 +357,13 @@ private:
     bool hasPoses_ = false;
     SkeletalPose pose_, layerPose_, clipPose_;
     PoseWriter poseWriter_;
+    // The rig bones' local poses at the first bind that found them.
+    struct RestBone {
+        Ptr<Transform> transform;
+        Vector3 position{0};
+        Quaternion rotation{1, 0, 0, 0};
+    };
+    std::array<RestBone, static_cast<int>(HumanBodyBones::LastBone)> restPose_{};
 };
 
 // ---- inline templates

@@ -540,4 +540,54 @@ TEST_F(AnimatorTest, BonesAreFoundByRigName) {
     EXPECT_EQ(animator->GetBoneTransform(HumanBodyBones::Head), spine->transform());
 }
 
+TEST_F(AnimatorTest, BonesPosedWhileTheAnimatorWasOffGoBackToTheirRestPose) {
+    // A rig posed at its rest when the animator binds: hips 1 m up, the head turned 10 degrees.
+    GameObject* body = GameObject::Create("Seated");
+    GameObject* rig = GameObject::Create("metarig", body->transform());
+    Transform* hips = GameObject::Create("hips", rig->transform())->transform();
+    Transform* head = GameObject::Create("head", hips)->transform();
+    hips->SetLocalPosition({0, 1, 0});
+    head->SetLocalRotation(Quat::Euler(0, 10, 0));
+    auto* bodyAnimator = body->AddComponent<Animator>();
+    bodyAnimator->SetRuntimeAnimatorController(MakeHero(&journal));
+    const auto seat = [&] {
+        hips->SetLocalPosition({0, 0.4f, 0.3f});
+        hips->SetLocalRotation(Quat::Euler(-80, 0, 0));
+        head->SetLocalRotation(Quat::Euler(20, 0, 0));
+    };
+    const auto atRest = [&] {
+        return hips->localPosition() == Vector3(0, 1, 0) && hips->localRotation() == Quat::Identity() &&
+               Quat::Angle(head->localRotation(), Quat::Euler(0, 10, 0)) < 1e-3f;
+    };
+
+    // Off, posed by hand (a seat blend), on again: the rest pose is back.
+    bodyAnimator->SetEnabled(false);
+    seat();
+    Frame(kDt);
+    EXPECT_FALSE(atRest()) << "nothing touches the bones while the animator is off";
+    bodyAnimator->SetEnabled(true);
+    EXPECT_TRUE(atRest());
+
+    // Rebound: the same; rebound while off (a ragdoll's bones follow the simulation), untouched.
+    seat();
+    bodyAnimator->Rebind();
+    EXPECT_TRUE(atRest());
+    bodyAnimator->SetEnabled(false);
+    seat();
+    bodyAnimator->Rebind();
+    EXPECT_FALSE(atRest());
+    bodyAnimator->SetEnabled(true);
+    EXPECT_TRUE(atRest());
+
+    // An animator that keeps its state across a disable keeps the pose too; one that never was
+    // disabled leaves the bones to whoever moves them.
+    seat();
+    Frame(kDt);
+    EXPECT_FALSE(atRest());
+    bodyAnimator->SetKeepAnimatorStateOnDisable(true);
+    bodyAnimator->SetEnabled(false);
+    bodyAnimator->SetEnabled(true);
+    EXPECT_FALSE(atRest());
+}
+
 }  // namespace

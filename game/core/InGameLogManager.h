@@ -1,12 +1,13 @@
 #pragma once
 // The on-screen message log: money, experience, items, quests and others by message type.
 //
-// Built so far: the message types with their format texts and the queue callers fill; the
-// panel that shows them comes with the message log.
+// Built so far: the message types with their format texts and colours, and the queue callers
+// fill; the panel that shows them comes with the message log.
 
 #include <deque>
 #include <string>
 
+#include "engine/base/Math.h"
 #include "engine/platform/EnumTable.h"
 #include "engine/scene/SceneAll.h"
 #include "engine/scene/Singleton.h"
@@ -49,6 +50,12 @@ public:
         std::string Text;
     };
     std::deque<Message> Queue;
+
+    // The kind's format ("'{0}' failed!", {0} standing for the registered text) and colour.
+    static const char* FormatOf(MessageType type);
+    static engine::Color ColorOf(MessageType type);
+    // The message as shown: the kind's format with its text.
+    static std::string Shown(const Message& message);
 
     // Throws "InGameLogManager is not initialized" when none was created.
     static InGameLogManager* Instance() { return instance.Get(); }

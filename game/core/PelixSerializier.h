@@ -32,6 +32,14 @@ public:
         return engine::StoredValue::Parse(text).Rebuild<T>();
     }
 
+    // Parses `text` and rebuilds a T from it in full: any failure, in the text or while
+    // rebuilding, throws engine::JsonError with the reason, so no part-built value is ever used.
+    // For outside input that must be read whole or not at all (the quest list, its dialogs).
+    template <class T>
+    static T JSONDeserializeWhole(std::string_view text) {
+        return engine::Deserialize<T>(text);
+    }
+
     // As a general object, for callers that decide the type afterwards (the profile store
     // converts or casts it). Parse failures throw as above.
     static engine::StoredValue JSONDeserialize(std::string_view text) { return engine::StoredValue::Parse(text); }

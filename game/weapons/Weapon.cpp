@@ -4,6 +4,7 @@
 
 #include "engine/base/Random.h"
 #include "game/damage/HitEntity.h"
+#include "game/economy/GameItem.h"
 
 namespace Game {
 namespace Weapons {
@@ -141,6 +142,55 @@ void WeaponController::InitWeapon() {
 void WeaponController::DeInitWeapon(Weapon* weapon) {
     weapon->DeInit();
     weapon->gameObject()->SetActive(false);
+}
+
+// ---------------------------------------------------------------- slots
+
+WeaponSlotTypes WeaponController::GetTargetSlot(const Weapon* weapon) {
+    switch (weapon ? weapon->Type : WeaponTypes::None) {
+        case WeaponTypes::None: return WeaponSlotTypes::None;
+        case WeaponTypes::Melee: return WeaponSlotTypes::Melee;
+        case WeaponTypes::Pistol: return WeaponSlotTypes::Additional;
+        case WeaponTypes::Rifle: return WeaponSlotTypes::Main;
+        case WeaponTypes::Heavy: return WeaponSlotTypes::Heavy;
+        case WeaponTypes::Shotgun: return WeaponSlotTypes::Main;
+        case WeaponTypes::SMG: return WeaponSlotTypes::Additional;
+    }
+    return WeaponSlotTypes::Universal;
+}
+
+int WeaponController::FirstSlotOfType(WeaponSlotTypes type) const {
+    for (std::size_t i = 0; i < WeaponSet.Slots.size(); ++i)
+        if (WeaponSet.Slots[i].WeaponSlotType == type) return static_cast<int>(i);
+    return -1;
+}
+
+int WeaponController::SlotItemID(int slotIndex) const {
+    return slotIndex >= 0 && slotIndex < static_cast<int>(slotItemIds.size()) ? slotItemIds[static_cast<std::size_t>(slotIndex)] : 0;
+}
+
+int WeaponController::EquipWeapon(Items::GameItemWeapon* weaponItem, int slotIndex, bool temporary) {
+    (void)temporary;
+    if (WeaponSet.Locked || slotIndex < 0 || slotIndex >= static_cast<int>(WeaponSet.Slots.size()) || !weaponItem) return -1;
+    slotItemIds.resize(WeaponSet.Slots.size(), 0);
+    const int previous = slotItemIds[static_cast<std::size_t>(slotIndex)];
+    WeaponSet.Slots[static_cast<std::size_t>(slotIndex)].WeaponPrefab = weaponItem->Weapon;
+    slotItemIds[static_cast<std::size_t>(slotIndex)] = weaponItem->ID;
+    return previous;
+}
+
+void WeaponController::UnEquipWeapon(int slotIndex) {
+    if (WeaponSet.Locked || slotIndex < 0 || slotIndex >= static_cast<int>(WeaponSet.Slots.size())) return;
+    if (slotIndex == currentSlotIndex) ActivateFists();
+    WeaponSet.Slots[static_cast<std::size_t>(slotIndex)].WeaponPrefab = nullptr;
+    slotItemIds.resize(WeaponSet.Slots.size(), 0);
+    slotItemIds[static_cast<std::size_t>(slotIndex)] = 0;
+}
+
+void WeaponController::ChooseSlot(int slotIndex) {
+    if (WeaponSet.Locked || slotIndex < 0 || slotIndex >= static_cast<int>(WeaponSet.Slots.size())) return;
+    if (Weapon* instance = WeaponSet.Slots[static_cast<std::size_t>(slotIndex)].WeaponInstance.get()) SetCurrentWeapon(instance);
+    currentSlotIndex = slotIndex;
 }
 
 }  // namespace Weapons

@@ -21,6 +21,9 @@ namespace Game {
 namespace Damage {
 class HitEntity;
 }
+namespace Items {
+class GameItemWeapon;
+}
 
 namespace Weapons {
 
@@ -204,11 +207,31 @@ public:
     void Attack(Game::Damage::HitEntity* victim);
     void Attack(const engine::Vector3& direction);
 
+    // ---- slots (the least a massacre task needs; equipping instances comes with the weapons)
+    // The slot kind a weapon goes into, by its Type.
+    static WeaponSlotTypes GetTargetSlot(const Weapon* weapon);
+    // The first slot of that kind, or -1.
+    int FirstSlotOfType(WeaponSlotTypes type) const;
+    // Puts the item's weapon into the slot (a temporary one is not saved); returns the ID of the
+    // item it replaced (0 for none), or -1 while the set is locked or for a slot out of range.
+    int EquipWeapon(Items::GameItemWeapon* weaponItem, int slotIndex, bool temporary);
+    // Empties the slot; ignored while locked or out of range.
+    void UnEquipWeapon(int slotIndex);
+    // Makes the slot current; ignored while locked.
+    void ChooseSlot(int slotIndex);
+    void LockWeponSet() { WeaponSet.Locked = true; }
+    void UnlockWeponSet() { WeaponSet.Locked = false; }
+    int CurrentSlotIndex() const { return currentSlotIndex; }
+    // The ID of the item in the slot (0 for none).
+    int SlotItemID(int slotIndex) const;
+
 private:
     void InitWeapon();
     void DeInitWeapon(Weapon* weapon);
 
     engine::Ptr<Weapon> currentWeapon;
+    int currentSlotIndex = 0;
+    std::vector<int> slotItemIds;
 };
 
 }  // namespace Weapons

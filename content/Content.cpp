@@ -6,6 +6,7 @@
 #include "content/Hud.h"
 #include "content/PlayerBody.h"
 #include "content/Npcs.h"
+#include "content/Quests.h"
 #include "content/Scenes.h"
 #include "content/Subsystems.h"
 #include "content/Tables.h"
@@ -29,6 +30,7 @@ void RegisterAll() {
     RegisterNpcTemplates();
     RegisterEconomyTemplates();
     RegisterHud();
+    RegisterQuestTemplates();
     RegisterScenes();
 }
 

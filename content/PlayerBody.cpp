@@ -170,6 +170,15 @@ void BuildPlayerBody(GameObject& root) {
     sensor->CheckingRayLenght = PlayerContent::SensorRayLength;
     if (auto* characterSensor = root.transform()->Find("CharacterSensor"))
         characterSensor->gameObject()->AddComponent<Game::Players::CharacterSensor>();
+    // The marker collider of the player's own body: it stays on while the body sits in a vehicle
+    // (entry switches the body's collider and sensor off), so vehicle quest points meet it.
+    auto* sourceObject = GameObject::Create("CharacterSource", root.transform());
+    sourceObject->SetLayer(Layers::CollisionSensor);
+    auto* sourceTrigger = sourceObject->AddComponent<engine::SphereCollider>();
+    sourceTrigger->SetCenter({0, 0.9f, 0});
+    sourceTrigger->SetRadius(0.5f);
+    sourceTrigger->SetIsTrigger(true);
+    sourceObject->AddComponent<Game::Players::CharacterSource>();
 
     // The weapon holder with the fists in their slot.
     auto* holder = root.AddComponent<Game::Weapons::WeaponController>();

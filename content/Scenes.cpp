@@ -6,6 +6,7 @@
 #include "content/Economy.h"
 #include "content/Hud.h"
 #include "content/PlayerBody.h"
+#include "content/Quests.h"
 #include "content/Tables.h"
 #include "content/Yard.h"
 #include "content/Vehicles.h"
@@ -21,7 +22,6 @@
 #include "game/core/PoolManager.h"
 #include "game/core/SectorManager.h"
 #include "game/core/StashManager.h"
-#include "game/missions/GameEventManager.h"
 #include "game/player/Player.h"
 
 namespace content {
@@ -78,7 +78,7 @@ void BuildMenu(engine::Scene&) {
 }
 
 // The game: the city with its anchors and navigation, the sector grid over it, its settings
-// object, the pools, the event hub, the main-thread queue, the player body with its crosshair and
+// object, the pools, the event hub with the missions, the main-thread queue, the player body with its crosshair and
 // managers, the camera rig following it, the way back to the level list, the damage yard beside
 // the player start and the economy.
 void BuildGame(engine::Scene& scene) {
@@ -94,7 +94,7 @@ void BuildGame(engine::Scene& scene) {
     const float playerYaw = start ? start->yaw : 0;
     engine::GameObject::Create("GameManager")->AddComponent<Game::GameManager>();
     engine::GameObject::Create("PoolManager")->AddComponent<Game::PoolManager>();
-    engine::GameObject::Create("GameEventManager")->AddComponent<Game::Missions::GameEventManager>();
+    BuildQuests();
     engine::GameObject::Create("MainThreadExecuter")->AddComponent<Game::MainThreadExecuter>();
     // The body wakes after the pools (it prepares its wake-up pool); the rig follows it and the
     // player manager, which brings the body up, comes after both.

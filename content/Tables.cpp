@@ -21,6 +21,7 @@ const std::vector<Entry>& Table() {
         {CollisionSensor, "CollisionSensor"},
         {TrafficPseudoObstacles, "TrafficPseudoObstacles"},
         {AmbiantSound, "AmbiantSound"},
+        {QwestPoints, "QwestPoints"},
         {MiniMap, "MiniMap"},
     };
     return table;
@@ -84,6 +85,8 @@ void RegisterTables() {
     OnlyTouches(AmbiantSound, {Character});
     // The blocks at red lights are seen only by the traffic drivers' look-ahead boxes.
     OnlyTouches(TrafficPseudoObstacles, {CollisionSensor});
+    // Quest points react to the player's sensor and marker colliders, which are sensors.
+    OnlyTouches(QwestPoints, {CollisionSensor});
     // Water volumes wet every body that carries a water sensor.
     OnlyTouches(Water, {Default, Character, SmallDynamic, BigDynamic, CollisionSensor});
     // Sensors sense bodies, statics and pick-ups, not one another.

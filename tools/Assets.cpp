@@ -5,6 +5,8 @@
 //                       this next to the sounds)
 //   --road-graphs DIR   writes the city's road graphs to DIR/Traffic/ (run on content/data after
 //                       changing the city, and commit the result)
+//   --quests DIR        writes the shipped quest list to DIR/Quests/QwestList.json (run on
+//                       content/data after changing the missions or the city, and commit it)
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +14,7 @@
 #include <string>
 
 #include "content/Content.h"
+#include "content/Quests.h"
 #include "content/Sounds.h"
 #include "content/Tables.h"
 #include "content/world/City.h"
@@ -28,7 +31,7 @@ bool WriteText(const std::filesystem::path& path, const std::string& text) {
 }
 
 int Usage() {
-    std::cerr << "usage: skyline_assets [--sounds DIR] [--navigation DIR] [--road-graphs DIR]\n";
+    std::cerr << "usage: skyline_assets [--sounds DIR] [--navigation DIR] [--road-graphs DIR] [--quests DIR]\n";
     return 2;
 }
 
@@ -62,6 +65,12 @@ int main(int argc, char** argv) {
             if (!WriteText(root / (std::string(VehicleMapAsset) + ".json"), WriteRoadGraph(BuildRoadPoints(VehicleNodes(city)))) ||
                 !WriteText(root / (std::string(PedestrianMapAsset) + ".json"), WriteRoadGraph(BuildRoadPoints(PedestrianNodes(city))))) {
                 std::cerr << "skyline_assets: cannot write the road graphs under " << dir << "\n";
+                return 1;
+            }
+        } else if (option == "--quests") {
+            std::string error;
+            if (!content::WriteQuestList(dir, error)) {
+                std::cerr << "skyline_assets: " << error << "\n";
                 return 1;
             }
         } else {

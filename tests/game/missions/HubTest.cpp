@@ -146,7 +146,9 @@ TEST_F(HubTest, FailingPutsAFreshStartPointAndMarkBackAndLogsIt) {
     EXPECT_EQ(pools->ItemInUseCount, inUse);                // one point back, one start point out
     EXPECT_TRUE(hub()->MapMarksListTransform->GetChild(0)->GetComponent<Game::UI::MarkForMiniMap>()->Drawing());
     EXPECT_TRUE(Logged("'Parent title' failed!"));
-    EXPECT_EQ(Game::PointSoundManager::Instance()->LastPlayed(), "QwestFailed");
+    ASSERT_FALSE(Game::PointSoundManager::Instance()->PlayedSounds.empty());
+    EXPECT_EQ(Game::PointSoundManager::Instance()->PlayedSounds.back().Name, "QwestFailed");
+    EXPECT_EQ(Game::PointSoundManager::Instance()->PlayedSounds.back().Position, Vector3(0));
     // Read once at the start (stored empty), never written by a failure.
     EXPECT_EQ(Raw("QwestStatus"), "{\"$type\":\"System.Collections.Generic.Dictionary<System.String,System.Boolean>\"}");
     // Failing it again does nothing; starting again runs it from its first task.

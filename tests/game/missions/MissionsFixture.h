@@ -90,8 +90,7 @@ protected:
             timerText->gameObject()->SetActive(false);
             GameObject::Create("QwestTimer")->AddComponent<Q::QwestTimerManager>()->TimerText = timerText;
             GameObject::Create("InGameLog")->AddComponent<Game::InGameLogManager>();
-            auto* sounds = GameObject::Create("PointSounds")->AddComponent<Game::PointSoundManager>();
-            sounds->AudioClips.push_back({"QwestFailed", nullptr, 1});
+            GameObject::Create("PointSounds")->AddComponent<Game::PointSoundManager>();
             GameObject::Create("DialogManager")->AddComponent<Game::Missions::DialogManager>();
             GameObject::Create("QwestCompletePanel")->AddComponent<Q::QwestCompletePanel>();
             auto* marks = GameObject::Create("Marks");
@@ -147,7 +146,7 @@ protected:
     // The message log's texts, in order.
     std::vector<std::string> LogTexts() {
         std::vector<std::string> out;
-        for (const auto& m : messages()->Messages()) out.push_back(m.Text);
+        for (const auto& m : messages()->Queue) out.push_back(Game::InGameLogManager::Shown(m));
         return out;
     }
     bool Logged(const std::string& text) {

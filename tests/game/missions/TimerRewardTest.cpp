@@ -106,7 +106,7 @@ TEST_F(TimerRewardTest, TheRewardPaysMoneyExperienceAndRespectInOrderWithTheVipB
     gemReward.RewardInGems = true;
     gemReward.GiveReward();
     EXPECT_EQ(PlayerInfoManager::Gems(), gems + 50);
-    EXPECT_EQ(messages()->Messages().back().Type, Game::MessageType::Gems);
+    EXPECT_EQ(messages()->Queue.back().Type, Game::MessageType::Gems);
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 // mission's rewards, and the 3D arrow by the player that points at the marked mission's target.
 //
 // Built so far: what the missions call. The panel takes the header and the reward it is to show;
-// the arrow takes its height offset. The reward lines, the pause while the panel shows, the quest
-// list screen and the arrow's motion come with the quest screens.
+// the arrow takes its height offset and floats above the player (or the driven vehicle), bobbing
+// and turned to the marked mission's target. The reward lines, the pause while the panel shows,
+// the quest list screen and the arrow's ragdoll and vehicle-model offsets come with the quest
+// screens.
 
 #include <string>
 
@@ -48,15 +50,25 @@ private:
 
 class DirectionArrow : public engine::Behaviour {
 public:
-    engine::Vector3 Shift{0, 2.5f, 0};  // above the player
-    float AnimSpeed = 0.4f;
+    static constexpr float AmpValue = 0.3f;  // bobbing amplitude, metres
+
+    engine::Vector3 Shift{0, 1.2f, 0};  // above the player's aim height
+    float AnimSpeed = 0.4f;             // bobbing phase per physics step
 
     // currShift = Shift + the height offset of the player or its vehicle.
-    void RefreshShift(const engine::Vector3& offset) { currShift = Shift + offset; }
+    void RefreshShift(const engine::Vector3& offset) {
+        currShift = Shift + offset;
+        shiftSet = true;
+    }
     const engine::Vector3& CurrShift() const { return currShift; }
+
+protected:
+    void FixedUpdate() override;
 
 private:
     engine::Vector3 currShift{0};
+    bool shiftSet = false;
+    float animValue = 0;
 };
 
 }  // namespace Qwest

@@ -15,10 +15,11 @@ void DirectionArrow::FixedUpdate() {
     auto* hub = Missions::GameEventManager::Registered();
     engine::Transform* target = hub && hub->MarkedQwest ? hub->MarkedQwest->GetQwestTarget() : nullptr;
     Players::Player* player = Players::PlayerInteractionsManager::CurrentPlayer();
-    if (!target || !player) {
+    if (!target) {
         gameObject()->SetActive(false);
         return;
     }
+    if (!player) return;
     if (!shiftSet) RefreshShift(player->NPCShootVectorOffset());
     const engine::Vector3 bob = transform()->forward() * (std::cos(animValue) * AmpValue);
     auto* interactions = Players::PlayerInteractionsManager::Instance();

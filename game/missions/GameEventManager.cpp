@@ -17,6 +17,7 @@
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/player/Player.h"
 #include "game/ui/MarkForMiniMap.h"
+#include "game/ui/UIGame.h"
 #include "game/vehicles/VehicleStatus.h"
 
 namespace Game {
@@ -107,8 +108,13 @@ void GameEventManager::GameEvent::VehicleDrawingEvent(Vehicles::DrivableVehicle*
 // ---------------------------------------------------------------- start-up
 
 void GameEventManager::Awake() {
-    // A second hub does not register but runs the rest of its start-up.
-    instance.Register(this);
+    // A second hub does not register but runs the rest of its start-up. The HUD root may wake
+    // after the hub, so it is looked up in the scene rather than through its instance.
+    if (instance.Register(this))
+        if (auto* hud = engine::FindObjectOfType<UIGame>(true)) {
+            hud->OnExitInMenu.Add(this, &GameEventManager::OnExitInMenu);
+            hud->OnPausePanelOpen.Add(this, &GameEventManager::OnPausePanelOpen);
+        }
     if (auto* marks = MapMarksListTransform.get())
         for (auto* mark : marks->GetComponentsInChildren<UI::MarkForMiniMap>(true)) mark->HideIcon();
     if (auto* arrow = QwestArrow.get()) arrow->gameObject()->SetActive(false);

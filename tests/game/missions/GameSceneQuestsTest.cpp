@@ -15,6 +15,8 @@
 #include "engine/input/ScriptedInput.h"
 #include "game/core/BackgroundMusic.h"
 #include "game/economy/ShopManager.h"
+#include "game/missions/Achievement.h"
+#include "game/ui/UIGame.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/player/PlayerManager.h"
@@ -218,6 +220,20 @@ TEST_F(GameSceneQuests, ATimedMissionThatRunsOutFailsAndOffersItselfAgain) {
     Place(rush->StartPosition);
     EXPECT_EQ(hub()->ActiveQwests.back().get(), rush);
     EXPECT_EQ(log.Count(engine::LogLevel::Exception), 0);
+}
+
+TEST_F(GameSceneQuests, TheHudsPauseAndExitSaveTheAchievements) {
+    auto* achievement = hub()->gameObject()->AddComponent<Game::Missions::Achievement>();
+    achievement->achievementName = "Walker";
+    achievement->achiveParams = {false, 7, 10};
+    hub()->allAchievements.emplace_back(achievement);
+    EXPECT_EQ(Raw("Walker"), "<absent>");
+    Game::UIGame::Instance()->Pause();
+    EXPECT_EQ(Raw("Walker"),
+              "{\"isDone\":false,\"achiveCounter\":7,\"achiveTarget\":10,\"$type\":\"Achievement+SaveLoadAchievmentStruct\"}");
+    achievement->achiveParams.achiveCounter = 8;
+    Game::UIGame::Instance()->OnExitInMenu.Invoke();
+    EXPECT_NE(Raw("Walker").find("\"achiveCounter\":8"), std::string::npos);
 }
 
 }  // namespace

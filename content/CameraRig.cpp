@@ -1,17 +1,26 @@
 #include "content/CameraRig.h"
 
+#include <cmath>
+#include <memory>
 #include <string>
 
+#include "content/Assets.h"
 #include "content/Tables.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Shader.h"
 #include "engine/scene/SceneAll.h"
+#include "game/camera_input/CameraCollision.h"
 #include "game/camera_input/CameraEffects.h"
 #include "game/camera_input/CameraManager.h"
 #include "game/camera_input/Config.h"
 #include "game/camera_input/InputManager.h"
 #include "game/camera_input/KitUtils.h"
 #include "game/camera_input/OtherCameraModes.h"
+#include "game/camera_input/PostEffectDrawingCrosshatch.h"
+#include "game/camera_input/SpeedEffect.h"
 #include "game/camera_input/ThirdPersonCameraMode.h"
+#include "game/camera_input/UnderwaterEffect.h"
 
 namespace content {
 
@@ -29,7 +38,97 @@ Mode* AddMode(engine::GameObject* rig, const char* name) {
     return mode;
 }
 
+// The cross-hatch: ink lines at 45 degrees over the darker parts of the picture, one direction
+// more for each step of darkness, with a slight wobble in time so they look drawn by hand.
+constexpr const char* CrosshatchFragment = R"(#version 330 core
+in vec2 uv;
+uniform sampler2D _MainTex;
+uniform float _TimeX;
+uniform float _Distortion;
+uniform vec4 _ScreenResolution;
+out vec4 fragColor;
+float Hatch(vec2 px, float slope, float spacing, float width) {
+    return step(mod(px.x + slope * px.y, spacing), width);
+}
+void main() {
+    vec4 c = texture(_MainTex, uv);
+    float lum = dot(c.rgb, vec3(0.299, 0.587, 0.114));
+    vec2 px = uv * _ScreenResolution.xy;
+    px += vec2(sin(px.y * 0.05 + _TimeX * 2.0), cos(px.x * 0.05 + _TimeX * 2.0)) * 0.6;
+    float width = max(_Distortion, 0.5);
+    float spacing = width * 5.0;
+    float ink = 0.0;
+    if (lum < 0.5) ink = Hatch(px, 1.0, spacing, width);
+    if (lum < 0.3) ink = max(ink, Hatch(px, -1.0, spacing, width));
+    if (lum < 0.15) ink = max(ink, Hatch(px + vec2(spacing * 0.5, 0.0), 1.0, spacing, width));
+    fragColor = vec4(mix(c.rgb, c.rgb * 0.3, ink * 0.55), 1.0);
+}
+)";
+
+// The speed lines: short white streaks on a ring around the view axis, wide enough to stay out
+// of view while the object sits at its slow depth and to slide in as it comes closer.
+void AddSpeedLines(engine::GameObject* cameraObject) {
+    auto* lines = engine::GameObject::Create("SpeedLines", cameraObject->transform());
+    lines->transform()->SetLocalPosition({0, 0, -8});
+    auto* effect = lines->AddComponent<Game::SpeedEffect>();
+    auto material = std::make_shared<engine::Material>(engine::Shader::Find("Unlit/Transparent"));
+    material->name = "SpeedLines";
+    material->SetColor(engine::Color(1, 1, 1, 0.35f));
+    constexpr int Count = 16;
+    constexpr float Radius = 2.8f;
+    for (int i = 0; i < Count; ++i) {
+        const float a = 2 * engine::Mathf::PI * (i + 0.5f) / Count;
+        auto* line = assets::AddVisual(*lines, "Line", assets::Shape::Cube, material,
+                                       {Radius * std::cos(a), Radius * std::sin(a), effect->lineLocalZPos},
+                                       {0.015f, 0.015f, 1.2f});
+        effect->lines.emplace_back(line->transform());
+    }
+}
+
+// One preset of each camera effect on the manager's object: our tuning.
+void AddEffectPresets(engine::GameObject* effects) {
+    auto* fall = effects->AddComponent<Game::Fall>();
+    // At rest at first; one push down, a stiff spring back: a dip of a few decimetres at most.
+    fall->Mass = 1, fall->Distance = 0, fall->Strength = 40, fall->Damping = 6, fall->Force = 3, fall->ForceFrames = 1;
+    fall->Length = 1.0f, fall->FadeIn = 0.05f, fall->FadeOut = 0.3f;
+    auto* kick = effects->AddComponent<Game::FireKick>();
+    kick->Length = 0.25f, kick->KickTime = 0.05f, kick->KickAngle = 2, kick->FadeIn = 0, kick->FadeOut = 0;
+    auto* sprint = effects->AddComponent<Game::SprintShake>();
+    // Looping: no fades, which would pulse at every restart.
+    sprint->Size = 0.6f, sprint->Speed = 12, sprint->Loop = true, sprint->Length = 1, sprint->FadeIn = 0, sprint->FadeOut = 0;
+    auto* quake = effects->AddComponent<Game::Earthquake>();
+    quake->Size = 1.5f, quake->Speed = 8, quake->Length = 3, quake->FadeIn = 0.5f, quake->FadeOut = 1;
+    auto* blast = effects->AddComponent<Game::ExplosionCFX>();
+    blast->Mass = 1, blast->Distance = 0.3f, blast->Strength = 50, blast->Damping = 5, blast->Size = 2, blast->Speed = 15;
+    blast->Length = 1.2f, blast->FadeIn = 0.05f, blast->FadeOut = 0.6f;
+    auto* stomp = effects->AddComponent<Game::Stomp>();
+    stomp->Mass = 1, stomp->Distance = 0.3f, stomp->Strength = 80, stomp->Damping = 6;
+    stomp->Length = 0.8f, stomp->FadeIn = 0.05f, stomp->FadeOut = 0.4f;
+    for (Game::NodEffect* nod : {static_cast<Game::NodEffect*>(effects->AddComponent<Game::Yes>()),
+                                 static_cast<Game::NodEffect*>(effects->AddComponent<Game::No>())}) {
+        nod->Angle = 3, nod->Speed = 10, nod->Length = 1, nod->FadeIn = 0.2f, nod->FadeOut = 0.3f;
+    }
+}
+
 }  // namespace
+
+void RegisterCameraShaders() {
+    using engine::ShaderProperty;
+    using engine::ShaderPropertyType;
+    auto* shader = engine::Shader::Register(Game::PostEffectDrawingCrosshatch::ShaderName,
+                                            {{"_MainTex", ShaderPropertyType::Texture, {}},
+                                             {"_TimeX", ShaderPropertyType::Float, {1, 0, 0, 0}},
+                                             {"_Distortion", ShaderPropertyType::Float, {2, 0, 0, 0}},
+                                             {"_ScreenResolution", ShaderPropertyType::Vector, {0, 0, 0, 0}}},
+                                            engine::RenderQueue::Overlay);
+    shader->SetFragmentSource(CrosshatchFragment);
+}
+
+void MarkIgnoredByCamera(engine::GameObject& root) {
+    for (engine::Collider* c : root.GetComponentsInChildren<engine::Collider>(true))
+        if (!c->isTrigger() && !c->gameObject()->GetComponent<Game::IgnoreCollision>())
+            c->gameObject()->AddComponent<Game::IgnoreCollision>();
+}
 
 engine::GameObject* BuildCameraRig(const engine::Vector3& playerStart, engine::Transform* target) {
     auto* rig = engine::GameObject::Create(Game::Kit::CameraInstance::RootName);
@@ -44,7 +143,18 @@ engine::GameObject* BuildCameraRig(const engine::Vector3& playerStart, engine::T
     auto* manager = managerObject->AddComponent<Game::CameraManager>();
     manager->ViewCamera = camera;
     manager->CameraTarget = target;
-    engine::GameObject::Create("CameraEffects", rig->transform())->AddComponent<Game::EffectManager>();
+    // The solver after the manager, whose camera it takes when it wakes.
+    auto* solver = engine::GameObject::Create("CameraCollision", rig->transform());
+    solver->AddComponent<Game::CollisionConfig>();
+    solver->AddComponent<Game::CameraCollision>();
+    auto* effects = engine::GameObject::Create("CameraEffects", rig->transform());
+    effects->AddComponent<Game::EffectManager>();
+    AddEffectPresets(effects);
+    AddSpeedLines(managerObject);
+    managerObject->AddComponent<Game::PostEffectDrawingCrosshatch>()->Width = 1.5f;
+    auto* underwater = engine::GameObject::Create("UnderwaterEffect", rig->transform())->AddComponent<Game::UnderwaterEffect>();
+    underwater->FogColor = engine::Color(0.08f, 0.28f, 0.35f, 1);
+    underwater->FogStartDistance = 25;
 
     auto* onFoot = AddMode<Game::ThirdPersonCameraMode, Game::ThirdPersonConfig>(rig, "ThirdPersonCamera");
     AddMode<Game::ThirdPersonCameraModeBIG, Game::ThirdPersonConfigBIG>(rig, "ThirdPersonCameraBIG");

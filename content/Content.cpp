@@ -1,6 +1,7 @@
 #include "content/Content.h"
 
 #include "content/Actors.h"
+#include "content/CameraRig.h"
 #include "content/Vehicles.h"
 #include "content/Economy.h"
 #include "content/Hud.h"
@@ -23,6 +24,7 @@ void RegisterAll() {
     InstallDefaultSubsystems();
     Game::RegisterAll();
     RegisterTables();
+    RegisterCameraShaders();
     RegisterVehicleTemplates();
     RegisterActors();
     RegisterYardTemplates();

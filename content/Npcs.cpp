@@ -1,5 +1,7 @@
 #include "content/Npcs.h"
 
+#include "content/CameraRig.h"
+
 #include <string>
 
 #include "content/Actors.h"
@@ -256,7 +258,10 @@ void RegisterNpcTemplates() {
     engine::AnimatorController::Register(std::string(Npcs::WakeUpController), BuildWakeUpController);
     engine::Templates::Register(std::string(Npcs::BoneSource), BuildBoneSource);
     engine::Templates::Register(std::string(Npcs::Ragdoll), BuildRagdoll);
-    engine::Templates::Register(std::string(Npcs::PlayerRagdoll), BuildRagdoll);
+    engine::Templates::Register(std::string(Npcs::PlayerRagdoll), [](GameObject& root) {
+        BuildRagdoll(root);
+        MarkIgnoredByCamera(root);  // the camera follows the player's ragdoll through its limbs
+    });
     engine::Templates::Register(std::string(Npcs::WakeUp), BuildWakeUp);
     engine::Templates::Register(std::string(Npcs::QuietController), BuildQuietController);
     engine::Templates::Register(std::string(Npcs::SmartController), [](GameObject& r) { BuildSmartController(r, false); });

@@ -1,5 +1,7 @@
 #include "content/PlayerBody.h"
 
+#include "content/CameraRig.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -234,6 +236,8 @@ void BuildPlayerBody(GameObject& root) {
     helper->AnimationController = locomotion;
     helper->Initializer = initializer;
     helper->CameraModeType = Game::Modes::Type::ThirdPerson;
+    // The body's own colliders never block the camera (the root carries the tag).
+    MarkIgnoredByCamera(root);
 }
 
 // ---------------------------------------------------------------- the crosshair canvas

@@ -216,7 +216,10 @@ void MakeDrivableCar(GameObject& root, const CarParts& parts) {
     if (auto* model = Find(root, "SimpleModel")) car->SimpleModel = model->gameObject();
     // The health and the source on the chassis collider.
     if (auto* body = Find(root, "Body")) {
-        body->gameObject()->AddComponent<VehicleStatus>();
+        auto* status = body->gameObject()->AddComponent<VehicleStatus>();
+        // The camera passes through the stand-in wheels' collider too while the car is driven.
+        if (auto* substrate = Find(root, "VehicleSubstrateColider"))
+            status->AdditionalColliders.emplace_back(substrate->GetComponent<engine::Collider>());
         body->gameObject()->AddComponent<VehicleSource>();
     }
     if (auto* chassis = Find(root, "SimpleModel/Chassis"))

@@ -385,6 +385,67 @@ std::vector<engine::NavMeshBuildSource> NavigationSources(const Layout& layout) 
     return out;
 }
 
+// Structures the camera passes through and fades while they stand between it and the hero: a
+// bus shelter's roof by the start, awnings on the facades around it, a footbridge over the
+// start's street and the park's pavilion. Each is one object with its colliders and one mesh
+// renderer (the fade reports the collider's object and fades its renderer's material), tagged
+// "CameraTransparent", outside the merged scenery and with a material of its own, since a fade
+// changes every user of a material. All stand clear of the walkways, so navigation is as before.
+void CameraTransparentStructures(const Layout& layout, GameObject* root, BuiltCity& built) {
+    struct Part {
+        Vector3 center, size;
+    };
+    auto* group = Child(root, "Structures");
+    int n = 0;
+    auto add = [&](const std::string& name, const Vector3& at, const std::vector<Part>& parts, const Color& color) {
+        auto* go = Child(group, name + std::to_string(++n), Layers::SimpleStaticObject);
+        go->SetTag(std::string(Tags::CameraTransparent));
+        go->transform()->SetPosition(at);
+        MeshBuilder mesh;
+        for (const Part& part : parts) {
+            AddCollider(*go, part.center, part.size);
+            ++built.colliderCount;
+            mesh.AddBox(part.center, part.size);
+        }
+        auto material = std::make_shared<engine::Material>(engine::Shader::Find("Standard"));
+        material->name = go->name();
+        material->SetColor(color);
+        go->AddComponent<engine::MeshFilter>()->SetSharedMesh(mesh.Build(go->name()));
+        go->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
+    };
+    const float walk = RoadHalfWidth + SidewalkWidth / 2;
+    // The shelter's roof over the start's sidewalk, a few steps ahead of the start.
+    add("BusShelter", {-walk, KerbHeight, 50}, {{{0, 2.7f, 0}, {SidewalkWidth - 0.6f, 0.15f, 5}}}, {0.35f, 0.55f, 0.6f, 1});
+    // The footbridge across the start's street, from roof edge to roof edge above the sidewalks.
+    add("Footbridge", {0, 0, 70}, {{{0, 7.2f, 0}, {2 * StreetHalfWidth, 0.4f, 3}}, {{0, 8.0f, -1.45f}, {2 * StreetHalfWidth, 1.2f, 0.1f}},
+                                    {{0, 8.0f, 1.45f}, {2 * StreetHalfWidth, 1.2f, 0.1f}}}, {0.6f, 0.6f, 0.65f, 1});
+    // Awnings over the sidewalks, on the street faces of the buildings near the start.
+    int awnings = 0;
+    for (const Block& b : layout.blocks) {
+        if (b.kind != BlockKind::Buildings || engine::Vec3::Magnitude(b.lot.center(0)) > 160) continue;
+        for (const auto& bd : b.buildings) {
+            if (awnings >= 12) break;
+            const float length = std::min(bd.size.z - 2, 8.0f);
+            if (length < 3 || bd.size.y < 4) continue;
+            for (float side : {1.0f, -1.0f}) {
+                const float face = bd.center.x + side * bd.size.x / 2;
+                if (std::fabs(face - (side > 0 ? b.lot.maxX : b.lot.minX)) > 0.5f) continue;
+                add("Awning", {face + side * 1.25f, KerbHeight, bd.center.z}, {{{0, 3.0f, 0}, {2.5f, 0.12f, length}}},
+                    awnings % 2 ? Color(0.75f, 0.2f, 0.15f, 1) : Color(0.2f, 0.45f, 0.3f, 1));
+                ++awnings;
+            }
+        }
+    }
+    // The pavilion where the park's paths cross: a roof on four posts that stand on the grass.
+    for (const Block& b : layout.blocks) {
+        if (b.kind != BlockKind::Park) continue;
+        std::vector<Part> parts = {{{0, 4.2f, 0}, {16, 0.3f, 16}}};
+        for (float x : {-7.0f, 7.0f})
+            for (float z : {-7.0f, 7.0f}) parts.push_back({{x, 2.05f, z}, {0.3f, 4.0f, 0.3f}});
+        add("Pavilion", b.lot.center(KerbHeight), parts, {0.85f, 0.82f, 0.74f, 1});
+    }
+}
+
 BuiltCity BuildCity(const Layout& layout, engine::Scene* scene, bool navigation) {
     BuiltCity built;
     auto* root = Child(nullptr, "RootCity");
@@ -439,6 +500,8 @@ BuiltCity BuildCity(const Layout& layout, engine::Scene* scene, bool navigation)
         }
         PropScenery(p, scenery);
     }
+
+    CameraTransparentStructures(layout, root, built);
 
     // The water: a trigger whose origin is the surface (sensors read the height from it), an
     // area for the navigation build, and its surface drawn.

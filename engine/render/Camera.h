@@ -78,9 +78,11 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+    // The clip planes as drawn: the near plane at least 1 cm, the far plane beyond it.
     float Near() const;
     float Far() const;
+
+private:
     float TanHalfFov() const;
     float aspectOverride_ = 0;
 };

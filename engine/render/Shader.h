@@ -46,10 +46,23 @@ public:
     const ShaderProperty* FindProperty(std::string_view name) const;
     bool HasProperty(std::string_view name) const { return FindProperty(name) != nullptr; }
 
+    // An image shader's own GLSL 3.30 fragment stage, for Graphics::Blit. It reads the source
+    // image as `uniform sampler2D _MainTex` at `in vec2 uv`, writes `out vec4 fragColor`, and
+    // takes each declared property as a uniform of its own name (floats as float, colours and
+    // vectors as vec4). Every change makes the backend build it again.
+    const std::string& fragmentSource() const { return fragmentSource_; }
+    void SetFragmentSource(std::string source) {
+        fragmentSource_ = std::move(source);
+        ++version_;
+    }
+    int version() const { return version_; }
+
 private:
     std::string name_;
     std::vector<ShaderProperty> properties_;
     int renderQueue_ = RenderQueue::Geometry;
+    std::string fragmentSource_;
+    int version_ = 0;
 };
 
 }  // namespace engine

@@ -1,8 +1,12 @@
 #include "game/camera_input/CameraEffects.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/time/Time.h"
 #include "game/camera_input/CameraManager.h"
+#include "game/camera_input/KitUtils.h"
+#include "game/camera_input/SmoothRandom.h"
 
 namespace Game {
 
@@ -67,10 +71,15 @@ void CameraEffect::Step(float frameTime) {
 
 CameraEffect* EffectManager::Create(CameraEffects::Type type) {
     switch (type) {
+        case CameraEffects::Type::Explosion: return Create<ExplosionCFX>();
+        case CameraEffects::Type::Stomp: return Create<Stomp>();
+        case CameraEffects::Type::Earthquake: return Create<Earthquake>();
+        case CameraEffects::Type::Yes: return Create<Yes>();
+        case CameraEffects::Type::No: return Create<No>();
         case CameraEffects::Type::FireKick: return Create<FireKick>();
         case CameraEffects::Type::SprintShake: return Create<SprintShake>();
-        default: return nullptr;
     }
+    return nullptr;
 }
 
 void EffectManager::Register(CameraEffect* effect) {
@@ -96,9 +105,164 @@ bool EffectManager::IsRegistered(const CameraEffect* effect) const {
 
 void EffectManager::PostUpdateEffects() {
     const float dt = engine::Time::deltaTime();
+    if (dt <= 0) return;
     const auto listed = effects;
     for (const auto& e : listed)
         if (auto* effect = e.get(); effect && effect->Playing) effect->Step(dt);
+}
+
+// --- the effects ---
+
+namespace {
+using engine::Vector3;
+using Kit::Interpolation;
+namespace Quat = engine::Quat;
+
+engine::Transform* CameraOf(const CameraEffect& e) {
+    engine::Camera* camera = e.viewCamera.get();
+    return camera ? camera->transform() : nullptr;
+}
+}  // namespace
+
+float Spring::Calculate(float timeStep) {
+    if (mass <= 0) return distance;
+    springForce = -springConstant * distance - velocity * damping;
+    acceleration = springForce / mass;
+    velocity += timeStep * acceleration;
+    distance += timeStep * velocity;
+    return distance;
+}
+
+float SpringEffect::SpringWeight() const {
+    const float x = spring.distance;
+    switch (fadeState) {
+        case FadeState::FadeIn: return Interpolation::LerpS3(0, x, 1 - fadeInNormalized);
+        case FadeState::FadeOut: return Interpolation::LerpS2(x, 0, fadeOutNormalized);
+        case FadeState::Full: break;
+    }
+    return 1;
+}
+
+float FadedSize(const CameraEffect& e, float size) {
+    switch (e.fadeState) {
+        case CameraEffect::FadeState::FadeIn: return Interpolation::LerpS3(0, size, 1 - e.fadeInNormalized);
+        case CameraEffect::FadeState::FadeOut: return Interpolation::LerpS2(size, 0, e.fadeOutNormalized);
+        case CameraEffect::FadeState::Full: break;
+    }
+    return size;
+}
+
+void Fall::Init() {
+    CameraEffect::Init();
+    LoadSpring();
+}
+
+void Fall::OnPlay() {
+    frameCounter = ForceFrames;
+    LoadSpring();
+}
+
+void Fall::OnUpdate() {
+    engine::Transform* cam = CameraOf(*this);
+    if (!cam || !HasMass()) return;
+    if (frameCounter > 0) {
+        spring.velocity += Force;
+        --frameCounter;
+    }
+    spring.Calculate(engine::Time::deltaTime());
+    DistanceMax = 2 * engine::Mathf::Clamp(ImpactVelocity / 10, 0.0f, 1.0f);
+    cam->SetPosition(cam->position() - engine::Vec3::up * (std::min(spring.distance, DistanceMax) * SpringWeight()));
+}
+
+void FireKick::OnPlay() {
+    diff = 0;
+    KickTime = engine::Mathf::Clamp(KickTime, 0.0f, Length);
+}
+
+void FireKick::OnUpdate() {
+    engine::Transform* cam = CameraOf(*this);
+    if (!cam) return;
+    float a;
+    if (timeout < KickTime) {
+        a = Interpolation::LerpS2(0, KickAngle, timeout / KickTime);
+    } else {
+        // A kick that fills the whole length has no way back: it counts as done.
+        const float span = Length - KickTime;
+        a = Interpolation::LerpS(KickAngle, 0, span > 0 ? std::min((timeout - KickTime) / span, 1.0f) : 1.0f);
+    }
+    const Vector3 euler = Quat::EulerAngles(cam->rotation());
+    cam->SetRotation(Quat::Euler(euler.x - diff - a, euler.y, euler.z));
+    diff = -a;
+}
+
+void SprintShake::OnUpdate() {
+    engine::Transform* cam = CameraOf(*this);
+    if (!cam) return;
+    size = FadedSize(*this, Size);
+    const Vector3 v = SmoothRandom::GetVector3(Speed) * size;
+    cam->SetRotation(Quat::Euler(Quat::EulerAngles(cam->rotation()) - diff + v));
+    diff = v;
+}
+
+void ExplosionCFX::Init() {
+    CameraEffect::Init();
+    LoadSpring();
+}
+
+void ExplosionCFX::OnPlay() {
+    LoadSpring();
+    if (engine::Transform* cam = CameraOf(*this)) v0 = engine::Vec3::Normalized(position - cam->position());
+    diff = Vector3(0);
+}
+
+void ExplosionCFX::OnUpdate() {
+    engine::Transform* cam = CameraOf(*this);
+    if (!cam) return;
+    size = FadedSize(*this, Size);
+    const Vector3 v = SmoothRandom::GetVector3(Speed) * size;
+    cam->SetRotation(Quat::Euler(Quat::EulerAngles(cam->rotation()) - diff + v));
+    diff = v;
+    if (!HasMass()) return;
+    spring.Calculate(engine::Time::deltaTime());
+    cam->SetPosition(cam->position() + v0 * (spring.distance * SpringWeight()));
+}
+
+void Stomp::Init() {
+    CameraEffect::Init();
+    LoadSpring();
+}
+
+void Stomp::OnUpdate() {
+    engine::Transform* cam = CameraOf(*this);
+    if (!cam || !HasMass()) return;
+    spring.Calculate(engine::Time::deltaTime());
+    cam->SetPosition(cam->position() + engine::Vec3::up * (spring.distance * SpringWeight()));
+}
+
+void NodEffect::OnPlay() {
+    diff = 0;
+    if (engine::Transform* cam = CameraOf(*this)) origPos = cam->position();
+}
+
+void NodEffect::OnUpdate() {
+    engine::Transform* cam = CameraOf(*this);
+    if (!cam) return;
+    size = FadedSize(*this, Angle);
+    currPos = fadeState == FadeState::FadeOut ? Interpolation::LerpS2(origPos, cam->position(), fadeOutNormalized) : origPos;
+    const float a = std::sin(timeout * Speed) * size;
+    cam->SetPosition(currPos);
+    Turn(*cam, a);
+    diff = a;
+}
+
+void Yes::Turn(engine::Transform& camera, float a) {
+    const Vector3 euler = Quat::EulerAngles(camera.rotation());
+    camera.SetRotation(Quat::Euler(euler.x - diff + a, euler.y, euler.z));
+}
+
+void No::Turn(engine::Transform& camera, float a) {
+    const Vector3 euler = Quat::EulerAngles(camera.localRotation());
+    camera.SetLocalRotation(Quat::Euler(euler.x, euler.y - diff + a, euler.z));
 }
 
 }  // namespace Game

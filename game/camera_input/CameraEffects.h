@@ -1,10 +1,12 @@
 #pragma once
 // Timed camera effects: components on the object of the scene's one EffectManager, which the
-// camera manager steps late in each frame, after the mode has placed the camera.
+// camera manager steps late in each frame, after the mode has placed the camera and the mode
+// blend has run. All share one timing frame (fade-in, full, fade-out over Length) and apply
+// themselves to the pose of the frame; those that turn the camera undo their previous frame's
+// turn (diff) first, because the modes read their angles back from the camera.
 //
-// Built so far: the effects' shared timing (play, loop, length, fades, stop) and the kinds the
-// player body plays (the landing dip Fall with its impact speed, the SprintShake tremble). How
-// each effect moves the camera comes with the camera effects, so for now none moves it.
+// At a zero frame step (paused) no mode places the camera, so the effects neither advance nor
+// move it: a dip that went on adding its offset would sink the camera through the street.
 
 #include <memory>
 #include <vector>
@@ -63,26 +65,129 @@ protected:
     void Start() override;
 };
 
-// The dip of a hard landing.
-class Fall : public CameraEffect {
+// The spring of the dip, stomp and blast effects (stepped inline by them).
+class Spring {
 public:
-    float Mass = 0, Distance = 0, Strength = 0, Damping = 0, Force = 0;
+    float mass = 0, distance = 0, springConstant = 0, damping = 0, acceleration = 0, velocity = 0, springForce = 0;
+
+    void Setup(float m, float d, float springStrength, float damp) {
+        mass = m;
+        distance = d;
+        springConstant = springStrength;
+        damping = damp;
+        velocity = 0;
+    }
+    void AddForce(float force) { velocity += force; }
+    // One step; a spring without positive mass stands still (it would divide by zero).
+    float Calculate(float timeStep);
+};
+
+// Effects driven by a spring of their own: Mass, Distance, Strength, Damping load it.
+class SpringEffect : public CameraEffect {
+public:
+    float Mass = 0, Distance = 0, Strength = 0, Damping = 0;
+    Spring spring;
+
+    void LoadSpring() { spring.Setup(Mass, Distance, Strength, Damping); }
+    // The weight of the spring's offset in the present phase.
+    float SpringWeight() const;
+
+protected:
+    // Mass <= 0 gives no offset.
+    bool HasMass() const { return spring.mass > 0; }
+};
+
+// The size of a size effect in the present phase.
+float FadedSize(const CameraEffect& e, float size);
+
+// The dip of a hard landing.
+class Fall : public SpringEffect {
+public:
+    float Force = 0;
     int ForceFrames = 0;
     // The landing speed.
     float ImpactVelocity = 0;
+    int frameCounter = 0;
+    float DistanceMax = 0;
+
+    void Init() override;
+    void OnPlay() override;
+    void OnUpdate() override;
 };
 
-// The tremble while sprinting.
-class SprintShake : public CameraEffect {
-public:
-    float Size = 1;
-    float Speed = 10;
-};
-
+// The pitch kick of a shot: up by KickAngle over KickTime, back over the rest of Length.
 class FireKick : public CameraEffect {
 public:
     float KickTime = 0;
     float KickAngle = 0;
+    float diff = 0;
+
+    void OnPlay() override;
+    void OnUpdate() override;
+};
+
+// A smooth random tremble (sprint; earthquake).
+class SprintShake : public CameraEffect {
+public:
+    float Size = 1;
+    float Speed = 10;
+    engine::Vector3 diff{0};
+    float size = 0;
+
+    void OnPlay() override { diff = engine::Vector3(0); }
+    void OnUpdate() override;
+};
+
+class Earthquake : public SprintShake {};
+
+// The push and tremble of a blast at `position` (its spring is the position spring).
+class ExplosionCFX : public SpringEffect {
+public:
+    engine::Vector3 position{0};
+    float Size = 1;
+    float Speed = 10;
+    float size = 0;
+    engine::Vector3 v0{0};
+    engine::Vector3 diff{0};
+
+    void Init() override;
+    void OnPlay() override;
+    void OnUpdate() override;
+};
+
+// An upward bounce.
+class Stomp : public SpringEffect {
+public:
+    void Init() override;
+    void OnPlay() override { LoadSpring(); }
+    void OnUpdate() override;
+};
+
+// A nod (Yes) or a head shake (No).
+class NodEffect : public CameraEffect {
+public:
+    float Angle = 1;
+    float Speed = 10;
+    float diff = 0;
+    float size = 0;
+    engine::Vector3 origPos{0};
+    engine::Vector3 currPos{0};
+
+    void OnPlay() override;
+    void OnUpdate() override;
+
+protected:
+    virtual void Turn(engine::Transform& camera, float a) = 0;
+};
+
+class Yes : public NodEffect {
+protected:
+    void Turn(engine::Transform& camera, float a) override;
+};
+
+class No : public NodEffect {
+protected:
+    void Turn(engine::Transform& camera, float a) override;
 };
 
 class EffectManager : public engine::Behaviour {
@@ -102,7 +207,7 @@ public:
         effect->Init();
         return effect;
     }
-    // Create<T> for the kinds built so far; none for the others and for values above 6.
+    // Create<T> for the class of the kind; none for a value above 6.
     CameraEffect* Create(CameraEffects::Type type);
     void Register(CameraEffect* effect);
     void Delete(CameraEffect* effect);

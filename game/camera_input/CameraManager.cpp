@@ -1,5 +1,6 @@
 #include "game/camera_input/CameraManager.h"
 
+#include "game/camera_input/CameraCollision.h"
 #include "game/camera_input/CameraEffects.h"
 
 #include <cmath>
@@ -68,14 +69,6 @@ Vector3 DampedStep(const Vector3& current, const Vector3& target, Vector3& vel, 
 
 float DampedStepAngle(float current, float target, float& vel, float smoothTime, float dt) {
     return DampedStep(current, current + engine::Mathf::DeltaAngle(current, target), vel, smoothTime, dt);
-}
-
-// --- collision fallback ---
-
-void CameraCollision::ProcessCollision(const Vector3&, const Vector3&, const Vector3&, float distance,
-                                       float& collisionTarget, float& collisionDistance) {
-    collisionTarget = 1;
-    collisionDistance = distance;
 }
 
 // --- the pose blend ---
@@ -253,7 +246,7 @@ void CameraMode::GameUpdate() {
 }
 
 void CameraMode::EnableCollision(bool status) {
-    if (CameraCollision* c = collision.get()) c->Enabled = status;
+    if (CameraCollision* c = Solver()) c->Enabled = status;
 }
 
 void CameraMode::EnableOrthoCamera(bool status) {
@@ -289,7 +282,8 @@ void CameraMode::CreateTargetDummy() {
 }
 
 Vector3 CameraMode::GetTargetHeadPos() const {
-    float h = collision.get() ? collision->GetHeadOffset() : CameraCollision::DefaultHeadOffset;
+    const CameraCollision* solver = Solver();
+    float h = solver ? solver->GetHeadOffset() : CollisionConfig::DefaultHeadOffset;
     if (Game::InputManager* input = InputManager.get()) {
         const Input& crouch = input->GetInput(InputType::Crouch);
         const bool* held = std::get_if<bool>(&crouch.Value);
@@ -334,26 +328,41 @@ void CameraMode::OnGUI() {
 }
 
 float CameraMode::ClipSpeed() const {
-    return collision.get() ? collision->GetClipSpeed() : CameraCollision::DefaultClipSpeed;
+    const CameraCollision* c = Solver();
+    return c ? c->GetClipSpeed() : CollisionConfig::DefaultClipSpeed;
 }
 float CameraMode::ReturnSpeed() const {
-    return collision.get() ? collision->GetReturnSpeed() : CameraCollision::DefaultReturnSpeed;
+    const CameraCollision* c = Solver();
+    return c ? c->GetReturnSpeed() : CollisionConfig::DefaultReturnSpeed;
 }
 float CameraMode::TargetClipSpeed() const {
-    return collision.get() ? collision->GetTargetClipSpeed() : CameraCollision::DefaultTargetClipSpeed;
+    const CameraCollision* c = Solver();
+    return c ? c->GetTargetClipSpeed() : CollisionConfig::DefaultTargetClipSpeed;
 }
 float CameraMode::ReturnTargetSpeed() const {
-    return collision.get() ? collision->GetReturnTargetSpeed() : CameraCollision::DefaultReturnTargetSpeed;
+    const CameraCollision* c = Solver();
+    return c ? c->GetReturnTargetSpeed() : CollisionConfig::DefaultReturnTargetSpeed;
 }
 
 void CameraMode::ProcessCollision(const Vector3& aim, const Vector3& head, const Vector3& dir, float distance,
                                   float& collisionTarget, float& collisionDistance) const {
-    if (CameraCollision* c = collision.get()) {
+    if (CameraCollision* c = Solver()) {
         c->ProcessCollision(aim, head, dir, distance, collisionTarget, collisionDistance);
         return;
     }
     collisionTarget = 1;
     collisionDistance = distance;
+}
+
+CameraCollision* CameraMode::Solver() const {
+    // The solver may wake after the manager has made its first mode current.
+    if (!collision.get()) collision = CameraCollision::Instance();
+    return collision.get();
+}
+
+float CameraMode::FreeDistance(const Vector3& aim, const Vector3& dir, float distance) const {
+    const CameraCollision* c = Solver();
+    return c ? c->FreeDistance(aim, dir, distance) : distance;
 }
 
 }  // namespace Game

@@ -59,36 +59,8 @@ engine::Vector3 DampedStep(const engine::Vector3& current, const engine::Vector3
 // Degrees, the shortest way round.
 float DampedStepAngle(float current, float target, float& vel, float smoothTime, float dt);
 
-// The camera collision solver of the rig. The rig has none yet: the modes then keep the aim point
-// where they want it (fraction 1) and the full distance, and take the solver's speeds and head
-// offset from its settings' defaults (below).
-class CameraCollision : public engine::Behaviour {
-public:
-    static constexpr float DefaultReturnSpeed = 0.4f;
-    static constexpr float DefaultClipSpeed = 0.05f;
-    static constexpr float DefaultTargetClipSpeed = 0.1f;
-    static constexpr float DefaultReturnTargetSpeed = 0.1f;
-    static constexpr float DefaultHeadOffset = 1.6f;
-
-    bool Enabled = true;
-    static CameraCollision* Instance() { return instance.Get(); }
-    void Enable(bool status) { Enabled = status; }
-    // Aim-point fraction and allowed distance.
-    void ProcessCollision(const engine::Vector3& cameraTarget, const engine::Vector3& targetHead,
-                          const engine::Vector3& dir, float distance, float& collisionTarget, float& collisionDistance);
-    float GetClipSpeed() const { return DefaultClipSpeed; }
-    float GetReturnSpeed() const { return DefaultReturnSpeed; }
-    float GetTargetClipSpeed() const { return DefaultTargetClipSpeed; }
-    float GetReturnTargetSpeed() const { return DefaultReturnTargetSpeed; }
-    float GetHeadOffset() const { return DefaultHeadOffset; }
-
-protected:
-    void Awake() override { instance.Register(this); }
-    void OnDestroy() override { instance.Unregister(this); }
-
-private:
-    static inline engine::SceneSingleton<CameraCollision> instance{{engine::WhenMissing::ReturnNull}};
-};
+// The collision solver (CameraCollision.h).
+class CameraCollision;
 
 class CameraManager : public engine::Behaviour {
 public:
@@ -201,7 +173,7 @@ protected:
     // The debug overlay, and the config's live window while the config component is disabled.
     void OnGUI() override;
 
-    engine::Ptr<CameraCollision> collision;
+    mutable engine::Ptr<CameraCollision> collision;
     engine::Ptr<Game::InputManager> InputManager;
     engine::Ptr<engine::Camera> ViewCamera;
     engine::Ptr<Config> config;
@@ -210,6 +182,8 @@ protected:
     bool disableInput = false;
     engine::Ptr<engine::GameObject> targetDummy;
 
+    // The solver of the rig, taken at Init, or later where it woke after this mode's Init.
+    CameraCollision* Solver() const;
     // The solver's values, or its defaults while the rig has none.
     float ClipSpeed() const;
     float ReturnSpeed() const;
@@ -217,6 +191,9 @@ protected:
     float ReturnTargetSpeed() const;
     void ProcessCollision(const engine::Vector3& aim, const engine::Vector3& head, const engine::Vector3& dir,
                           float distance, float& collisionTarget, float& collisionDistance) const;
+    // The distance the camera may stand behind aim along -dir: never past the nearest solid
+    // surface (the full distance without a solver).
+    float FreeDistance(const engine::Vector3& aim, const engine::Vector3& dir, float distance) const;
     engine::Transform* camTransform() const;
 };
 

@@ -168,6 +168,7 @@ void ChaseCameraMode::UpdateDir() {
     Kit::Math::ToCartesian(rotX, rotY, dir);
     cam->SetForward(dir);
     rollbackDistance = c->GetFloat("Distance") * Clamp(c->GetFloat("SpeedRollback") * Vec3::Magnitude(velocityFilter.GetValue()), 0, 1);
+    targetDistance = FreeDistance(cameraTarget, cam->forward(), targetDistance);
     cam->SetPosition(cameraTarget - cam->forward() * targetDistance);
     if (flight) lastTargetPos = targetPos;
 }
@@ -251,6 +252,7 @@ void DeadCameraMode::PostUpdate() {
     Vector3 f = cam->forward(), r = cam->right();
     Vector3 base = target ? target->position() : cameraTarget;
     cameraTarget = base + Vector3(f.x, 0, f.z) * o.z + Vector3(r.x, 0, r.z) * o.x + Vec3::up * o.y;
+    if (c->GetBool("Collision")) targetDistance = FreeDistance(cameraTarget, cam->forward(), targetDistance);
     cam->SetPosition(cameraTarget - cam->forward() * targetDistance);
 }
 

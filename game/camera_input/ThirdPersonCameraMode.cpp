@@ -196,6 +196,9 @@ void ThirdPersonCameraModeBase::UpdateDir() {
     Kit::Math::ToCartesian(rotX, rotY, dir);
     UpdateAutoReset(dir);
     cam->SetForward(dir);
+    // Never behind the nearest wall, however far the smoothed distance trails; it eases out
+    // again from there at the return speed.
+    targetDistance = FreeDistance(cameraTarget, cam->forward(), targetDistance);
     cam->SetPosition(cameraTarget - cam->forward() * targetDistance);
     lastTargetPos = targetPos;
 }

@@ -3,10 +3,15 @@
 // that bodies hit by a car use to find the culprit.
 //
 // Built so far: the hit-entity part (initialisation, its collider as the main collider, the
-// driver, the armour flag, the faction the driver lends it) and the camera-collision markers'
-// switch. Smoke, fire and wrecks come with vehicle health.
+// driver, the armour flag, the faction the driver lends it) and the camera-collision markers.
+// Smoke, fire and wrecks come with vehicle health.
 
+#include <vector>
+
+#include "engine/physics/Collider.h"
 #include "engine/scene/SceneAll.h"
+#include "game/camera_input/CameraCollision.h"
+#include "game/core/PoolManager.h"
 #include "game/damage/HitEntity.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/DriverStatus.h"
@@ -34,11 +39,33 @@ public:
         if (!MainCollider) MainCollider = GetComponent<engine::Collider>();
     }
 
-    // The camera's collision ignores the vehicle while the player drives it; the markers come
-    // with camera collision, so only the switch is kept.
-    void SetCameraIgnoreCollision() { cameraIgnoresCollision = true; }
-    void RemoveCameraIgnoreCollision() { cameraIgnoresCollision = false; }
-    bool CameraIgnoresCollision() const { return cameraIgnoresCollision; }
+    // Colliders of the vehicle's other parts.
+    std::vector<engine::Ptr<engine::Collider>> AdditionalColliders;
+
+    // The camera passes through the vehicle while the player drives it: a camera-ignore marker on
+    // this object and on each additional collider's, gone again when the vehicle goes back to
+    // its pool.
+    void SetCameraIgnoreCollision() {
+        auto mark = [this](engine::GameObject* go) {
+            if (go) ignoreCollisionsInstance.emplace_back(go->AddComponent<IgnoreCollision>());
+        };
+        mark(gameObject());
+        for (auto& c : AdditionalColliders)
+            if (engine::Collider* collider = c.get()) mark(collider->gameObject());
+        if (auto* vehicle = rootDrivableVehicle.get())
+            if (auto* pools = PoolManager::Registered()) {
+                engine::Ptr<VehicleStatus> self(this);
+                pools->AddBeforeReturnEvent(vehicle->gameObject(), PoolManager::PoolEvent([self](engine::GameObject*) {
+                    if (auto* status = self.get()) status->RemoveCameraIgnoreCollision();
+                }));
+            }
+    }
+    void RemoveCameraIgnoreCollision() {
+        for (auto& marker : ignoreCollisionsInstance)
+            if (IgnoreCollision* m = marker.get()) engine::Destroy(m);
+        ignoreCollisionsInstance.clear();
+    }
+    bool CameraIgnoresCollision() const { return !ignoreCollisionsInstance.empty(); }
 
 protected:
     // The vehicle is found in the parents when first enabled.
@@ -48,7 +75,7 @@ protected:
 
 private:
     engine::Ptr<DrivableVehicle> rootDrivableVehicle;
-    bool cameraIgnoresCollision = false;
+    std::vector<engine::Ptr<IgnoreCollision>> ignoreCollisionsInstance;
 };
 
 }  // namespace Vehicles

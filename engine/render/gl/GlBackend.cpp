@@ -10,10 +10,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <set>
+#include <unordered_map>
 
 #include "engine/base/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/Graphics.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
@@ -107,8 +109,17 @@ private:
 
 struct GlRenderBackend::Impl : render_internal::UiDrawer {
     render_internal::Assets assets;
-    Program mesh, depth, sprite, sky;
+    Program mesh, depth, sprite, sky, blitCopy;
     bool ok = false;
+    // Image shaders built from their fragment source, by shader (rebuilt when the source changes).
+    struct ImageProgram {
+        std::unique_ptr<Program> program;
+        int version = -1;
+        bool ok = false;
+    };
+    std::unordered_map<const Shader*, ImageProgram> imagePrograms;
+    // The two images a camera with image effects draws through.
+    std::unique_ptr<RenderTexture> effectImages[2];
     StreamArena instanceData, spriteData;
     std::size_t instanceBase = 0;  // byte offset of the last upload's instances
     GLuint spriteVao = 0, skyVao = 0;
@@ -145,7 +156,8 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         ok = mesh.Build("mesh", render_internal::shaders::kMeshVertex, render_internal::shaders::kMeshFragment) &&
              depth.Build("depth", render_internal::shaders::kDepthVertex, render_internal::shaders::kDepthFragment) &&
              sprite.Build("sprite", render_internal::shaders::kSpriteVertex, render_internal::shaders::kSpriteFragment) &&
-             sky.Build("sky", render_internal::shaders::kSkyVertex, render_internal::shaders::kSkyFragment);
+             sky.Build("sky", render_internal::shaders::kSkyVertex, render_internal::shaders::kSkyFragment) &&
+             blitCopy.Build("blit", render_internal::shaders::kBlitVertex, render_internal::shaders::kBlitCopyFragment);
         instanceData.Init();
         spriteData.Init();
         glGenVertexArrays(1, &spriteVao);
@@ -155,6 +167,8 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         glGenVertexArrays(1, &skyVao);
         sprite.Use();
         sprite.Set("uTex", 0);
+        blitCopy.Use();
+        blitCopy.Set("_MainTex", 0);
         mesh.Use();
         mesh.Set("uTex", 0);
         mesh.Set("uShadowMap", 1);
@@ -223,9 +237,16 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         stats.instances += static_cast<int>(count);
     }
 
+    // See the depth note in GlShaders.h.
+    float LogDepthFactor() const {
+        if (!v.camera || v.camera->orthographic) return 0;
+        return 1.0f / std::log2(v.camera->Far() + 1.0f);
+    }
+
     void UseMeshProgram() {
         mesh.Use();
         mesh.Set("uViewProj", v.viewProj);
+        mesh.Set("uLogDepth", LogDepthFactor());
         mesh.Set("uViewDepth", Vector4(v.view[0][2], v.view[1][2], v.view[2][2], v.view[3][2]));
         mesh.Set("uShadowMatrix", shadowMatrix);
         mesh.Set("uAmbient", Vector3(lights.ambient.r, lights.ambient.g, lights.ambient.b));
@@ -373,6 +394,7 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
     void UseSpriteProgram(bool fog) {
         sprite.Use();
         sprite.Set("uViewProj", v.viewProj);
+        sprite.Set("uLogDepth", LogDepthFactor());
         sprite.Set("uView", v.view);
         sprite.Set("uClip", Vector4(1, 1, 0, 0));
         SetFog(sprite, fog);
@@ -618,6 +640,21 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         int y1 = std::clamp(static_cast<int>(std::lround((nr.y + nr.height) * th)), 0, th);
         if (x1 <= x0 || y1 <= y0) return;
         ++stats.cameras;
+        const int vw = x1 - x0, vh = y1 - y0;
+
+        // With image effects the camera draws into an image of its own, which the effects then
+        // take in turn before the result goes where the camera draws.
+        std::vector<ImageEffect*> effects;
+        for (ImageEffect* e : cam.gameObject()->GetComponents<ImageEffect>())
+            if (e->isActiveAndEnabled()) effects.push_back(e);
+        const GLuint finalFbo = fbo;
+        const int fx0 = x0, fy0 = y0;
+        if (!effects.empty()) {
+            for (auto& image : effectImages)
+                if (!image || image->width() != vw || image->height() != vh) image = std::make_unique<RenderTexture>(vw, vh);
+            fbo = assets.TargetFor(*effectImages[0])->fbo;
+            x0 = 0, y0 = 0, x1 = vw, y1 = vh;
+        }
 
         v.camera = &cam;
         v.view = cam.worldToCameraMatrix();
@@ -735,6 +772,88 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         if (toScreen) DrawDebug(rs);
         glDisable(GL_SCISSOR_TEST);
         (void)screenH;
+
+        if (!effects.empty()) {
+            RenderTexture* source = effectImages[0].get();
+            RenderTexture* destination = effectImages[1].get();
+            for (ImageEffect* e : effects) {
+                e->OnRenderImage(*source, *destination);
+                std::swap(source, destination);
+            }
+            BlitTo(finalFbo, fx0, fy0, vw, vh, assets.TextureFor(source), nullptr);
+        }
+    }
+
+    // ------------------------------------------------------------ image effects
+
+    // The program of an image shader; null (reported once) when it has no source or does not build.
+    Program* ImageProgramFor(const Shader& shader) {
+        ImageProgram& entry = imagePrograms[&shader];
+        if (entry.version != shader.version()) {
+            entry.version = shader.version();
+            entry.program = std::make_unique<Program>();
+            entry.ok = !shader.fragmentSource().empty() &&
+                       entry.program->Build(shader.name(), render_internal::shaders::kBlitVertex, shader.fragmentSource());
+            if (shader.fragmentSource().empty())
+                Debug::LogError("Shader \"{0}\" has no image stage: the image is copied", shader.name());
+            if (entry.ok) {
+                entry.program->Use();
+                entry.program->Set("_MainTex", 0);
+            }
+        }
+        return entry.ok ? entry.program.get() : nullptr;
+    }
+
+    // Draws the texture over the rectangle of the framebuffer, through the material's image
+    // shader when it has one.
+    void BlitTo(GLuint fbo, int x, int y, int w, int h, GLuint texture, const Material* material) {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glViewport(x, y, w, h);
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glDepthMask(GL_FALSE);
+        Program* p = material && material->shader() ? ImageProgramFor(*material->shader()) : nullptr;
+        if (p) {
+            p->Use();
+            for (const ShaderProperty& prop : material->shader()->properties()) {
+                const GLint at = p->Location(prop.name.c_str());
+                if (at < 0) continue;
+                switch (prop.type) {
+                    case ShaderPropertyType::Float: glUniform1f(at, material->GetFloat(prop.name)); break;
+                    case ShaderPropertyType::Color: {
+                        const Color c = material->GetColor(prop.name);
+                        glUniform4f(at, c.r, c.g, c.b, c.a);
+                        break;
+                    }
+                    case ShaderPropertyType::Vector: {
+                        const Vector4 vec = material->GetVector(prop.name);
+                        glUniform4f(at, vec.x, vec.y, vec.z, vec.w);
+                        break;
+                    }
+                    case ShaderPropertyType::Texture: break;
+                }
+            }
+        } else {
+            blitCopy.Use();
+        }
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glBindVertexArray(skyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats.drawCalls;
+        glDepthMask(GL_TRUE);
+    }
+
+    void Blit(const RenderTexture* source, RenderTexture* destination, const Material* material) {
+        const GLuint texture = source ? assets.TextureFor(source) : assets.White();
+        if (destination) {
+            render_internal::GpuTarget* t = assets.TargetFor(*destination);
+            BlitTo(t->fbo, 0, 0, t->width, t->height, texture, material);
+        } else {
+            BlitTo(0, 0, 0, std::max(1, Screen::width()), std::max(1, Screen::height()), texture, material);
+        }
     }
 
     // ------------------------------------------------------------ the frame
@@ -788,6 +907,12 @@ GlRenderBackend::GlRenderBackend() : impl_(std::make_unique<Impl>()) {}
 GlRenderBackend::~GlRenderBackend() = default;
 
 bool GlRenderBackend::ready() const { return impl_->ok; }
+
+void GlRenderBackend::Blit(const RenderTexture* source, RenderTexture* destination, const Material* material) {
+    if (impl_->ok) impl_->Blit(source, destination, material);
+}
+
+bool GlRenderBackend::SupportsImageEffects() const { return impl_->ok; }
 
 unsigned int GlRenderBackend::TextureName(const Texture* texture) { return impl_->assets.TextureFor(texture); }
 

@@ -38,6 +38,9 @@ public:
     // The folders of the path are made as needed. False, with a logged error, when the file
     // cannot be written.
     bool Capture(const std::string& path, int superSize) override;
+    // Into destination (the window without one), through the material's image shader.
+    void Blit(const RenderTexture* source, RenderTexture* destination, const Material* material) override;
+    bool SupportsImageEffects() const override;
 
     // RGBA bytes of the frame just drawn, rows from the bottom.
     std::vector<std::uint8_t> ReadPixels(int x, int y, int width, int height) const;

@@ -25,6 +25,7 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vUV;  // uv, and whether the surface receives shadows
 out vec4 vColor;
+out float vClipW;
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec4 w = m * vec4(aPos, 1.0);
@@ -36,6 +37,7 @@ void main() {
     vUV = vec3(aUV * iUVST.xy + iUVST.zw, iReceive);
     vColor = aColor * iColor;
     gl_Position = uViewProj * w;
+    vClipW = gl_Position.w;
 }
 )";
 
@@ -53,7 +55,19 @@ void main() {
     "    return mix(uFogColor, c, clamp(f, 0.0, 1.0));\n"                         \
     "}\n"
 
-inline constexpr const char* kMeshFragment = "#version 330 core\n" SKYLINE_FOG_GLSL R"(
+// Depth as the logarithm of the view distance, written per fragment. With the near plane a
+// centimetre from the eye, the usual depth spends nearly all of its precision on the first few
+// metres, and road marks a centimetre above the street fight with it a few dozen metres away;
+// the logarithm keeps the same relative precision from the near plane to the far clip.
+// uLogDepth is 1 / log2(far + 1) for a perspective camera, 0 (the usual depth) otherwise.
+#define SKYLINE_LOG_DEPTH_GLSL                                                                \
+    "in float vClipW;\n"                                                                      \
+    "uniform float uLogDepth;\n"                                                              \
+    "void WriteDepth() {\n"                                                                   \
+    "    gl_FragDepth = uLogDepth > 0.0 ? log2(max(vClipW, 1e-6) + 1.0) * uLogDepth : gl_FragCoord.z;\n" \
+    "}\n"
+
+inline constexpr const char* kMeshFragment = "#version 330 core\n" SKYLINE_FOG_GLSL SKYLINE_LOG_DEPTH_GLSL R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec3 vUV;
@@ -113,6 +127,7 @@ void main() {
         c *= light;
     }
     oColor = vec4(ApplyFog(c, dot(uViewDepth, vec4(vWorld, 1.0))), base.a);
+    WriteDepth();
 }
 )";
 
@@ -139,15 +154,17 @@ uniform mat4 uView;
 out vec2 vUV;
 out vec4 vColor;
 out float vDepth;
+out float vClipW;
 void main() {
     vUV = aUV;
     vColor = aColor;
     vDepth = (uView * vec4(aPos, 1.0)).z;
     gl_Position = uViewProj * vec4(aPos, 1.0);
+    vClipW = gl_Position.w;
 }
 )";
 
-inline constexpr const char* kSpriteFragment = "#version 330 core\n" SKYLINE_FOG_GLSL R"(
+inline constexpr const char* kSpriteFragment = "#version 330 core\n" SKYLINE_FOG_GLSL SKYLINE_LOG_DEPTH_GLSL R"(
 in vec2 vUV;
 in vec4 vColor;
 in float vDepth;
@@ -163,6 +180,7 @@ void main() {
     if (uCoverage == 1) t = vec4(1.0, 1.0, 1.0, t.r);
     vec4 c = t * vColor;
     oColor = vec4(ApplyFog(c.rgb, vDepth), c.a);
+    WriteDepth();
 }
 )";
 
@@ -189,6 +207,23 @@ void main() {
     vec3 c = dir.y >= 0.0 ? mix(horizon, zenith, pow(dir.y, 0.6)) : mix(horizon, ground, pow(-dir.y, 0.4));
     oColor = vec4(c * uTint.rgb * 2.0 * uExposure, 1.0);
 }
+)";
+
+// Graphics::Blit: one full-screen triangle; image shaders supply their own fragment stage.
+inline constexpr const char* kBlitVertex = R"(#version 330 core
+out vec2 uv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    uv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kBlitCopyFragment = R"(#version 330 core
+in vec2 uv;
+uniform sampler2D _MainTex;
+out vec4 fragColor;
+void main() { fragColor = texture(_MainTex, uv); }
 )";
 
 }  // namespace engine::render_internal::shaders

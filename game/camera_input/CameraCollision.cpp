@@ -327,7 +327,9 @@ void TransparencyManager::FadeStep(float dt) {
             SetAlpha(m, DampedStep(alpha, TransparencyMax, fadeVelocity, TransparencyFadeIn, dt));
         } else {
             const float next = DampedStep(alpha, o.originalAlpha, fadeVelocity, TransparencyFadeOut, dt);
-            if (std::fabs(next - o.originalAlpha) < engine::Mathf::Epsilon) {
+            // Within a thousandth (below one step of an 8-bit channel): the damped step hovers
+            // around its target in the last bits and might never meet it exactly.
+            if (std::fabs(next - o.originalAlpha) < RestoredWithin) {
                 SetAlpha(m, o.originalAlpha);
                 Untrack(i);
                 // The others wait for the next frame.

@@ -171,6 +171,9 @@ public:
         std::shared_ptr<engine::Material> material;  // null when the object has nothing to fade
     };
 
+    // A fading-back alpha this close to the stored one counts as restored.
+    static constexpr float RestoredWithin = 0.001f;
+
     float TransparencyMax = 0.5f;
     float TransparencyFadeOut = 0.2f;
     float TransparencyFadeIn = 0.1f;

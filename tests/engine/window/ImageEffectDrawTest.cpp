@@ -1,0 +1,92 @@
+// Full-screen image filters on a camera, drawn through an image shader's own fragment source;
+// road marks a centimetre above the street at the 1 cm near plane, from close by to the far clip;
+// a faded opaque material solid again at alpha 1.
+
+#include <memory>
+
+#include "engine/render/Graphics.h"
+#include "tests/engine/window/WindowFixture.h"
+
+namespace window_test {
+namespace {
+
+// Swaps red and blue of each pixel and scales by "_Gain".
+class SwapFilter : public ImageEffect {
+public:
+    std::shared_ptr<Material> material;
+    int images = 0;
+    void OnRenderImage(RenderTexture& source, RenderTexture& destination) override {
+        ++images;
+        Graphics::Blit(&source, &destination, material.get());
+    }
+};
+
+using ImageEffects = WindowTest;
+
+TEST_F(ImageEffects, EachFilterGetsTheCamerasImageAndDrawsThroughItsShader) {
+    EXPECT_TRUE(SystemInfo::supportsImageEffects());
+    Shader* shader = Shader::Register("Test/Swap", {{"_MainTex", ShaderPropertyType::Texture, {}},
+                                                    {"_Gain", ShaderPropertyType::Float, {1, 0, 0, 0}}});
+    shader->SetFragmentSource(R"(#version 330 core
+in vec2 uv;
+uniform sampler2D _MainTex;
+uniform float _Gain;
+out vec4 fragColor;
+void main() { fragColor = vec4(texture(_MainTex, uv).bgr * _Gain, 1.0); }
+)");
+    Camera* cam = MakeCamera(Color(0.8f, 0, 0.2f));
+    auto* filter = cam->gameObject()->AddComponent<SwapFilter>();
+    filter->material = std::make_shared<Material>(shader);
+    filter->material->SetFloat("_Gain", 0.5f);
+    Draw();
+    EXPECT_GE(filter->images, 1);
+    EXPECT_TRUE(Near(PixelAt(width() / 2, height() / 2), Color(0.1f, 0, 0.4f), 0.02f));
+    // A second filter takes the first one's result: swapped back, halved again.
+    auto* second = cam->gameObject()->AddComponent<SwapFilter>();
+    second->material = filter->material;
+    Draw();
+    EXPECT_TRUE(Near(PixelAt(width() / 2, height() / 2), Color(0.2f, 0, 0.05f), 0.02f));
+    // Without a shader (or disabled) the picture is unchanged.
+    second->SetEnabled(false);
+    filter->material.reset();
+    Draw();
+    EXPECT_TRUE(Near(PixelAt(width() / 2, height() / 2), Color(0.8f, 0, 0.2f), 0.02f));
+}
+
+TEST_F(ImageEffects, MarksACentimetreAboveTheStreetWinFromNearToFar) {
+    Camera* cam = MakeCamera(Color::black());
+    cam->nearClipPlane = 0.01f;
+    cam->farClipPlane = 1500;
+    auto street = MakeMaterial("Unlit/Color", Color(0.2f, 0.2f, 0.2f));
+    auto mark = MakeMaterial("Unlit/Color", Color::white());
+    // Looking down at a street from ever higher up; the mark is drawn first (it is nearer and
+    // smaller), so equal depths would let the street win.
+    for (float up : {2.0f, 20.0f, 200.0f, 1000.0f}) {
+        SCOPED_TRACE(up);
+        cam->transform()->SetPositionAndRotation({0, up, 0}, Quat::Euler(90, 0, 0));
+        GameObject* s = MakeMesh(Cube(), street, {0, -0.05f, 0}, {up * 4, 0.1f, up * 4});
+        GameObject* m = MakeMesh(Quad(), mark, {0, 0.01f, 0}, {up * 0.2f, up * 0.2f, 1});
+        m->transform()->SetRotation(Quat::Euler(90, 0, 0));
+        Draw();
+        EXPECT_TRUE(Near(PixelAt(width() / 2, height() / 2), Color::white(), 0.02f));
+        DestroyImmediate(s);
+        DestroyImmediate(m);
+    }
+}
+
+TEST_F(ImageEffects, AFadedOpaqueMaterialIsSolidAgainAtAlphaOne) {
+    MakeCamera(Color::blue());
+    auto wall = MakeMaterial("Standard", Color(1, 1, 1, 1));
+    MakeMesh(Cube(), wall, {0, 0, 3}, {10, 10, 0.1f});
+    Draw();
+    const Color solid = PixelAt(width() / 2, height() / 2);
+    wall->SetColor(Color(1, 1, 1, 0.5f));
+    Draw();
+    EXPECT_FALSE(Near(PixelAt(width() / 2, height() / 2), solid, 0.03f));
+    wall->SetColor(Color(1, 1, 1, 1));
+    Draw();
+    EXPECT_TRUE(Near(PixelAt(width() / 2, height() / 2), solid, 0.01f));
+}
+
+}  // namespace
+}  // namespace window_test

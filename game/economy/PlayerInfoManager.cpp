@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "game/core/BaseProfile.h"
+#include "game/ui/UIGame.h"
 
 namespace Game {
 namespace Economy {
@@ -93,8 +94,10 @@ void PlayerInfoManager::OnSceneLoaded(engine::Scene& scene, engine::LoadSceneMod
     const std::string& name = scene.name();
     if (name != "Game" && name != "Menu") return;
     AddOnValueChangedEvent(PlayerInfoType::Gems, this, &PlayerInfoManager::SaveRecievedGems);
-    // In "Game" the full save also follows the HUD root's OnPausePanelOpen; the HUD root is not
-    // part of the game yet, so there is nothing to subscribe to.
+    // In "Game" the pause panel's opening saves everything too; the HUD root has woken by now.
+    if (name != "Game") return;
+    if (UIGame* hud = engine::FindObjectOfType<UIGame>())
+        hud->OnPausePanelOpen.AddBound(this, [this] { SaveAllInfoValues(); });
 }
 
 void PlayerInfoManager::OnSceneUnloaded(engine::Scene& scene) {

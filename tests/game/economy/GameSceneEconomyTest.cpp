@@ -15,6 +15,7 @@
 #include "game/economy/LevelManager.h"
 #include "game/economy/ShopManager.h"
 #include "game/player/PlayerManager.h"
+#include "game/ui/UIGame.h"
 #include "tests/game/economy/EconomyFixture.h"
 
 namespace {
@@ -114,6 +115,20 @@ TEST_F(EconomyGameSceneTest, EarnBuyLevelUpUpgradeAndReadItAllBack) {
     EXPECT_TRUE(ShopManager::BoughtAlredy(102));
     EXPECT_FLOAT_EQ(ScenePlayer()->Health.Max, 150);
     ExpectStoredProgress();
+}
+
+// Opening the pause panel stores every value at once, in each Game scene anew.
+TEST_F(EconomyGameSceneTest, OpeningThePausePanelStoresEveryValue) {
+    for (int load = 0; load < 2; ++load) {
+        engine::SceneManager::LoadScene("Game");
+        Frame();
+        const int money = PlayerInfoManager::Instance()->GetInfoValue(PlayerInfoType::Money);
+        PlayerInfoManager::Instance()->ChangeInfoValue(PlayerInfoType::Money, 7, false);
+        EXPECT_EQ(Raw("MoneyPlayerInfo"), IntText(money)) << "below the threshold nothing is stored yet";
+        Game::UIGame::Instance()->Pause();
+        EXPECT_EQ(Raw("MoneyPlayerInfo"), IntText(money + 7)) << "load " << load;
+        Game::UIGame::Instance()->Resume();
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "content/Scenes.h"
 #include "content/Subsystems.h"
 #include "content/Tables.h"
+#include "content/Weapons.h"
 #include "content/Yard.h"
 #include "engine/scene/SceneAll.h"
 #include "game/Registration.h"
@@ -28,6 +29,7 @@ void RegisterAll() {
     RegisterVehicleTemplates();
     RegisterActors();
     RegisterYardTemplates();
+    RegisterWeaponTemplates();
     RegisterPlayerContent();
     RegisterNpcTemplates();
     RegisterEconomyTemplates();

@@ -7,6 +7,7 @@
 #include "content/Actors.h"
 #include "content/Assets.h"
 #include "content/Tables.h"
+#include "content/Weapons.h"
 #include "engine/scene/SceneAll.h"
 #include "engine/ui/UIAll.h"
 #include "game/economy/GameItem.h"
@@ -36,7 +37,8 @@ namespace {
 
 // ---------------------------------------------------------------- templates
 
-// A gun or melee weapon: its authored damage and delay are what the shop compares.
+// A melee weapon or launcher (they get their behaviour later): its authored damage and delay
+// are what the shop compares. The guns are the weapons' content (content/Weapons.h).
 struct WeaponModel {
     const char* name;
     bool melee;
@@ -45,8 +47,6 @@ struct WeaponModel {
 };
 constexpr WeaponModel WeaponModels[] = {
     {"ItemBat", true, 35, 0.8f, Game::Weapons::AmmoTypes::None},
-    {"ItemGlock", false, 20, 0.25f, Game::Weapons::AmmoTypes::mm9},
-    {"ItemAk74", false, 30, 0.1f, Game::Weapons::AmmoTypes::NATO556mm},
     {"ItemRPG", false, 500, 1.5f, Game::Weapons::AmmoTypes::Rocket},
 };
 
@@ -210,11 +210,25 @@ void BuildCatalogue(GameObject& root, Game::Players::Player& player, engine::Tra
     CatalogueBuilder c{&root};
 
     GameObject* weapons = c.Division("Weapons", 1, ItemsTypes::Weapon);
-    const int weaponPrices[] = {300, 800, 2500, 40};
-    for (std::size_t i = 0; i < std::size(WeaponModels); ++i) {
-        auto* item = c.Item<GameItemWeapon>(weapons, WeaponModels[i].name + 4, 101 + static_cast<int>(i), weaponPrices[i], i == 3);
-        item->Weapon = engine::Templates::Find(WeaponModels[i].name);
-        item->ShopVariables.playerLvl = i == 2 ? 3 : 1;
+    const struct {
+        const char* name;
+        int id;
+        std::string_view weapon;
+        int price;
+        bool gems;
+        int level;
+    } weaponItems[] = {{"Bat", 101, "ItemBat", 300, false, 1},
+                       {"Glock", WeaponContent::GlockItem, WeaponContent::Glock, 800, false, 1},
+                       {"Ak74", WeaponContent::Ak74Item, WeaponContent::Ak74, 2500, false, 3},
+                       {"RPG", 104, "ItemRPG", 40, true, 1},
+                       {"Shotgun", WeaponContent::ShotgunItem, WeaponContent::Shotgun, 1800, false, 2},
+                       {"Minigun", WeaponContent::MinigunItem, WeaponContent::Minigun, 60, true, 1},
+                       {"Blaster", WeaponContent::BlasterItem, WeaponContent::Blaster, 3000, false, 4},
+                       {"Lasergun", WeaponContent::LasergunItem, WeaponContent::Lasergun, 80, true, 1}};
+    for (const auto& w : weaponItems) {
+        auto* item = c.Item<GameItemWeapon>(weapons, w.name, w.id, w.price, w.gems);
+        item->Weapon = engine::Templates::Find(w.weapon);
+        item->ShopVariables.playerLvl = w.level;
     }
 
     GameObject* ammo = c.Division("Ammunition", 2, ItemsTypes::PatronContainer);
@@ -224,7 +238,9 @@ void BuildCatalogue(GameObject& root, Game::Players::Player& player, engine::Tra
         int stack, max, price;
     } rounds[] = {{"Rounds9mm", Game::Weapons::AmmoTypes::mm9, 30, 300, 50},
                   {"Rounds556", Game::Weapons::AmmoTypes::NATO556mm, 60, 600, 120},
-                  {"Rockets", Game::Weapons::AmmoTypes::Rocket, 2, 20, 5}};
+                  {"Rockets", Game::Weapons::AmmoTypes::Rocket, 2, 20, 5},
+                  {"Shells12", Game::Weapons::AmmoTypes::cal12, 16, 160, 60},
+                  {"Rounds762", Game::Weapons::AmmoTypes::mm762, 200, 2000, 200}};
     GameItemAmmo* firstRounds = nullptr;
     for (std::size_t i = 0; i < std::size(rounds); ++i) {
         auto* item = c.Item<GameItemAmmo>(ammo, rounds[i].name, 201 + static_cast<int>(i), rounds[i].price, i == 2);

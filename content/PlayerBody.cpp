@@ -11,6 +11,7 @@
 #include "content/Economy.h"
 #include "content/Npcs.h"
 #include "content/Tables.h"
+#include "content/Weapons.h"
 #include "content/Yard.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
@@ -130,6 +131,8 @@ void BuildController(AnimatorController& c) {
     base.AddAnyStateTransition("Swimming").If(Names::IsOnWater).IfNot(Names::Die).CanTransitionToSelf(false).Duration(0.3f);
     base.AddAnyStateTransition(Names::RopeDragState).If(Names::ShootRopeDrag).Duration(blend);
     base.AddAnyStateTransition(Names::FailState).If(Names::RopeFail).Duration(blend);
+
+    AddShootingStates(c);
 }
 
 // ---------------------------------------------------------------- the body
@@ -182,24 +185,14 @@ void BuildPlayerBody(GameObject& root) {
     sourceTrigger->SetIsTrigger(true);
     sourceObject->AddComponent<Game::Players::CharacterSource>();
 
-    // The weapon holder with the fists in their slot.
     auto* holder = root.AddComponent<Game::Weapons::WeaponController>();
-    if (auto* fistsPoint = root.transform()->Find(std::string(Rig::RightHandPath) + "/WeaponsPlaceholder/Fists")) {
-        auto* fists = fistsPoint->gameObject()->AddComponent<Game::Weapons::MeleeWeapon>();
-        fists->Name = "Fists";
-        fists->WeaponNameInList = Game::Weapons::WeaponNameList::Fists;
-        fists->AttackDelay = 0.5f;
-        Game::Weapons::WeaponSlot slot;
-        slot.WeaponSlotType = Game::Weapons::WeaponSlotTypes::None;
-        slot.WeaponInstance = fists;
-        slot.Placeholder = fistsPoint->parent();
-        holder->WeaponSet.Slots.push_back(slot);
-    }
 
     auto* agent = root.AddComponent<engine::NavMeshAgent>();
     agent->agentTypeID = Agents::Humanoid;
     auto* source = root.AddComponent<engine::AudioSource>();
     source->SetSpatialBlend(1);
+    // The weapon slots under the right hand, the holder's sounds from the body's source.
+    BuildWeaponSlots(root, *holder);
     root.AddComponent<Game::Players::DontGoThroughThings>();
 
     auto* locomotion = root.AddComponent<Game::Players::AnimationController>();

@@ -5,10 +5,11 @@
 // death manager, and a standing target on the aiming layers.
 //
 // The body (tag "Player", layer "Character") carries: the rigid body and capsule of the humanoid
-// body, Player, AnimationController, an Animator at physics rate, the weapon holder with the
-// fists, a NavMeshAgent, an AudioSource with the footstep, splash and flight clips, the
-// "SurfaceSensor" child (a small trigger on "CollisionSensor" with the ground and water ray),
-// the "CharacterSensor" child, PlayerSetuperHelper and PlayerInitializer.
+// body, Player, AnimationController, an Animator at physics rate (its layer "Shooting" comes from
+// the weapons' content), the weapon holder with its slots (content/Weapons.h), a NavMeshAgent,
+// an AudioSource with the footstep, splash and flight clips, the "SurfaceSensor" child (a small
+// trigger on "CollisionSensor" with the ground and water ray), the "CharacterSensor" child,
+// PlayerSetuperHelper and PlayerInitializer.
 
 #include <string_view>
 

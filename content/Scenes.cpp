@@ -8,6 +8,7 @@
 #include "content/PlayerBody.h"
 #include "content/Quests.h"
 #include "content/Tables.h"
+#include "content/Weapons.h"
 #include "content/Yard.h"
 #include "content/Vehicles.h"
 #include "content/world/City.h"
@@ -80,7 +81,8 @@ void BuildMenu(engine::Scene&) {
 // The game: the city with its anchors and navigation, the sector grid over it, its settings
 // object, the pools, the event hub with the missions, the main-thread queue, the player body with its crosshair and
 // managers, the camera rig following it, the way back to the level list, the damage yard beside
-// the player start and the economy.
+// the player start, the weapons (ammunition, shot effects, their HUD, the shooting range and the
+// start guns) and the economy.
 void BuildGame(engine::Scene& scene) {
     AddBridge();
     const auto& layout = city::DefaultLayout();
@@ -103,6 +105,7 @@ void BuildGame(engine::Scene& scene) {
     AddPlayerValues();
     AddController("ExitToMenu", Constants::Scenes::Menu, Constants::MenuState::Levels, 0);
     BuildYard(playerStart + Yard::FromPlayerStart);
+    BuildWeapons(playerStart, *player);
     BuildPlayerManagers(playerStart, playerYaw);
     BuildEconomy(*player);
     BuildGameVehicles(playerStart);

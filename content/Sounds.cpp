@@ -96,6 +96,28 @@ std::vector<float> Engine(float rpmHz, float seconds) {
     });
 }
 
+// A zap: a tone sliding from `from` to `to` Hz over the clip, with a buzz in it.
+std::vector<float> Zap(float seconds, float from, float to, float buzz) {
+    float phase = 0;
+    return Render(seconds, [&](float t, int) {
+        const float f = from + (to - from) * t / seconds;
+        phase += f / SampleRate;
+        return (Sine(phase) * (1 - buzz) + Square(phase) * buzz) * Decay(t, 6 / seconds) * Attack(t, 0.004f);
+    });
+}
+
+// A reload: the magazine out, a pause, the magazine in and the bolt.
+std::vector<float> Reload() {
+    Noise n(90);
+    LowPass lp(4000);
+    return Render(0.6f, [&](float t, int) {
+        float v = 0;
+        for (float at : {0.02f, 0.32f, 0.45f})
+            if (t >= at) v += Decay(t - at, 60) * (0.7f * lp(n()) + 0.3f * Sine(900 * (t - at)));
+        return v;
+    });
+}
+
 std::vector<float> Make(std::string_view name) {
     if (name == "Explosion") return Impact(2.0f, 500, 45, 2.2f, 11);
     if (name == "hit") return Impact(0.25f, 2500, 160, 18, 12);
@@ -162,6 +184,14 @@ std::vector<float> Make(std::string_view name) {
     if (name.rfind("Footstep", 0) == 0) return Impact(0.15f, 900 + 200 * static_cast<float>(name.back() - '0'), 90, 28, 50u + static_cast<std::uint32_t>(name.back()));
     if (name.rfind("SwimSplash", 0) == 0) return Wash(0.5f, 3000, 0.5f, 2, 60u + static_cast<std::uint32_t>(name.back()));
     if (name == "FlyLoop") return Wash(2.0f, 800, 0.4f, 1.5f, 70);
+    if (name == "PistolShot") return Impact(0.3f, 5000, 150, 22, 80);
+    if (name == "ShotgunShot") return Impact(0.6f, 2500, 80, 8, 81);
+    if (name == "RifleShot") return Impact(0.25f, 6000, 180, 26, 82);
+    if (name == "MinigunShot") return Impact(0.12f, 5000, 200, 45, 83);
+    if (name == "LaserShot") return Zap(0.25f, 1800, 300, 0.2f);
+    if (name == "PlasmaShot") return Zap(0.4f, 900, 120, 0.5f);
+    if (name == "GunReload") return Reload();
+    if (name == "BulletHit") return Impact(0.12f, 3500, 250, 35, 84);
     return {};
 }
 
@@ -182,7 +212,8 @@ const std::vector<std::string_view>& Names() {
         "NormalLanding", "HardLanding", "RopeShoot", "Mech", "TransformationMain", "GetAchievment", "GetCollectionItem",
         "QwestFailed", "QwestTimerLoop", "MenuMusic1", "MenuMusic2", "RadioStation1", "RadioStation2", "RadioStation3",
         "AmbientCity", "AmbientPark", "AmbientSea", "EngineIdle", "EngineLow", "EngineHigh", "Brake", "GearShift", "Siren",
-        "Footstep1", "Footstep2", "Footstep3", "Footstep4", "SwimSplash1", "SwimSplash2", "FlyLoop"};
+        "Footstep1", "Footstep2", "Footstep3", "Footstep4", "SwimSplash1", "SwimSplash2", "FlyLoop", "PistolShot",
+        "ShotgunShot", "RifleShot", "MinigunShot", "LaserShot", "PlasmaShot", "GunReload", "BulletHit"};
     return names;
 }
 

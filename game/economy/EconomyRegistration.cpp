@@ -5,6 +5,7 @@
 #include "game/core/WeaponNameList.h"
 #include "game/economy/ItemsTypes.h"
 #include "game/economy/PlayerInfoManager.h"
+#include "game/economy/PlayerStoreProfile.h"
 #include "game/economy/ShopScreen.h"
 #include "game/economy/UpgradeManager.h"
 #include "game/economy/PickUpManager.h"
@@ -22,6 +23,11 @@ void RegisterEconomy() {
     engine::RegisterEnum<Items::PreviewItemPositions>();
     engine::RegisterEnum<Shop::PrevewAnimationController::PreviewAnimType>();
     engine::RegisterEnum<Economy::PickUpManager::HealthPackType>();
+    engine::JsonType<Shop::Loadout>::Record("Game.Shop.Loadout")
+        .Field("Weapons", &Shop::Loadout::Weapons)
+        .Field("Skin", &Shop::Loadout::Skin)
+        .Field("ActiveSuperpowers", &Shop::Loadout::ActiveSuperpowers)
+        .Field("PasiveSuperpowers", &Shop::Loadout::PasiveSuperpowers);
     using Step = BaseProfile::WipeStep;
     // A stat's member name is the key of the points spent on it.
     for (const std::string& name : engine::EnumNames<StatsList>()) BaseProfile::RegisterWipedValue(Step::StatUpgrades, name);

@@ -1,13 +1,53 @@
 #pragma once
-// The player body's store profile: what it wears and carries from the loadout.
+// The player body's store profile and the loadout: what the player wears, carries and has switched
+// on, stored as one record under the profile key "Loadout".
 //
-// Built so far: the component the body and its weapon holder look up. Equipping comes with the
-// loadout.
+// Built so far: the loadout record with its weapon-slot keys, read from the store on first use in
+// a world and stored again whenever the weapon slots change it. Dressing the bodies from it comes
+// with equipping.
+
+#include <map>
+#include <string>
+#include <vector>
 
 #include "engine/scene/SceneAll.h"
 
 namespace Game {
+namespace Shop {
 
-class PlayerStoreProfile : public engine::Behaviour {};
+struct Loadout {
+    static constexpr const char* WeaponsKeyPrefix = "WeaponSlot";
+
+    // Weapon-slot key ("WeaponSlot" + slot index) to item ID; 0 = empty slot.
+    std::map<std::string, int> Weapons;
+    // Outfit key to item ID; 0 = empty.
+    std::map<std::string, int> Skin;
+    std::vector<int> ActiveSuperpowers = std::vector<int>(3, 0);
+    std::vector<int> PasiveSuperpowers = std::vector<int>(5, 0);
+
+    // A new loadout: no weapons, the 23 outfit keys at 0, empty superpower slots.
+    static Loadout New();
+    static std::string KeyFromWeaponSlot(int slotIndex);
+    // The number after "WeaponSlot"; -1 for a key without one.
+    static int WeaponSlotFromKey(const std::string& key);
+    // The item ID stored for the key; 0 when none.
+    int WeaponID(const std::string& key) const;
+};
+
+}  // namespace Shop
+
+class PlayerStoreProfile : public engine::Behaviour {
+public:
+    static constexpr const char* LoadoutKey = "Loadout";
+
+    // The loadout of this run, loaded from the store the first time it is asked for in a world.
+    static Shop::Loadout& CurrentLoadout();
+    // Stores the current loadout (flushed).
+    static void SaveLoadout();
+    // The stored loadout; without one the warning "Cant find saved loadout. Creating new one." and
+    // a new loadout.
+    static void LoadLoadout();
+    static void ClearLoadout();
+};
 
 }  // namespace Game

@@ -153,6 +153,12 @@ int ShopManager::GetBIValue(int ID, bool inGems) {
     return (inGems ? BoughtItemsGems() : BoughtItemsCoins()).Get(ID);
 }
 
+bool ShopManager::ContainsBIValue(int ID, bool inGems) {
+    ShopManager* shop = instance.Registered();
+    if (!shop || !shop->inited) LoadBI();
+    return (inGems ? BoughtItemsGems() : BoughtItemsCoins()).Contains(ID);
+}
+
 void ShopManager::SetBIValue(int ID, int value) {
     BoughtItemsCoins().Set(ID, value);
     SaveBI();

@@ -109,6 +109,8 @@ public:
     // The amount in the chosen table, 0 when absent; the tables are loaded first while no shop
     // has started up.
     static int GetBIValue(int ID, bool inGems);
+    // Whether the chosen table holds the ID (loaded first as GetBIValue does).
+    static bool ContainsBIValue(int ID, bool inGems);
     // Money table only: add or overwrite, then SaveBI.
     static void SetBIValue(int ID, int value);
     static void DeleteFromBI(int ID, bool fromGems);

@@ -1,14 +1,16 @@
 #pragma once
-// The player's ammunition containers, one per ammunition kind.
-//
-// Built so far: the entry an ammunition item registers its kind through and the stacks added by
-// kind (quest rewards add one for a weapon already owned). The containers come with the
-// ammunition.
+// The player's ammunition, held per kind rather than per gun: every gun of the player draws its
+// reserve from the shared container of its ammunition kind. The scene's one AmmoManager owns one
+// JointAmmoContainer per kind as its child objects. A container's count is stored in the shop's
+// owned-item table as the value of its ammunition item's ID: read when the container is made or
+// refreshed, written back by the guns of the player's default body (on reload, on discharge and
+// every 5 s). NPC guns keep their own reserve and never use containers.
 
-#include <map>
+#include <vector>
 
 #include "engine/scene/SceneAll.h"
 #include "engine/scene/Singleton.h"
+#include "game/weapons/JointAmmoContainer.h"
 #include "game/weapons/WeaponEnums.h"
 
 namespace Game {
@@ -18,21 +20,35 @@ class GameItemAmmo;
 
 namespace Weapons {
 
+class RangedWeapon;
+
 class AmmoManager : public engine::Behaviour {
 public:
+    std::vector<engine::Ptr<JointAmmoContainer>> ammoContainers;
+    bool inited = false;
+
     // The registered manager, else the first in the loaded scenes, else null.
     static AmmoManager* Instance() { return instance.Get(); }
 
-    // A container for the item's kind holding one stack, unless one exists.
-    void CreateContainer(Items::GameItemAmmo*) {}
-    // One stack of the kind; None changes nothing.
-    void AddAmmo(AmmoTypes type) {
-        if (type != AmmoTypes::None) ++addedStacks[type];
-    }
-    int AddedStacks(AmmoTypes type) const {
-        auto it = addedStacks.find(type);
-        return it == addedStacks.end() ? 0 : it->second;
-    }
+    // On first use by any operation: the containers among the children are listed and refreshed
+    // from the owned-item table.
+    void Init();
+    // The first container of the kind; none otherwise.
+    JointAmmoContainer* GetContainer(AmmoTypes type);
+    // A container for the item's kind, unless one exists: a child named after the kind holding the
+    // item, with the stored count when the table has one, else one stack.
+    void CreateContainer(Items::GameItemAmmo* incAmmoItem);
+    // A container of the same item gains one stack; otherwise CreateContainer.
+    void AddContainer(Items::GameItemAmmo* incAmmoItem);
+    // The kind's container gains one stack (None is ignored); the player's display follows when
+    // the current gun uses that kind.
+    void AddAmmo(AmmoTypes type);
+    // The kind's container reads its count again (after a purchase).
+    void UpdateAmmo(AmmoTypes type);
+
+    // The player's current gun when it draws from `container` (or uses `type`), for the display.
+    static RangedWeapon* PlayerGunOf(const JointAmmoContainer* container);
+    static RangedWeapon* PlayerGunOf(AmmoTypes type);
 
 protected:
     void Awake() override { instance.Register(this); }
@@ -40,7 +56,6 @@ protected:
 
 private:
     static inline engine::SceneSingleton<AmmoManager> instance{{.missing = engine::WhenMissing::FindInScene}};
-    std::map<AmmoTypes, int> addedStacks;
 };
 
 }  // namespace Weapons

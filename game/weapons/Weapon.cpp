@@ -1,17 +1,57 @@
 #include "game/weapons/Weapon.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/audio/AudioSource.h"
+#include "engine/base/Format.h"
 #include "engine/base/Random.h"
+#include "engine/physics/PhysicsAll.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
 #include "game/damage/HitEntity.h"
-#include "game/economy/GameItem.h"
+#include "game/entities/EntityManager.h"
+#include "game/factions/FactionsManager.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerManager.h"
+#include "game/player/TargetManager.h"
+#include "game/weapons/AmmoManager.h"
+#include "game/weapons/WeaponManager.h"
 
 namespace Game {
 namespace Weapons {
 
-bool Weapon::IsOnCooldown() const { return engine::Time::time() - lastAttackTime < AttackDelay; }
+using engine::Vector3;
+namespace Vec3 = engine::Vec3;
+
+namespace {
+
+float Now() { return engine::Time::time(); }
+
+// Less than `delay` has passed since `since`, by the engine's time rule (a delay of five physics
+// steps ends in the fifth step, not a hair after it).
+bool Within(float since, float delay) { return !engine::TimeReached(Now(), static_cast<double>(since) + delay); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- Weapon
+
+bool Weapon::IsOnCooldown() const { return Within(lastAttackTime, AttackDelay); }
 
 void Weapon::SetWeaponOwner(Damage::HitEntity* owner) { WeaponOwner = owner; }
+
+void Weapon::Start() {
+    if (AttackDistance <= 0) {
+        if (Archetype == WeaponArchetype::Melee) {
+            AttackDistance = 1;
+        } else {
+            auto* camera = engine::Camera::main();
+            AttackDistance = camera ? camera->farClipPlane : 1000.0f;
+        }
+    }
+    if (Damage <= 0) Damage = 1;
+    if (AttackDelay <= 0) AttackDelay = 1;
+}
 
 void Weapon::Init() {
     auto* owner = GetComponentInParent<Damage::HitEntity>();
@@ -19,178 +59,367 @@ void Weapon::Init() {
     WeaponOwner = owner;
 }
 
+void Weapon::PlaySound(engine::AudioSource* source, const engine::AudioClipPtr& clip) {
+    if (source && clip) source->PlayOneShot(clip);
+}
+
+void Weapon::PlayHitSound(const Vector3& position) const {
+    if (SoundHit) engine::AudioSource::PlayClipAtPoint(SoundHit, position);
+}
+
+// ---------------------------------------------------------------- MeleeWeapon
+
+void MeleeWeapon::Start() {
+    Weapon::Start();
+    Archetype = WeaponArchetype::Melee;
+}
+
+MeleeAttackState MeleeWeapon::GetMeleeAttackState() {
+    if (IsOnCooldown()) return MeleeAttackState::Idle;
+    if (MeleeAnimations.empty()) return MeleeAttackState::None;
+    animationRandom = engine::Random::Range(0, static_cast<int>(MeleeAnimations.size()));
+    return MeleeAnimations[static_cast<std::size_t>(animationRandom)].AnimationState;
+}
+
+// ---------------------------------------------------------------- RangedWeapon: set-up
+
+void RangedWeapon::Start() {
+    Weapon::Start();
+    maxScatterRadius = std::tan(ScatterAngle * engine::Mathf::Deg2Rad);
+    if (!GetMuzzle()) engine::Debug::LogError("Can't find Muzzle");
+    Archetype = WeaponArchetype::Ranged;
+    if (WeaponObjects.empty()) WeaponObjects.emplace_back(gameObject());
+}
+
+engine::Transform* RangedWeapon::GetMuzzle() {
+    if (auto* muzzle = Muzzle.get()) return muzzle;
+    if (!foundMuzzle) foundMuzzle = transform()->Find("Muzzle");
+    return foundMuzzle.get();
+}
+
+void RangedWeapon::Init() {
+    Weapon::Init();
+    if (charactetLayerNumber == -1) {
+        charactetLayerNumber = engine::LayerMask::NameToLayer("Character");
+        characterLayerMask = charactetLayerNumber >= 0 ? 1u << charactetLayerNumber : 0u;
+    }
+    // The player's container before the refill, so an empty cartridge is filled from the shared
+    // reserve and not from the gun's own.
+    player = dynamic_cast<Players::Player*>(WeaponOwner.get());
+    AmmoContainer.reset();
+    if (player)
+        if (auto* ammo = AmmoManager::Instance()) AmmoContainer = ammo->GetContainer(AmmoType);
+    if (ammoInCartridgeCount <= 0) RechargeFinish();
+}
+
+// ---------------------------------------------------------------- ammunition
+
+int RangedWeapon::AmmoInCartridgeCount() const {
+    if (auto* body = player.get(); body && EnergyCost > 0)
+        return static_cast<int>(body->stats.stamina.Current / EnergyCost);
+    return ammoInCartridgeCount;
+}
+
+int RangedWeapon::ReserveCount() const {
+    if (auto* container = AmmoContainer.get()) return container->AmmoCount();
+    return AmmoOutOfCartridgeCount;
+}
+
+int RangedWeapon::AmmoCount() const { return ReserveCount() + ammoInCartridgeCount; }
+
+std::string RangedWeapon::AmmoCountText() const {
+    if (!IsFiniteAmmo) return engine::Format("{0}", AmmoInCartridgeCount());
+    return engine::Format("{0} / {1}", AmmoInCartridgeCount(), ReserveCount());
+}
+
+void RangedWeapon::ChangeAmmo(int amount) {
+    if (amount <= 0) {
+        if (auto* body = player.get(); body && EnergyCost != 0)
+            body->stats.stamina.Change(-EnergyCost);
+        else
+            ammoInCartridgeCount += amount;
+    } else if (auto* container = AmmoContainer.get()) {
+        container->SetAmmoCount(container->ammoCount + amount);
+    } else {
+        AmmoOutOfCartridgeCount += amount;
+    }
+    AmmoChangedEvent(this);
+}
+
+// ---------------------------------------------------------------- the state query
+
+bool RangedWeapon::FriendInLine() const {
+    auto* owner = WeaponOwner.get();
+    if (!owner || characterLayerMask == 0u) return false;
+    engine::Ray ray;
+    if (player) {
+        auto* camera = engine::Camera::main();
+        if (!camera) return false;
+        auto* aiming = TargetManager::Registered();
+        const Vector3 point = aiming ? aiming->CurrCrosshairPosition()
+                                     : Vector3(engine::Screen::width() * 0.5f, engine::Screen::height() * 0.5f, 0);
+        ray = camera->ScreenPointToRay(point);
+    } else {
+        auto* muzzle = const_cast<RangedWeapon*>(this)->GetMuzzle();
+        ray = engine::Ray(muzzle ? muzzle->position() : transform()->position(), owner->transform()->forward());
+    }
+    // The first body on the line that is not the owner's own (the camera looks past the player).
+    for (const engine::RaycastHit& hit : engine::Physics::RaycastAll(ray, AttackDistance, characterLayerMask)) {
+        auto* entity = hit.gameObject ? hit.gameObject->GetComponent<Damage::HitEntity>() : nullptr;
+        if (entity == owner) continue;
+        if (!entity) return false;
+        return Factions::FactionsManager::Instance()->GetRelations(entity->Faction, owner->Faction) ==
+               Factions::Relations::Friendly;
+    }
+    return false;
+}
+
 RangedAttackState RangedWeapon::GetRangedAttackState() {
-    if (engine::Time::time() - lastAttackTime < AttackDelay) return RangedAttackState::Idle;
+    LastGetStateTime = Now();
+    if (FriendInLine()) return RangedAttackState::ShootInFriendly;
+    if (IsOnCooldown()) return RangedAttackState::Idle;
     if (IsRecharging) return RangedAttackState::Recharge;
     if (AmmoInCartridgeCount() > 0) return RangedAttackState::Shoot;
-    return RangedAttackState::Idle;
+    const bool started = CheckRecharge();
+    return started && EnergyCost == 0 ? RangedAttackState::Recharge : RangedAttackState::Idle;
+}
+
+bool RangedWeapon::PrepareAttack() {
+    if (GetRangedAttackState() != RangedAttackState::Shoot) return false;
+    lastAttackTime = Now();
+    ChangeAmmo(-1);
+    PerformAttackEvent(this);
+    return true;
+}
+
+// ---------------------------------------------------------------- reloading
+
+bool RangedWeapon::CheckRecharge() {
+    if (IsRecharging) return false;
+    if (ReserveCount() <= 0 && IsFiniteAmmo) return false;
+    if (ammoInCartridgeCount >= AmmoCartridgeCapacity) return false;
+    // A sequence cannot run on a switched-off gun; nothing reloads it there.
+    if (!isActiveAndEnabled()) return false;
+    RechargeCall();
+    return true;
+}
+
+void RangedWeapon::RechargeCall() {
+    if (!isActiveAndEnabled()) return;
+    if (rechargeRoutine.IsRunning()) StopCoroutine(rechargeRoutine);
+    rechargeRoutine = StartCoroutine(RechargeSequence());
+}
+
+engine::Coroutine RangedWeapon::RechargeSequence() {
+    RechargeStart();
+    co_await engine::WaitForSeconds(RechargeDelay);
+    RechargeFinish();
+}
+
+void RangedWeapon::RechargeStart() {
+    IsRecharging = true;
+    rechargeStartTime = Now();
+    RechargeStartedEvent(this);
+    if (BigGun) ShowModel(true);
 }
 
 void RangedWeapon::RechargeFinish() {
     IsRecharging = false;
     if (IsFiniteAmmo) {
         const int moved = std::clamp(ReserveCount(), 0, std::max(0, AmmoCartridgeCapacity - ammoInCartridgeCount));
-        if (AmmoContainer) AmmoContainer->SetAmmoCount(AmmoContainer->AmmoCount() - moved);
-        else AmmoOutOfCartridgeCount -= moved;
+        if (auto* container = AmmoContainer.get())
+            container->SetAmmoCount(container->ammoCount - moved);
+        else
+            AmmoOutOfCartridgeCount -= moved;
         ammoInCartridgeCount += moved;
     } else {
         ammoInCartridgeCount = AmmoCartridgeCapacity;
     }
-    AmmoChangedEvent.Invoke(this);
-    RechargeSuccessfullEvent.Invoke(this);
+    AmmoChangedEvent(this);
+    RechargeSuccessfullEvent(this);
+    SaveAmmo();
 }
 
-void RangedWeapon::RechargeCall() {
-    if (gameObject()->activeInHierarchy()) StartCoroutine(Recharge());
+void RangedWeapon::Discharge() {
+    if (IsFiniteAmmo) {
+        if (auto* container = AmmoContainer.get())
+            container->SetAmmoCount(container->ammoCount + ammoInCartridgeCount);
+        else
+            AmmoOutOfCartridgeCount += ammoInCartridgeCount;
+    }
+    ammoInCartridgeCount = 0;
+    SaveAmmo();
 }
 
-engine::Coroutine RangedWeapon::Recharge() {
-    IsRecharging = true;
-    rechargeStartTime = engine::Time::time();
-    RechargeStartedEvent.Invoke(this);
-    co_await engine::WaitForSeconds(RechargeDelay);
-    RechargeFinish();
+float RangedWeapon::GetRechargeStatus() const {
+    return RechargeDelay > 0 ? (Now() - rechargeStartTime) / RechargeDelay : 1.0f;
 }
 
 void RangedWeapon::OnDisable() {
     if (!IsRecharging) return;
-    StopAllCoroutines();
+    if (rechargeRoutine.IsRunning()) StopCoroutine(rechargeRoutine);
     RechargeFinish();
 }
 
-MeleeAttackState MeleeWeapon::GetMeleeAttackState() {
-    if (engine::Time::time() - lastAttackTime < AttackDelay) return MeleeAttackState::Idle;
-    if (MeleeAnimations.empty()) return MeleeAttackState::None;
-    animationRandom = engine::Random::Range(0, static_cast<int>(MeleeAnimations.size()));
-    return MeleeAnimations[static_cast<std::size_t>(animationRandom)].AnimationState;
+bool RangedWeapon::IsDefaultPlayerBody() const {
+    auto* body = player.get();
+    if (!body) return false;
+    auto* players = Players::PlayerManager::Instance();
+    return players && players->DefaulPlayer.get() == body;
 }
 
-void WeaponController::Initialization() {
-    ActivateFists();
-    Owner = GetComponent<Damage::HitEntity>();
-    if (!Owner) engine::Debug::LogError("Can't find owner!");
-    attackTargetParameters.AttackMethod = AttackMethod::None;
+void RangedWeapon::SaveAmmo() {
+    if (!IsDefaultPlayerBody()) return;
+    if (auto* container = AmmoContainer.get()) container->SaveAmmo();
 }
 
-void WeaponController::HideWeapon() {
-    if (auto* weapon = currentWeapon.get()) weapon->gameObject()->SetActive(false);
-}
-
-void WeaponController::ShowWeapon() {
-    if (auto* weapon = currentWeapon.get()) weapon->gameObject()->SetActive(true);
-}
-
-void WeaponController::ActivateFists() {
-    for (auto& slot : WeaponSet.Slots) {
-        if (slot.WeaponSlotType != WeaponSlotTypes::None) continue;
-        SetCurrentWeapon(slot.WeaponInstance.get());
-        return;
-    }
-}
-
-void WeaponController::SetCurrentWeapon(Weapon* weapon) {
-    if (!weapon) return;
-    if (auto* old = currentWeapon.get(); old && old != weapon) DeInitWeapon(old);
-    currentWeapon = weapon;
-    InitWeapon();
-}
-
-bool WeaponController::ActivateWeaponByType(WeaponArchetype archetype) {
-    if (Weapons.size() < 2) return false;
-    for (auto& w : Weapons) {
-        Weapon* weapon = w.get();
-        if (!weapon || weapon->Archetype != archetype) continue;
-        if (archetype == WeaponArchetype::Ranged) {
-            auto* gun = dynamic_cast<RangedWeapon*>(weapon);
-            if (!gun || gun->AmmoCount() <= 0) continue;
+void RangedWeapon::Update() {
+    if (IsDefaultPlayerBody()) {
+        saveAmmoTimer -= engine::Time::deltaTime();
+        if (saveAmmoTimer <= 0) {
+            SaveAmmo();
+            saveAmmoTimer = SaveAmmoPeriod;
         }
-        SetCurrentWeapon(weapon);
-        return true;
     }
-    return false;
+    if (BigGun && !IsRecharging) ShowModel(!(Now() - LastGetStateTime > 1));
 }
 
-void WeaponController::CheckReloadOnWakeUp() {
-    if (auto* gun = dynamic_cast<RangedWeapon*>(currentWeapon.get()); gun && gun->AmmoInCartridgeCount() <= 0)
-        gun->RechargeFinish();
+void RangedWeapon::ShowModel(bool show) {
+    if (show == modelShown) return;
+    modelShown = show;
+    for (auto& part : WeaponObjects)
+        // The gun's own object stays: switched off, it would never come back by itself.
+        if (auto* object = part.get(); object && object != gameObject()) object->SetActive(show);
 }
 
-void WeaponController::Attack() {
-    if (!currentWeapon) return;
-    attackTargetParameters.AttackMethod = AttackMethod::Attack;
+// ---------------------------------------------------------------- shots
+
+Vector3 RangedWeapon::GetScatterVector() {
+    if (ScatterAngle == 0) return Vec3::zero;
+    const float u = engine::Random::value();
+    float r = u * u * maxScatterRadius;
+    if (auto* body = player.get()) r *= body->GetStat(StatsList::ScatterBullets);
+    const float theta = engine::Random::Range(0.0f, 360.0f) * engine::Mathf::Deg2Rad;
+    engine::Transform* axes = GetMuzzle();
+    if (!axes) axes = WeaponOwner ? WeaponOwner->transform() : transform();
+    return axes->up() * (r * std::sin(theta)) + axes->right() * (r * std::cos(theta));
 }
 
-void WeaponController::Attack(Damage::HitEntity* victim) {
-    if (!currentWeapon) return;
-    attackTargetParameters.AttackMethod = AttackMethod::AttackEntity;
-    attackTargetParameters.Victim = victim;
-}
-
-void WeaponController::Attack(const engine::Vector3& direction) {
-    if (!currentWeapon) return;
-    attackTargetParameters.AttackMethod = AttackMethod::AttackByDirection;
-    attackTargetParameters.Direction = direction;
-}
-
-void WeaponController::InitWeapon() {
-    Weapon* weapon = currentWeapon.get();
-    if (!weapon) return;
-    weapon->gameObject()->SetActive(true);
-    weapon->Init();
-}
-
-void WeaponController::DeInitWeapon(Weapon* weapon) {
-    weapon->DeInit();
-    weapon->gameObject()->SetActive(false);
-}
-
-// ---------------------------------------------------------------- slots
-
-WeaponSlotTypes WeaponController::GetTargetSlot(const Weapon* weapon) {
-    switch (weapon ? weapon->Type : WeaponTypes::None) {
-        case WeaponTypes::None: return WeaponSlotTypes::None;
-        case WeaponTypes::Melee: return WeaponSlotTypes::Melee;
-        case WeaponTypes::Pistol: return WeaponSlotTypes::Additional;
-        case WeaponTypes::Rifle: return WeaponSlotTypes::Main;
-        case WeaponTypes::Heavy: return WeaponSlotTypes::Heavy;
-        case WeaponTypes::Shotgun: return WeaponSlotTypes::Main;
-        case WeaponTypes::SMG: return WeaponSlotTypes::Additional;
+void RangedWeapon::FinishPellet(Damage::HitEntity* owner, const CastResult& result, const Vector3& direction) {
+    // The shared result is overwritten by any cast that the hit sets off: keep what this pellet
+    // needs.
+    const engine::Ptr<Damage::HitEntity> victim = result.HitEntity;
+    const Vector3 hitPosition = result.HitPosition;
+    const Vector3 hitVector = result.HitVector;
+    const float rayLength = result.RayLength;
+    const bool enemy = result.TargetType == TargetType::Enemy && victim;
+    if (enemy) {
+        InflictDamageEvent(this, owner, victim.get(), hitPosition, hitVector, DefenceIgnorence);
+        PlayHitSound(hitPosition);
     }
-    return WeaponSlotTypes::Universal;
+    engine::Transform* muzzle = GetMuzzle();
+    if (Tracer) WeaponManager::StartTraceSfx(muzzle ? muzzle : transform(), Tracer, direction, rayLength);
+    LastHitDirectionVector = direction;
+    LastHitPosition = hitPosition;
+    AfterAttackEvent(this);
+    if (player && ShootAlarmRange > 0 && owner)
+        Entities::EntityManager::Instance().OverallAlarm(owner, victim.get(),
+                                                         muzzle ? muzzle->position() : transform()->position(),
+                                                         ShootAlarmRange);
 }
 
-int WeaponController::FirstSlotOfType(WeaponSlotTypes type) const {
-    for (std::size_t i = 0; i < WeaponSet.Slots.size(); ++i)
-        if (WeaponSet.Slots[i].WeaponSlotType == type) return static_cast<int>(i);
-    return -1;
+void RangedWeapon::Attack(Damage::HitEntity* owner) {
+    // Without the aiming service nothing fires, and nothing is spent.
+    auto* aiming = TargetManager::Registered();
+    if (!aiming || !PrepareAttack()) return;
+    const int pellets = RangedWeaponType == Weapons::RangedWeaponType::Shotgun ? ShotgunBulletsCount : 1;
+    for (int i = 0; i < pellets; ++i) {
+        const Vector3 scatter = GetScatterVector();
+        Vector3 direction;
+        const CastResult& result = aiming->ShootFromCamera(owner, scatter, direction, AttackDistance, this, true);
+        FinishPellet(owner, result, direction);
+    }
 }
 
-int WeaponController::SlotItemID(int slotIndex) const {
-    return slotIndex >= 0 && slotIndex < static_cast<int>(slotItemIds.size()) ? slotItemIds[static_cast<std::size_t>(slotIndex)] : 0;
+void RangedWeapon::Attack(Damage::HitEntity* owner, const Vector3& direction) {
+    auto* aiming = TargetManager::Registered();
+    if (!aiming || !PrepareAttack()) return;
+    const int pellets = RangedWeaponType == Weapons::RangedWeaponType::Shotgun ? ShotgunBulletsCount : 1;
+    for (int i = 0; i < pellets; ++i) {
+        const Vector3 shot = direction + GetScatterVector();
+        engine::Transform* muzzle = GetMuzzle();
+        const CastResult& result = muzzle ? aiming->ShootFromAt(owner, muzzle->position(), Vec3::Normalized(shot), AttackDistance)
+                                          : aiming->ShootAt(owner, shot, AttackDistance);
+        FinishPellet(owner, result, shot);
+    }
 }
 
-int WeaponController::EquipWeapon(Items::GameItemWeapon* weaponItem, int slotIndex, bool temporary) {
-    (void)temporary;
-    if (WeaponSet.Locked || slotIndex < 0 || slotIndex >= static_cast<int>(WeaponSet.Slots.size()) || !weaponItem) return -1;
-    slotItemIds.resize(WeaponSet.Slots.size(), 0);
-    const int previous = slotItemIds[static_cast<std::size_t>(slotIndex)];
-    WeaponSet.Slots[static_cast<std::size_t>(slotIndex)].WeaponPrefab = weaponItem->Weapon;
-    slotItemIds[static_cast<std::size_t>(slotIndex)] = weaponItem->ID;
-    return previous;
+void RangedWeapon::Attack(Damage::HitEntity* owner, Damage::HitEntity* victim) {
+    if (!victim) return;
+    const Vector3 target = victim->transform()->position();
+    Vector3 direction;
+    if (engine::Transform* muzzle = GetMuzzle())
+        direction = Vec3::Normalized(target + victim->NPCShootVectorOffset() - muzzle->position());
+    else
+        direction = target - (owner ? owner->transform()->position() : transform()->position());
+    Attack(owner, direction);
 }
 
-void WeaponController::UnEquipWeapon(int slotIndex) {
-    if (WeaponSet.Locked || slotIndex < 0 || slotIndex >= static_cast<int>(WeaponSet.Slots.size())) return;
-    if (slotIndex == currentSlotIndex) ActivateFists();
-    WeaponSet.Slots[static_cast<std::size_t>(slotIndex)].WeaponPrefab = nullptr;
-    slotItemIds.resize(WeaponSet.Slots.size(), 0);
-    slotItemIds[static_cast<std::size_t>(slotIndex)] = 0;
+// ---------------------------------------------------------------- the energy gun
+
+int EnergyAmmoRangedWeapon::AmmoInCartridgeCount() const {
+    if (auto* body = player.get(); body && EnergyPerShot > 0)
+        return static_cast<int>(body->stats.stamina.Current / EnergyPerShot);
+    return ammoInCartridgeCount;
 }
 
-void WeaponController::ChooseSlot(int slotIndex) {
-    if (WeaponSet.Locked || slotIndex < 0 || slotIndex >= static_cast<int>(WeaponSet.Slots.size())) return;
-    if (Weapon* instance = WeaponSet.Slots[static_cast<std::size_t>(slotIndex)].WeaponInstance.get()) SetCurrentWeapon(instance);
-    currentSlotIndex = slotIndex;
+int EnergyAmmoRangedWeapon::AmmoCount() const {
+    return player ? AmmoInCartridgeCount() : RangedWeapon::AmmoCount();
+}
+
+std::string EnergyAmmoRangedWeapon::AmmoCountText() const {
+    return player ? engine::Format("{0}", AmmoInCartridgeCount()) : RangedWeapon::AmmoCountText();
+}
+
+RangedAttackState EnergyAmmoRangedWeapon::GetRangedAttackState() {
+    if (!player) return RangedWeapon::GetRangedAttackState();
+    LastGetStateTime = Now();
+    if (FriendInLine()) return RangedAttackState::ShootInFriendly;
+    if (IsOnCooldown()) return RangedAttackState::Idle;
+    if (IsRecharging) return RangedAttackState::Recharge;
+    return AmmoInCartridgeCount() > 0 ? RangedAttackState::Shoot : RangedAttackState::Idle;
+}
+
+void EnergyAmmoRangedWeapon::ChangeAmmo(int amount) {
+    if (auto* body = player.get(); body && amount < 0)
+        body->stats.stamina.Change(-EnergyPerShot);
+    else
+        ammoInCartridgeCount += amount;
+    AmmoChangedEvent(this);
+}
+
+// ---------------------------------------------------------------- the minigun
+
+RangedAttackState MinigunRangedWeapon::GetRangedAttackState() {
+    if (currentRotateSpeed <= RotateToShooting) {
+        LastGetStateTime = Now();
+        currentRotateSpeed += engine::Time::deltaTime() * CrankingCounter;
+        lastAttackTime = Now();
+        return RangedAttackState::Idle;
+    }
+    return RangedWeapon::GetRangedAttackState();
+}
+
+void MinigunRangedWeapon::FixedUpdate() {
+    if (currentRotateSpeed <= 0) return;
+    if (auto* barrel = RotatedObject.get()) {
+        if (auto* axis = RotationAxisY.get())
+            barrel->transform()->Rotate(axis->up(), currentRotateSpeed, engine::Space::World);
+        else
+            barrel->transform()->Rotate(Vector3(1, 0, 0), currentRotateSpeed, engine::Space::Self);
+    }
+    if (Now() - lastAttackTime > AttackDelay + 1)
+        currentRotateSpeed = std::max(0.0f, currentRotateSpeed - engine::Time::deltaTime() * CrankingCounter);
 }
 
 }  // namespace Weapons

@@ -1,0 +1,415 @@
+#include "content/Weapons.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/Actors.h"
+#include "content/Assets.h"
+#include "content/Tables.h"
+#include "engine/animation/AnimatorController.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/physics/PhysicsAll.h"
+#include "engine/platform/Resources.h"
+#include "engine/render/Light.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/SceneAll.h"
+#include "engine/ui/UIAll.h"
+#include "game/damage/HitEntity.h"
+#include "game/economy/GameItem.h"
+#include "game/economy/ItemsManager.h"
+#include "game/player/AnimationController.h"
+#include "game/player/Player.h"
+#include "game/weapons/AmmoManager.h"
+#include "game/weapons/ShootingAssistant.h"
+#include "game/weapons/Weapon.h"
+#include "game/weapons/WeaponManager.h"
+
+namespace content {
+
+using assets::AddVisual;
+using assets::Shape;
+using engine::Color;
+using engine::GameObject;
+using engine::Vector2;
+using engine::Vector3;
+using Game::Weapons::AmmoTypes;
+using Game::Weapons::RangedWeaponType;
+using Game::Weapons::WeaponNameList;
+using Game::Weapons::WeaponSlotTypes;
+using Game::Weapons::WeaponTypes;
+namespace W = WeaponContent;
+
+namespace {
+
+// ---------------------------------------------------------------- icons
+
+// A 64 x 32 silhouette: the body, the barrel and the grip as boxes (x, y, w, h in pixels).
+struct Box {
+    int x, y, w, h;
+};
+
+engine::SpriteRef Icon(const std::string& name, Color color, std::initializer_list<Box> boxes) {
+    constexpr int w = 64, h = 32;
+    auto texture = std::make_shared<engine::Texture2D>(w, h);
+    texture->name = name + "Icon";
+    std::vector<Color> pixels(w * h, Color::clear());
+    for (const Box& b : boxes)
+        for (int y = b.y; y < b.y + b.h && y < h; ++y)
+            for (int x = b.x; x < b.x + b.w && x < w; ++x) pixels[static_cast<std::size_t>(y * w + x)] = color;
+    texture->SetPixels(0, 0, w, h, pixels);
+    texture->Apply();
+    auto sprite = engine::UISprite::Create(name + "Icon", "", engine::Rect(0, 0, w, h));
+    std::const_pointer_cast<engine::UISprite>(sprite)->texture = texture;
+    return sprite;
+}
+
+engine::AudioClipPtr Clip(const char* name) { return engine::Resources::LoadAudioClip(std::string("Sounds/") + name); }
+
+// ---------------------------------------------------------------- guns
+
+GameObject* Point(GameObject& parent, const char* name, const Vector3& local) {
+    auto* go = GameObject::Create(name, parent.transform());
+    go->transform()->SetLocalPosition(local);
+    return go;
+}
+
+// The model: a receiver box, a barrel along +z and a grip; the muzzle at the barrel's end.
+GameObject* Model(GameObject& root, const char* material, Color color, Vector3 receiver, float barrelLength, float barrelWidth) {
+    auto* model = GameObject::Create("Model", root.transform());
+    auto metal = assets::Material(material, color);
+    AddVisual(*model, "Receiver", Shape::Cube, metal, {0, 0.03f, receiver.z * 0.5f - 0.04f}, receiver);
+    AddVisual(*model, "Barrel", Shape::Cylinder, metal, {0, 0.05f, receiver.z - 0.04f + barrelLength * 0.5f},
+              {barrelWidth, barrelLength, barrelWidth}, engine::Quat::Euler(90, 0, 0));
+    AddVisual(*model, "Grip", Shape::Cube, assets::Material("GunGrip", {0.1f, 0.08f, 0.06f, 1}), {0, -0.05f, 0},
+              {0.03f, 0.1f, 0.045f}, engine::Quat::Euler(15, 0, 0));
+    Point(root, "Muzzle", {0, 0.05f, receiver.z - 0.04f + barrelLength});
+    return model;
+}
+
+struct GunValues {
+    const char* name;
+    WeaponTypes type;
+    RangedWeaponType rangedType;
+    AmmoTypes ammo;
+    WeaponNameList listName;
+    float damage, delay, scatter, kick, rechargeDelay;
+    int capacity;
+    const char* shot;
+};
+
+template <class Gun>
+Gun* AddGun(GameObject& root, const GunValues& v) {
+    auto* gun = root.AddComponent<Gun>();
+    gun->Name = v.name;
+    gun->Type = v.type;
+    gun->RangedWeaponType = v.rangedType;
+    gun->AmmoType = v.ammo;
+    gun->WeaponNameInList = v.listName;
+    gun->Damage = v.damage;
+    gun->AttackDelay = v.delay;
+    gun->ScatterAngle = v.scatter;
+    gun->FireKickPower = v.kick;
+    gun->RechargeDelay = v.rechargeDelay;
+    gun->AmmoCartridgeCapacity = v.capacity;
+    gun->ammoInCartridgeCount = v.capacity;
+    // The player's reserve is the shared container; what others carry is set where they get it.
+    gun->AmmoOutOfCartridgeCount = 0;
+    gun->SoundAttack = Clip(v.shot);
+    gun->SoundHit = Clip("BulletHit");
+    gun->RechargeSound = Clip("GunReload");
+    gun->Tracer = engine::Templates::Find(W::Tracer);
+    return gun;
+}
+
+void BuildGlock(GameObject& root) {
+    Model(root, "GunMetal", {0.12f, 0.12f, 0.14f, 1}, {0.032f, 0.04f, 0.17f}, 0.03f, 0.022f);
+    auto* gun = AddGun<Game::Weapons::RangedWeapon>(
+        root, {"Glock", WeaponTypes::Pistol, RangedWeaponType::Pistol, AmmoTypes::mm9, WeaponNameList::Glock, 20, 0.25f, 1,
+               1, 1.2f, 12, "PistolShot"});
+    gun->image = Icon("Glock", {0.85f, 0.85f, 0.9f, 1}, {{8, 16, 34, 9}, {42, 18, 8, 5}, {10, 4, 9, 13}});
+}
+
+void BuildShotgun(GameObject& root) {
+    Model(root, "ShotgunWood", {0.35f, 0.2f, 0.1f, 1}, {0.05f, 0.07f, 0.45f}, 0.3f, 0.035f);
+    auto* gun = AddGun<Game::Weapons::RangedWeapon>(
+        root, {"Shotgun", WeaponTypes::Shotgun, RangedWeaponType::Shotgun, AmmoTypes::cal12, WeaponNameList::Shotgun, 12,
+               0.8f, 6, 4, 1.6f, 6, "ShotgunShot"});
+    gun->ShotgunBulletsCount = 8;
+    gun->image = Icon("Shotgun", {0.9f, 0.7f, 0.45f, 1}, {{2, 15, 30, 8}, {30, 18, 32, 4}, {4, 6, 8, 10}});
+}
+
+void BuildAk74(GameObject& root) {
+    auto* model = Model(root, "RifleMetal", {0.2f, 0.2f, 0.18f, 1}, {0.05f, 0.08f, 0.5f}, 0.22f, 0.025f);
+    AddVisual(*model, "Magazine", Shape::Cube, assets::Material("RifleMag", {0.25f, 0.15f, 0.08f, 1}), {0, -0.06f, 0.18f},
+              {0.03f, 0.12f, 0.05f}, engine::Quat::Euler(-15, 0, 0));
+    auto* gun = AddGun<Game::Weapons::RangedWeapon>(
+        root, {"Ak74", WeaponTypes::Rifle, RangedWeaponType::AssaultRifle, AmmoTypes::NATO556mm, WeaponNameList::Ak74, 25,
+               0.1f, 2, 1.5f, 1.5f, 30, "RifleShot"});
+    gun->image = Icon("Ak74", {0.8f, 0.8f, 0.7f, 1}, {{2, 16, 36, 8}, {38, 18, 24, 4}, {22, 4, 6, 12}, {8, 8, 6, 9}});
+}
+
+void BuildMinigun(GameObject& root) {
+    auto* model = GameObject::Create("Model", root.transform());
+    auto metal = assets::Material("MinigunMetal", {0.3f, 0.3f, 0.32f, 1});
+    AddVisual(*model, "Housing", Shape::Cube, metal, {0, 0.04f, 0.12f}, {0.14f, 0.14f, 0.32f});
+    AddVisual(*model, "Handle", Shape::Cube, assets::Material("GunGrip", {0.1f, 0.08f, 0.06f, 1}), {0, 0.15f, 0.1f},
+              {0.03f, 0.06f, 0.18f});
+    // The barrels turn about the gun's forward axis.
+    auto* axis = Point(root, "SpinAxis", {0, 0.04f, 0.3f});
+    axis->transform()->SetLocalRotation(engine::Quat::Euler(90, 0, 0));
+    auto* barrels = GameObject::Create("Barrels", model->transform());
+    barrels->transform()->SetLocalPosition({0, 0.04f, 0.55f});
+    for (int i = 0; i < 6; ++i) {
+        const float a = static_cast<float>(i) * 60 * engine::Mathf::Deg2Rad;
+        AddVisual(*barrels, ("Barrel" + std::to_string(i)).c_str(), Shape::Cylinder, metal,
+                  {0.04f * std::cos(a), 0.04f * std::sin(a), 0}, {0.022f, 0.25f, 0.022f}, engine::Quat::Euler(90, 0, 0));
+    }
+    Point(root, "Muzzle", {0, 0.04f, 0.82f});
+    auto* gun = AddGun<Game::Weapons::MinigunRangedWeapon>(
+        root, {"Minigun", WeaponTypes::Heavy, RangedWeaponType::Minigun, AmmoTypes::mm762, WeaponNameList::Minigun, 15, 0.05f,
+               3, 0.6f, 3, 100, "MinigunShot"});
+    gun->BigGun = true;
+    gun->WeaponObjects = {model};
+    gun->RotatedObject = barrels;
+    gun->RotationAxisY = axis->transform();
+    gun->RotateToShooting = 10;
+    gun->CrankingCounter = 5;
+    gun->image = Icon("Minigun", {0.7f, 0.75f, 0.8f, 1}, {{2, 10, 26, 14}, {28, 12, 34, 3}, {28, 16, 34, 3}, {28, 20, 34, 3}});
+}
+
+void BuildBlaster(GameObject& root) {
+    auto* model = Model(root, "BlasterShell", {0.85f, 0.85f, 0.9f, 1}, {0.05f, 0.07f, 0.22f}, 0.08f, 0.04f);
+    AddVisual(*model, "Coil", Shape::Sphere, assets::Material("BlasterCoil", {0.2f, 0.7f, 1, 1}), {0, 0.07f, 0.08f},
+              {0.045f, 0.045f, 0.045f});
+    auto* gun = AddGun<Game::Weapons::RangedWeapon>(
+        root, {"Blaster", WeaponTypes::Pistol, RangedWeaponType::Lasergun, AmmoTypes::None, WeaponNameList::Blaster, 30,
+               0.35f, 0, 1, 1, 1, "LaserShot"});
+    gun->EnergyCost = 10;
+    gun->ShotSfx = Game::Weapons::ShotSFXType::Laser;
+    gun->Tracer = nullptr;
+    gun->image = Icon("Blaster", {0.4f, 0.8f, 1, 1}, {{6, 14, 32, 11}, {38, 17, 14, 5}, {10, 4, 9, 11}});
+}
+
+void BuildLasergun(GameObject& root) {
+    auto* model = Model(root, "LaserShell", {0.15f, 0.25f, 0.2f, 1}, {0.06f, 0.09f, 0.45f}, 0.2f, 0.03f);
+    AddVisual(*model, "Cell", Shape::Cube, assets::Material("LaserCell", {0.3f, 1, 0.4f, 1}), {0, 0.1f, 0.15f},
+              {0.04f, 0.03f, 0.2f});
+    auto* gun = AddGun<Game::Weapons::EnergyAmmoRangedWeapon>(
+        root, {"Lasergun", WeaponTypes::Rifle, RangedWeaponType::Lasergun, AmmoTypes::None, WeaponNameList::Lasergun, 40, 0.5f,
+               0, 2, 1, 1, "PlasmaShot"});
+    gun->EnergyPerShot = 5;
+    gun->ShotSfx = Game::Weapons::ShotSFXType::AlternativeLaser;
+    gun->Tracer = nullptr;
+    gun->image = Icon("Lasergun", {0.4f, 1, 0.5f, 1}, {{2, 14, 40, 10}, {42, 17, 20, 4}, {14, 4, 8, 11}});
+}
+
+// The trace's template: what a gun names as its tracer (the scene's trace group draws it).
+void BuildTracer(GameObject&) {}
+
+// ---------------------------------------------------------------- the shot presentation
+
+engine::ParticleSystem* Burst(GameObject& parent, const char* name, Color color, float speed, float life, float size,
+                              float angle) {
+    auto* go = GameObject::Create(name, parent.transform());
+    auto* ps = go->AddComponent<engine::ParticleSystem>();
+    ps->main.loop = false;
+    ps->main.playOnAwake = false;
+    ps->main.startLifetime = life;
+    ps->main.startSpeed = speed;
+    ps->main.startSize = size;
+    ps->main.startColor = color;
+    ps->main.simulationSpace = engine::ParticleSystemSimulationSpace::World;
+    ps->emission.rateOverTime = 0;
+    ps->shape.shapeType = engine::ParticleSystemShapeType::Cone;
+    ps->shape.radius = 0.01f;
+    ps->shape.angle = angle;
+    ps->colorOverLifetime.enabled = true;
+    ps->colorOverLifetime.color.keys = {{0, Color::white()}, {1, Color(1, 1, 1, 0)}};
+    return ps;
+}
+
+Game::Weapons::GunSFX* ShotGroup(GameObject& parent, const char* name, Color color) {
+    auto* go = GameObject::Create(name, parent.transform());
+    Burst(*go, "Flash", color, 1, 0.06f, 0.25f, 10);
+    Burst(*go, "Sparks", color, 6, 0.12f, 0.05f, 20);
+    return go->AddComponent<Game::Weapons::GunSFX>();
+}
+
+void BuildShotPresentation() {
+    auto* root = GameObject::Create("WeaponManager");
+    auto* manager = root->AddComponent<Game::Weapons::WeaponManager>();
+    auto* flash = GameObject::Create("FlashLight", root->transform());
+    auto* light = flash->AddComponent<engine::Light>();
+    light->type = engine::LightType::Point;
+    light->color = {1, 0.8f, 0.45f, 1};
+    light->range = 5;
+    manager->FlashLight = light;
+    manager->GunShotSfx = ShotGroup(*root, "GunShotSfx", {1, 0.85f, 0.4f, 1});
+    manager->LaserShotSfx = ShotGroup(*root, "LaserShotSfx", {0.4f, 0.8f, 1, 1});
+    manager->AlternativeLaserShotSfx = ShotGroup(*root, "AlternativeLaserShotSfx", {0.4f, 1, 0.5f, 1});
+    // A bright fleck racing along the shot.
+    auto* trace = GameObject::Create("TraceSfx", root->transform());
+    Burst(*trace, "Trace", {1, 0.95f, 0.7f, 1}, 250, 0.12f, 0.06f, 0);
+    trace->AddComponent<Game::Weapons::TraceSFX>();
+}
+
+// ---------------------------------------------------------------- the HUD
+
+engine::RectTransform* Element(const char* name, engine::Transform* parent, Vector2 anchor, Vector2 offset, Vector2 size) {
+    auto* rt = GameObject::Create(name, parent)->AddComponent<engine::RectTransform>();
+    rt->SetAnchors(anchor, anchor);
+    rt->SetPivot({1, 0});
+    rt->SetSizeDelta(size);
+    rt->SetAnchoredPosition(offset);
+    return rt;
+}
+
+void BuildHud(Game::Weapons::WeaponController& holder) {
+    auto* canvasObject = GameObject::Create(std::string(W::Canvas));
+    canvasObject->AddComponent<engine::RectTransform>();
+    canvasObject->AddComponent<engine::Canvas>()->SetSortingOrder(11);
+    engine::Transform* root = canvasObject->transform();
+    auto* back = Element("Back", root, {1, 0}, {-16, 16}, {300, 64})->gameObject()->AddComponent<engine::Image>();
+    back->SetColor({0.05f, 0.05f, 0.08f, 0.55f});
+    back->SetRaycastTarget(false);
+    auto* icon = Element("WeaponImage", root, {1, 0}, {-184, 24}, {96, 48})->gameObject()->AddComponent<engine::Image>();
+    icon->SetRaycastTarget(false);
+    icon->preserveAspect = true;
+    auto* text = Element("AmmoText", root, {1, 0}, {-24, 16}, {150, 64})->gameObject()->AddComponent<engine::Text>();
+    text->SetRaycastTarget(false);
+    text->SetFontSize(30);
+    text->alignment = engine::TextAnchor::MiddleRight;
+    text->SetEnabled(false);
+    holder.AmmoText = text;
+    holder.WeaponImage = icon;
+}
+
+// ---------------------------------------------------------------- the range
+
+void BuildDummy(engine::Transform* range, const W::Dummy& d, const Vector3& at) {
+    auto* dummy = GameObject::Create(std::string(d.name), range);
+    dummy->SetLayer(Layers::Character);
+    dummy->transform()->SetPosition(at);
+    auto cloth = assets::Material("DummyCloth", {0.85f, 0.75f, 0.35f, 1});
+    auto* entity = dummy->AddComponent<Game::Damage::HitEntity>();
+    entity->Faction = Game::Factions::Faction::Gang;
+    entity->Health = Game::Stats::CharacterStat("Health", 500, 0);
+    if (!d.hitBoxes) {
+        auto* capsule = dummy->AddComponent<engine::CapsuleCollider>();
+        capsule->SetCenter({0, 0.9f, 0});
+        capsule->SetHeight(1.8f);
+        capsule->SetRadius(0.3f);
+        AddVisual(*dummy, "Body", Shape::Capsule, cloth, {0, 0.9f, 0}, {0.6f, 0.9f, 0.6f});
+    } else {
+        // The trunk on the body itself; head and legs forward to it.
+        auto* trunk = dummy->AddComponent<engine::BoxCollider>();
+        trunk->SetCenter({0, 1.15f, 0});
+        trunk->SetSize({0.55f, 0.7f, 0.35f});
+        AddVisual(*dummy, "Trunk", Shape::Cube, cloth, {0, 1.15f, 0}, {0.55f, 0.7f, 0.35f});
+        auto box = [&](const char* name, Vector3 centre, Vector3 size, float counter, Shape shape) {
+            auto* part = GameObject::Create(name, dummy->transform());
+            part->SetLayer(Layers::Character);
+            part->transform()->SetLocalPosition(centre);
+            if (shape == Shape::Sphere) {
+                part->AddComponent<engine::SphereCollider>()->SetRadius(size.x * 0.5f);
+            } else {
+                part->AddComponent<engine::BoxCollider>()->SetSize(size);
+            }
+            AddVisual(*part, "Geo", shape, assets::Material("DummyHead", {0.95f, 0.85f, 0.55f, 1}), {0, 0, 0}, size);
+            auto* hitBox = part->AddComponent<Game::Damage::BodyPartDamageReciever>();
+            hitBox->RerouteEntity = entity;
+            hitBox->DamageCounter = counter;
+            hitBox->Faction = entity->Faction;
+        };
+        box("Head", {0, 1.7f, 0}, {0.32f, 0.32f, 0.32f}, W::HeadDamageCounter, Shape::Sphere);
+        box("Legs", {0, 0.4f, 0}, {0.45f, 0.8f, 0.3f}, W::LegDamageCounter, Shape::Cube);
+    }
+    entity->Initialization(true);
+}
+
+// ---------------------------------------------------------------- the start guns
+
+void GiveStartWeapons(Game::Weapons::WeaponController* holder) {
+    auto* items = Game::Items::ItemsManager::Instance();
+    if (!holder || !items) return;
+    for (const W::StartWeapon& w : W::StartWeapons)
+        if (auto* item = dynamic_cast<Game::Items::GameItemWeapon*>(items->GetItem(w.item))) holder->EquipWeapon(item, w.slot);
+}
+
+}  // namespace
+
+void RegisterWeaponTemplates() {
+    engine::Templates::Register(std::string(W::Tracer), BuildTracer);
+    engine::Templates::Register(std::string(W::Glock), BuildGlock);
+    engine::Templates::Register(std::string(W::Shotgun), BuildShotgun);
+    engine::Templates::Register(std::string(W::Ak74), BuildAk74);
+    engine::Templates::Register(std::string(W::Minigun), BuildMinigun);
+    engine::Templates::Register(std::string(W::Blaster), BuildBlaster);
+    engine::Templates::Register(std::string(W::Lasergun), BuildLasergun);
+}
+
+void AddShootingStates(engine::AnimatorController& c) {
+    namespace Names = Game::Players::AnimatorNames;
+    c.AddFloat(Game::Weapons::ShootingAssistant::ShootSpeed, 1);
+    engine::AnimatorLayer& layer = c.AddLayer(std::string(W::ShootingLayer));
+    layer.AddState(std::string(W::NotShootingState), 1).Loop();
+    const struct {
+        const char* state;
+        float length;
+        std::vector<RangedWeaponType> kinds;
+    } states[] = {
+        {"ShootPistol", 1, {RangedWeaponType::Pistol, RangedWeaponType::Revolver}},
+        {"ShootShotgun", 1, {RangedWeaponType::Shotgun}},
+        {"ShootRifle", 1, {RangedWeaponType::SemiRiffle, RangedWeaponType::AssaultRifle}},
+        {"ShootLauncher", 1, {RangedWeaponType::Launcher, RangedWeaponType::RocketLauncher}},
+        {"ShootLaser", 1, {RangedWeaponType::Lasergun, RangedWeaponType::FireEyes}},
+        {"ShootMinigun", 1, {RangedWeaponType::Minigun}},
+    };
+    for (const auto& s : states) {
+        layer.AddState(s.state, s.length)
+            .Loop()
+            .SpeedParameter(Game::Weapons::ShootingAssistant::ShootSpeed)
+            .AddBehaviour<Game::Weapons::ShootingAssistant>();
+        for (RangedWeaponType kind : s.kinds)
+            layer.AddAnyStateTransition(s.state)
+                .If(Names::RangedWeaponShoot)
+                .Equals(Names::RangedWeaponType, static_cast<int>(kind))
+                .CanTransitionToSelf(false);
+        // At once, so no request is carried out after the gun stopped asking.
+        layer.state(s.state).AddTransition(std::string(W::NotShootingState)).IfNot(Names::RangedWeaponShoot);
+    }
+    layer.AddState(std::string(W::RechargeState), 1).Loop();
+    layer.AddAnyStateTransition(std::string(W::RechargeState)).If(Names::RangedWeaponRecharge).CanTransitionToSelf(false);
+    layer.state(W::RechargeState).AddTransition(std::string(W::NotShootingState)).IfNot(Names::RangedWeaponRecharge);
+}
+
+void BuildWeaponSlots(GameObject& body, Game::Weapons::WeaponController& holder) {
+    engine::Transform* placeholder = body.transform()->Find(std::string(Rig::RightHandPath) + "/WeaponsPlaceholder");
+    for (WeaponSlotTypes type : {WeaponSlotTypes::None, WeaponSlotTypes::Melee, WeaponSlotTypes::Additional,
+                                 WeaponSlotTypes::Main, WeaponSlotTypes::Heavy, WeaponSlotTypes::Universal}) {
+        Game::Weapons::WeaponSlot slot;
+        slot.WeaponSlotType = type;
+        slot.Placeholder = placeholder;
+        holder.WeaponSet.Slots.push_back(slot);
+    }
+    holder.AudioSource = body.GetComponent<engine::AudioSource>();
+}
+
+void BuildWeapons(const Vector3& playerStart, Game::Players::Player& player) {
+    GameObject::Create("AmmoManager")->AddComponent<Game::Weapons::AmmoManager>();
+    BuildShotPresentation();
+    auto* holder = player.GetComponent<Game::Weapons::WeaponController>();
+    if (holder) BuildHud(*holder);
+    auto* range = GameObject::Create(std::string(W::Range));
+    for (const W::Dummy& d : W::Dummies) BuildDummy(range->transform(), d, playerStart + d.fromStart);
+    // In the first frame: the catalogue and the body are up by then.
+    if (holder) {
+        const engine::Ptr<Game::Weapons::WeaponController> handle(holder);
+        holder->Invoke([handle] { GiveStartWeapons(handle.get()); }, 0);
+    }
+}
+
+}  // namespace content

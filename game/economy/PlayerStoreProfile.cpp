@@ -1,0 +1,82 @@
+#include "game/economy/PlayerStoreProfile.h"
+
+#include <cctype>
+#include <memory>
+
+#include "engine/scene/Singleton.h"
+#include "game/core/BaseProfile.h"
+
+namespace Game {
+namespace Shop {
+
+Loadout Loadout::New() {
+    Loadout loadout;
+    for (const char* key : {"HeadID", "FaceID", "BodyID", "ArmsID", "ForearmsID", "HandsID", "UpperLegsID", "LowerLegsID",
+                            "FootsID", "HatID", "GlassID", "MaskID", "LeftBraceletID", "RightBraceletID", "LeftHuckleID",
+                            "RightHuckleID", "LeftPalmID", "RightPalmID", "LeftToeID", "RightToeID", "ExternalBodyID",
+                            "ExternalForearmsID", "ExternalFootsID"})
+        loadout.Skin[key] = 0;
+    return loadout;
+}
+
+std::string Loadout::KeyFromWeaponSlot(int slotIndex) { return WeaponsKeyPrefix + std::to_string(slotIndex); }
+
+int Loadout::WeaponSlotFromKey(const std::string& key) {
+    const std::string prefix = WeaponsKeyPrefix;
+    if (key.size() <= prefix.size() || key.compare(0, prefix.size(), prefix) != 0) return -1;
+    int slot = 0;
+    for (std::size_t i = prefix.size(); i < key.size(); ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(key[i])) || slot > 100000) return -1;
+        slot = slot * 10 + (key[i] - '0');
+    }
+    return slot;
+}
+
+int Loadout::WeaponID(const std::string& key) const {
+    auto it = Weapons.find(key);
+    return it == Weapons.end() ? 0 : it->second;
+}
+
+}  // namespace Shop
+
+namespace {
+
+// The world's loadout; made (and loaded) on first use.
+struct LoadoutHolder {
+    Shop::Loadout loadout;
+    bool loaded = false;
+};
+
+LoadoutHolder& Holder() { return engine::PlainSingleton<LoadoutHolder>(); }
+
+}  // namespace
+
+Shop::Loadout& PlayerStoreProfile::CurrentLoadout() {
+    LoadoutHolder& holder = Holder();
+    if (!holder.loaded) LoadLoadout();
+    return holder.loadout;
+}
+
+void PlayerStoreProfile::SaveLoadout() { BaseProfile::StoreValue(CurrentLoadout(), LoadoutKey); }
+
+void PlayerStoreProfile::LoadLoadout() {
+    LoadoutHolder& holder = Holder();
+    holder.loaded = true;
+    std::shared_ptr<Shop::Loadout> stored;
+    try {
+        stored = BaseProfile::ResolveValueWitoutDefault<std::shared_ptr<Shop::Loadout>>(LoadoutKey);
+    } catch (const engine::Exception&) {
+        // A value of another type under the key: read as no loadout.
+        stored.reset();
+    }
+    if (stored) {
+        holder.loadout = *stored;
+        return;
+    }
+    engine::Debug::LogWarning("Cant find saved loadout. Creating new one.");
+    holder.loadout = Shop::Loadout::New();
+}
+
+void PlayerStoreProfile::ClearLoadout() { BaseProfile::ClearValue(LoadoutKey); }
+
+}  // namespace Game

@@ -1,0 +1,85 @@
+#include "game/weapons/AmmoManager.h"
+
+#include "engine/platform/EnumTable.h"
+#include "game/economy/GameItem.h"
+#include "game/economy/ShopManager.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerInteractionsManager.h"
+#include "game/weapons/Weapon.h"
+
+namespace Game {
+namespace Weapons {
+
+// ---------------------------------------------------------------- the manager
+
+void AmmoManager::Init() {
+    if (inited) return;
+    inited = true;
+    ammoContainers.clear();
+    for (auto* container : GetComponentsInChildren<JointAmmoContainer>(true)) {
+        ammoContainers.emplace_back(container);
+        container->UpdateAmmo();
+    }
+}
+
+JointAmmoContainer* AmmoManager::GetContainer(AmmoTypes type) {
+    Init();
+    for (auto& c : ammoContainers)
+        if (auto* container = c.get(); container && container->Type() == type) return container;
+    return nullptr;
+}
+
+void AmmoManager::CreateContainer(Items::GameItemAmmo* incAmmoItem) {
+    if (!incAmmoItem) return;
+    Init();
+    if (GetContainer(incAmmoItem->AmmoType)) return;
+    auto* object = engine::GameObject::Create(engine::ToString(incAmmoItem->AmmoType), transform());
+    auto* container = object->AddComponent<JointAmmoContainer>();
+    container->GameItemAmmo = incAmmoItem;
+    // What the player had stored survives a new start; a kind never stored starts with one stack.
+    container->ammoCount = Shop::ShopManager::ContainsBIValue(incAmmoItem->ID, false)
+                               ? Shop::ShopManager::GetBIValue(incAmmoItem->ID, false)
+                               : incAmmoItem->ShopVariables.PerStackAmount;
+    ammoContainers.emplace_back(container);
+}
+
+void AmmoManager::AddContainer(Items::GameItemAmmo* incAmmoItem) {
+    if (!incAmmoItem) return;
+    Init();
+    for (auto& c : ammoContainers)
+        if (auto* container = c.get(); container && container->GameItemAmmo.get() &&
+                                       container->GameItemAmmo->ID == incAmmoItem->ID) {
+            container->SetAmmoCount(container->ammoCount + container->PerStackAmount());
+            return;
+        }
+    CreateContainer(incAmmoItem);
+}
+
+void AmmoManager::AddAmmo(AmmoTypes type) {
+    if (type == AmmoTypes::None) return;
+    if (auto* container = GetContainer(type)) container->SetAmmoCount(container->ammoCount + container->PerStackAmount());
+    if (auto* gun = PlayerGunOf(type))
+        if (auto* body = gun->PlayerOwner())
+            if (auto* holder = body->WeaponController()) holder->UpdateAmmoText(gun);
+}
+
+void AmmoManager::UpdateAmmo(AmmoTypes type) {
+    if (auto* container = GetContainer(type)) container->UpdateAmmo();
+}
+
+RangedWeapon* AmmoManager::PlayerGunOf(AmmoTypes type) {
+    auto* body = Players::PlayerInteractionsManager::CurrentPlayer();
+    auto* holder = body ? body->WeaponController() : nullptr;
+    auto* gun = holder ? dynamic_cast<RangedWeapon*>(holder->CurrentWeapon()) : nullptr;
+    return gun && gun->AmmoType == type && gun->PlayerOwner() ? gun : nullptr;
+}
+
+RangedWeapon* AmmoManager::PlayerGunOf(const JointAmmoContainer* container) {
+    auto* body = Players::PlayerInteractionsManager::CurrentPlayer();
+    auto* holder = body ? body->WeaponController() : nullptr;
+    auto* gun = holder ? dynamic_cast<RangedWeapon*>(holder->CurrentWeapon()) : nullptr;
+    return gun && container && gun->AmmoContainer.get() == container ? gun : nullptr;
+}
+
+}  // namespace Weapons
+}  // namespace Game

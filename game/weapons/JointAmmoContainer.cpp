@@ -1,0 +1,49 @@
+#include "game/weapons/JointAmmoContainer.h"
+
+#include "game/economy/GameItem.h"
+#include "game/economy/ShopManager.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerInteractionsManager.h"
+#include "game/weapons/AmmoManager.h"
+#include "game/weapons/Weapon.h"
+
+namespace Game {
+namespace Weapons {
+
+AmmoTypes JointAmmoContainer::Type() const {
+    auto* item = GameItemAmmo.get();
+    return item ? item->AmmoType : AmmoTypes::None;
+}
+
+int JointAmmoContainer::PerStackAmount() const {
+    auto* item = GameItemAmmo.get();
+    return item ? item->ShopVariables.PerStackAmount : 0;
+}
+
+void JointAmmoContainer::UpdateAmmo() {
+    if (auto* item = GameItemAmmo.get()) ammoCount = Shop::ShopManager::GetBIValue(item->ID, false);
+    if (auto* gun = AmmoManager::PlayerGunOf(this))
+        if (auto* body = gun->PlayerOwner())
+            if (auto* holder = body->WeaponController()) holder->UpdateAmmoText(gun);
+}
+
+void JointAmmoContainer::SaveAmmo() {
+    if (auto* item = GameItemAmmo.get()) Shop::ShopManager::SetBIValue(item->ID, GetAmmoCount());
+}
+
+void EnergyAmmoContainer::FindStamina() const {
+    if (!IsPlayer || staminaOwner) return;
+    if (auto* body = Players::PlayerInteractionsManager::CurrentPlayer()) {
+        stamina = &body->stats.stamina;
+        staminaOwner = body;
+    }
+}
+
+int EnergyAmmoContainer::GetAmmoCount() const {
+    if (!IsPlayer) return ammoCount;
+    FindStamina();
+    return staminaOwner ? static_cast<int>(stamina->Current) : 0;
+}
+
+}  // namespace Weapons
+}  // namespace Game

@@ -1,0 +1,200 @@
+// The weapons in the Game scene, played as on the desktop: the player holds the start guns in its
+// slots, aims at a dummy of the shooting range with the mouse and holds the left button; the gun
+// fires through the animator's shooting state at its own rate, the ammunition text counts down,
+// the empty gun reloads from the shared reserve, which a second gun of the same kind sees too.
+
+#include <string>
+#include <vector>
+
+#include "tests/game/weapons/WeaponsFixture.h"
+
+namespace weapons_test {
+namespace {
+
+namespace W = content::WeaponContent;
+using Game::Weapons::AmmoTypes;
+using Game::Weapons::WeaponSlotTypes;
+
+class GameSceneWeapons : public WeaponsTest {
+protected:
+    void SetUp() override {
+        WeaponsTest::SetUp();
+        DevFeeder::SetEnabled(true);  // desktop play, the cursor captured for mouse look
+        DevFeeder::SetCaptureCursor(true);
+        SceneManager::LoadScene("Game");
+        Frames(50);  // on its feet, the start guns given, the camera settled
+        body = Game::Players::PlayerManager::Instance()->Player.get();
+        ASSERT_NE(body, nullptr);
+        holder = body->GetComponent<WeaponController>();
+        ASSERT_NE(holder, nullptr);
+    }
+
+    Camera* camera() { return Game::TargetManager::Instance()->Camera.get(); }
+    Game::Damage::HitEntity* RangeDummy(std::string_view name) {
+        GameObject* go = GameObject::Find(std::string(W::Range) + "/" + std::string(name));
+        return go ? go->GetComponent<Game::Damage::HitEntity>() : nullptr;
+    }
+    // Turns the view with the mouse until the crosshair's home lies on the point (within a few
+    // pixels), as a player lines a shot up.
+    void AimAt(const Vector3& point) {
+        auto* aiming = Game::TargetManager::Instance();
+        for (int i = 0; i < 200; ++i) {
+            const Vector3 home = aiming->HomePosition();
+            const Vector3 at = camera()->WorldToScreenPoint(point);
+            if (at.z > 0 && Vec2::Distance(Vector2(at), Vector2(home)) < 2) break;
+            script->MouseMotion({(at.x - home.x) * 0.2f, (at.y - home.y) * 0.2f});
+            Frame();
+        }
+        Frames(5);
+    }
+    Vector3 Chest(Game::Damage::HitEntity* dummy) { return dummy->transform()->position() + Vector3(0, 1.2f, 0); }
+
+    // Holds the fire button for `frames` frames and gives, per frame, whether a shot left (the
+    // cartridge count fell) and whether the animator's shooting layer was in `state` after it.
+    struct Held {
+        std::vector<int> shotFrames;
+        bool everyShotInState = true;
+    };
+    Held HoldFire(int frames, const char* state) {
+        Held held;
+        script->MouseDown(0);
+        for (int i = 0; i < frames; ++i) {
+            const int before = CurrentGun()->AmmoInCartridgeCount();
+            Frame();
+            if (CurrentGun()->AmmoInCartridgeCount() < before) {
+                held.shotFrames.push_back(i);
+                held.everyShotInState = held.everyShotInState && InState(state);
+            }
+        }
+        script->MouseUp(0);
+        Frame();
+        return held;
+    }
+};
+
+TEST_F(GameSceneWeapons, ThePlayerCarriesItsSlotsStartGunsAndTheirDisplay) {
+    // The slots in order, all under the right hand.
+    const std::vector<WeaponSlotTypes> kinds = {WeaponSlotTypes::None, WeaponSlotTypes::Melee, WeaponSlotTypes::Additional,
+                                                WeaponSlotTypes::Main, WeaponSlotTypes::Heavy, WeaponSlotTypes::Universal};
+    ASSERT_EQ(holder->WeaponSet.Slots.size(), kinds.size());
+    Transform* hand = body->transform()->Find("metarig/hips/spine/chest/shoulder.R/upper_arm.R/forearm.R/hand.R/WeaponsPlaceholder");
+    ASSERT_NE(hand, nullptr);
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        EXPECT_EQ(holder->WeaponSet.Slots[i].WeaponSlotType, kinds[i]) << i;
+        EXPECT_EQ(holder->WeaponSet.Slots[i].Placeholder.get(), hand) << i;
+    }
+    // The fists slot holds "Fists" with no weapon; the start guns hang under the hand, only the
+    // current one switched on.
+    EXPECT_EQ(holder->WeaponSet.Slots[0].WeaponInstance.get(), nullptr);
+    ASSERT_NE(hand->Find("Fists"), nullptr);
+    EXPECT_EQ(hand->Find("Fists")->gameObject()->GetComponent<Game::Weapons::Weapon>(), nullptr);
+    const struct {
+        int slot;
+        const char* gun;
+        int item;
+    } start[] = {{2, "Glock", W::GlockItem}, {3, "Ak74", W::Ak74Item}, {4, "Minigun", W::MinigunItem}, {5, "Shotgun", W::ShotgunItem}};
+    const Game::Shop::Loadout& loadout = Game::PlayerStoreProfile::CurrentLoadout();
+    for (const auto& s : start) {
+        Game::Weapons::Weapon* weapon = holder->WeaponSet.Slots[static_cast<std::size_t>(s.slot)].WeaponInstance.get();
+        ASSERT_NE(weapon, nullptr) << s.gun;
+        EXPECT_EQ(weapon->Name, s.gun);
+        EXPECT_EQ(weapon->transform()->parent(), hand) << s.gun;
+        EXPECT_EQ(weapon->gameObject()->activeSelf(), s.slot == 2) << s.gun;
+        EXPECT_EQ(loadout.WeaponID(Game::Shop::Loadout::KeyFromWeaponSlot(s.slot)), s.item) << s.gun;
+        EXPECT_NE(weapon->transform()->Find("Muzzle"), nullptr) << s.gun;
+    }
+    EXPECT_NE(Raw("Loadout").find("\"WeaponSlot5\":105"), std::string::npos) << Raw("Loadout");
+    // The pistol in hand: its rounds and icon on the weapon HUD.
+    EXPECT_EQ(holder->currentSlotIndex, 2);
+    ASSERT_NE(CurrentGun(), nullptr);
+    EXPECT_EQ(CurrentGun()->Name, "Glock");
+    EXPECT_EQ(holder->AmmoText.get(), GameObject::Find(std::string(W::AmmoText))->GetComponent<Text>());
+    EXPECT_EQ(holder->WeaponImage.get(), GameObject::Find(std::string(W::WeaponImage))->GetComponent<Image>());
+    EXPECT_TRUE(AmmoText()->enabled());
+    EXPECT_EQ(AmmoText()->text(), "12 / 30");
+    EXPECT_EQ(holder->WeaponImage->sprite(), CurrentGun()->image);
+    // One container per kind, named after it, holding one stack; the pistol draws from mm9.
+    for (const auto& [kind, stack] : std::vector<std::pair<AmmoTypes, int>>{
+             {AmmoTypes::mm9, 30}, {AmmoTypes::NATO556mm, 60}, {AmmoTypes::Rocket, 2}, {AmmoTypes::cal12, 16}, {AmmoTypes::mm762, 200}}) {
+        auto* container = Container(kind);
+        ASSERT_NE(container, nullptr) << engine::ToString(kind);
+        EXPECT_EQ(container->gameObject()->name(), engine::ToString(kind));
+        EXPECT_EQ(container->AmmoCount(), stack) << engine::ToString(kind);
+    }
+    EXPECT_EQ(CurrentGun()->AmmoContainer.get(), Container(AmmoTypes::mm9));
+    // The dummies stand on "Character"; one of them forwards through hit boxes.
+    for (const W::Dummy& d : W::Dummies) {
+        Game::Damage::HitEntity* dummy = RangeDummy(d.name);
+        ASSERT_NE(dummy, nullptr) << d.name;
+        EXPECT_EQ(dummy->gameObject()->layer(), content::Layers::Character);
+        EXPECT_EQ(dummy->GetComponentsInChildren<Game::Damage::BodyPartDamageReciever>().size(), d.hitBoxes ? 2u : 0u);
+    }
+    // The shooting layer, resting.
+    EXPECT_GE(BodyAnimator()->GetLayerIndex(W::ShootingLayer), 1);
+    EXPECT_TRUE(InState("NotShooting"));
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    EXPECT_EQ(log.Count(LogLevel::Exception), 0);
+}
+
+TEST_F(GameSceneWeapons, HoldingFireShootsTheDummyThroughTheShootingStateAtTheGunsRate) {
+    Game::Damage::HitEntity* dummy = RangeDummy("Dummy1");
+    AimAt(Chest(dummy));
+    const float health = dummy->Health.Current;
+    const Held held = HoldFire(60, "ShootPistol");
+    // 0.25 s between shots is 12.5 steps of 0.02 s: every 13th step.
+    ASSERT_GE(held.shotFrames.size(), 4u);
+    for (std::size_t i = 1; i < held.shotFrames.size(); ++i) EXPECT_EQ(held.shotFrames[i] - held.shotFrames[i - 1], 13) << i;
+    EXPECT_TRUE(held.everyShotInState);
+    const int shots = static_cast<int>(held.shotFrames.size());
+    EXPECT_FLOAT_EQ(dummy->Health.Current, health - 20.0f * static_cast<float>(shots));
+    EXPECT_EQ(AmmoText()->text(), std::to_string(12 - shots) + " / 30");
+    EXPECT_TRUE(InState("NotShooting"));
+    // Released, the request stays but nothing fires.
+    Frames(40);
+    EXPECT_FLOAT_EQ(dummy->Health.Current, health - 20.0f * static_cast<float>(shots));
+    EXPECT_EQ(dummy->LastHitOwner.get(), body);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
+TEST_F(GameSceneWeapons, TheEmptyGunReloadsFromTheSharedReserveWhichASecondGunOfItsKindSees) {
+    Game::Damage::HitEntity* dummy = RangeDummy("Dummy2");
+    AimAt(Chest(dummy));
+    const Held held = HoldFire(13 * 12, "ShootPistol");
+    EXPECT_EQ(held.shotFrames.size(), 12u);
+    // Empty: the next state query starts the reload, which the animator shows.
+    Frame();
+    EXPECT_TRUE(CurrentGun()->IsRecharging);
+    Frame();
+    EXPECT_TRUE(InState("Recharge"));
+    EXPECT_EQ(AmmoText()->text(), "0 / 30");
+    Frames(60);  // 1.2 s
+    EXPECT_FALSE(CurrentGun()->IsRecharging);
+    EXPECT_EQ(AmmoText()->text(), "12 / 18");
+    EXPECT_EQ(Container(AmmoTypes::mm9)->AmmoCount(), 18);
+    EXPECT_EQ(Game::Shop::ShopManager::GetBIValue(W::Rounds9mmItem, false), 18);  // saved with the reload
+    Frames(2);
+    EXPECT_TRUE(InState("NotShooting"));
+
+    // A second pistol in the universal slot: the holder stays on its slot; chosen, it shows the
+    // same reserve, and its shots and reload draw from it.
+    auto* glock = dynamic_cast<Game::Items::GameItemWeapon*>(Game::Items::ItemsManager::Instance()->GetItem(W::GlockItem));
+    ASSERT_NE(glock, nullptr);
+    EXPECT_EQ(holder->EquipWeapon(glock, W::UniversalSlot), W::ShotgunItem);
+    EXPECT_EQ(holder->currentSlotIndex, W::AdditionalSlot);
+    RangedWeapon* first = CurrentGun();
+    holder->ChooseSlot(W::UniversalSlot);
+    RangedWeapon* second = CurrentGun();
+    ASSERT_NE(second, first);
+    EXPECT_FALSE(first->gameObject()->activeSelf());
+    EXPECT_EQ(second->AmmoContainer.get(), first->AmmoContainer.get());
+    EXPECT_EQ(AmmoText()->text(), "12 / 18");
+    second->ammoInCartridgeCount = 2;
+    second->RechargeFinish();
+    EXPECT_EQ(AmmoText()->text(), "12 / 8");
+    holder->ChooseSlot(W::AdditionalSlot);
+    EXPECT_EQ(AmmoText()->text(), "12 / 8");
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
+}  // namespace
+}  // namespace weapons_test

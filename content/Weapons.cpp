@@ -323,6 +323,8 @@ void BuildDummy(engine::Transform* range, const W::Dummy& d, const Vector3& at) 
             hitBox->RerouteEntity = entity;
             hitBox->DamageCounter = counter;
             hitBox->Faction = entity->Faction;
+            // Aimed at, a part is aimed at its own middle.
+            hitBox->SetNpcShootVectorOffset(Vector3(0));
         };
         box("Head", {0, 1.7f, 0}, {0.32f, 0.32f, 0.32f}, W::HeadDamageCounter, Shape::Sphere);
         box("Legs", {0, 0.4f, 0}, {0.45f, 0.8f, 0.3f}, W::LegDamageCounter, Shape::Cube);

@@ -3,6 +3,7 @@
 // fires through the animator's shooting state at its own rate, the ammunition text counts down,
 // the empty gun reloads from the shared reserve, which a second gun of the same kind sees too.
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,98 @@ TEST_F(GameSceneWeapons, TheEmptyGunReloadsFromTheSharedReserveWhichASecondGunOf
     holder->ChooseSlot(W::AdditionalSlot);
     EXPECT_EQ(AmmoText()->text(), "12 / 8");
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
+// Every kind of gun in the player's hands: its state, its rate, what a shot does to the dummy and
+// what it costs.
+TEST_F(GameSceneWeapons, EveryGunFiresInTheGameAtItsRateAndCost) {
+    const struct {
+        const char* name;
+        int slot;
+        int item;  // equipped first when not 0
+        const char* state;
+        int frames;          // fire held
+        int gap;             // steps between shots
+        int spinUp;          // steps before the first shot at least
+        float damagePerHit;  // each pellet's
+        bool textShown;
+    } guns[] = {
+        {"Ak74", W::MainSlot, 0, "ShootRifle", 40, 5, 0, 25, true},
+        {"Shotgun", W::UniversalSlot, 0, "ShootShotgun", 100, 40, 0, 12, true},
+        // Held, the minigun spins up on the holder's queries (two a step while fire is held).
+        {"Minigun", W::HeavySlot, 0, "ShootMinigun", 150, 3, 10, 15, true},
+        {"Blaster", W::AdditionalSlot, W::BlasterItem, "ShootLaser", 60, 18, 0, 30, false},
+        {"Lasergun", W::MainSlot, W::LasergunItem, "ShootLaser", 60, 25, 0, 40, true},
+    };
+    Game::Damage::HitEntity* dummy = RangeDummy("Dummy1");
+    dummy->Health = Game::Stats::CharacterStat("Health", 100000, 0);
+    dummy->Health.Setup();
+    for (const auto& g : guns) {
+        SCOPED_TRACE(g.name);
+        if (g.item) {
+            auto* item = dynamic_cast<Game::Items::GameItemWeapon*>(Game::Items::ItemsManager::Instance()->GetItem(g.item));
+            ASSERT_NE(item, nullptr);
+            holder->EquipWeapon(item, g.slot);
+        }
+        holder->ChooseSlot(g.slot);
+        ASSERT_NE(CurrentGun(), nullptr);
+        ASSERT_EQ(CurrentGun()->Name, g.name);
+        EXPECT_EQ(AmmoText()->enabled(), g.textShown);
+        body->stats.stamina.Current = body->stats.stamina.Max;
+        Frames(60);  // a big gun shows itself again, the minigun spins down
+        AimAt(Chest(dummy));
+        const float health = dummy->Health.Current;
+        const float stamina = body->stats.stamina.Current;
+        const Held held = HoldFire(g.frames, g.state);
+        ASSERT_GE(held.shotFrames.size(), 2u);
+        EXPECT_GE(held.shotFrames.front(), g.spinUp);
+        for (std::size_t i = 1; i < held.shotFrames.size(); ++i) EXPECT_EQ(held.shotFrames[i] - held.shotFrames[i - 1], g.gap) << i;
+        EXPECT_TRUE(held.everyShotInState);
+        const float lost = health - dummy->Health.Current;
+        const float hits = lost / g.damagePerHit;
+        EXPECT_FLOAT_EQ(hits, std::round(hits)) << lost;
+        const auto shots = static_cast<float>(held.shotFrames.size());
+        // Scattered shots miss a body 17 m away now and then; the shotgun lands several of the
+        // eight pellets of a shot.
+        const float pellets = std::string(g.name) == "Shotgun" ? 8.0f : 1.0f;
+        EXPECT_GT(hits, shots * (pellets > 1 ? 1.0f : 0.5f));
+        EXPECT_LE(hits, shots * pellets);
+        if (CurrentGun()->ScatterAngle == 0) {
+            EXPECT_FLOAT_EQ(hits, shots);
+        }
+        // The stamina guns pay their shots with it (it regenerates a little meanwhile).
+        const float cost = std::string(g.name) == "Blaster" ? 10.0f : std::string(g.name) == "Lasergun" ? 5.0f : 0.0f;
+        if (cost > 0) {
+            EXPECT_NEAR(stamina - body->stats.stamina.Current, cost * shots, 3);
+        }
+        if (std::string(g.name) == "Lasergun") {
+            EXPECT_EQ(AmmoText()->text(), std::to_string(static_cast<int>(body->stats.stamina.Current / 5)));
+        }
+    }
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    EXPECT_EQ(log.Count(LogLevel::Exception), 0);
+}
+
+TEST_F(GameSceneWeapons, TheHitBoxesOfADummyForwardWhatTheyTakeScaled) {
+    Game::Damage::HitEntity* dummy = RangeDummy("DummyWithHitBoxes");
+    const struct {
+        const char* part;
+        Vector3 at;
+        float perShot;
+    } parts[] = {{"head", {0, 1.7f, 0}, 20 * W::HeadDamageCounter},
+                 {"trunk", {0, 1.15f, 0}, 20},
+                 {"legs", {0, 0.5f, 0}, 20 * W::LegDamageCounter}};
+    // Every shot where the crosshair's home is: no scatter, no auto-aim pulling it onto a part.
+    CurrentGun()->ScatterAngle = 0;
+    Game::TargetManager::Instance()->ChangeAutoAim(false);
+    for (const auto& p : parts) {
+        SCOPED_TRACE(p.part);
+        AimAt(dummy->transform()->position() + p.at);
+        const float health = dummy->Health.Current;
+        const Held held = HoldFire(2, "ShootPistol");
+        ASSERT_EQ(held.shotFrames.size(), 1u);
+        EXPECT_FLOAT_EQ(health - dummy->Health.Current, p.perShot);
+    }
 }
 
 }  // namespace

@@ -246,6 +246,8 @@ void BuildCatalogue(GameObject& root, Game::Players::Player& player, engine::Tra
         auto* item = c.Item<GameItemAmmo>(ammo, rounds[i].name, 201 + static_cast<int>(i), rounds[i].price, i == 2);
         if (!firstRounds) firstRounds = item;
         item->AmmoType = rounds[i].type;
+        // Bought, the rounds go into their container at once.
+        item->ShopVariables.InstantEquip = true;
         item->ShopVariables.PerStackAmount = rounds[i].stack;
         item->ShopVariables.MaxAmount = rounds[i].max;
     }

@@ -1,6 +1,8 @@
 #include "game/economy/StuffManager.h"
 
 #include "game/economy/GameItem.h"
+#include "game/economy/PlayerStoreProfile.h"
+#include "game/weapons/AmmoManager.h"
 
 namespace Game {
 namespace Shop {
@@ -14,6 +16,21 @@ bool StuffManager::CanEquipInstantly(const Items::GameItem* item, bool onBuy) {
         case Items::ItemsTypes::Weapon: return onBuy;
         default: return false;
     }
+}
+
+void StuffManager::EquipItem(Items::GameItem* item, bool) {
+    if (!item || item->Type != Items::ItemsTypes::PatronContainer) return;
+    ProceedPatronContainer(item);
+    PlayerStoreProfile::SaveLoadout();
+}
+
+void StuffManager::ProceedPatronContainer(Items::GameItem* item) {
+    auto* ammo = dynamic_cast<Items::GameItemAmmo*>(item);
+    if (!ammo) {
+        engine::Debug::LogWarning("Trying to proceed unknown item as ammo.");
+        return;
+    }
+    if (auto* manager = Weapons::AmmoManager::Instance()) manager->UpdateAmmo(ammo->AmmoType);
 }
 
 }  // namespace Shop

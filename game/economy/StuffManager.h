@@ -2,10 +2,10 @@
 // Equipping: turns an owned item into equipment according to its kind and answers whether an
 // item is equipped.
 //
-// Built so far: what the shop asks of it. Nothing is equipped yet: EquipItem does nothing,
-// AlredyEquiped says no, and only a weapon being bought counts as equipped at once (clothes,
-// accessories and vehicles too, as always); the loadout, the outfit and the power-up list come
-// with equipping.
+// Built so far: what the shop asks of it. Of the kinds, only ammunition is equipped (its
+// container reads its count again); AlredyEquiped says no, and only a weapon being bought counts
+// as equipped at once (clothes, accessories and vehicles too, as always); the outfit, the saved
+// weapons and the power-up list come with equipping.
 
 #include <vector>
 
@@ -30,7 +30,12 @@ public:
 
     // Loads and puts on the saved loadout.
     static void Init() {}
-    static void EquipItem(Items::GameItem*, bool) {}
+    // Ammunition: ProceedPatronContainer, then the loadout is stored. Every other kind: nothing
+    // yet.
+    static void EquipItem(Items::GameItem* item, bool equipOnly);
+    // The container of the item's ammunition kind reads its count again; another kind of item
+    // logs "Trying to proceed unknown item as ammo.".
+    static void ProceedPatronContainer(Items::GameItem* item);
     // Clothes, accessories and vehicles: true; a weapon: when it is being bought (a weapon set
     // with a free slot comes with the weapon slots); every other kind: false.
     static bool CanEquipInstantly(const Items::GameItem* item, bool onBuy);

@@ -23,10 +23,11 @@ public:
     bool Shooted() const { return shooted; }
 
 private:
-    // The animated body's holder, found on first use ("Can't find WeaponController").
+    // The animated body's holder, looked for once, on first use ("Can't find WeaponController").
     WeaponController* Controller(engine::Animator& animator);
 
     engine::Ptr<WeaponController> weaponController;
+    bool searched = false;
     bool shooted = false;
 };
 

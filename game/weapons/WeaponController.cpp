@@ -355,7 +355,8 @@ void WeaponController::UnEquipWeapon(int slotIndex) {
 // ---------------------------------------------------------------- the shooting state
 
 WeaponController* ShootingAssistant::Controller(engine::Animator& animator) {
-    if (!weaponController) {
+    if (!searched) {
+        searched = true;
         weaponController = animator.GetComponent<WeaponController>();
         if (!weaponController) engine::Debug::LogError("Can't find WeaponController");
     }

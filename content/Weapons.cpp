@@ -23,6 +23,7 @@
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
 #include "game/weapons/AmmoManager.h"
+#include "game/weapons/HitEffects.h"
 #include "game/weapons/ShootingAssistant.h"
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponManager.h"
@@ -250,10 +251,29 @@ void BuildShotPresentation() {
     manager->GunShotSfx = ShotGroup(*root, "GunShotSfx", {1, 0.85f, 0.4f, 1});
     manager->LaserShotSfx = ShotGroup(*root, "LaserShotSfx", {0.4f, 0.8f, 1, 1});
     manager->AlternativeLaserShotSfx = ShotGroup(*root, "AlternativeLaserShotSfx", {0.4f, 1, 0.5f, 1});
-    // A bright fleck racing along the shot.
+    // Bright flecks racing along the shot, a few metres apart.
     auto* trace = GameObject::Create("TraceSfx", root->transform());
-    Burst(*trace, "Trace", {1, 0.95f, 0.7f, 1}, 250, 0.12f, 0.06f, 0);
+    for (int i = 0; i < 4; ++i)
+        Burst(*trace, ("Trace" + std::to_string(i)).c_str(), {1, 0.95f, 0.7f, 1}, 120 + 30.0f * static_cast<float>(i), 0.15f,
+              0.12f, 0);
     trace->AddComponent<Game::Weapons::TraceSFX>();
+    // What a hit shows: blood on bodies, sparks on the rest (the hit entity picks).
+    auto* blood = GameObject::Create("BloodHitEffect", root->transform());
+    for (int i = 0; i < 6; ++i) {
+        auto* ps = Burst(*blood, ("Drop" + std::to_string(i)).c_str(), {0.6f, 0.05f, 0.05f, 1}, 2.5f, 0.4f, 0.1f, 0);
+        ps->shape.shapeType = engine::ParticleSystemShapeType::Sphere;
+        ps->shape.radius = 0.05f;
+        ps->main.gravityModifier = 1;
+    }
+    blood->AddComponent<Game::Weapons::BloodHitEffect>();
+    auto* sparks = GameObject::Create("SparksHitEffect", root->transform());
+    for (int i = 0; i < 6; ++i) {
+        auto* ps = Burst(*sparks, ("Spark" + std::to_string(i)).c_str(), {1, 0.85f, 0.4f, 1}, 5, 0.25f, 0.05f, 0);
+        ps->shape.shapeType = engine::ParticleSystemShapeType::Sphere;
+        ps->shape.radius = 0.02f;
+        ps->main.gravityModifier = 0.5f;
+    }
+    sparks->AddComponent<Game::Weapons::SparksHitEffect>();
 }
 
 // ---------------------------------------------------------------- the HUD

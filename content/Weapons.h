@@ -2,9 +2,10 @@
 // The weapons' content: the guns (templates made of primitives, each with its "Muzzle", its
 // synthesised shot and reload sounds and its icon), the player's weapon slots and the shooting
 // and reload states of the player's animator, and in the Game scene the ammunition manager, the
-// shot presentation (flash light, shot particles, traces), the ammunition text and the weapon
-// icon on the canvas "WeaponHud", the shooting range of dummies beside the player start, and the
-// guns the player starts with, given through the weapon holder's EquipWeapon as the loadout will.
+// shot presentation (flash light, shot particles, traces) and the hit effects (blood and sparks),
+// the ammunition text and the weapon icon on the canvas "WeaponHud", the shooting range of dummies
+// beside the player start, and the guns the player starts with, given through the weapon
+// holder's EquipWeapon as the loadout will.
 //
 // Guns (template: kind, slot kind, ammunition):
 //   "Glock"    pistol, Additional, mm9        "Shotgun"  shotgun (8 pellets), Main, cal12

@@ -112,6 +112,7 @@ void BuildGame(engine::Scene& scene) {
     BuildNpcs(playerStart);
     BuildGameHud();
     BuildAiming();
+    BuildWeaponDisplay(*player);
 }
 
 // The first-run benchmark returns to the menu when it is done.

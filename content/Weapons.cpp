@@ -278,33 +278,14 @@ void BuildShotPresentation() {
 
 // ---------------------------------------------------------------- the HUD
 
-engine::RectTransform* Element(const char* name, engine::Transform* parent, Vector2 anchor, Vector2 offset, Vector2 size) {
+// An element by its top-left corner, offset from the parent's top-left corner.
+engine::RectTransform* TopLeftElement(const char* name, engine::Transform* parent, Vector2 offset, Vector2 size) {
     auto* rt = GameObject::Create(name, parent)->AddComponent<engine::RectTransform>();
-    rt->SetAnchors(anchor, anchor);
-    rt->SetPivot({1, 0});
+    rt->SetAnchors({0, 1}, {0, 1});
+    rt->SetPivot({0, 1});
     rt->SetSizeDelta(size);
     rt->SetAnchoredPosition(offset);
     return rt;
-}
-
-void BuildHud(Game::Weapons::WeaponController& holder) {
-    auto* canvasObject = GameObject::Create(std::string(W::Canvas));
-    canvasObject->AddComponent<engine::RectTransform>();
-    canvasObject->AddComponent<engine::Canvas>()->SetSortingOrder(11);
-    engine::Transform* root = canvasObject->transform();
-    auto* back = Element("Back", root, {1, 0}, {-16, 16}, {300, 64})->gameObject()->AddComponent<engine::Image>();
-    back->SetColor({0.05f, 0.05f, 0.08f, 0.55f});
-    back->SetRaycastTarget(false);
-    auto* icon = Element("WeaponImage", root, {1, 0}, {-184, 24}, {96, 48})->gameObject()->AddComponent<engine::Image>();
-    icon->SetRaycastTarget(false);
-    icon->preserveAspect = true;
-    auto* text = Element("AmmoText", root, {1, 0}, {-24, 16}, {150, 64})->gameObject()->AddComponent<engine::Text>();
-    text->SetRaycastTarget(false);
-    text->SetFontSize(30);
-    text->alignment = engine::TextAnchor::MiddleRight;
-    text->SetEnabled(false);
-    holder.AmmoText = text;
-    holder.WeaponImage = icon;
 }
 
 // ---------------------------------------------------------------- the range
@@ -420,11 +401,38 @@ void BuildWeaponSlots(GameObject& body, Game::Weapons::WeaponController& holder)
     holder.AudioSource = body.GetComponent<engine::AudioSource>();
 }
 
+void BuildWeaponDisplay(Game::Players::Player& player) {
+    auto* holder = player.GetComponent<Game::Weapons::WeaponController>();
+    if (!holder) return;
+    engine::Transform* parent = nullptr;
+    if (GameObject* game = GameObject::Find(std::string(W::HudPanel))) {
+        parent = game->transform();
+    } else {
+        auto* canvasObject = GameObject::Create(std::string(W::Canvas));
+        canvasObject->AddComponent<engine::RectTransform>();
+        canvasObject->AddComponent<engine::Canvas>()->SetSortingOrder(11);
+        parent = canvasObject->transform();
+    }
+    // Under the health bar at the top left, clear of the touch controls.
+    auto* back = TopLeftElement("WeaponBack", parent, {20, -112}, {284, 56})->gameObject()->AddComponent<engine::Image>();
+    back->SetColor({0.05f, 0.05f, 0.08f, 0.55f});
+    back->SetRaycastTarget(false);
+    auto* icon = TopLeftElement("WeaponImage", parent, {28, -116}, {96, 48})->gameObject()->AddComponent<engine::Image>();
+    icon->SetRaycastTarget(false);
+    icon->preserveAspect = true;
+    auto* text = TopLeftElement("AmmoText", parent, {132, -112}, {164, 56})->gameObject()->AddComponent<engine::Text>();
+    text->SetRaycastTarget(false);
+    text->SetFontSize(30);
+    text->alignment = engine::TextAnchor::MiddleRight;
+    text->SetEnabled(false);
+    holder->AmmoText = text;
+    holder->WeaponImage = icon;
+}
+
 void BuildWeapons(const Vector3& playerStart, Game::Players::Player& player) {
     GameObject::Create("AmmoManager")->AddComponent<Game::Weapons::AmmoManager>();
     BuildShotPresentation();
     auto* holder = player.GetComponent<Game::Weapons::WeaponController>();
-    if (holder) BuildHud(*holder);
     auto* range = GameObject::Create(std::string(W::Range));
     for (const W::Dummy& d : W::Dummies) BuildDummy(range->transform(), d, playerStart + d.fromStart);
     // In the first frame: the catalogue and the body are up by then.

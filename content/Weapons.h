@@ -3,9 +3,9 @@
 // synthesised shot and reload sounds and its icon), the player's weapon slots and the shooting
 // and reload states of the player's animator, and in the Game scene the ammunition manager, the
 // shot presentation (flash light, shot particles, traces) and the hit effects (blood and sparks),
-// the ammunition text and the weapon icon on the canvas "WeaponHud", the shooting range of dummies
-// beside the player start, and the guns the player starts with, given through the weapon
-// holder's EquipWeapon as the loadout will.
+// the ammunition text and the weapon icon on the HUD, the shooting range of dummies beside the
+// player start, and the guns the player starts with, given through the weapon holder's
+// EquipWeapon as the loadout will.
 //
 // Guns (template: kind, slot kind, ammunition):
 //   "Glock"    pistol, Additional, mm9        "Shotgun"  shotgun (8 pellets), Main, cal12
@@ -59,10 +59,12 @@ inline constexpr StartWeapon StartWeapons[] = {{AdditionalSlot, GlockItem}, {Mai
 inline constexpr std::string_view ShootingLayer = "Shooting";
 inline constexpr std::string_view NotShootingState = "NotShooting";
 inline constexpr std::string_view RechargeState = "Recharge";
-// Scene objects.
+// Scene objects: the display sits on the HUD's playing panel, or on a canvas of its own in a
+// scene without the HUD.
+inline constexpr std::string_view HudPanel = "UI/Canvas/Game";
+inline constexpr std::string_view AmmoText = "UI/Canvas/Game/AmmoText";
+inline constexpr std::string_view WeaponImage = "UI/Canvas/Game/WeaponImage";
 inline constexpr std::string_view Canvas = "WeaponHud";
-inline constexpr std::string_view AmmoText = "WeaponHud/AmmoText";
-inline constexpr std::string_view WeaponImage = "WeaponHud/WeaponImage";
 inline constexpr std::string_view Range = "ShootingRange";
 // The dummies (hit entities on "Character") from the player start: in the park to the left of
 // the sidewalk the body stands on; "DummyWithHitBoxes" has a head that doubles and legs that
@@ -90,8 +92,12 @@ void AddShootingStates(engine::AnimatorController& controller);
 void BuildWeaponSlots(engine::GameObject& body, Game::Weapons::WeaponController& holder);
 
 // The Game scene's weapon content around the player body (after the body, before the economy):
-// the ammunition manager, the shot presentation, the HUD texts (given to the body's holder), the
-// dummies, and the start guns, equipped in the first frame once the catalogue and the body are up.
+// the ammunition manager, the shot presentation, the dummies, and the start guns, equipped in the
+// first frame once the catalogue and the body are up.
 void BuildWeapons(const engine::Vector3& playerStart, Game::Players::Player& player);
+
+// The ammunition text and the weapon icon, given to the body's holder: on the HUD's playing
+// panel (built before), else on the canvas "WeaponHud".
+void BuildWeaponDisplay(Game::Players::Player& player);
 
 }  // namespace content

@@ -27,6 +27,7 @@
 #include "engine/ui/UISprite.h"
 #include "game/core/WeaponNameList.h"
 #include "game/damage/DamageType.h"
+#include "game/weapons/JointAmmoContainer.h"
 #include "game/weapons/WeaponEnums.h"
 
 namespace engine {
@@ -50,8 +51,6 @@ class Player;
 }
 
 namespace Weapons {
-
-class JointAmmoContainer;
 
 class Weapon : public engine::Behaviour {
 public:

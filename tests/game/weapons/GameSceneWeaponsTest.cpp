@@ -139,6 +139,7 @@ TEST_F(GameSceneWeapons, ThePlayerCarriesItsSlotsStartGunsAndTheirDisplay) {
 
 TEST_F(GameSceneWeapons, HoldingFireShootsTheDummyThroughTheShootingStateAtTheGunsRate) {
     Game::Damage::HitEntity* dummy = RangeDummy("Dummy1");
+    CurrentGun()->ScatterAngle = 0;  // each shot a hit, so the damage counts the shots
     AimAt(Chest(dummy));
     const float health = dummy->Health.Current;
     const Held held = HoldFire(60, "ShootPistol");

@@ -58,7 +58,7 @@ protected:
 TEST_F(Guns, TheStateQueryTakesTheFirstRuleThatApplies) {
     RangedWeapon* gun = Hold(W::Ak74);
     Game::Damage::HitEntity* friendInLine = Dummy("Friend", Vector3(50, 0, 50), Faction::Police);
-    Factions()->playerRelationsList.push_back({Faction::Police, 10});
+    Factions()->ChangePlayerRelations(Faction::Police, Game::Factions::Relations::Friendly);
     auto* container = gun->AmmoContainer.get();
     ASSERT_NE(container, nullptr);
     const struct {
@@ -102,8 +102,8 @@ TEST_F(Guns, TheStateQueryTakesTheFirstRuleThatApplies) {
 // Who counts as a friend on the line: the relation rule, the owner's own body never.
 TEST_F(Guns, TheFriendlyLineJudgesTheFirstBodyOnItByTheRelationRule) {
     RangedWeapon* gun = Hold(W::Ak74);
-    Factions()->playerRelationsList.push_back({Faction::Police, 10});
-    Factions()->playerRelationsList.push_back({Faction::Civilian, 0});
+    Factions()->ChangePlayerRelations(Faction::Police, Game::Factions::Relations::Friendly);
+    Factions()->ChangePlayerRelations(Faction::Civilian, Game::Factions::Relations::Neutral);
     const struct {
         const char* name;
         Faction faction;
@@ -193,7 +193,7 @@ TEST_F(Guns, AReloadMovesTheClampedRoundsAfterItsDelayOrAtOnceWhenTheGunIsPutAwa
 TEST_F(Guns, WhatFollowsEachPelletOfAShot) {
     RangedWeapon* gun = Hold(W::Ak74);
     gun->ScatterAngle = 0;
-    Factions()->playerRelationsList.push_back({Faction::Police, 10});
+    Factions()->ChangePlayerRelations(Faction::Police, Game::Factions::Relations::Friendly);
     int after = 0;
     gun->AfterAttackEvent.Add([&](Game::Weapons::Weapon*) { ++after; });
     holder->Attack();

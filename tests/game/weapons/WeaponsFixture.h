@@ -80,7 +80,7 @@ protected:
 
     // A 200 m floor on "Terrain" at y = 0, the pools and the event hub, the player body at the
     // origin facing +z with its crosshair, aiming and factions, the camera rig, the weapons'
-    // scene content around the origin, whatever `extra` adds, then the managers that bring the
+    // scene content around the origin (its display on a canvas of its own), whatever `extra` adds, then the managers that bring the
     // body up. Two frames let the body wake and the first-frame hooks run.
     void LoadYard(std::function<void()> extra = {}) {
         static std::function<void()> build;
@@ -95,6 +95,7 @@ protected:
             Game::Players::Player* player = content::BuildPlayer(Vector3(0), 0);
             content::BuildCameraRig(Vector3(0), player->transform());
             content::BuildWeapons(Vector3(0), *player);
+            content::BuildWeaponDisplay(*player);
             if (extra) extra();
             content::BuildPlayerManagers(Vector3(0), 0);
         };

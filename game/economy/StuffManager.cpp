@@ -18,6 +18,8 @@ bool StuffManager::CanEquipInstantly(const Items::GameItem* item, bool onBuy) {
     }
 }
 
+void StuffManager::Init() { PlayerStoreProfile::LoadLoadout(); }
+
 void StuffManager::EquipItem(Items::GameItem* item, bool) {
     if (!item || item->Type != Items::ItemsTypes::PatronContainer) return;
     ProceedPatronContainer(item);

@@ -28,8 +28,8 @@ public:
     // The registered manager, else the first in the loaded scenes, else null.
     static StuffManager* Instance() { return instance.Get(); }
 
-    // Loads and puts on the saved loadout.
-    static void Init() {}
+    // Loads the saved loadout (putting it on comes with equipping).
+    static void Init();
     // Ammunition: ProceedPatronContainer, then the loadout is stored. Every other kind: nothing
     // yet.
     static void EquipItem(Items::GameItem* item, bool equipOnly);

@@ -105,10 +105,13 @@ void RangedWeapon::Init() {
     }
     // The player's container before the refill, so an empty cartridge is filled from the shared
     // reserve and not from the gun's own.
+    // Anyone else keeps its own reserve (a pooled gun may have been the player's before); a scene
+    // without an ammunition manager leaves the player's gun the container it was given.
     player = dynamic_cast<Players::Player*>(WeaponOwner.get());
-    AmmoContainer.reset();
-    if (player)
-        if (auto* ammo = AmmoManager::Instance()) AmmoContainer = ammo->GetContainer(AmmoType);
+    if (!player)
+        AmmoContainer.reset();
+    else if (auto* ammo = AmmoManager::Instance())
+        AmmoContainer = ammo->GetContainer(AmmoType);
     if (ammoInCartridgeCount <= 0) RechargeFinish();
 }
 

@@ -315,6 +315,21 @@ void WeaponController::UpdateWeaponSlotPlaceholder(int slotIndex) {
     t->SetLocalScale(engine::Vector3(1));
     weapon->gameObject()->SetActive(false);
     slot.WeaponInstance = weapon;
+    // Whoever sends it back to its pool, the holder lets go of it first.
+    const engine::Ptr<WeaponController> self(this);
+    const engine::Ptr<Weapon> taken(weapon);
+    pools->AddBeforeReturnEvent(weapon->gameObject(),
+                                PoolManager::PoolEvent::Bound(this, [self, taken, slotIndex](engine::GameObject*) {
+                                    WeaponController* holder = self.get();
+                                    Weapon* w = taken.get();
+                                    if (!holder || !w) return;
+                                    holder->Unbind(w);
+                                    if (holder->currentWeapon.get() == w) holder->currentWeapon.reset();
+                                    auto& slots = holder->WeaponSet.Slots;
+                                    if (slotIndex < static_cast<int>(slots.size()) &&
+                                        slots[static_cast<std::size_t>(slotIndex)].WeaponInstance.get() == w)
+                                        slots[static_cast<std::size_t>(slotIndex)].WeaponInstance.reset();
+                                }));
 }
 
 int WeaponController::EquipWeapon(Items::GameItemWeapon* weaponItem, int slotIndex, bool temporary) {

@@ -252,8 +252,10 @@ TEST_F(HudSceneTest, HostMessagesReachTheReceiverAcrossSceneLoads) {
     Frame();
     EXPECT_EQ(rewards, 1);
     EXPECT_EQ(engine::Prefs::GetInt("budan123"), 1);
+    // (A fresh store holds no loadout; the shop's start-up says so.)
     EXPECT_EQ(log.Texts(LogLevel::Warning),
-              (Strings{"RewardNode: budan order number is not 1 to 64 ASCII digits; ignored",
+              (Strings{"Cant find saved loadout. Creating new one.",
+                       "RewardNode: budan order number is not 1 to 64 ASCII digits; ignored",
                        "No component of 'RewardNode' takes the message 'refund'"}));
 
     engine::SceneManager::LoadScene("Menu");

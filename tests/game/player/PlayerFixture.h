@@ -15,6 +15,7 @@
 #include "content/Content.h"
 #include "content/PlayerBody.h"
 #include "content/Tables.h"
+#include "content/Weapons.h"
 #include "engine/animation/Animator.h"
 #include "engine/input/DevFeeder.h"
 #include "engine/input/Input.h"
@@ -68,7 +69,8 @@ protected:
 
     // A scene with a 200 m floor on "Terrain" at y = 0, the pools and the event hub, the
     // player's canvas with the target manager, the body at the origin facing +z, the camera rig
-    // following it, and whatever `extra` adds before the managers that bring the body up.
+    // following it, the weapon holder's ammunition display, and whatever `extra` adds before the
+    // managers that bring the body up.
     void LoadYard(std::function<void()> extra = {}) {
         static std::function<void()> build;
         build = [extra] {
@@ -82,6 +84,7 @@ protected:
             Game::Players::Player* player = content::BuildPlayer(Vector3(0), 0);
             content::BuildAiming();
             content::BuildCameraRig(Vector3(0), player->transform());
+            content::BuildWeaponDisplay(*player);  // the ammunition text the weapon holder expects
             if (extra) extra();
             content::BuildPlayerManagers(Vector3(0), 0);
         };

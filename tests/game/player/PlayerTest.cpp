@@ -90,8 +90,9 @@ TEST_F(PlayerBodyTest, TheManagerBringsTheSceneBodyUp) {
     // The locomotion, the weapon holder, the body and the sensor, each brought up.
     EXPECT_EQ(Game::Players::AnimationController::instance(), locomotion);
     EXPECT_TRUE(locomotion->IsPlayer());
-    ASSERT_NE(body->WeaponController()->CurrentWeapon(), nullptr);
-    EXPECT_EQ(body->WeaponController()->CurrentWeapon()->Name, "Fists");
+    // The fists are current; until the melee weapons come their slot holds no weapon.
+    EXPECT_EQ(body->WeaponController()->CurrentWeapon(), nullptr);
+    EXPECT_EQ(body->WeaponController()->currentSlotIndex, 0);
     EXPECT_EQ(body->WeaponController()->Owner.get(), body);
     EXPECT_EQ(Game::Entities::EntityManager::Instance().Player(), body);
     EXPECT_FLOAT_EQ(body->Health.Max, 100);  // the Health stat at level 0
@@ -158,11 +159,14 @@ TEST_F(PlayerBodyTest, MoveStatesSelectTheirCameraConfigModes) {
     Frames(2);
     EXPECT_EQ(body->state, MoveState::Default);
     EXPECT_EQ(ConfigMode(), "Default");
-    // With the fists a punch aims too: "MeleeAim".
-    body->WeaponController()->ActivateFists();
-    auto* fists = dynamic_cast<Game::Weapons::MeleeWeapon*>(body->WeaponController()->CurrentWeapon());
-    ASSERT_NE(fists, nullptr);
+    // With a melee weapon a punch aims too: "MeleeAim". (The fists slot holds no weapon until the
+    // melee weapons come, so the test gives the hand one.)
+    auto* fists = body->transform()
+                      ->Find("metarig/hips/spine/chest/shoulder.R/upper_arm.R/forearm.R/hand.R/WeaponsPlaceholder/Fists")
+                      ->gameObject()
+                      ->AddComponent<Game::Weapons::MeleeWeapon>();
     fists->MeleeAnimations = {{Game::Weapons::MeleeAttackState::PunchLeft1, 0.5f}};
+    body->WeaponController()->SetCurrentWeapon(fists);
     Press("Fire");
     Frames(2);
     EXPECT_EQ(body->state, MoveState::Aim);

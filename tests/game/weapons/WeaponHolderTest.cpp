@@ -159,6 +159,23 @@ TEST_F(WeaponHolder, EquippingStoresTheSlotsKeyAndReturnsTheItemBefore) {
     EXPECT_EQ(holder->CurrentWeapon(), nullptr);  // back on the fists, which hold no weapon
 }
 
+// A slot's instance sent back to its pool by anyone else: the holder lets go of it.
+TEST_F(WeaponHolder, AnInstanceReturnedToItsPoolLeavesTheSlot) {
+    holder->EquipWeapon(ak74, W::MainSlot);
+    holder->ChooseSlot(W::MainSlot);
+    Weapon* rifle = InSlot(W::MainSlot);
+    ASSERT_TRUE(Game::PoolManager::Instance()->ReturnToPool(rifle->gameObject()));
+    EXPECT_EQ(InSlot(W::MainSlot), nullptr);
+    EXPECT_EQ(holder->CurrentWeapon(), nullptr);
+    EXPECT_FALSE(Bound(rifle));
+    // Taken again by someone else, it is not the holder's.
+    auto* again = Game::PoolManager::Instance()->GetFromPool<Weapon>(*Templates::Find(W::Ak74));
+    EXPECT_EQ(again, rifle);
+    EXPECT_FALSE(Bound(again));
+    holder->EquipWeapon(shotgun, W::MainSlot);
+    EXPECT_EQ(InSlot(W::MainSlot)->Name, "Shotgun");
+}
+
 // Refused: a locked set, an index outside the slots (a failed slot search passes -1) and no
 // item. Nothing changes: no slot, no key, no stored text.
 TEST_F(WeaponHolder, ARefusedEquipReturnsMinusOneAndChangesNothing) {

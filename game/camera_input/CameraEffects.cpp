@@ -175,6 +175,14 @@ void Fall::OnUpdate() {
 }
 
 void FireKick::OnPlay() {
+    // Played again before it is back (a gun firing faster than the kick's length), it first takes
+    // its own offset back; otherwise each shot would leave its angle behind and the view would
+    // climb for as long as the gun fires.
+    if (diff != 0)
+        if (engine::Transform* cam = CameraOf(*this)) {
+            const Vector3 euler = Quat::EulerAngles(cam->rotation());
+            cam->SetRotation(Quat::Euler(euler.x - diff, euler.y, euler.z));
+        }
     diff = 0;
     KickTime = engine::Mathf::Clamp(KickTime, 0.0f, Length);
 }

@@ -138,6 +138,20 @@ TEST_F(CameraEffectsTest, AKickStartsAtItsFullAngleWithoutKickTimeAndEasesBack) 
     EXPECT_NEAR(Pitch(), 0, 0.01f);
 }
 
+// A gun firing faster than the kick lasts plays it again mid-way: the view stays kicked by at most
+// one angle and comes back when the firing stops.
+TEST_F(CameraEffectsTest, AKickPlayedAgainBeforeItIsBackLeavesNothingBehind) {
+    auto* kick = effects()->Create<Game::FireKick>();
+    kick->Length = 1, kick->KickTime = 0, kick->KickAngle = 2;
+    for (int shot = 0; shot < 40; ++shot) {
+        kick->Play();
+        Frames(3);
+        EXPECT_GT(Pitch(), -2.01f) << shot;
+    }
+    Frames(60);
+    EXPECT_NEAR(Pitch(), 0, 0.01f);
+}
+
 TEST_F(CameraEffectsTest, AtAZeroStepNoEffectAdvancesOrMovesTheCamera) {
     auto* fall = effects()->Create<Game::Fall>();
     fall->ImpactVelocity = 15;

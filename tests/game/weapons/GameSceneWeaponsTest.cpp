@@ -238,7 +238,10 @@ TEST_F(GameSceneWeapons, EveryGunFiresInTheGameAtItsRateAndCost) {
         AimAt(Chest(dummy));
         const float health = dummy->Health.Current;
         const float stamina = body->stats.stamina.Current;
+        const Vector3 aimed = CrosshairRay().direction;
         const Held held = HoldFire(g.frames, g.state);
+        // Each shot kicks the view up a little; it never climbs away, and settles back.
+        EXPECT_LT(Vec3::Angle(aimed, CrosshairRay().direction), 3.0f);
         ASSERT_GE(held.shotFrames.size(), 2u);
         EXPECT_GE(held.shotFrames.front(), g.spinUp);
         for (std::size_t i = 1; i < held.shotFrames.size(); ++i) EXPECT_EQ(held.shotFrames[i] - held.shotFrames[i - 1], g.gap) << i;

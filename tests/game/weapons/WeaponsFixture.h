@@ -93,6 +93,7 @@ protected:
             GameObject::Create("PoolManager")->AddComponent<Game::PoolManager>();
             GameObject::Create("GameEventManager")->AddComponent<Game::Missions::GameEventManager>();
             Game::Players::Player* player = content::BuildPlayer(Vector3(0), 0);
+            content::BuildAiming();
             content::BuildCameraRig(Vector3(0), player->transform());
             content::BuildWeapons(Vector3(0), *player);
             content::BuildWeaponDisplay(*player);

@@ -188,6 +188,9 @@ void PhysicsWorld::CollectContacts() {
         const btCollisionObject* o1 = m->getBody1();
         // All asleep: the pair stays as it was, without events.
         if (!o0->isActive() && !o1->isActive()) continue;
+        // A continuous body's contact made ahead of its touch: it touched in this step when the
+        // solver had to push on it (its distance is still the one before the step).
+        const bool predictive = world->HasPredictive() && world->IsPredictive(m);
         ColliderState *last0 = nullptr, *last1 = nullptr;
         std::uint32_t index = NoPair;
         bool whole0, whole1;
@@ -200,7 +203,12 @@ void PhysicsWorld::CollectContacts() {
             if (!c0 || !c1 || c0 == c1) continue;
             bool trigger = c0->trigger || c1->trigger;
             float distance = pt.getDistance();
-            if (trigger ? distance > 0 : distance > ContactOffset) continue;
+            if (predictive) {
+                if (trigger || pt.getAppliedImpulse() <= 0) continue;
+                distance = 0;
+            } else if (trigger ? distance > 0 : distance > ContactOffset) {
+                continue;
+            }
             if (c0 != last0 || c1 != last1) {
                 bool fresh;
                 index = FindOrAddPair(c0, c1, trigger, fresh);

@@ -134,6 +134,33 @@ void DynamicsWorld::performDiscreteCollisionDetection() {
     owner_.FilterContacts();
 }
 
+void DynamicsWorld::integrateTransforms(btScalar timeStep) {
+    owner_.filter.sweeping = true;
+    btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+    owner_.filter.sweeping = false;
+}
+
+void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
+    owner_.filter.sweeping = true;
+    btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+    owner_.filter.sweeping = false;
+}
+
+bool DynamicsWorld::IsPredictive(const btPersistentManifold* m) const {
+    for (int i = 0; i < m_predictiveManifolds.size(); ++i)
+        if (m_predictiveManifolds[i] == m) return true;
+    return false;
+}
+
+namespace {
+
+int LayerOf(const ObjectRef& r) {
+    if (r.collider) return r.collider->layer();
+    return r.body ? r.body->rb->gameObject()->layer() : 0;
+}
+
+}  // namespace
+
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
     if ((p0->m_collisionFilterGroup & p1->m_collisionFilterMask) == 0 ||
         (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) == 0)
@@ -150,6 +177,7 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
     }
     bool t0 = r0->collider && r0->collider->trigger;
     bool t1 = r1->collider && r1->collider->trigger;
+    if (sweeping && !LayersCollide(LayerOf(*r0), LayerOf(*r1))) return false;
     if (t0 || t1) return r0->body || r1->body;
     return (r0->body && r0->body->dynamic()) || (r1->body && r1->body->dynamic());
 }
@@ -885,6 +913,19 @@ void PhysicsWorld::RebuildBody(BodyState& b) {
     b.body->setDeactivationTime(0);
     ApplyFactors(b);
     b.body->updateInertiaTensor();
+    // A continuous body is swept once a step takes it farther than its smallest half extent.
+    b.continuous = rb.collisionDetectionMode_ == CollisionDetectionMode::Continuous && !b.kinematic;
+    if (b.continuous) {
+        btVector3 lo, hi;
+        bodyShape->getAabb(btTransform::getIdentity(), lo, hi);
+        const btVector3 half = (hi - lo) * 0.5f;
+        const btScalar radius = std::max<btScalar>(std::min({half.x(), half.y(), half.z()}), 0.001f);
+        b.body->setCcdMotionThreshold(radius);
+        b.body->setCcdSweptSphereRadius(radius);
+    } else {
+        b.body->setCcdMotionThreshold(0);
+        b.body->setCcdSweptSphereRadius(0);
+    }
     world->addRigidBody(b.body.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
     b.inWorld = true;
     b.synced = pose;

@@ -76,6 +76,12 @@ void Rigidbody::SetDetectCollisions(bool on) {
     if (auto* w = Sim(state_)) w->BodyStructureChanged(*this);
 }
 
+void Rigidbody::SetCollisionDetectionMode(CollisionDetectionMode mode) {
+    if (collisionDetectionMode_ == mode) return;
+    collisionDetectionMode_ = mode;
+    if (auto* w = Sim(state_)) w->BodyStructureChanged(*this);
+}
+
 Vector3 Rigidbody::velocity() const {
     if (state_ && state_->body) return ToGlm(state_->body->getLinearVelocity());
     return velocity_;

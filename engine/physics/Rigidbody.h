@@ -53,6 +53,14 @@ constexpr bool HasFlag(RigidbodyConstraints set, RigidbodyConstraints flag) {
 // Stored for game code that reads it back; the simulation does not interpolate.
 enum class RigidbodyInterpolation { None = 0, Interpolate = 1, Extrapolate = 2 };
 
+// Discrete: contacts are found where the body stands after each step, so a body that moves more
+// than its own size in one step can pass through a thin wall or a person. Continuous: such a
+// step is swept from where the body stood, the body stops at its first touch and the touch is
+// reported in that step. The sweep is a sphere of the body's smallest half extent; it needs a
+// body of one convex collider centred on its centre of mass (a projectile's sphere or capsule),
+// and other bodies move as with Discrete. Kinematic bodies are never swept.
+enum class CollisionDetectionMode { Discrete = 0, Continuous = 1 };
+
 class Rigidbody : public Component {
 public:
     Rigidbody();
@@ -74,6 +82,8 @@ public:
     void SetDetectCollisions(bool on);
     RigidbodyInterpolation interpolation() const { return interpolation_; }
     void SetInterpolation(RigidbodyInterpolation i) { interpolation_ = i; }
+    CollisionDetectionMode collisionDetectionMode() const { return collisionDetectionMode_; }
+    void SetCollisionDetectionMode(CollisionDetectionMode mode);
 
     // Velocity of the centre of mass (world).
     Vector3 velocity() const;
@@ -150,6 +160,7 @@ private:
     bool isKinematic_ = false;
     bool detectCollisions_ = true;
     RigidbodyInterpolation interpolation_ = RigidbodyInterpolation::None;
+    CollisionDetectionMode collisionDetectionMode_ = CollisionDetectionMode::Discrete;
     float maxAngularVelocity_ = 7.0f;
     RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
     bool customCenterOfMass_ = false;

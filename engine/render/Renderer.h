@@ -23,6 +23,12 @@ class Mesh;
 class Sprite;
 
 enum class ShadowCastingMode { Off = 0, On = 1, TwoSided = 2, ShadowsOnly = 3 };
+// How a renderer contributes to a motion-vector pass: by the camera's motion only, by its own
+// motion too, or not at all.
+enum class MotionVectorGenerationMode { Camera = 0, Object = 1, ForceNoMotion = 2 };
+// Whether a renderer is lit by baked light probes or reflected by reflection probes.
+enum class LightProbeUsage { Off = 0, BlendProbes = 1 };
+enum class ReflectionProbeUsage { Off = 0, BlendProbes = 1 };
 
 class Renderer : public Behaviour {
 public:
@@ -47,6 +53,10 @@ public:
     bool receiveShadows = true;
     int sortingOrder = 0;
     std::string sortingLayerName = "Default";
+    // Stored only: the backend draws no motion vectors and bakes no probes.
+    MotionVectorGenerationMode motionVectorGenerationMode = MotionVectorGenerationMode::Object;
+    LightProbeUsage lightProbeUsage = LightProbeUsage::BlendProbes;
+    ReflectionProbeUsage reflectionProbeUsage = ReflectionProbeUsage::BlendProbes;
 
     void OnEnable() override;
     void OnDisable() override;

@@ -235,6 +235,7 @@ struct BodyState {
     bool dirty = true;
     bool kinematic = false;
     bool detect = true;
+    bool continuous = false;  // swept each step (Continuous mode, dynamic)
     // One collider centred on the centre of mass: Bullet gets its shape without a compound
     // (much cheaper pairs); children[0] is that collider.
     bool direct = false;
@@ -295,6 +296,12 @@ public:
                   class PhysicsWorld& owner)
         : btDiscreteDynamicsWorld(d, b, s, c), owner_(owner) {}
     void performDiscreteCollisionDetection() override;
+    // Continuous bodies' sweeps run here: the pair filter then also reads the layers.
+    void integrateTransforms(btScalar timeStep) override;
+    void createPredictiveContacts(btScalar timeStep) override;
+    // Contacts made ahead of a continuous body's touch for this step's solver.
+    bool IsPredictive(const btPersistentManifold* m) const;
+    bool HasPredictive() const { return m_predictiveManifolds.size() > 0; }
 
 private:
     class PhysicsWorld& owner_;
@@ -302,6 +309,9 @@ private:
 
 struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+    // Inside a continuous body's sweep: pairs of layers that do not collide are left out too
+    // (contacts are filtered by layer later, a sweep's clamp is not).
+    bool sweeping = false;
 };
 
 // Query filtering shared by rays, sweeps, overlaps and wheels.

@@ -11,6 +11,7 @@
 #include "content/Economy.h"
 #include "content/Npcs.h"
 #include "content/Tables.h"
+#include "content/Vehicles.h"
 #include "content/Weapons.h"
 #include "content/Yard.h"
 #include "engine/animation/Animator.h"
@@ -62,10 +63,6 @@ void BuildController(AnimatorController& c) {
     c.AddInt(Names::Melee).AddInt(Names::MeleeWeaponType).AddInt(Names::RangedWeaponType);
     c.AddTrigger(Names::Reset).AddTrigger(Names::Die).AddTrigger(Names::ClimbLow).AddTrigger(Names::ClimbMedium)
         .AddTrigger(Names::ClimbHigh);
-    // Vehicle entry and exit.
-    c.AddTrigger(Names::GetIn).AddTrigger(Names::GetOut).AddTrigger(Names::StartInCar);
-    c.AddBool(Names::JumpOut).AddBool(Names::ForceGet).AddBool(Names::DeadInCar).AddBool(Names::CharacterLeftFromVehicle);
-    c.AddInt(Names::VehicleType);
     // The rope and flight.
     c.AddTrigger(Names::ShootRopeFly).AddTrigger(Names::ShootRopeDrag).AddTrigger(Names::RopeFail);
     c.AddBool(Names::Flying).AddBool(Names::Gliding).AddBool(Names::IsFlying);
@@ -131,6 +128,7 @@ void BuildController(AnimatorController& c) {
     base.AddAnyStateTransition("Swimming").If(Names::IsOnWater).IfNot(Names::Die).CanTransitionToSelf(false).Duration(0.3f);
     base.AddAnyStateTransition(Names::RopeDragState).If(Names::ShootRopeDrag).Duration(blend);
     base.AddAnyStateTransition(Names::FailState).If(Names::RopeFail).Duration(blend);
+    AddVehicleEntryAnimation(c, base);
 
     AddShootingStates(c);
 }
@@ -213,6 +211,8 @@ void BuildPlayerBody(GameObject& root) {
     body->Ragdoll = engine::Templates::Find(Npcs::PlayerRagdoll);
     body->RagdollWakeUper = engine::Templates::Find(Yard::WakeUpTemplate);
     body->BlockedLayerMask = statics | bigDynamic | character;
+    body->DriverStatusPrefab = engine::Templates::Find(VehicleTemplates::PlayerDriverStatus);
+    root.AddComponent<Game::Players::CharacterSource>();
     body->footsteps = Clips({"Footstep1", "Footstep2", "Footstep3", "Footstep4"});
     body->SwimSplashes = Clips({"SwimSplash1", "SwimSplash2"});
     body->FlySounds = Clips({"FlyLoop"});

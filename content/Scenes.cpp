@@ -111,6 +111,7 @@ void BuildGame(engine::Scene& scene) {
     BuildGameVehicles(playerStart);
     BuildNpcs(playerStart);
     BuildGameHud();
+    ConnectVehicleButtons();
     BuildAiming();
     BuildWeaponDisplay(*player);
 }

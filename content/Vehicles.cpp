@@ -1,5 +1,6 @@
 #include "content/Vehicles.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -13,11 +14,14 @@
 #include "engine/platform/Resources.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneAll.h"
+#include "engine/ui/UIAll.h"
 #include "content/world/CityLayout.h"
 #include "game/core/InGameLogManager.h"
 #include "game/core/PointSoundManager.h"
 #include "game/core/PoolManager.h"
+#include "game/core/SectorManager.h"
 #include "game/damage/SurfaceSensor.h"
+#include "game/player/AnimationController.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/ui/DangerIndicator.h"
 #include "game/ui/MiniMap.h"
@@ -150,21 +154,47 @@ void BuildDoorsController(engine::AnimatorController& c) {
     base.state("RightDoorOpen").AddTransition("Closed").ExitTime(1).Duration(0.1f);
 }
 
-// Takes the parked cars from the pool once the scene runs.
+// Parks a car from the pool on each spot whose sector is active, when the scene starts and
+// whenever sectors become active; a spot's car is its own until it goes back to the pool (driven
+// away or not).
 class ParkedCars : public engine::Behaviour {
 public:
     struct Spot {
         Vector3 position;
         float yaw;
+        engine::Ptr<GameObject> car;
     };
     std::vector<Spot> Spots;
 
 protected:
     void Start() override {
-        auto* pools = Game::PoolManager::Instance();
+        Fill({});
+        if (auto* sectors = Game::SectorManager::Registered())
+            sectors->AddOnActivateListener([this](const std::vector<int>& activated) { Fill(activated); }, this);
+    }
+
+private:
+    // Spots in an active sector or one of those just activated (the manager's set changes after
+    // its listeners ran).
+    void Fill(const std::vector<int>& activated) {
+        auto* pools = Game::PoolManager::Registered();
         const auto* car = engine::Templates::Find(ActorTemplates::Car);
-        if (!car) return;
-        for (const auto& spot : Spots) pools->GetFromPool(*car, spot.position, engine::Quat::Euler(0, spot.yaw, 0));
+        if (!pools || !car) return;
+        auto* sectors = Game::SectorManager::Registered();
+        for (std::size_t i = 0; i < Spots.size(); ++i) {
+            Spot& spot = Spots[i];
+            if (spot.car) continue;
+            if (sectors && !sectors->IsInActiveSector(spot.position) &&
+                std::find(activated.begin(), activated.end(), sectors->GetSector(spot.position)) == activated.end())
+                continue;
+            GameObject* parked = pools->GetFromPool(*car, spot.position, engine::Quat::Euler(0, spot.yaw, 0));
+            if (!parked) continue;
+            spot.car = parked;
+            engine::Ptr<ParkedCars> self(this);
+            pools->AddBeforeReturnEvent(parked, Game::PoolManager::PoolEvent([self, i](GameObject*) {
+                if (auto* spots = self.get(); spots && i < spots->Spots.size()) spots->Spots[i].car.reset();
+            }));
+        }
     }
 };
 
@@ -246,6 +276,61 @@ void MakeDrivableCar(GameObject& root, const CarParts& parts) {
         car->VehiclePoints.JumpOutPosition = point("JumpOutPosition");
         for (const char* name : {"EnterFromLeft", "EnterFromRight", "ForcedExit", "ForcedEnter", "DeadExit"})
             car->VehiclePoints.EnterFromPositions.emplace_back(point(name));
+    }
+}
+
+void AddVehicleEntryAnimation(engine::AnimatorController& c, engine::AnimatorLayer& base) {
+    namespace Names = Game::Players::AnimatorNames;
+    c.AddTrigger(Names::GetIn).AddTrigger(Names::GetOut).AddTrigger(Names::StartInCar);
+    c.AddBool(Names::JumpOut).AddBool(Names::ForceGet).AddBool(Names::DeadInCar).AddBool(Names::CharacterLeftFromVehicle);
+    c.AddInt(Names::VehicleType);
+    // In: the body turns into the seat, and partway through the seat blend takes over the bones;
+    // pulling a driver out first takes longer.
+    base.AddState("GetInVehicle").Clip("GetInVehicle", 1.4f).AddEvent(0.3f, "StartTweak");
+    base.AddState("ForceGetInVehicle").Clip("ForceGetInVehicle", 2.4f).AddEvent(0.55f, "StartTweak");
+    base.AddState("InVehicle").Clip("SitInVehicle", 2).Loop();
+    base.AddState("StartInVehicle").Clip("SitInVehicle", 2);
+    base.AddState("DeadInVehicle").Clip("DeadInVehicle", 2).Loop();
+    // Out: the get-in/out state starts with the clip; a jump leaves at once.
+    base.AddState("GetOutVehicle").Clip("GetOutOfVehicle", 1.4f).AddEvent(0, "ExitAnimStart");
+    base.AddState("JumpOutVehicle").Clip("JumpOutOfVehicle", 0.8f).AddEvent(0, "ExitAnimStart");
+
+    const float blend = 0.15f;
+    base.AddAnyStateTransition("GetInVehicle").If(Names::GetIn).IfNot(Names::ForceGet).CanTransitionToSelf(false).Duration(blend);
+    base.AddAnyStateTransition("ForceGetInVehicle").If(Names::GetIn).If(Names::ForceGet).CanTransitionToSelf(false).Duration(blend);
+    base.state("GetInVehicle").AddTransition("InVehicle").ExitTime(1).Duration(blend);
+    base.state("ForceGetInVehicle").AddTransition("InVehicle").ExitTime(1).Duration(blend);
+    base.AddAnyStateTransition("StartInVehicle").If(Names::StartInCar).CanTransitionToSelf(false).Duration(0);
+    base.state("StartInVehicle").AddTransition("DeadInVehicle").If(Names::DeadInCar).Duration(blend);
+    base.state("StartInVehicle").AddTransition("InVehicle").IfNot(Names::DeadInCar).Duration(blend);
+    base.AddAnyStateTransition("GetOutVehicle").If(Names::GetOut).IfNot(Names::JumpOut).CanTransitionToSelf(false).Duration(blend);
+    base.AddAnyStateTransition("JumpOutVehicle").If(Names::GetOut).If(Names::JumpOut).CanTransitionToSelf(false).Duration(0.05f);
+    base.state("GetOutVehicle").AddTransition(Names::GroundedState).ExitTime(1).Duration(blend);
+    base.state("JumpOutVehicle").AddTransition(Names::GroundedState).ExitTime(1).Duration(blend);
+}
+
+void ConnectVehicleButtons() {
+    auto* hub = Game::Players::PlayerInteractionsManager::Instance();
+    GameObject* controls = GameObject::Find("UI/Canvas/Game/Controls");
+    if (!hub || !controls) return;
+    engine::Ptr<Game::Players::PlayerInteractionsManager> target(hub);
+    for (const char* path : {"Character/OnGroundControls/GetInButton", "OnFoot/GetInButton"}) {
+        engine::Transform* in = controls->transform()->Find(path);
+        auto* button = in ? in->GetComponent<engine::Button>() : nullptr;
+        if (!button) continue;
+        if (!hub->GetInVehicleButton) hub->GetInVehicleButton = in->gameObject();
+        button->onClick.Add([target] {
+            if (auto* h = target.get()) h->GetIntoVehicle();
+        });
+    }
+    for (const char* panel : {"Car", "Moto", "Bike", "Tank", "Copter", "Mech"}) {
+        engine::Transform* out = controls->transform()->Find(std::string(panel) + "/GetOutButton");
+        auto* button = out ? out->GetComponent<engine::Button>() : nullptr;
+        if (!button) continue;
+        if (std::string_view(panel) == "Car") hub->GetOutVehicleButton = out->gameObject();
+        button->onClick.Add([target] {
+            if (auto* h = target.get()) h->GetOutFromVehicle(false);
+        });
     }
 }
 

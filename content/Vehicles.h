@@ -9,6 +9,8 @@
 #include "engine/base/Math.h"
 
 namespace engine {
+class AnimatorController;
+class AnimatorLayer;
 class GameObject;
 }
 
@@ -37,6 +39,17 @@ struct CarParts {
 void MakeDrivableCar(engine::GameObject& root, const CarParts& parts);
 
 void RegisterVehicleTemplates();
+
+// The player's animator part for vehicles, on the base layer of its controller: the get-in/out
+// parameters and the states "GetInVehicle" and "ForceGetInVehicle" (their StartTweak event starts
+// the seat blend), "InVehicle", "StartInVehicle", "DeadInVehicle", "GetOutVehicle" and
+// "JumpOutVehicle", entered from any state by the "GetIn", "GetOut" and "StartInCar" triggers.
+void AddVehicleEntryAnimation(engine::AnimatorController& controller, engine::AnimatorLayer& base);
+
+// Hands the HUD's get-in button (the on-foot controls') and the car panel's get-out button to the
+// vehicle hub and makes every vehicle panel's get-out button leave the vehicle. Runs after the
+// HUD is built.
+void ConnectVehicleButtons();
 
 // The Game scene's drivable vehicles and their hub: cars parked beside the player start and by
 // the water (taken from the pool when the scene starts), the vehicle-entry hub, the point

@@ -23,10 +23,14 @@
 #include "engine/scene/SceneAll.h"
 #include "game/damage/Human.h"
 #include "game/damage/SurfaceSensor.h"
+#include "game/vehicles/VehicleType.h"
 
 namespace Game {
 namespace Weapons {
 class WeaponController;
+}
+namespace Vehicles {
+class DrivableVehicle;
 }
 namespace Players {
 
@@ -342,6 +346,31 @@ public:
     void Smash() {}
     // Ends a running get-in/out animation (vehicle entry).
     void EndGetInOutState() { isGetinOutState = false; }
+
+    // ---- vehicle entry and exit, the animation side
+    // "VehicleType", "CharacterLeftFromVehicle", "JumpOut"; getting in: trigger "GetIn" and
+    // "ForceGet"; getting out: trigger "GetOut" and "ForceGet" unless jumping, "OnGround" off when
+    // jumping in the air. Getting out with the animated model shown starts the get-in/out state,
+    // which ends (ExitAnimEnd) after ExitDelay.
+    void GetInOutVehicle(VehicleType vehicleType, bool isGettingIn, bool force, bool isLeft, bool jump = false,
+                         bool jumpInAir = false);
+    void SetGetInTrigger(Vehicles::DrivableVehicle* vehicle);
+    // A dummy driver starts seated (alive or dead); the state ends after ExitDelay.
+    void StartInCar(VehicleType vehicleType, bool force, bool driverDead);
+    // Once: the body component off, the get-in/out state on (an animation event too).
+    void ExitAnimStart();
+    // With the state on and a player: body and collider on, weapon shown, the body unparented
+    // (not a transformer), the state off (an animation event too).
+    void ExitAnimEnd();
+    void ExitAnimEndDelay(float delay);
+    // Hides the object while on.
+    void NotAnimatedGetInOutVehicle(bool on, engine::GameObject* hidedObject);
+    // The current clip's length times ExitTimeMultipler; one frame time when no clip plays.
+    float ExitDelay() const;
+
+    ENGINE_MESSAGES(engine::Behaviour, {"StartTweak", &AnimationController::StartTweak},
+                    {"ExitAnimStart", &AnimationController::ExitAnimStart},
+                    {"ExitAnimEnd", &AnimationController::ExitAnimEnd})
 
     // Animator parameter ids, in the order of AnimatorNames (for tests and the builder).
     struct ParameterIds {

@@ -2,15 +2,20 @@
 // The trigger on a child of the player body through which it senses vehicles, metro stations and
 // talking NPCs, and the marker of the player's own colliders.
 //
-// Built so far: the types the body looks up and switches on and off. What the sensor reports to
-// the vehicle hub comes with vehicle entry.
+// While a vehicle's collider stays in it, the vehicle hub hears of it: as a path obstacle while
+// the body walks to a car, else as a vehicle nearby. A metro station in it shows the metro button
+// and becomes the current station (not while super flying); a talking NPC that enters it greets.
 
 #include "engine/scene/SceneAll.h"
 
 namespace Game {
 namespace Players {
 
-class CharacterSensor : public engine::Behaviour {};
+class CharacterSensor : public engine::Behaviour {
+protected:
+    void OnTriggerStay(engine::Collider* other) override;
+    void OnTriggerEnter(engine::Collider* other) override;
+};
 
 class CharacterSource : public engine::Behaviour {};
 

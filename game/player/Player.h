@@ -16,6 +16,7 @@
 #include "engine/physics/PhysicsAll.h"
 #include "engine/platform/EnumTable.h"
 #include "engine/scene/SceneAll.h"
+#include "engine/time/Coroutine.h"
 #include "game/camera_input/InputManager.h"
 #include "game/core/StatsList.h"
 #include "game/damage/Human.h"
@@ -26,6 +27,10 @@ namespace Game {
 class CameraMode;
 class InputManager;
 class PlayerStoreProfile;
+
+namespace Vehicles {
+class DrivableVehicle;
+}
 
 namespace Players {
 
@@ -135,6 +140,28 @@ public:
     void LandingExplosion();
     // The locomotion request of this step.
     AnimationController::Input BuildLocomotionInput() const;
+
+    // ---- vehicles (the body's side of vehicle entry and exit)
+    // In: locomotion, collider, tunnelling guard and sensor off, the body kinematic (not for a
+    // transformer), this component off, the weapon hidden, then the enter animation (after a walk
+    // shorter than 10 s to a vehicle that has one) or the instant seat. Out: all on again, the
+    // door checked, then the exit animation or the forced exit beside the vehicle. Both raise
+    // PlayerGetInOutVehicleEvent.
+    void GetInOutVehicle(bool isInOut, bool force, Vehicles::DrivableVehicle* vehicle, bool crash);
+    void EnterToVehicleInstantly(Vehicles::DrivableVehicle* vehicle);
+    // Out at once at the vehicle's position plus the offset (a blocked door).
+    void ForcedOutOfTheVehicle(const engine::Vector3& offset, Vehicles::DrivableVehicle* vehicle);
+    // Runs the jump-out sequence (not for a transformer) and clears the vehicle's driver.
+    void JumpOutFromVehicle(bool canWakeUp, float animationTimeLength, bool isReplaceOnRagdoll, bool lookOnVehicleFirst,
+                            bool jumpInAir, bool revertYRotateOnFinish, Vehicles::DrivableVehicle* vehicle);
+    engine::Coroutine JumpOut(bool canWakeUp, float animationTimeLength, bool isReplaceOnRagdoll, bool lookOnVehicleFirst,
+                              bool jumpInAir, bool revertYRotateOnFinish, engine::Ptr<Vehicles::DrivableVehicle> vehicle);
+    // Moves the body by the offset at the end of the frame, while the body is active.
+    void ApplyOffset(const engine::Vector3& offset);
+    // In: a seat health from DriverStatusPrefab's pool stands for the body in the vehicle (shown
+    // after the delay when one is given). Out: it goes back.
+    void ProceedDriverStatus(Vehicles::DrivableVehicle* vehicle, bool isGettingIn, float delayedActivateTime);
+    engine::Coroutine DelayedDriverStatusActivator(engine::Ptr<engine::GameObject> status, float delay);
 
     // ---- overrides
     void Resurrect() override;

@@ -7,7 +7,11 @@
 namespace Game {
 namespace Players {
 
-class SuperKick : public engine::Behaviour {};
+class SuperKick : public engine::Behaviour {
+public:
+    // A kick is under way; vehicle entry waits for it.
+    static inline bool isInKickState = false;
+};
 
 }  // namespace Players
 }  // namespace Game

@@ -393,6 +393,15 @@ void DrivableVehicle::PlayCollisionSound(const engine::Collision& c) {
         if (auto* live = controller.get()) live->Particles(c);
 }
 
+bool DrivableVehicle::DoorRayBlocked(const Vector3& origin, const Vector3& direction, float length, engine::LayerMask mask,
+                                      const Damage::HitEntity* driver) {
+    // The body getting out stands at the door with its collider on: it never blocks its own way.
+    const engine::Transform* body = driver ? driver->transform() : nullptr;
+    for (const auto& hit : engine::Physics::RaycastAll(origin, direction, length, mask, engine::QueryTriggerInteraction::Ignore))
+        if (!body || !hit.collider || !hit.collider->transform()->IsChildOf(body)) return true;
+    return false;
+}
+
 bool DrivableVehicle::IsDoorBlockedOffset(engine::LayerMask mask, Damage::HitEntity* driver, Vector3& offset,
                                           bool horizontalCheckOnly) {
     float maxHeight = 2;
@@ -400,20 +409,20 @@ bool DrivableVehicle::IsDoorBlockedOffset(engine::LayerMask mask, Damage::HitEnt
         if (const auto* cabin = VehicleSpecificPrefab->GetPrototypeComponent<VehicleSpecific>()) maxHeight = cabin->MaxHeight;
     const Vector3 right = transform()->right();
     const Vector3 origin = transform()->position() + transform()->up() * (maxHeight * 0.5f);
-    const bool leftHit = engine::Physics::Raycast(origin, -right, ExitLeftMinDistance, mask);
+    const bool leftHit = DoorRayBlocked(origin, -right, ExitLeftMinDistance, mask, driver);
     bool roofFree = true;
     if (!horizontalCheckOnly && driver) {
         if (auto* capsule = driver->GetComponent<engine::CapsuleCollider>()) {
             const Vector3 top = capsule->transform()->position() + capsule->center() +
                                 capsule->transform()->up() * (capsule->height() / 2);
-            roofFree = !engine::Physics::Raycast(top, -capsule->transform()->up(), capsule->height() * 0.8f, mask);
+            roofFree = !DoorRayBlocked(top, -capsule->transform()->up(), capsule->height() * 0.8f, mask, driver);
         }
     }
     if (roofFree && !leftHit) {
         offset = -right * ExitLeftMinDistance;
         return false;
     }
-    if (!engine::Physics::Raycast(origin, right, ExitRightMinDistance, mask))
+    if (!DoorRayBlocked(origin, right, ExitRightMinDistance, mask, driver))
         offset = right * ExitRightMinDistance;
     else
         offset = Vec3::up * ExitUpMinDistance;
@@ -625,8 +634,8 @@ bool DrivableMotorcycle::IsDoorBlockedOffset(engine::LayerMask mask, Damage::Hit
                    ? VehiclePoints.EnterFromPositions[i]->position()
                    : transform()->position();
     };
-    const bool leftHit = engine::Physics::Raycast(origin, -right, ExitLeftMinDistance, mask);
-    const bool rightHit = engine::Physics::Raycast(origin, right, ExitRightMinDistance, mask);
+    const bool leftHit = DoorRayBlocked(origin, -right, ExitLeftMinDistance, mask, driver);
+    const bool rightHit = DoorRayBlocked(origin, right, ExitRightMinDistance, mask, driver);
     if (leftHit) offset = point(0) - driverAt;
     if (rightHit) offset = point(1) - driverAt;
     if (leftHit && rightHit) offset = Vec3::up * ExitUpMinDistance;

@@ -195,6 +195,9 @@ protected:
     void OnCollisionEnter(const engine::Collision& collision) override;
 
     void VerySlowUpdate();
+    // A ray of the door check hits something on the mask other than the driver's own colliders.
+    static bool DoorRayBlocked(const engine::Vector3& origin, const engine::Vector3& direction, float length,
+                               engine::LayerMask mask, const Damage::HitEntity* driver);
     void DrowningDummyDriver();
     void PlayCollisionSound(const engine::Collision& collision);
     engine::Coroutine WaterCheck();

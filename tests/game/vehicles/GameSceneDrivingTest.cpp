@@ -1,18 +1,26 @@
-// The city's car driven in the Game scene as on the desktop: the player takes the wheel of the car
-// parked beside the start, W/S and A/D reach "Vertical" and "Horizontal" through the desktop
-// feeder, and the car accelerates to its top speed gear by gear, runs straight, brakes to rest
-// with its brake lights on and reverses at half speed; getting out hands the car back.
+// The city's car driven in the Game scene as a player would: a finger presses the HUD's get-in
+// button beside the car parked at the start, the body walks to the driver's door and sits, W/S
+// and A/D reach "Vertical" and "Horizontal" through the desktop feeder, and the car climbs gear
+// by gear to its top speed, runs straight, brakes to rest with its brake lights on, reverses at
+// no more than half speed, steers to the axis's side and turns at full lock with its wheels down;
+// the get-out button lets the body out beside it. By the water, the car parked at the top of the
+// slipway rolls into the basin and loses its engine there.
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "content/Vehicles.h"
 #include "content/world/City.h"
 #include "engine/scene/SceneAll.h"
+#include "engine/ui/UIAll.h"
 #include "game/core/PoolManager.h"
 #include "game/damage/SurfaceSensor.h"
+#include "game/player/AnimationController.h"
+#include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
+#include "game/ui/DangerIndicator.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/VehicleController.h"
 #include "game/vehicles/VehicleSpecific.h"
@@ -22,6 +30,7 @@
 namespace camera_test {
 namespace {
 
+using Game::Players::PlayerInteractionsManager;
 using Game::Vehicles::CarController;
 using Game::Vehicles::CarSpecific;
 using Game::Vehicles::DrivableCar;
@@ -33,6 +42,8 @@ protected:
         DevFeeder::SetEnabled(true);
         SceneManager::LoadScene("Game");
         Frames(20);
+        hub = PlayerInteractionsManager::Instance();
+        player = hub->Player();
     }
 
     DrivableCar* CarNear(const Vector3& at) {
@@ -42,53 +53,92 @@ protected:
                 best = car;
         return best;
     }
-    CarController* Controller(DrivableCar* car) { return dynamic_cast<CarController*>(car->Controller()); }
-    void TakeTheWheel(DrivableCar* car) {
-        Game::Players::PlayerInteractionsManager::Instance()->LastDrivableVehicle = car;
-        car->Drive(Game::Players::PlayerInteractionsManager::CurrentPlayer());
-        Frame();
-    }
     static bool AllGrounded(DrivableCar* car) {
         for (auto* w : car->GetComponentsInChildren<WheelCollider>())
             if (!w->isGrounded()) return false;
         return true;
     }
-    // Holds the keys for `seconds`, calling `each` every frame.
-    void Hold(std::vector<KeyCode> keys, float seconds, const std::function<void()>& each = {}) {
-        for (auto k : keys) script->KeyDown(k);
-        const int frames = static_cast<int>(seconds / 0.02f);
-        for (int i = 0; i < frames; ++i) {
+    static float Yaw(DrivableCar* car) { return car->transform()->eulerAngles().y; }
+    // A finger taps the HUD button: down in one frame, up in the next.
+    void Tap(GameObject* button) {
+        const Rect r = button->GetComponent<RectTransform>()->worldRect();
+        const Vector2 at{r.x + r.width / 2, r.y + r.height / 2};
+        script->TouchBegin(0, at);
+        Frame();
+        script->TouchEnd(0);
+        Frame();
+    }
+    // Steps frames until the condition holds (at most `seconds`); whether it did.
+    bool Until(const std::function<bool()>& condition, float seconds, const std::function<void()>& each = {}) {
+        for (int i = 0; i < static_cast<int>(seconds / 0.02f); ++i) {
+            if (condition()) return true;
             Frame();
             if (each) each();
         }
+        return condition();
+    }
+    // Holds the keys for `seconds`, calling `each` every frame.
+    void Hold(std::vector<KeyCode> keys, float seconds, const std::function<void()>& each = {}) {
+        for (auto k : keys) script->KeyDown(k);
+        Until([] { return false; }, seconds, each);
         for (auto k : keys) script->KeyUp(k);
         Frame();
     }
+    // Stands the body beside the car, waits for the get-in button and presses it; then the body
+    // walks to the door and sits.
+    void GetIn(DrivableCar* car, const Vector3& standAt) {
+        player->transform()->SetPosition(standAt);
+        ASSERT_TRUE(Until([&] { return hub->GetInVehicleButton->activeInHierarchy(); }, 2)) << "the get-in button shows";
+        EXPECT_EQ(hub->LastDrivableVehicle.get(), car);
+        Tap(hub->GetInVehicleButton.get());
+        ASSERT_TRUE(Until([&] { return hub->sitInVehicle; }, 6)) << "walked to the door and sat";
+    }
+    void GetOut() {
+        ASSERT_TRUE(Until([&] { return hub->GetOutVehicleButton->activeInHierarchy(); }, 6)) << "the get-out button shows";
+        Tap(hub->GetOutVehicleButton.get());
+        ASSERT_TRUE(Until([&] { return !hub->inVehicle && player->enabled() && !player->transform()->parent(); }, 4))
+            << "out and on foot";
+    }
+
+    PlayerInteractionsManager* hub = nullptr;
+    Game::Players::Player* player = nullptr;
 };
 
-TEST_F(GameSceneDriving, ACarParkedAtTheStartDrivesAsTheKeysSay) {
+TEST_F(GameSceneDriving, ThePlayerGetsInDrivesTheCarAsTheKeysSayAndGetsOut) {
     const Vector3 start = content::city::DefaultLayout().FindAnchor("", "PlayerStart")->position;
     auto* car = CarNear(content::ParkedNearStart(start));
     ASSERT_NE(car, nullptr);
     EXPECT_LT(Vec3::Distance(car->transform()->position(), content::ParkedNearStart(start)), 1.0f);
     EXPECT_TRUE(Game::PoolManager::Instance()->IsInUse(car->gameObject())) << "parked cars come from the pool";
-    EXPECT_TRUE(car->IsAbleToEnter());
+    EXPECT_FALSE(hub->GetInVehicleButton->activeInHierarchy()) << "no get-in button far from the car";
 
-    TakeTheWheel(car);
-    auto* controller = Controller(car);
+    // In: the body walks round the car to the driver's door on the road side, the seat blend
+    // puts its bones on the rider skeleton, and the car is driven.
+    bool walked = false;
+    player->transform()->SetPosition(car->transform()->position() + Vector3(1.65f, 0, 2.5f));
+    ASSERT_TRUE(Until([&] { return hub->GetInVehicleButton->activeInHierarchy(); }, 2));
+    Tap(hub->GetInVehicleButton.get());
+    ASSERT_TRUE(Until([&] { return hub->sitInVehicle; }, 6, [&] { walked = walked || player->MoveToCar; }));
+    EXPECT_TRUE(walked) << "it walked to the door";
+    ASSERT_TRUE(Until([&] { return !hub->animationController()->tweakStart; }, 4)) << "the seat blend ends";
+    auto* controller = dynamic_cast<CarController*>(car->Controller());
     ASSERT_NE(controller, nullptr);
     EXPECT_TRUE(controller->Inited());
+    EXPECT_TRUE(hub->inVehicle);
+    EXPECT_EQ(player->transform()->parent(), car->transform());
+    EXPECT_EQ(hub->CharacterHips()->parent(), hub->DriverHips()->parent()) << "the hips sit beside the rider's";
+    EXPECT_LT(Vec3::Distance(hub->CharacterHips()->position(), hub->DriverHips()->position()), 0.01f);
     EXPECT_FALSE(car->VehicleSubstrateColider->activeSelf());
     EXPECT_FALSE(car->SimpleModel->activeSelf()) << "the cabin model stands in for the simple one";
-    ASSERT_NE(controller->VehicleSpecific.get(), nullptr);
+    EXPECT_NE(car->CurrentDriver.get(), nullptr) << "the seat health stands for the body";
     EXPECT_EQ(manager()->GetCurrentCameraMode()->Type(), Game::Modes::Type::ThirdPersonVehicle);
     EXPECT_EQ(manager()->CameraTarget.get(), car->transform());
-    auto* player = Game::Players::PlayerInteractionsManager::CurrentPlayer();
-    ASSERT_NE(player, nullptr);
+    EXPECT_LT(Vec3::Distance(car->transform()->position(), content::ParkedNearStart(start)), 0.1f)
+        << "the seated body does not push the car";
     const float top = car->MaxSpeed * player->stats.GetPlayerStat(Game::StatsList::DrivingMaxSpeed);
     EXPECT_FLOAT_EQ(controller->SpeedToNextGear(), 0.14f * top);
 
-    // Full throttle north: up gear by gear to the top speed, where it levels off.
+    // Full throttle south: up gear by gear to the top speed, where it levels off.
     std::vector<int> gears{controller->CurrentGear()};
     float fastest = 0;
     bool grounded = true;
@@ -109,13 +159,12 @@ TEST_F(GameSceneDriving, ACarParkedAtTheStartDrivesAsTheKeysSay) {
     ASSERT_NE(cabin, nullptr);
     bool lights = false, braking = false;
     script->KeyDown(KeyCode::S);
-    for (int i = 0; i < 250 && car->Speed() > 0.5f; ++i) {
-        Frame();
+    Until([&] { return car->Speed() < 0.5f; }, 5, [&] {
         if (car->Speed() > 5) {
             braking = braking || controller->IsBraking();
             lights = lights || cabin->Taillights[0]->activeSelf();
         }
-    }
+    });
     script->KeyUp(KeyCode::S);
     EXPECT_TRUE(braking);
     EXPECT_TRUE(lights);
@@ -129,20 +178,101 @@ TEST_F(GameSceneDriving, ACarParkedAtTheStartDrivesAsTheKeysSay) {
     EXPECT_LT(slowest, -top * 0.4f);
     EXPECT_GT(slowest, -top * 0.5f - 3);
     script->KeyDown(KeyCode::W);
-    for (int i = 0; i < 250 && car->Speed() < -0.5f; ++i) Frame();
+    Until([&] { return car->Speed() > -0.5f; }, 5);
     script->KeyUp(KeyCode::W);
     Frames(50);
 
-    // Out: the controller goes back after the door animation and the wheels give way to the
-    // substrate.
+    // Steering follows the axis at a walking pace: left with A (toward the middle of the street),
+    // right with D.
+    const auto creep = [&] {
+        script->KeyDown(KeyCode::W);
+        Until([&] { return car->Speed() > 10; }, 3);
+        script->KeyUp(KeyCode::W);
+    };
+    const auto stop = [&] {
+        script->KeyDown(KeyCode::S);
+        Until([&] { return car->Speed() < 0.5f; }, 5);
+        script->KeyUp(KeyCode::S);
+        Frames(30);
+    };
+    for (const auto& [key, sign] : {std::pair{KeyCode::A, -1.0f}, std::pair{KeyCode::D, 1.0f}}) {
+        creep();
+        const float before = Yaw(car);
+        Hold({key}, 0.5f);
+        EXPECT_GT(Mathf::DeltaAngle(before, Yaw(car)) * sign, 3) << "key " << static_cast<int>(key);
+        stop();
+    }
+
+    // Full lock to the left from a walking pace: a tight turn on four wheels.
+    creep();
+    float turned = 0, yaw = Yaw(car), lowestUp = 1;
+    grounded = true;
+    Hold({KeyCode::A}, 4, [&] {
+        turned += Mathf::DeltaAngle(yaw, Yaw(car));
+        yaw = Yaw(car);
+        grounded = grounded && AllGrounded(car);
+        lowestUp = std::min(lowestUp, car->transform()->up().y);
+    });
+    EXPECT_LT(turned, -60) << "well round to the left";
+    EXPECT_TRUE(grounded) << "every wheel stays on the road";
+    EXPECT_GT(lowestUp, 0.99f) << "level";
+    stop();
+
+    // Out: the body leaves by the door, the car is handed back once the door has shut.
     const auto* controllerObject = controller->gameObject();
-    car->GetOut();
+    GetOut();
     EXPECT_EQ(car->Controller(), nullptr);
     EXPECT_EQ(car->CurrentDriver.get(), nullptr);
+    EXPECT_EQ(manager()->CameraTarget.get(), player->transform());
+    EXPECT_TRUE(hub->animationController()->MainAnimator->enabled());
+    EXPECT_EQ(hub->CharacterHips()->parent(), hub->SkeletonOfCharacter()) << "the hips are the body's again";
+    EXPECT_LT(Vec3::Distance(player->transform()->position(), car->transform()->position()), 2.0f) << "beside the car";
+    EXPECT_FALSE(car->PointOnTheLeft(player->transform()->position())) << "by the driver's door, on its left";
     Frames(static_cast<int>(cabin->GetOutAnimationTime / 0.02f) + 5);
     EXPECT_FALSE(Game::PoolManager::Instance()->IsInUse(controllerObject));
     EXPECT_TRUE(car->VehicleSubstrateColider->activeSelf());
     EXPECT_TRUE(car->SimpleModel->activeSelf());
+    EXPECT_TRUE(Until([&] { return hub->GetInVehicleButton->activeInHierarchy(); }, 6))
+        << "the get-in button shows again after its delay";
+    EXPECT_EQ(log.Count(LogLevel::Exception), 0);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
+TEST_F(GameSceneDriving, TheCarByTheWaterRollsIntoTheBasinAndLosesItsEngine) {
+    // The car at the top of the slipway is parked once its sector is active around the camera.
+    const Vector3 spot = content::ParkedByTheWater();
+    player->transform()->SetPosition(spot + Vector3(1.65f, 0.1f, -2.5f));
+    DrivableCar* car = nullptr;
+    ASSERT_TRUE(Until([&] {
+        car = CarNear(spot);
+        return car && Vec3::Distance(car->transform()->position(), spot) < 1;
+    }, 4)) << "parked by the water";
+    ASSERT_TRUE(Until([&] { return hub->GetInVehicleButton->activeInHierarchy(); }, 2));
+    Tap(hub->GetInVehicleButton.get());
+    ASSERT_TRUE(Until([&] { return hub->sitInVehicle && !hub->animationController()->tweakStart; }, 8));
+    auto* controller = car->Controller();
+    ASSERT_NE(controller, nullptr);
+
+    // Down the slipway: once the cabin is under water the engine is lost and the banner warns.
+    script->KeyDown(KeyCode::W);
+    ASSERT_TRUE(Until([&] { return car->DeepInWater; }, 10)) << "deep in the basin";
+    Frames(5);
+    EXPECT_FALSE(controller->EngineEnabled());
+    EXPECT_TRUE(car->FindWaterSensor()->InWater());
+    auto* banner = Game::UI::DangerIndicator::Instance();
+    ASSERT_NE(banner, nullptr);
+    EXPECT_TRUE(banner->IsActive);
+    EXPECT_EQ(banner->Message, "你快淹死了.");
+    // The throttle is held, but the car only rolls and brakes on the basin floor.
+    Until([&] { return std::fabs(car->Speed()) < 1; }, 6);
+    Frames(50);
+    EXPECT_LT(std::fabs(car->Speed()), 2.0f) << "no drive under water";
+    script->KeyUp(KeyCode::W);
+    EXPECT_FALSE(car->IsAbleToEnter()) << "a car deep in water cannot be entered";
+
+    // Out of the sunken car: the body leaves it at once.
+    GetOut();
+    EXPECT_EQ(car->Controller(), nullptr);
     EXPECT_EQ(log.Count(LogLevel::Exception), 0);
 }
 

@@ -1,0 +1,54 @@
+#include "game/player/CharacterSensor.h"
+
+#include "game/npc_traffic/BaseNPC.h"
+#include "game/npc_traffic/Metro.h"
+#include "game/npc_traffic/TalkingObject.h"
+#include "game/player/AnimationController.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerInteractionsManager.h"
+#include "game/vehicles/DrivableVehicle.h"
+
+namespace Game {
+namespace Players {
+
+namespace {
+
+Vehicles::DrivableVehicle* VehicleOf(engine::Collider* collider) {
+    if (auto* source = collider->GetComponent<Vehicles::VehicleSource>())
+        if (auto* vehicle = source->RootVehicle()) return vehicle;
+    return collider->GetComponentInParent<Vehicles::DrivableVehicle>();
+}
+
+}  // namespace
+
+void CharacterSensor::OnTriggerStay(engine::Collider* other) {
+    auto* hub = PlayerInteractionsManager::Instance();
+    auto* player = hub ? hub->Player() : nullptr;
+    if (!other || !hub || !player) return;
+    if (auto* vehicle = VehicleOf(other)) {
+        if (player->MoveToCar)
+            hub->AddObstacle(vehicle);
+        else
+            hub->NewNearestVehicle(vehicle);
+        return;
+    }
+    if (auto* station = other->GetComponentInParent<Traffic::Metro>()) {
+        auto* locomotion = player->animController.get();
+        if (locomotion && locomotion->IsSuperFlying) return;
+        if (auto* button = hub->GetInMetroButton.get()) button->SetActive(true);
+        Traffic::MetroManager::Instance()->CurrentMetro = station;
+    }
+}
+
+void CharacterSensor::OnTriggerEnter(engine::Collider* other) {
+    if (!other) return;
+    auto* talking = other->GetComponentInParent<Enemy::TalkingObject>();
+    if (!talking) return;
+    // Its greeting is available while the NPC runs its simple controller.
+    auto* npc = talking->GetComponentInParent<Enemy::BaseNPC>();
+    if (npc && npc->CurrentControllerType() == Enemy::BaseNPC::NPCControllerType::Simple)
+        talking->TalkPhraseOfType(Enemy::TalkingObject::PhraseType::Greeting);
+}
+
+}  // namespace Players
+}  // namespace Game

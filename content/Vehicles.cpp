@@ -154,9 +154,10 @@ void BuildDoorsController(engine::AnimatorController& c) {
     base.state("RightDoorOpen").AddTransition("Closed").ExitTime(1).Duration(0.1f);
 }
 
-// Parks a car from the pool on each spot whose sector is active, when the scene starts and
-// whenever sectors become active; a spot's car is its own until it goes back to the pool (driven
-// away or not).
+// Parks a car from the pool on each spot whose sector is active when the scene starts, and on
+// each empty spot whose sector becomes active later (out of the player's sight, so no car appears
+// in front of the player); a spot's car is its own until it goes back to the pool (driven away or
+// not).
 class ParkedCars : public engine::Behaviour {
 public:
     struct Spot {
@@ -168,15 +169,15 @@ public:
 
 protected:
     void Start() override {
-        Fill({});
+        Fill({}, true);
         if (auto* sectors = Game::SectorManager::Registered())
-            sectors->AddOnActivateListener([this](const std::vector<int>& activated) { Fill(activated); }, this);
+            sectors->AddOnActivateListener([this](const std::vector<int>& activated) { Fill(activated, false); }, this);
     }
 
 private:
-    // Spots in an active sector or one of those just activated (the manager's set changes after
-    // its listeners ran).
-    void Fill(const std::vector<int>& activated) {
+    // At the start the spots in an active sector, later those in a sector just activated (the
+    // manager's set changes after its listeners ran).
+    void Fill(const std::vector<int>& activated, bool atStart) {
         auto* pools = Game::PoolManager::Registered();
         const auto* car = engine::Templates::Find(ActorTemplates::Car);
         if (!pools || !car) return;
@@ -184,9 +185,11 @@ private:
         for (std::size_t i = 0; i < Spots.size(); ++i) {
             Spot& spot = Spots[i];
             if (spot.car) continue;
-            if (sectors && !sectors->IsInActiveSector(spot.position) &&
-                std::find(activated.begin(), activated.end(), sectors->GetSector(spot.position)) == activated.end())
-                continue;
+            if (sectors) {
+                const bool justActivated =
+                    std::find(activated.begin(), activated.end(), sectors->GetSector(spot.position)) != activated.end();
+                if (atStart ? !sectors->IsInActiveSector(spot.position) : !justActivated) continue;
+            }
             GameObject* parked = pools->GetFromPool(*car, spot.position, engine::Quat::Euler(0, spot.yaw, 0));
             if (!parked) continue;
             spot.car = parked;

@@ -8,6 +8,8 @@
 // collider and sensor off, riding on the seat) and leaves its marker collider on, which is what
 // the vehicle points meet.
 
+#include <memory>
+
 #include "content/Vehicles.h"
 #include "content/world/City.h"
 #include "engine/input/DevFeeder.h"
@@ -181,9 +183,14 @@ TEST_F(GameSceneQuests, TheFirstMissionAndItsSubMissionPlayFromTheirStartsAndPay
     DriveTo(car, drop);
     EXPECT_EQ(Shown().back(), "CourierDrop");
     EXPECT_EQ(Active(), courier) << "at the drop, still to get out";
+    // The pool may park the same car again on a spot whose sector comes back into view, so its
+    // going back is heard rather than read off its state afterwards.
+    auto wentBack = std::make_shared<bool>(false);
+    Game::PoolManager::Instance()->AddBeforeReturnEvent(
+        car->gameObject(), Game::PoolManager::PoolEvent([wentBack](engine::GameObject*) { *wentBack = true; }));
     GetOut(car);
     EXPECT_TRUE(hub()->ActiveQwests.empty());
-    EXPECT_FALSE(Game::PoolManager::Instance()->IsInUse(car->gameObject())) << "the car left at the drop goes back";
+    EXPECT_TRUE(*wentBack) << "the car left at the drop goes back";
     EXPECT_EQ(PlayerInfoManager::Gems(), 20);
     EXPECT_EQ(PlayerInfoManager::Experience(), 600);
     EXPECT_TRUE(Game::Shop::ShopManager::BoughtAlredy(102));

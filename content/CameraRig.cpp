@@ -110,6 +110,26 @@ void AddEffectPresets(engine::GameObject* effects) {
     }
 }
 
+// The driven car's chase camera. The chase sets built in code frame a target whose pivot sits at
+// eye height in its middle, 2 m out; our cars' pivot is on the street in the middle of a body
+// 4.4 m long, so those values would put the camera inside the boot, under the street. Every set
+// (they stay equal) aims 1.5 m above the pivot, over the bonnet, from 6 m back and 8 degrees
+// above; the head point ("HeadOffset") stays just above that.
+class GameCarConfig final : public Game::CarConfig {
+public:
+    void LoadDefault() override {
+        CarConfig::LoadDefault();
+        for (auto& [name, set] : Params) {
+            (void)set;
+            SetFloat(name, "Distance", 6);
+            SetVector3(name, "TargetOffset", {0, 1.5f, 0});
+            SetFloat(name, "DefaultYRotation", 8);
+        }
+        // The values in effect start from the tuned "Default".
+        Config::LoadDefault();
+    }
+};
+
 }  // namespace
 
 void RegisterCameraShaders() {
@@ -158,7 +178,7 @@ engine::GameObject* BuildCameraRig(const engine::Vector3& playerStart, engine::T
 
     auto* onFoot = AddMode<Game::ThirdPersonCameraMode, Game::ThirdPersonConfig>(rig, "ThirdPersonCamera");
     AddMode<Game::ThirdPersonCameraModeBIG, Game::ThirdPersonConfigBIG>(rig, "ThirdPersonCameraBIG");
-    AddMode<Game::VehicleCameraMode, Game::CarConfig>(rig, "VehicleCamera");
+    AddMode<Game::VehicleCameraMode, GameCarConfig>(rig, "VehicleCamera");
     AddMode<Game::FlyCameraMode, Game::FlyConfig>(rig, "FlyCamera");
     AddMode<Game::DeadCameraMode, Game::DeadConfig>(rig, "DeadCamera");
     AddMode<Game::ShopCameraMode>(rig, "ShopCamera");

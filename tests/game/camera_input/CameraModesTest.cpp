@@ -148,14 +148,17 @@ TEST_F(CameraModes, VehicleCameraPullsBackWithSpeedAndTurnsBehindTheMotion) {
     manager()->SetMode(Modes::Type::ThirdPersonVehicle);
     Frames(60);
     EXPECT_NEAR(vehicle->RollbackDistance(), 0, 1e-4f);
-    // 120 km/h along +x: the chase distance doubles and the camera swings behind the motion.
+    // 120 km/h along +x: the chase distance (the game's cars' 6 m) doubles and the camera swings
+    // behind the motion.
+    const float distance = vehicle->Configuration()->GetFloat("Distance");
+    EXPECT_FLOAT_EQ(distance, 6);
     const float speed = 120 / 3.6f;
     for (int i = 0; i < 200; ++i) {
         target()->SetPosition(target()->position() + Vector3(speed * 0.02f, 0, 0));
         Frame();
     }
-    EXPECT_NEAR(vehicle->RollbackDistance(), 2, 1e-3f);
-    EXPECT_NEAR(vehicle->TargetDistance(), 4, 0.05f);
+    EXPECT_NEAR(vehicle->RollbackDistance(), distance, 1e-3f);
+    EXPECT_NEAR(vehicle->TargetDistance(), 2 * distance, 0.05f);
     EXPECT_TRUE(vehicle->AutoCameraVelocityTurn());
     EXPECT_NEAR(Mathf::DeltaAngle(Yaw() * Mathf::Rad2Deg, 90), 0, 2);
     // Down to 15 km/h it keeps turning; below 2 km/h it stops.

@@ -1,11 +1,13 @@
-// The camera's collision and effects in the Game scene, played as on the desktop (the hero moved
-// by a scripted step where his path must be exact): the hero walks and sprints toward the camera until he stands at a building wall that was behind it, in the
-// open and in a corner, and the camera is never in or beyond the wall; the bus shelter's roof
-// between camera and hero is faded, not avoided, and comes back; the driven car's own colliders
-// never pull the vehicle camera in; a hard landing dips the camera, a
-// sprint shakes it until it ends and a shot pitches it up and back.
+// The camera's collision and effects in the Game scene, played as on the desktop: the hero walks
+// and sprints toward the camera (S held) until he stands at a building wall that was behind it,
+// in the open and in a corner, and the camera is never in or beyond the wall; the bus shelter's
+// roof between camera and hero is faded, not avoided, and comes back; a car reversed toward a
+// wall pulls the vehicle camera in while its own body never does; a hard landing dips the camera,
+// a sprint shakes it until it ends and a shot of the pistol in hand pitches it up and back.
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <cstdio>
 
 #include "content/world/City.h"
@@ -17,6 +19,7 @@
 #include "game/player/PlayerManager.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/VehicleStatus.h"
+#include "game/weapons/Weapon.h"
 #include "tests/game/camera_input/CameraFixture.h"
 
 namespace camera_test {
@@ -58,26 +61,29 @@ protected:
         script->KeyUp(KeyCode::Backspace);
         Frames(60);
     }
-    // Walks the hero by `step` a frame (as the scripted stand-in of the input) for `frames`
-    // frames, or until he is within `stop` of `until`; each frame the camera must be clear of
-    // walls and outside `wall`. Returns the frames in which it was not.
-    int WalkAndWatch(const Vector3& step, int frames, const engine::Bounds* wall, const Vector3& until = Vector3(0),
-                     float stop = -1) {
+    // Holds `keys` for at most `frames` frames, or until the hero is within `stop` of `until`
+    // (on the ground plane); each frame the line from the aim point to the camera must be free of
+    // solids and the camera outside `wall`. Returns the frames in which it was not.
+    int HoldAndWatch(std::initializer_list<KeyCode> keys, int frames, const engine::Bounds* wall,
+                     const Vector3& until = Vector3(0), float stop = -1) {
+        for (KeyCode k : keys) script->KeyDown(k);
         int bad = 0;
         for (int i = 0; i < frames; ++i) {
             const Vector3 p = body->transform()->position();
             if (stop >= 0 && Vec3::Distance(Vector3(p.x, 0, p.z), Vector3(until.x, 0, until.z)) < stop) break;
-            body->transform()->SetPosition(p + step);
-            body->GetComponent<Rigidbody>()->SetPosition(p + step);
             Frame();
-            Collider* c = Blocking();
-            const bool inside = wall && wall->Contains(cam()->position());
-            if (c || inside) {
-                ++bad;
-                ADD_FAILURE() << "frame " << i << ": " << (c ? c->gameObject()->name() : std::string("inside the wall"));
-            }
+            bad += CameraClear(wall, i) ? 0 : 1;
         }
+        for (KeyCode k : keys) script->KeyUp(k);
         return bad;
+    }
+    // The camera outside `wall` with a free line to the aim point; a failure names the frame.
+    bool CameraClear(const engine::Bounds* wall, int frame) {
+        Collider* c = Blocking();
+        const bool inside = wall && wall->Contains(cam()->position());
+        if (c || inside)
+            ADD_FAILURE() << "frame " << frame << ": " << (c ? c->gameObject()->name() : std::string("inside the wall"));
+        return !c && !inside;
     }
     Game::Players::Player* body = nullptr;
 };
@@ -107,25 +113,59 @@ Wall WallNearTheStart() {
     return best;
 }
 
+// A point of the face from which a lane `width` wide runs `length` out along +x with no street
+// furniture in it (lamps, benches and trees stand on the sidewalk in front of the walls).
+Vector3 ClearLaneOnTheFace(const Wall& wall, float length, float width) {
+    const auto& props = content::city::DefaultLayout().props;
+    const float half = wall.box.size().z / 2 - width;
+    for (float dz = 0; dz <= half; dz += 0.5f)
+        for (float sign : {1.0f, -1.0f}) {
+            const Vector3 at = wall.face + Vector3(0, 0, sign * dz);
+            const bool clear = std::none_of(props.begin(), props.end(), [&](const content::city::Prop& p) {
+                return p.position.x > at.x - 1 && p.position.x < at.x + length && std::fabs(p.position.z - at.z) < width / 2 + 1;
+            });
+            if (clear) return at;
+        }
+    return wall.face;
+}
+
 TEST_F(GameSceneCameraCollision, WalkingAndSprintingBackToAWallNeverPutsTheCameraInIt) {
     const Wall wall = WallNearTheStart();
     ASSERT_GT(wall.box.size().x, 0);
-    // In the open: 6 m out from the face, facing away from it; the camera stands between.
-    Place(wall.face + Vector3(6, 0, 0), 90);
+    const Vector3 face = ClearLaneOnTheFace(wall, 8, 1);
+    // In the open: 6 m out from the face on the street, facing away from it; the camera stands
+    // between. Holding S walks him toward the camera, so back toward the wall.
+    Place(face + Vector3(6, 0, 0), 90);
     ASSERT_GT(cam()->forward().x, 0.9f) << "the camera looks away from the wall";
     ASSERT_EQ(Blocking(), nullptr);
-    // Walking (4 m/s), then sprinting (7 m/s) back until he stands at the wall.
-    const Vector3 toWall(-1, 0, 0);
-    EXPECT_EQ(WalkAndWatch(toWall * 0.08f, 40, &wall.box), 0);
-    EXPECT_EQ(WalkAndWatch(toWall * 0.14f, 60, &wall.box, wall.face, 0.45f), 0);
-    EXPECT_LT(body->transform()->position().x - wall.face.x, 0.5f) << "the hero reached the wall";
-    EXPECT_EQ(WalkAndWatch(Vector3(0), 30, &wall.box), 0);  // and stays there
-    // In the corner of the face and the building's north side.
+    const float start = body->transform()->position().x;
+    EXPECT_EQ(HoldAndWatch({KeyCode::S}, 200, &wall.box, face, 0.5f), 0);
+    EXPECT_LT(body->transform()->position().x - face.x, 0.6f) << "the hero walked back to the wall from " << start;
+    EXPECT_EQ(HoldAndWatch({}, 30, &wall.box), 0);  // and stands there
+    // A sprint always runs forward (S with Shift runs away from the camera): he sprints at the
+    // wall with the camera behind him, then the player turns the view around, so the camera
+    // swings into the narrow space between his back and the wall.
+    Place(face + Vector3(10, 0, 0), -90);
+    ASSERT_LT(cam()->forward().x, -0.9f) << "the camera looks at the wall";
+    EXPECT_EQ(HoldAndWatch({KeyCode::W, KeyCode::LeftShift}, 150, &wall.box, face, 0.7f), 0);
+    EXPECT_LT(body->transform()->position().x - face.x, 0.8f) << "the hero sprinted to the wall";
+    for (int i = 0; i < 40; ++i) {
+        script->MouseMotion({25, 0});
+        Frame();
+        CameraClear(&wall.box, i);
+    }
+    EXPECT_GT(cam()->forward().x, 0.5f) << "the camera turned to look away from the wall";
+    EXPECT_EQ(HoldAndWatch({}, 100, &wall.box), 0);  // and returns behind him
+    // In the corner of the face and the building's north side: facing away from it, diagonally.
     const Vector3 corner(wall.face.x, wall.face.y, wall.northZ);
     Place(corner + Vector3(4, 0, 4), 45);
     ASSERT_EQ(Blocking(), nullptr);
-    EXPECT_EQ(WalkAndWatch(Vector3(-0.1f, 0, -0.1f), 80, &wall.box, corner + Vector3(0.4f, 0, 0.4f), 0.2f), 0);
-    EXPECT_EQ(WalkAndWatch(Vector3(0), 30, &wall.box), 0);
+    EXPECT_EQ(HoldAndWatch({KeyCode::S}, 200, &wall.box, corner, 0.8f), 0);
+    EXPECT_LT(Vec3::Distance(Vector3(body->transform()->position().x, 0, body->transform()->position().z),
+                             Vector3(corner.x, 0, corner.z)),
+              1.2f)
+        << "the hero reached the corner";
+    EXPECT_EQ(HoldAndWatch({}, 30, &wall.box), 0);
     EXPECT_EQ(log.Count(LogLevel::Exception), 0);
 }
 
@@ -150,7 +190,7 @@ TEST_F(GameSceneCameraCollision, TheShelterRoofBetweenCameraAndHeroFadesAndComes
     EXPECT_FLOAT_EQ(material->color().a, 1);
 }
 
-TEST_F(GameSceneCameraCollision, TheDrivenCarNeverPullsTheVehicleCameraIn) {
+TEST_F(GameSceneCameraCollision, ReversingTowardAWallPullsTheVehicleCameraInButNeverTheCarsOwnBody) {
     using Game::Vehicles::DrivableVehicle;
     DrivableVehicle* car = nullptr;
     for (auto* c : FindObjectsOfType<DrivableVehicle>())
@@ -158,20 +198,50 @@ TEST_F(GameSceneCameraCollision, TheDrivenCarNeverPullsTheVehicleCameraIn) {
                         Vec3::Distance(car->transform()->position(), body->transform()->position()))
             car = c;
     ASSERT_NE(car, nullptr);
+    // On the road in front of the wall, its boot toward it, a lane clear of street furniture
+    // between: the chase camera stands between car and wall.
+    const Wall wall = WallNearTheStart();
+    const Vector3 at = ClearLaneOnTheFace(wall, 12, 3) + Vector3(10.3f, 0, 0);
+    const Vector3 street(at.x, 0.05f, at.z);
+    car->transform()->SetPositionAndRotation(street, Quat::Euler(0, 90, 0));
+    if (auto* rb = car->GetComponent<Rigidbody>()) {
+        rb->SetPosition(street);
+        rb->SetRotation(Quat::Euler(0, 90, 0));
+        rb->SetVelocity(Vec3::zero);
+    }
+    Frames(20);
     Game::Players::PlayerInteractionsManager::Instance()->LastDrivableVehicle = car;
     car->Drive(body);
     Frames(80);
-    ASSERT_EQ(manager()->GetCurrentCameraMode()->Type(), Game::Modes::Type::ThirdPersonVehicle);
+    auto* mode = manager()->GetCurrentCameraMode();
+    ASSERT_EQ(mode->Type(), Game::Modes::Type::ThirdPersonVehicle);
     auto* status = car->GetComponentInChildren<Game::Vehicles::VehicleStatus>();
     ASSERT_NE(status, nullptr);
     EXPECT_TRUE(status->CameraIgnoresCollision());
     EXPECT_EQ(solver()->GetCollisionClass(status->GetComponent<Collider>()), Class::Ignore);
-    // The car's own body does not pull the camera in: it stands at the full distance.
-    const float free = manager()->GetCurrentCameraMode()->TargetDistance();
-    EXPECT_GT(free, 1.8f);
+    // Standing, the camera is at its full distance above and behind the car: its own body, right
+    // in front of the camera, does not pull it in.
+    EXPECT_NEAR(mode->TargetDistance(), 6, 0.2f);
+    EXPECT_GT(cam()->position().y, 1.8f) << "above the roof";
+    EXPECT_LT(cam()->position().x, car->transform()->position().x - 5);
+    ASSERT_EQ(Blocking(), nullptr);
+    // Reversing (S held) over the kerb until the boot meets the wall: the wall pulls the camera
+    // in, which never enters it.
+    float nearest = mode->TargetDistance();
+    script->KeyDown(KeyCode::S);
+    for (int i = 0; i < 160; ++i) {
+        Frame();
+        CameraClear(&wall.box, i);
+        nearest = std::min(nearest, mode->TargetDistance());
+    }
+    script->KeyUp(KeyCode::S);
+    EXPECT_LT(car->transform()->position().x - wall.face.x, 3) << "the car reversed to the wall";
+    EXPECT_LT(nearest, 3) << "the wall pulled the camera in";
+    EXPECT_GT(cam()->position().x, wall.face.x);
     car->GetOut();
     Frames(3);
     EXPECT_FALSE(status->CameraIgnoresCollision());
+    EXPECT_EQ(log.Count(LogLevel::Exception), 0);
 }
 
 TEST_F(GameSceneCameraCollision, LandingDipsSprintShakesAndAShotKicks) {
@@ -211,17 +281,32 @@ TEST_F(GameSceneCameraCollision, LandingDipsSprintShakesAndAShotKicks) {
     }
     EXPECT_GT(lowestAboveStreet, 0.5f) << "the dip stays above the street";
 
-    // A shot's kick (the weapon's call): the camera pitches up and comes back.
+    // A shot of the pistol in hand (the left button, as on the desktop): the weapon plays the
+    // kick with its gun's power; the camera pitches up and comes back.
     Frames(60);
-    auto* kick = static_cast<Game::FireKick*>(effects->Create(Game::CameraEffects::Type::FireKick));
-    ASSERT_NE(kick, nullptr);
-    const float pitch = Mathf::DeltaAngle(0, Quat::EulerAngles(cam()->rotation()).x);
-    kick->KickAngle = 3;
-    kick->Play();
-    Frames(3);
-    EXPECT_LT(Mathf::DeltaAngle(0, Quat::EulerAngles(cam()->rotation()).x), pitch - 1);
-    Frames(30);
-    EXPECT_NEAR(Mathf::DeltaAngle(0, Quat::EulerAngles(cam()->rotation()).x), pitch, 0.5f);
+    auto* gun = dynamic_cast<Game::Weapons::RangedWeapon*>(body->GetComponent<Game::Weapons::WeaponController>()->CurrentWeapon());
+    ASSERT_NE(gun, nullptr);
+    ASSERT_GT(gun->FireKickPower, 0);
+    auto* kick = effects->Create<Game::FireKick>();
+    const int rounds = gun->AmmoInCartridgeCount();
+    auto pitch = [&] { return Mathf::DeltaAngle(0, Quat::EulerAngles(cam()->rotation()).x); };
+    const float before = pitch();
+    float highest = before;
+    bool kicked = false;
+    script->MouseDown(0);
+    for (int i = 0; i < 8; ++i) {
+        Frame();
+        kicked = kicked || kick->Playing;
+        highest = std::min(highest, pitch());
+    }
+    script->MouseUp(0);
+    EXPECT_EQ(gun->AmmoInCartridgeCount(), rounds - 1) << "one shot";
+    EXPECT_TRUE(kicked);
+    EXPECT_FLOAT_EQ(kick->KickAngle, gun->FireKickPower);
+    EXPECT_LT(highest, before - gun->FireKickPower * 0.5f) << "the view pitched up";
+    Frames(40);
+    EXPECT_FALSE(kick->Playing);
+    EXPECT_NEAR(pitch(), before, 0.3f) << "and came back";
     EXPECT_EQ(log.Count(LogLevel::Exception), 0);
 }
 

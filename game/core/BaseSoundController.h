@@ -1,21 +1,36 @@
 #pragma once
-// A component that keeps its object's audio source at the player's sound volume (or the game
-// sound's, or the music's).
-//
-// Built so far: its switches, which the weapon holder and others set. Following the volumes comes
-// with the sound settings.
+// Components that own an audio source and follow the sound settings, and the settings screen's
+// sliders.
 
+#include "engine/audio/AudioSource.h"
 #include "engine/scene/SceneAll.h"
 
 namespace Game {
 
+// Keeps its object's source at VolumeEffect x the sound volume (or the game-sound volume, which a
+// pause silences), times the music volume for a music player. Music changes alone leave it be.
 class BaseSoundController : public engine::Behaviour {
 public:
     float VolumeEffect = 1;
-    // Follows the game sound (which a pause silences) rather than the sound volume.
     bool IsInGameSound = false;
-    // Also scaled by the music volume.
     bool IsMusicPlayer = false;
+
+protected:
+    void Awake() override;
+
+private:
+    void Apply(float value);
+    engine::Ptr<engine::AudioSource> source;
+};
+
+// The settings screen: re-applies both volumes when it starts; the sliders call the two actions.
+class LocalSoundManager : public engine::Behaviour {
+public:
+    void SetSoundVolume(float value);
+    void SetMusicVolume(float value);
+
+protected:
+    void Start() override;
 };
 
 }  // namespace Game

@@ -1,16 +1,20 @@
 #pragma once
 // The on-screen message log: money, experience, items, quests and others by message type.
 //
-// Built so far: the message types with their format texts and colours, and the queue callers
-// fill; the panel that shows them comes with the message log.
+// Parts register a message with a type and a text; the manager formats and colours it by type,
+// queues it, and shows the queue one message at a time, at least StartedShowTime apart, keeping
+// fewer than MaxMessageCount on screen. Nothing drops a queued message.
 
-#include <deque>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
-#include "engine/base/Math.h"
 #include "engine/platform/EnumTable.h"
 #include "engine/scene/SceneAll.h"
 #include "engine/scene/Singleton.h"
+#include "engine/scene/Templates.h"
+#include "engine/time/Coroutine.h"
+#include "engine/ui/RectTransform.h"
 
 namespace Game {
 
@@ -45,31 +49,43 @@ constexpr auto EnumTableOf(MessageType) {
 
 class InGameLogManager : public engine::Behaviour {
 public:
-    struct Message {
-        MessageType Type = MessageType::Item;
-        std::string Text;
-    };
-    std::deque<Message> Queue;
-
-    // The kind's format ("'{0}' failed!", {0} standing for the registered text) and colour.
-    static const char* FormatOf(MessageType type);
-    static engine::Color ColorOf(MessageType type);
-    // The message as shown: the kind's format with its text.
-    static std::string Shown(const Message& message);
+    const engine::Template* TextSample = nullptr;          // one message (a UI text), pooled
+    engine::Ptr<engine::GameObject> InGameLogPanel;         // parent of the messages
+    engine::Ptr<engine::RectTransform> StartTextPosition;  // where a message appears
+    int MaxMessageCount = 4;
+    float StartedShowTime = 0.5f;  // seconds between two messages appearing
+    float MessageLifeTime = 3;     // seconds a message stays
 
     // Throws "InGameLogManager is not initialized" when none was created.
     static InGameLogManager* Instance() { return instance.Get(); }
     static InGameLogManager* Registered() { return instance.Registered(); }
 
-    void RegisterNewMessage(MessageType messageType, const std::string& specificString) {
-        Queue.push_back({messageType, specificString});
-    }
+    // The type's format text with {0} replaced, and its colour.
+    static std::string FormatOf(MessageType type, const std::string& specificString);
+    static engine::Color ColorOf(MessageType type);
+
+    // Queues a message; it appears when its turn comes.
+    void RegisterNewMessage(MessageType messageType, const std::string& specificString);
+    // Game time is later than the last appearance + StartedShowTime.
+    bool LogFree() const;
+
+    // Queued, not yet shown; shown, oldest first.
+    const std::vector<engine::Ptr<engine::GameObject>>& Queued() const { return messageStack; }
+    const std::vector<engine::Ptr<engine::GameObject>>& Shown() const { return showedMessage; }
 
 protected:
     void Awake() override { instance.Register(this); }
     void OnDestroy() override { instance.Unregister(this); }
+    void Update() override;
 
 private:
+    engine::Coroutine RemoveLater(engine::Ptr<engine::GameObject> message);
+    void Remove(engine::GameObject* message);
+
+    double lastMessageShowedTime = -1e9;
+    std::vector<engine::Ptr<engine::GameObject>> messageStack;
+    std::vector<engine::Ptr<engine::GameObject>> showedMessage;
+    std::unordered_map<engine::Ptr<engine::GameObject>, engine::CoroutineHandle> removals;
     static inline engine::SceneSingleton<InGameLogManager> instance;
 };
 

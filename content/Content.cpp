@@ -1,6 +1,7 @@
 #include "content/Content.h"
 
 #include "content/Actors.h"
+#include "content/Audio.h"
 #include "content/CameraRig.h"
 #include "content/Vehicles.h"
 #include "content/Economy.h"
@@ -35,6 +36,7 @@ void RegisterAll() {
     RegisterEconomyTemplates();
     RegisterHud();
     RegisterQuestTemplates();
+    RegisterAudioTemplates();
     RegisterScenes();
 }
 

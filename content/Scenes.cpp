@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "content/Audio.h"
 #include "content/CameraRig.h"
 #include "content/Economy.h"
 #include "content/Hud.h"
@@ -21,6 +22,7 @@
 #include "game/core/LoadSceneController.h"
 #include "game/core/MainThreadExecuter.h"
 #include "game/core/PoolManager.h"
+#include "game/core/PseudoDynamicObject.h"
 #include "game/core/SectorManager.h"
 #include "game/core/StashManager.h"
 #include "game/player/Player.h"
@@ -76,6 +78,7 @@ void BuildMenu(engine::Scene&) {
     auto* start = AddController("StartLevel", Constants::Scenes::Game, Constants::MenuState::None, 0.5f);
     start->Loader = loader;
     BuildMenuUi(start);
+    BuildMenuAudio();
 }
 
 // The game: the city with its anchors and navigation, the sector grid over it, its settings
@@ -114,6 +117,10 @@ void BuildGame(engine::Scene& scene) {
     ConnectVehicleButtons();
     BuildAiming();
     BuildWeaponDisplay(*player);
+    BuildGameAudio(playerStart);
+    // The city's props switch with their sectors.
+    for (auto* prop : built.root->GetComponentsInChildren<Game::PseudoDynamicObject>(true))
+        stash->ObjectsToManage.emplace_back(prop->gameObject());
 }
 
 // The first-run benchmark returns to the menu when it is done.

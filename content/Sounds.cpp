@@ -87,6 +87,13 @@ std::vector<float> Melody(const std::vector<int>& notes, float beat, float level
     });
 }
 
+std::vector<float> Repeat(const std::vector<float>& part, int times) {
+    std::vector<float> out;
+    out.reserve(part.size() * static_cast<std::size_t>(times));
+    for (int i = 0; i < times; ++i) out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
 std::vector<float> Engine(float rpmHz, float seconds) {
     Noise n(7);
     LowPass lp(600);
@@ -150,9 +157,13 @@ std::vector<float> Make(std::string_view name) {
         });
     if (name == "MenuMusic1") return Melody({0, 4, 7, 12, 7, 4, 0, -100, 2, 5, 9, 14, 9, 5, 2, -100, 0, 4, 7, 11, 12, 7, 4, 0}, 0.3f, 0.35f, false, 4);
     if (name == "MenuMusic2") return Melody({-5, -1, 2, 7, 2, -1, -5, -100, -3, 0, 4, 9, 4, 0, -3, -100}, 0.35f, 0.35f, false, 4);
-    if (name == "RadioStation1") return Melody({0, 0, 7, 7, 9, 9, 7, -100, 5, 5, 4, 4, 2, 2, 0, -100}, 0.25f, 0.35f, true, 2);
-    if (name == "RadioStation2") return Melody({12, 10, 7, 5, 7, 10, 12, 15, 12, 10, 7, 3, 5, 7, -100, -100}, 0.18f, 0.35f, true, 4);
-    if (name == "RadioStation3") return Melody({-12, -100, -5, -100, -12, -7, -5, -100, -10, -100, -3, -100, -10, -5, -3, -100}, 0.2f, 0.4f, false, 2);
+    // Radio tracks are long enough to be streamed, so stations start them mid-way from disk.
+    if (name == "RadioStation1") return Repeat(Melody({0, 0, 7, 7, 9, 9, 7, -100, 5, 5, 4, 4, 2, 2, 0, -100}, 0.25f, 0.35f, true, 2), 8);
+    if (name == "RadioStation1b") return Repeat(Melody({4, 4, 5, 7, 7, 5, 4, 2, 0, 0, 2, 4, 4, -100, 2, 2}, 0.25f, 0.35f, true, 2), 6);
+    if (name == "RadioStation2") return Repeat(Melody({12, 10, 7, 5, 7, 10, 12, 15, 12, 10, 7, 3, 5, 7, -100, -100}, 0.18f, 0.35f, true, 4), 10);
+    if (name == "RadioStation2b") return Repeat(Melody({7, 12, 15, 12, 7, 3, 7, 10, 14, 10, 7, 2, -100, 7, 5, 3}, 0.18f, 0.35f, true, 4), 7);
+    if (name == "RadioStation3") return Repeat(Melody({-12, -100, -5, -100, -12, -7, -5, -100, -10, -100, -3, -100, -10, -5, -3, -100}, 0.2f, 0.4f, false, 2), 9);
+    if (name == "RadioStation3b") return Repeat(Melody({-7, -100, -3, 0, -7, -100, -5, -2, -9, -100, -5, -2, -7, -3, 0, -100}, 0.2f, 0.4f, false, 2), 6);
     if (name == "AmbientCity") return Wash(6, 400, 0.25f, 0.2f, 31);
     if (name == "AmbientPark") {
         auto base = Wash(6, 1500, 0.08f, 0.3f, 32);
@@ -210,7 +221,7 @@ const std::vector<std::string_view>& Names() {
     static const std::vector<std::string_view> names = {
         "Explosion", "hit", "CarHit", "CarHitHuman", "CarHitCar", "Klaxon", "StrongCarHit", "KickHumen", "KickCar", "KickObj",
         "NormalLanding", "HardLanding", "RopeShoot", "Mech", "TransformationMain", "GetAchievment", "GetCollectionItem",
-        "QwestFailed", "QwestTimerLoop", "MenuMusic1", "MenuMusic2", "RadioStation1", "RadioStation2", "RadioStation3",
+        "QwestFailed", "QwestTimerLoop", "MenuMusic1", "MenuMusic2", "RadioStation1", "RadioStation1b", "RadioStation2", "RadioStation2b", "RadioStation3", "RadioStation3b",
         "AmbientCity", "AmbientPark", "AmbientSea", "EngineIdle", "EngineLow", "EngineHigh", "Brake", "GearShift", "Siren",
         "Footstep1", "Footstep2", "Footstep3", "Footstep4", "SwimSplash1", "SwimSplash2", "FlyLoop", "PistolShot",
         "ShotgunShot", "RifleShot", "MinigunShot", "LaserShot", "PlasmaShot", "GunReload", "BulletHit"};

@@ -215,8 +215,6 @@ void BuildGameVehicles(const Vector3& playerStart) {
     auto* parked = GameObject::Create("ParkedCars")->AddComponent<ParkedCars>();
     parked->Spots = {{ParkedNearStart(playerStart), 180}, {ParkedByTheWater(), 180}};
     GameObject::Create("PlayerInteractionsManager")->AddComponent<Game::Players::PlayerInteractionsManager>();
-    GameObject::Create("PointSoundManager")->AddComponent<Game::PointSoundManager>();
-    GameObject::Create("InGameLogManager")->AddComponent<Game::InGameLogManager>();
     GameObject::Create("DangerIndicator")->AddComponent<Game::UI::DangerIndicator>();
     GameObject::Create("MiniMap")->AddComponent<Game::UI::MiniMap>();
 }

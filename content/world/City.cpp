@@ -21,6 +21,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
 #include "engine/scene/SceneAll.h"
+#include "game/core/PseudoDynamicObject.h"
 
 namespace content::city {
 
@@ -270,6 +271,70 @@ void PropScenery(const Prop& p, Scenery& s) {
     }
 }
 
+// Small props give way when hit hard or pushed: they draw with their own renderers (outside the
+// merged scenery, so they can move) and carry a PseudoDynamicObject.
+bool Movable(PropKind k) {
+    switch (k) {
+        case PropKind::StreetLamp:
+        case PropKind::TrafficLightPost:
+        case PropKind::Bench:
+        case PropKind::Bin:
+        case PropKind::Hydrant: return true;
+        default: return false;
+    }
+}
+
+int PropMass(PropKind k) {
+    switch (k) {
+        case PropKind::StreetLamp: return 150;
+        case PropKind::TrafficLightPost: return 200;
+        case PropKind::Bench: return 60;
+        case PropKind::Bin: return 20;
+        case PropKind::Hydrant: return 80;
+        default: return 100;
+    }
+}
+
+// The look of a movable prop as children of its object, which stands at the collider's centre
+// (height h) turned by the prop's yaw: the same pieces PropScenery merges.
+void PropVisuals(const Prop& p, GameObject& go, float h) {
+    using assets::Shape;
+    const Vector3 base(0, -h / 2, 0);
+    auto box = [&](const char* material, const Vector3& at, const Vector3& size) {
+        assets::AddVisual(go, material, Shape::Cube, SceneryMaterial(material), base + at, size);
+    };
+    auto cylinder = [&](const char* material, float radius, float height) {
+        assets::AddVisual(go, material, Shape::Cylinder, SceneryMaterial(material), base + Vector3(0, height / 2, 0),
+                          {2 * radius, height, 2 * radius});
+    };
+    switch (p.kind) {
+        case PropKind::StreetLamp:
+            cylinder("Metal", 0.12f, 6);
+            box("Metal", {0, 6, 0.6f}, {0.12f, 0.12f, 1.4f});
+            box("LampGlow", {0, 5.85f, 1.2f}, {0.35f, 0.15f, 0.5f});
+            break;
+        case PropKind::TrafficLightPost:
+            cylinder("Metal", 0.12f, 3.2f);
+            box("Metal", {0, 3.6f, 0}, {0.35f, 1.0f, 0.3f});
+            box("SignalRed", {0, 3.95f, 0.16f}, {0.2f, 0.2f, 0.04f});
+            box("SignalAmber", {0, 3.65f, 0.16f}, {0.2f, 0.2f, 0.04f});
+            box("SignalGreen", {0, 3.35f, 0.16f}, {0.2f, 0.2f, 0.04f});
+            break;
+        case PropKind::Bench:
+            box("Wood", {0, 0.45f, 0}, {1.8f, 0.08f, 0.5f});
+            box("Wood", {0, 0.75f, -0.25f}, {1.8f, 0.5f, 0.06f});
+            box("Metal", {-0.8f, 0.22f, 0}, {0.06f, 0.45f, 0.45f});
+            box("Metal", {0.8f, 0.22f, 0}, {0.06f, 0.45f, 0.45f});
+            break;
+        case PropKind::Bin: cylinder("BinGreen", 0.3f, 1.0f); break;
+        case PropKind::Hydrant:
+            cylinder("HydrantRed", 0.15f, 0.7f);
+            box("HydrantRed", {0, 0.5f, 0}, {0.45f, 0.12f, 0.12f});
+            break;
+        default: break;
+    }
+}
+
 // Adds the solid's box collider to an object standing at the solid's centre.
 engine::BoxCollider* AddCollider(GameObject& go, const Vector3& center, const Vector3& size) {
     auto* c = go.AddComponent<engine::BoxCollider>();
@@ -497,6 +562,11 @@ BuiltCity BuildCity(const Layout& layout, engine::Scene* scene, bool navigation)
         ++built.colliderCount;
         if (p.kind == PropKind::Ramp) {
             assets::AddVisual(*go, "RampGeo", assets::Shape::Cube, SceneryMaterial("Ramp"), {0, 0, 0}, s.size);
+        }
+        if (Movable(p.kind)) {
+            PropVisuals(p, *go, s.size.y);
+            go->AddComponent<Game::PseudoDynamicObject>()->BodyMass = PropMass(p.kind);
+            continue;
         }
         PropScenery(p, scenery);
     }

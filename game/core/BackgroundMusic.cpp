@@ -66,6 +66,11 @@ void BackgroundMusic::PlayTimeQuestClip() {
     if (!s->isPlaying()) s->Play();
 }
 
+bool BackgroundMusic::PlaysTimeQuestClip() const {
+    auto* s = _thisAudio.get();
+    return s && TimeQuestClip && s->clip() == TimeQuestClip && s->isPlaying();
+}
+
 void BackgroundMusic::StopTimeQuestClip() {
     if (auto* radio = RadioManager::Instance()) radio->BlockRadio = false;
     if (auto* s = _thisAudio.get()) {

@@ -29,6 +29,7 @@ public:
     // The quest is over: the radio may play again and the source stops (and no longer loops, so
     // the playlist and the radio's end-of-clip step go on afterwards).
     void StopTimeQuestClip();
+    bool PlaysTimeQuestClip() const;
 
 protected:
     void Awake() override;

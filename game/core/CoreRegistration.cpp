@@ -2,6 +2,8 @@
 #include "game/Registration.h"
 #include "game/core/InGameLogManager.h"
 #include "game/core/PointSoundManager.h"
+#include "game/core/PseudoDynamicObject.h"
+#include "game/core/StashManager.h"
 #include "game/core/Constants.h"
 #include "game/core/QwestProfileList.h"
 #include "game/core/StatsList.h"
@@ -19,6 +21,8 @@ void RegisterCore() {
     engine::RegisterEnum<SystemSettingsList>();
     engine::RegisterEnum<Constants::Scenes>();
     engine::RegisterEnum<Constants::MenuState>();
+    // The city's props are switched with their sectors and put back when they go off.
+    StashManager::RegisterManagedType<PseudoDynamicObject>(StashManager::Scope::RootCity);
 }
 
 }  // namespace Game

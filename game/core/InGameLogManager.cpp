@@ -34,21 +34,25 @@ Look LookOf(MessageType type) {
 }
 }  // namespace
 
-std::string InGameLogManager::FormatOf(MessageType type, const std::string& specificString) {
+const char* InGameLogManager::FormatOf(MessageType type) { return LookOf(type).format; }
+
+std::string InGameLogManager::Shown(const Message& message) {
     // The registered text goes in as it is (braces in it are not format items).
-    return engine::Replace(LookOf(type).format, "{0}", specificString);
+    return engine::Replace(FormatOf(message.Type), "{0}", message.Text);
 }
 
 engine::Color InGameLogManager::ColorOf(MessageType type) { return LookOf(type).color; }
 
 void InGameLogManager::RegisterNewMessage(MessageType messageType, const std::string& specificString) {
+    Queue.push_back({messageType, specificString});
+    if (Queue.size() > 32) Queue.pop_front();
     if (!TextSample) return;
     engine::GameObject* message = PoolManager::Instance()->GetFromPool(*TextSample);
     if (!message) return;
     if (auto* panel = InGameLogPanel.get()) message->transform()->SetParent(panel->transform(), false);
     message->transform()->SetLocalScale(engine::Vector3(1));
     if (auto* text = message->GetComponent<engine::Text>()) {
-        text->SetText(FormatOf(messageType, specificString));
+        text->SetText(Shown({messageType, specificString}));
         text->SetColor(ColorOf(messageType));
     }
     message->SetActive(false);

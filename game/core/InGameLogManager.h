@@ -5,6 +5,7 @@
 // queues it, and shows the queue one message at a time, at least StartedShowTime apart, keeping
 // fewer than MaxMessageCount on screen. Nothing drops a queued message.
 
+#include <deque>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -60,9 +61,18 @@ public:
     static InGameLogManager* Instance() { return instance.Get(); }
     static InGameLogManager* Registered() { return instance.Registered(); }
 
-    // The type's format text with {0} replaced, and its colour.
-    static std::string FormatOf(MessageType type, const std::string& specificString);
+    // Every message registered, in order (the last 32), so a scene can be checked.
+    struct Message {
+        MessageType Type = MessageType::Item;
+        std::string Text;
+    };
+    std::deque<Message> Queue;
+
+    // The type's format ("'{0}' failed!", {0} standing for the registered text) and colour.
+    static const char* FormatOf(MessageType type);
     static engine::Color ColorOf(MessageType type);
+    // The message as shown: the type's format with its text in place of {0}.
+    static std::string Shown(const Message& message);
 
     // Queues a message; it appears when its turn comes.
     void RegisterNewMessage(MessageType messageType, const std::string& specificString);

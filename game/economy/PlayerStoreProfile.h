@@ -4,13 +4,14 @@
 //
 // Built so far: the loadout record with its weapon-slot keys, read from the store on first use in
 // a world and stored again whenever the weapon slots change it. Dressing the bodies from it comes
-// with equipping.
+// with equipping. The old saves' per-weapon ownership flags are read here for the converter.
 
 #include <map>
 #include <string>
 #include <vector>
 
 #include "engine/scene/SceneAll.h"
+#include "game/core/BaseProfile.h"
 
 namespace Game {
 namespace Shop {
@@ -48,6 +49,9 @@ public:
     // a new loadout.
     static void LoadLoadout();
     static void ClearLoadout();
+    // An old save's ownership flag of a weapon, stored under the weapon's member name (false
+    // when absent).
+    static bool GetOldWeapon(const std::string& weaponName) { return BaseProfile::ResolveValue<bool>(weaponName, false); }
 };
 
 }  // namespace Game

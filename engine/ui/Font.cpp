@@ -225,6 +225,13 @@ FontAtlas::Impl* FontAtlas::impl() {
 
 bool FontAtlas::available() { return impl()->ok; }
 
+bool FontAtlas::Covers(std::uint32_t codePoint) {
+    Impl* m = impl();
+    if (!m->ok) return false;
+    if (FT_Get_Char_Index(m->faces[0], codePoint) != 0) return true;
+    return m->fallback && FT_Get_Char_Index(m->fallback, codePoint) != 0;
+}
+
 float FontAtlas::LineHeight(int pixelSize, FontStyle style) {
     Impl* m = impl();
     if (!m->ok) return 0;

@@ -65,6 +65,8 @@ public:
 
     // The font files were found and opened.
     bool available();
+    // The regular face or the fallback face has a glyph for the character.
+    bool Covers(std::uint32_t codePoint);
     TextLayout Layout(std::string_view text, const TextSettings& settings, Vector2 rectSize);
     // Width and height of the text unwrapped, local units.
     Vector2 Measure(std::string_view text, const TextSettings& settings);

@@ -57,6 +57,10 @@ void PointSoundManager::PlayConfig(const engine::Vector3& position, const AudioC
 
 void PointSoundManager::Play(const engine::Vector3& position, const engine::AudioClipPtr& clip, float volume,
                              const engine::Template* on, Played record) {
+    record.Clip = clip ? clip->name() : std::string();
+    record.Volume = volume;
+    PlayedSounds.push_back(std::move(record));
+    if (PlayedSounds.size() > 32) PlayedSounds.pop_front();
     if (!clip) return;
     const engine::Template* prefab = on ? on : pointSound;
     if (!prefab) return;
@@ -72,10 +76,6 @@ void PointSoundManager::Play(const engine::Vector3& position, const engine::Audi
     source->SetVolume(volume);
     source->Play();
     pools->ReturnToPoolWithDelay(copy, clip->length());
-    record.Clip = clip->name();
-    record.Volume = volume;
-    PlayedSounds.push_back(std::move(record));
-    if (PlayedSounds.size() > 32) PlayedSounds.pop_front();
 }
 
 void PlaySoundOnAnimation::OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo&, int) {

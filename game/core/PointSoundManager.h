@@ -64,7 +64,7 @@ public:
     float Volume = 1;
     std::vector<AudioClipConfig> AudioClips;
 
-    // What was played, in order (the last 32), so a scene can be checked by ear-less tests.
+    // What was asked to play with a config or clip, in order (the last 32), so a scene can be checked.
     struct Played {
         engine::Vector3 Position{0};
         TypeOfSound Type = TypeOfSound::None;

@@ -90,7 +90,8 @@ protected:
             timerText->gameObject()->SetActive(false);
             GameObject::Create("QwestTimer")->AddComponent<Q::QwestTimerManager>()->TimerText = timerText;
             GameObject::Create("InGameLog")->AddComponent<Game::InGameLogManager>();
-            GameObject::Create("PointSounds")->AddComponent<Game::PointSoundManager>();
+            GameObject::Create("PointSounds")->AddComponent<Game::PointSoundManager>()->AudioClips.push_back(
+                {"QwestFailed", nullptr, nullptr, 1, Game::TypeOfSound::None});
             GameObject::Create("DialogManager")->AddComponent<Game::Missions::DialogManager>();
             GameObject::Create("QwestCompletePanel")->AddComponent<Q::QwestCompletePanel>();
             auto* marks = GameObject::Create("Marks");

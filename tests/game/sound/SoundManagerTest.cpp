@@ -160,7 +160,8 @@ TEST_F(PointSoundsTest, UnknownKindsAndNamesAreLoggedAndPlayNothing) {
     manager->PlaySoundAtPoint({0, 0, 0}, std::string("Nope"));
     manager->PlaySoundAtPoint({0, 0, 0}, nullptr, 1.0f);
     EXPECT_EQ(log.Texts(engine::LogLevel::Error), (std::vector<std::string>{"Wrong type", "Wrong sound name"}));
-    EXPECT_TRUE(manager->PlayedSounds.empty());
+    ASSERT_EQ(manager->PlayedSounds.size(), 1u) << "only the request with a clip argument is journalled";
+    EXPECT_EQ(manager->PlayedSounds.back().Clip, "");
     EXPECT_TRUE(Playing().empty());
 }
 

@@ -25,9 +25,10 @@ namespace {
 using Game::LocalizationManager;
 using Game::LocalizationText;
 
-// Texts the game sets in code at run time (a clock, a count, a level number): no label to translate.
+// Texts the game sets in code at run time (a clock, a count such as the ammunition's "12 / 30", a
+// level number): no label to translate.
 bool SetInCode(const std::string& text) {
-    return text.empty() || text.find_first_not_of("0123456789:.") == std::string::npos;
+    return text.empty() || text.find_first_not_of("0123456789:./ ") == std::string::npos;
 }
 
 std::vector<std::uint32_t> CodePoints(const std::string& s) {

@@ -11,8 +11,9 @@ struct Registry {
     int nextInstanceId = 1;
 };
 
+// Never destroyed: objects that outlive main (a world left to the exit handlers) still ask it.
 Registry& Reg() {
-    static Registry r;
+    static Registry& r = *new Registry;
     return r;
 }
 

@@ -101,7 +101,12 @@ std::vector<Char> Decode(std::string_view text, int baseStyle, bool rich) {
                 else if (tag.substr(0, 5) == "size=") {
                     int n = 0;
                     bool digits = tag.size() > 5;
-                    for (char c : tag.substr(5)) digits = digits && c >= '0' && c <= '9', n = n * 10 + (c - '0');
+                    // Digits only; a number past the largest size stops growing (it is refused below).
+                    for (char c : tag.substr(5)) {
+                        digits = digits && c >= '0' && c <= '9';
+                        if (!digits) break;
+                        n = std::min(n * 10 + (c - '0'), kMaxPixelSize + 1);
+                    }
                     if (digits && n > 0 && n <= kMaxPixelSize) sizes.push_back(n);
                     else known = false;
                 } else if (tag == "/size" && sizes.size() > 1) sizes.pop_back();

@@ -23,6 +23,7 @@
 // key + ArrayLengthInteline. A write stores the elements first and the count last, so that a
 // write cut short never leaves a count naming an element that is not there.
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -132,7 +133,9 @@ public:
         int n = ResolveValue<int>(key + ArrayLengthInteline, 0);
         if (n <= 0) return std::nullopt;
         std::vector<T> out;
-        out.reserve(static_cast<std::size_t>(n));
+        // The count is stored text like any other: room for a damaged huge count is not taken up
+        // front (the first missing element ends the read).
+        out.reserve(std::min<std::size_t>(static_cast<std::size_t>(n), 1024));
         for (int i = 0; i < n; ++i) out.push_back(ResolveValueWitoutDefault<T>(key + std::to_string(i)));
         return out;
     }

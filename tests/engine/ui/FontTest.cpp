@@ -103,6 +103,18 @@ TEST_F(Fonts, RichTextTagsColourEmboldenAndResize) {
     EXPECT_EQ(atlas.Layout("<b>x</b>", s, {500, 100}).glyphs.size(), 8u);
 }
 
+TEST_F(Fonts, ASizeTagOutOfRangeOrNotANumberStaysText) {
+    TextSettings s;
+    s.fontSize = 16;
+    // Sizes past the largest and texts after "size=" stay literal; the number never overflows
+    // (a fuzzed text that once did is replayed from tests/data/fuzz/text_layout/).
+    for (const char* text : {"<size=99999999999999>x", "<size=257>x", "<size=hatcannbliquex>x", "<size=0>x", "<size=>x"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(atlas.Layout(text, s, {2000, 100}).glyphs.size(), std::string(text).size());
+    }
+    EXPECT_EQ(atlas.Layout("<size=256>x</size>", s, {2000, 400}).glyphs.size(), 1u);
+}
+
 TEST_F(Fonts, GlyphsAreRasterisedOnceIntoTheSharedAtlas) {
     TextSettings s;
     s.fontSize = 31;

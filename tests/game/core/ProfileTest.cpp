@@ -300,6 +300,14 @@ TEST_F(ProfileTest, AnArrayNeverStoredReadsAsNullAndGetsACountOf0) {
     EXPECT_EQ(Raw("Never0"), "stray");
 }
 
+TEST_F(ProfileTest, AHugeDamagedCountEndsAtTheFirstMissingElementWithoutTakingItsRoom) {
+    // The count a fuzzed store held (tests/data/fuzz/stored_value/huge-array-count): 1354978049
+    // elements would want 5 GB up front.
+    SetRaw("ArrLength", IntText(1354978049));
+    SetRaw("Arr0", IntText(4));
+    EXPECT_THROW(BaseProfile::ResolveArray<int>("Arr"), BaseProfile::NullValueException);
+}
+
 TEST_F(ProfileTest, AShorterArrayLeavesTheOlderTailInPlace) {
     BaseProfile::StoreArray(std::vector<int>{10, 11, 12, 13, 14}, "Arr");
     BaseProfile::StoreArray(std::vector<int>{20, 21, 22}, "Arr");

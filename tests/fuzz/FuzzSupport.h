@@ -1,0 +1,48 @@
+#pragma once
+// What every fuzz program shares: the game's types registered once, a quiet log (a fuzzer feeds
+// millions of bad inputs, each of which logs), a preference store in memory, and the check that
+// stops the run on a broken promise (libFuzzer saves the input that did it).
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "content/Content.h"
+#include "engine/base/Log.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/scene/World.h"
+
+namespace fuzz {
+
+inline void Setup() {
+    // libFuzzer ends the run with exit(). The world must go before the statics its objects use
+    // (events, tables), and exit handlers run in the reverse order they were made: registered once
+    // the first input has made every one of them, the reset runs first.
+    static int calls = 0;
+    if (++calls == 2) std::atexit([] { engine::World::Reset(); });
+    static const bool done = [] {
+        engine::Log::SetConsoleEnabled(false);
+        content::RegisterAll();
+        engine::PreferenceStore::SetDefault(std::make_unique<engine::PreferenceStore>(":memory:"));
+        return true;
+    }();
+    (void)done;
+}
+
+inline std::string_view Text(const std::uint8_t* data, std::size_t size) {
+    return {reinterpret_cast<const char*>(data), size};
+}
+
+// A promise of the reader that the input broke: printed, then the run stops with the input.
+[[noreturn]] inline void Broken(const std::string& what) {
+    std::fprintf(stderr, "fuzz: %s\n", what.c_str());
+    std::abort();
+}
+inline void Require(bool ok, const std::string& what) {
+    if (!ok) Broken(what);
+}
+
+}  // namespace fuzz

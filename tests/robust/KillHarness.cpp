@@ -1,0 +1,331 @@
+// Saves under crashes. A child process plays a loop of the game's own save paths (money, gems and
+// experience through the player values, owned items through the shop's tables, the loadout, the
+// quest status, an achievement record) in a scene, telling the parent through a pipe after each
+// round whose saves all returned; the parent kills it with SIGKILL at a random moment, opens the
+// store and checks that it opens clean, that every value of the last reported round (or of the
+// round after it, which may have reached the disk) is there, and that every array is whole.
+//
+//   skyline_kill --kills N [--seed S] [--dir D]   the kill loop
+//   skyline_kill --disk-full [--dir D]            saves with the file size limited: they fail
+//                                                 with the store's error, the game runs on, and
+//                                                 what was flushed before stays
+//
+// Prints "N passed, 0 failed" at the end (one per kill or case); exits non-zero on a failure.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "content/Content.h"
+#include "engine/base/Log.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/scene/SceneAll.h"
+#include "engine/scene/World.h"
+#include "game/core/BaseProfile.h"
+#include "game/economy/PlayerInfoManager.h"
+#include "game/economy/PlayerStoreProfile.h"
+#include "game/economy/ShopManager.h"
+#include "game/missions/Achievement.h"
+#include "game/missions/Qwest.h"
+
+namespace fs = std::filesystem;
+using Game::BaseProfile;
+using Game::Economy::PlayerInfoManager;
+using Game::Economy::PlayerInfoType;
+
+namespace {
+
+// Values are run * RoundsPerRun + round, rising across runs and within experience's range
+// (1,000,000) for a thousand runs.
+constexpr int RoundsPerRun = 900;
+constexpr const char* AchievementName = "KillHarnessAchievement";
+constexpr int ItemIdBase = 5000;
+
+int ValueOf(int run, int round) { return run * RoundsPerRun + round; }
+
+// ---------------------------------------------------------------- the child
+
+struct Child {
+    Game::Missions::Achievement* achievement = nullptr;
+
+    void Setup(const std::string& store) {
+        engine::Log::SetConsoleEnabled(false);
+        content::RegisterAll();
+        engine::PreferenceStore::SetDefault(std::make_unique<engine::PreferenceStore>(store));
+        engine::SceneManager::Register("KillYard", 94, [this](engine::Scene&) {
+            engine::GameObject::Create("PlayerInfoManager")->AddComponent<PlayerInfoManager>();
+            auto* go = engine::GameObject::Create("Achievement");
+            achievement = go->AddComponent<Game::Missions::Achievement>();
+            achievement->achievementName = AchievementName;
+        });
+        engine::SceneManager::LoadScene("KillYard");
+        engine::World::Current().Step(0.02f);
+        Game::Shop::ShopManager::LoadBI();
+    }
+
+    // One round of saves, each through the path the game takes; every one flushes before it returns.
+    void Round(int run, int round) {
+        const int v = ValueOf(run, round);
+        PlayerInfoManager* values = PlayerInfoManager::Instance();
+        values->SetInfoValue(PlayerInfoType::Money, v);
+        values->SavePaidValue(PlayerInfoType::Money);
+        values->SetInfoValue(PlayerInfoType::Gems, v);
+        values->SavePaidValue(PlayerInfoType::Gems);
+        values->SetInfoValue(PlayerInfoType::Experience, v);
+        values->SavePaidValue(PlayerInfoType::Experience);
+        // An owned item bought again (its amount), and now and then a new one.
+        Game::Shop::ShopManager::SetBIValue(ItemIdBase + round % 40, v);
+        Game::Shop::Loadout& loadout = Game::PlayerStoreProfile::CurrentLoadout();
+        loadout.Weapons[Game::Shop::Loadout::KeyFromWeaponSlot(0)] = v;
+        Game::PlayerStoreProfile::SaveLoadout();
+        Game::GlobalComponent::Qwest::QwestProfile::SetQwestStatus({{"FirstSteps", true}, {"Round" + std::to_string(v), true}});
+        achievement->achiveParams.achiveCounter = v;
+        achievement->SaveAchiev();
+        engine::World::Current().Step(0.02f);
+    }
+};
+
+[[noreturn]] void ChildMain(const std::string& store, int run, int reportFd) {
+    Child child;
+    child.Setup(store);
+    int ready = -1;
+    if (write(reportFd, &ready, sizeof ready) != sizeof ready) _exit(3);
+    for (int round = 0; round < RoundsPerRun; ++round) {
+        child.Round(run, round);
+        if (write(reportFd, &round, sizeof round) != sizeof round) _exit(3);
+    }
+    for (;;) pause();  // the kill comes
+}
+
+// ---------------------------------------------------------------- the checks
+
+struct Checker {
+    std::vector<std::string> failures;
+
+    void Fail(const std::string& what) { failures.push_back(what); }
+
+    // The stored int under a profile key, or nullopt.
+    static std::optional<int> Int(const std::string& key) {
+        try {
+            return BaseProfile::GetValue<int>(key);
+        } catch (const engine::Exception&) {
+            return std::nullopt;
+        }
+    }
+
+    // The array's count names only elements that are there, and each reads as an int.
+    void Whole(const std::string& key) {
+        const std::optional<int> n = Int(key + BaseProfile::ArrayLengthInteline);
+        if (!n) return;  // never written
+        for (int i = 0; i < *n; ++i)
+            if (!Int(key + std::to_string(i))) Fail("array " + key + " names element " + std::to_string(i) + " of " + std::to_string(*n) + ", which is missing");
+    }
+
+    // `value` is the last reported round's, the next round's, or (nothing reported) anything from
+    // the previous state up to the first round's.
+    void InRange(const std::string& what, std::optional<int> value, int low, int high) {
+        if (!value) {
+            if (low >= 0) Fail(what + " is missing");
+            return;
+        }
+        if (*value < low || *value > high)
+            Fail(what + " is " + std::to_string(*value) + ", expected " + std::to_string(low) + " .. " + std::to_string(high));
+    }
+
+    // The whole store after a kill in `run` whose last reported round is `last` (-1: none);
+    // `floor` is the low bound the previous kill's check held to.
+    void AfterKill(const std::string& path, int run, int last, int& floor) {
+        Store(path, last >= 0 ? ValueOf(run, last) : floor, ValueOf(run, last + 1), floor);
+    }
+    // Every value in [low, high], every array whole; `seen` becomes low.
+    void Store(const std::string& path, int low, int high, int& seen) {
+        engine::LogCapture log;
+        engine::PreferenceStore::SetDefault(std::make_unique<engine::PreferenceStore>(path));
+        if (log.Count(engine::LogLevel::Error) != 0) Fail("the store did not open clean: " + log.Texts(engine::LogLevel::Error)[0]);
+        for (PlayerInfoType t : {PlayerInfoType::Money, PlayerInfoType::Gems, PlayerInfoType::Experience})
+            InRange(PlayerInfoManager::KeyOf(t), Int(PlayerInfoManager::KeyOf(t)), low, high);
+        for (const char* array : {"BoughtItemsKeys", "BoughtItemsValues", "GemsBoughtItemsKeys", "GemsBoughtItemsValues"})
+            Whole(array);
+        std::optional<int> slot;
+        try {
+            auto loadout = BaseProfile::ResolveValueWitoutDefault<std::shared_ptr<Game::Shop::Loadout>>(
+                Game::PlayerStoreProfile::LoadoutKey);
+            if (loadout) slot = loadout->WeaponID(Game::Shop::Loadout::KeyFromWeaponSlot(0));
+        } catch (const engine::Exception& e) {
+            Fail(std::string("the loadout does not read: ") + e.what());
+        }
+        InRange("the loadout's first weapon", slot, low, high);
+        const auto status = Game::GlobalComponent::Qwest::QwestProfile::QwestStatus();
+        std::optional<int> round;
+        for (const auto& [name, done] : status)
+            if (name.rfind("Round", 0) == 0) round = std::atoi(name.c_str() + 5);
+        InRange("the quest status' round", round, low, high);
+        std::optional<int> counter;
+        try {
+            counter = BaseProfile::GetValue<Game::Missions::Achievement::SaveLoadAchievmentStruct>(AchievementName).achiveCounter;
+        } catch (const engine::Exception&) {
+        }
+        InRange("the achievement's counter", counter, low, high);
+        // Later runs write only larger values: what held here is the floor for the next check.
+        seen = low;
+        engine::PreferenceStore::SetDefault(nullptr);
+    }
+};
+
+std::string Exe() { return fs::read_symlink("/proc/self/exe").string(); }
+
+pid_t Spawn(const std::string& store, int run, int fd, const char* mode) {
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    // A fresh image: the parent's state never leaks into the child.
+    const std::string runText = std::to_string(run), fdText = std::to_string(fd);
+    execl(Exe().c_str(), Exe().c_str(), mode, store.c_str(), runText.c_str(), fdText.c_str(), static_cast<char*>(nullptr));
+    _exit(4);
+}
+
+int KillLoop(int kills, unsigned seed, const std::string& dir) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string store = dir + "/prefs.db";
+    std::mt19937 rng(seed);
+    Checker check;
+    int passed = 0, floor = -1, rounds = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (int k = 1; k <= kills; ++k) {
+        int fds[2];
+        if (pipe(fds) != 0) return 2;
+        const pid_t pid = Spawn(store, k, fds[1], "--child");
+        close(fds[1]);
+        // Mostly after the child is ready, sometimes while it opens the store and loads.
+        int last = -1, report = 0;
+        const bool early = rng() % 8 == 0;
+        if (!early && read(fds[0], &report, sizeof report) != sizeof report) {
+            std::fprintf(stderr, "kill %d: the child ended before it was ready\n", k);
+            return 1;
+        }
+        usleep(static_cast<useconds_t>(rng() % (early ? 150000 : 60000)));
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        while (read(fds[0], &report, sizeof report) == sizeof report) last = std::max(last, report);
+        close(fds[0]);
+        if (WIFEXITED(status)) {
+            std::fprintf(stderr, "kill %d: the child exited (%d) before the kill\n", k, WEXITSTATUS(status));
+            return 1;
+        }
+        rounds += last + 1;
+        const std::size_t before = check.failures.size();
+        check.AfterKill(store, k, last, floor);
+        if (check.failures.size() == before) {
+            ++passed;
+        } else {
+            for (std::size_t i = before; i < check.failures.size(); ++i)
+                std::fprintf(stderr, "kill %d (after round %d): %s\n", k, last, check.failures[i].c_str());
+        }
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("skyline_kill: %d kills survived of %d (%d rounds of saves reported, %.1f s)\n", passed, kills, rounds,
+                seconds);
+    std::printf("%d passed, %d failed\n", passed, kills - passed);
+    return passed == kills ? 0 : 1;
+}
+
+// ---------------------------------------------------------------- the disk full
+
+// The child: saves under a file size limit until the store refuses, then plays on for a while.
+[[noreturn]] void DiskFullChild(const std::string& store, int reportFd) {
+    Child child;
+    child.Setup(store);
+    child.Round(1, 0);  // a round that fits
+    int report = 0;
+    if (write(reportFd, &report, sizeof report) != sizeof report) _exit(3);
+    signal(SIGXFSZ, SIG_IGN);  // writes past the limit fail with EFBIG instead of killing
+    std::error_code ec;
+    const auto size = fs::file_size(store, ec) + fs::file_size(store + "-wal", ec);
+    rlimit limit{static_cast<rlim_t>(size + 4096), static_cast<rlim_t>(size + 4096)};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    engine::LogCapture log;
+    int refused = 0;
+    for (int round = 1; round < 400; ++round) {
+        try {
+            child.Round(1, round);
+        } catch (const engine::Exception& e) {
+            if (std::string(e.what()) != "Could not store preference value") _exit(5);
+            ++refused;
+        }
+        engine::World::Current().Step(0.02f);  // the game goes on
+    }
+    report = refused > 0 ? 1 : 0;
+    if (write(reportFd, &report, sizeof report) != sizeof report) _exit(3);
+    _exit(0);
+}
+
+int DiskFull(const std::string& dir) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string store = dir + "/prefs.db";
+    int fds[2];
+    if (pipe(fds) != 0) return 2;
+    const pid_t pid = Spawn(store, 1, fds[1], "--disk-full-child");
+    close(fds[1]);
+    std::vector<int> reports;
+    for (int r; read(fds[0], &r, sizeof r) == sizeof r;) reports.push_back(r);
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    Checker check;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        check.Fail("the game did not run on with the disk full (status " + std::to_string(status) + ")");
+    if (reports.size() != 2 || reports[1] != 1) check.Fail("no save was refused under the size limit");
+    // The first round is there; rounds that fitted before the limit bit may be too, never a
+    // broken array.
+    int seen = 0;
+    check.Store(store, ValueOf(1, 0), ValueOf(1, RoundsPerRun - 1), seen);
+    for (const auto& f : check.failures) std::fprintf(stderr, "disk full: %s\n", f.c_str());
+    const bool ok = check.failures.empty();
+    std::printf("%d passed, %d failed\n", ok ? 1 : 0, ok ? 0 : 1);
+    return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "--child" && argc == 5) ChildMain(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+    if (mode == "--disk-full-child" && argc == 5) DiskFullChild(argv[2], std::atoi(argv[4]));
+    int kills = 50;
+    unsigned seed = static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count());
+    std::string dir = (fs::temp_directory_path() / ("skyline-kill-" + std::to_string(getpid()))).string();
+    bool diskFull = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--kills" && i + 1 < argc) kills = std::atoi(argv[++i]);
+        else if (a == "--seed" && i + 1 < argc) seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+        else if (a == "--dir" && i + 1 < argc) dir = argv[++i];
+        else if (a == "--disk-full") diskFull = true;
+        else {
+            std::fprintf(stderr, "usage: skyline_kill [--kills N] [--seed S] [--dir D] | --disk-full [--dir D]\n");
+            return 2;
+        }
+    }
+    engine::Log::SetConsoleEnabled(false);
+    content::RegisterAll();
+    std::printf("skyline_kill: seed %u, store in %s\n", seed, dir.c_str());
+    const int rc = diskFull ? DiskFull(dir) : KillLoop(kills, seed, dir);
+    if (rc == 0) fs::remove_all(dir);
+    return rc;
+}

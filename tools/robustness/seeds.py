@@ -1,0 +1,135 @@
+#!/usr/bin/env python3
+"""Makes the fuzz programs' seed corpora: the shipped files under content/data, the stored texts
+the tests use (string literals in tests/), the inputs kept under tests/data/fuzz/<reader>/, and a
+few made here (a PNG, a preference store file, host messages, rich texts).
+
+    seeds.py <source root> <corpus root> [<sounds folder>]
+"""
+import os
+import re
+import shutil
+import sqlite3
+import struct
+import sys
+import zlib
+
+root, out = sys.argv[1], sys.argv[2]
+sounds = sys.argv[3] if len(sys.argv) > 3 else None
+readers = ["stored_value", "json_refs", "quest_list", "road_graph", "host_message", "audio_file",
+           "sprite", "text_layout", "prefs_file"]
+
+
+def put(reader, name, data):
+    d = os.path.join(out, reader)
+    os.makedirs(d, exist_ok=True)
+    if isinstance(data, str):
+        data = data.encode("utf-8")
+    with open(os.path.join(d, name), "wb") as f:
+        f.write(data)
+
+
+for r in readers:
+    os.makedirs(os.path.join(out, r), exist_ok=True)
+    kept = os.path.join(root, "tests", "data", "fuzz", r)
+    if os.path.isdir(kept):
+        for n in sorted(os.listdir(kept)):
+            shutil.copy(os.path.join(kept, n), os.path.join(out, r, "kept-" + n))
+
+# The stored texts the tests use: raw string literals and escaped literals that look like JSON.
+texts = set()
+raw = re.compile(r'R"\((.*?)\)"', re.S)
+plain = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
+for d, _, files in os.walk(os.path.join(root, "tests")):
+    for n in files:
+        if not n.endswith((".cpp", ".h")):
+            continue
+        src = open(os.path.join(d, n), encoding="utf-8", errors="replace").read()
+        for m in raw.finditer(src):
+            texts.add(m.group(1))
+        for m in plain.finditer(src):
+            s = m.group(1)
+            if "\\\"" in s and ("$" in s or s.startswith(("{", "["))):
+                try:
+                    texts.add(bytes(s, "utf-8").decode("unicode_escape"))
+                except Exception:
+                    pass
+json_like = sorted(t for t in texts if t.strip().startswith(("{", "[")) or "$type" in t)
+for i, t in enumerate(json_like):
+    put("stored_value", "test-%03d" % i, t)
+    put("json_refs", "test-%03d" % i, t)
+    if t.strip().startswith("["):
+        put("quest_list", "test-%03d" % i, t)
+    if "RoadPoint" in t or "RoadLinks" in t:
+        put("road_graph", "test-%03d" % i, t)
+for v in ['{"$content":5,"$type":"System.Int32"}', '{"$content":0.7,"$type":"System.Single"}',
+          '{"$content":"True","$type":"System.String"}', '{"$content":true,"$type":"System.Boolean"}',
+          '0\n{"$content":1,"$type":"System.Int32"}', '2\n{"$content":1,"$type":"System.Int32"}\n3',
+          '{"$content":{"FirstSteps":true},"$type":"System.Collections.Generic.Dictionary<System.String,System.Boolean>"}',
+          '{"isDone":false,"achiveCounter":3,"achiveTarget":10,"$type":"Achievement+SaveLoadAchievmentStruct"}']:
+    put("stored_value", "made-%08x" % zlib.crc32(v.encode()), v)
+put("json_refs", "graph",
+    '{"Nodes":[{"$id":"1","Name":"a","Next":{"$ref":"2"},"Tint":"Blue"},'
+    '{"$id":"2","Name":"b","Tag":"t","Counts":{"x":1},"Flags":[{"Key":3,"Value":true}],"$type":"Fuzz.Special",'
+    '"Links":[{"$ref":"1"},{"$ref":"2"}]}],"Root":{"$ref":"1"},"Numbers":[1.5,"NaN"]}')
+
+# Shipped files.
+data = os.path.join(root, "content", "data")
+ql = os.path.join(data, "Quests", "QwestList.json")
+if os.path.exists(ql):
+    q = open(ql, "rb").read()
+    for r in ("quest_list", "json_refs", "stored_value"):
+        put(r, "shipped-QwestList", q)
+for n in ("SerializedMapForVehicle.json", "SerializedMapForPedestrian.json"):
+    p = os.path.join(data, "Traffic", n)
+    if os.path.exists(p):
+        put("road_graph", "shipped-" + n, open(p, "rb").read())
+put("road_graph", "small",
+    '{"$content":[{"$id":"1","Point":{"x":1.0,"y":0.0,"z":2.0},"RoadLinks":[{"Link":{"$id":"2","Point":{"x":3.0,"y":0.0,'
+    '"z":4.0},"RoadLinks":[{"Link":{"$ref":"1"},"SpacerLineWidth":0.5}],"LineCount":2,"SpeedLimit":3.402823E+38},'
+    '"SpacerLineWidth":0.5}],"LineCount":2,"SpeedLimit":50.0},{"$ref":"2"}],"$type":"Game.Traffic.RoadPoint[]"}')
+
+# Host messages: the method, a 0 byte, the argument.
+for i, m in enumerate([b"RewardSuccess", b"buySuccess", b"budan\x000042", b"budan\x00" + b"9" * 64, b"budan",
+                       b"RewardSuccess\x00", b"grantEverything"]):
+    put("host_message", "made-%d" % i, m)
+
+# Sounds: the generated clips (WAV) when the build made them.
+if sounds and os.path.isdir(sounds):
+    for n in sorted(os.listdir(sounds))[:12]:
+        if n.endswith((".wav", ".ogg")):
+            put("audio_file", "shipped-" + n, open(os.path.join(sounds, n), "rb").read())
+pcm = struct.pack("<8h", 0, 1000, 2000, 3000, -1000, -2000, 0, 5)
+put("audio_file", "made-mono16",
+    b"RIFF" + struct.pack("<I", 36 + len(pcm)) + b"WAVEfmt " + struct.pack("<IHHIIHH", 16, 1, 1, 8000, 16000, 2, 16)
+    + b"data" + struct.pack("<I", len(pcm)) + pcm)
+
+
+def png(w, h, colour_type=6):
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xffffffff)
+    bpp = 4 if colour_type == 6 else 3
+    rows = b"".join(b"\x00" + bytes((x * 40 + y * 7) & 255 for x in range(w * bpp)) for y in range(h))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, colour_type, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+put("sprite", "made-4x3", png(4, 3))
+put("sprite", "made-2x2-rgb", png(2, 2, 2))
+
+for i, t in enumerate(["Hello, city", "<b>Bold</b> and <i>oblique</i> <color=#ff8800>orange</color> <size=30>big</size>",
+                       "\u4efb\u52a1\u5b8c\u6210 mission", "line one\nline two\n\nline four", "<color=red>unclosed <b>tags",
+                       "averyveryverylongwordthatcannotfitonalineatall " * 3]):
+    put("text_layout", "made-%d" % i, bytes([i * 37 & 255, 14 + i * 3]) + t.encode("utf-8"))
+
+# A preference store file as the game writes it.
+db = os.path.join(out, "prefs_file", "made-store")
+if os.path.exists(db):
+    os.remove(db)
+con = sqlite3.connect(db)
+con.execute("PRAGMA journal_mode=DELETE")
+con.execute("CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID")
+con.executemany("INSERT INTO prefs VALUES(?,?,?)", [("v1_3_MoneyPlayerInfo", 3, '{"$content":5,"$type":"System.Int32"}'),
+                                                    ("budan42", 1, 1), ("volume", 2, 0.5)])
+con.commit()
+con.close()
+put("prefs_file", "made-empty", b"")

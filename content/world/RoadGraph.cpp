@@ -293,7 +293,19 @@ private:
             return;
         }
     }
+    // Points nest as deep as the graph's depth-first walk (the city's longest is some 600); a text
+    // nesting far deeper is refused before the reader runs out of stack.
+    static constexpr int MaxDepth = 4096;
+    struct Deeper {
+        explicit Deeper(GraphReader& r) : reader(r) {
+            if (++reader.depth_ > MaxDepth) reader.Fail("Road points nest deeper than " + std::to_string(MaxDepth));
+        }
+        ~Deeper() { --reader.depth_; }
+        GraphReader& reader;
+    };
+
     void SkipValue() {
+        const Deeper deeper(*this);
         const char c = Peek();
         if (c == '{') {
             ++pos_;
@@ -315,6 +327,7 @@ private:
     }
     // One point in full (its index is new) or a reference to one read before.
     int Point() {
+        const Deeper deeper(*this);
         Expect('{');
         int index = -1;
         RoadPointRecord r;
@@ -374,6 +387,7 @@ private:
 
     std::string_view s_;
     std::size_t pos_ = 0;
+    int depth_ = 0;
     RoadGraph out_;
     std::vector<bool> defined_;
     std::unordered_map<std::string, int> ids_;

@@ -16,7 +16,8 @@
 //
 // References: objects held by shared_ptr (or weak_ptr) keep their identity. The first write of
 // an object that occurs more than once carries "$id"; every further occurrence is {"$ref": id}.
-// Reading resolves them to the same object, cycles included.
+// Reading resolves them to the same object, cycles included (DeserializeAcyclic, for outside
+// input, refuses an object that would own itself).
 //
 // Errors: parsing and rebuilding throw JsonError with a message ("No input" for empty text);
 // a "$type" that names a type other than the one asked for throws JsonCastError. Reading into
@@ -26,6 +27,7 @@
 //
 // A type with a form of its own can specialise JsonCodec<T> (Name, Write, Read).
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -131,6 +133,11 @@ struct ReadContext {
     };
     std::unordered_map<std::string, Entry> ids;
     int depth = 0;
+    // Outside input (DeserializeAcyclic): a "$ref" through an owning link to an object still
+    // being read would make it own itself, a cycle nothing ever frees; it is an error there.
+    bool refuseOwningCycles = false;
+    bool weakLink = false;                     // the link being read is a weak_ptr
+    std::vector<const void*> reading;          // objects whose fields are being read
 };
 
 // Fields of a registered record, base fields first.
@@ -461,6 +468,8 @@ struct JsonCodec<std::shared_ptr<T>> {
     }
     static void Read(const Json& in, std::shared_ptr<T>& out, json_detail::ReadContext& ctx) {
         (void)json_detail::FormUse<T>::noted;
+        const bool weak = ctx.weakLink;
+        ctx.weakLink = false;
         if (in.is_null()) {
             out.reset();
             return;
@@ -470,6 +479,9 @@ struct JsonCodec<std::shared_ptr<T>> {
             std::string id = json_detail::IdText(*ref);
             auto it = ctx.ids.find(id);
             if (it == ctx.ids.end()) json_detail::Fail("Unresolved reference '" + id + "'");
+            if (ctx.refuseOwningCycles && !weak &&
+                std::find(ctx.reading.begin(), ctx.reading.end(), it->second.object.get()) != ctx.reading.end())
+                json_detail::Fail("Reference '" + id + "' would make an object own itself");
             out = Cast(it->second.object, it->second.type);
             return;
         }
@@ -479,7 +491,9 @@ struct JsonCodec<std::shared_ptr<T>> {
         std::shared_ptr<void> object = info->create();
         out = Cast(object, info);  // visible to the caller even if a field fails below
         if (auto id = in.find("$id"); id != in.end()) ctx.ids[json_detail::IdText(*id)] = {object, info};
+        ctx.reading.push_back(object.get());
         json_detail::ReadFields(*info, object.get(), in, ctx);
+        ctx.reading.pop_back();
         --ctx.depth;
     }
 
@@ -508,6 +522,7 @@ struct JsonCodec<std::weak_ptr<T>> {
         JsonCodec<std::shared_ptr<T>>::Write(p.lock(), out, ctx);
     }
     static void Read(const Json& in, std::weak_ptr<T>& out, json_detail::ReadContext& ctx) {
+        ctx.weakLink = true;
         std::shared_ptr<T> s;
         JsonCodec<std::shared_ptr<T>>::Read(in, s, ctx);
         out = s;
@@ -640,6 +655,19 @@ T FromJson(const Json& in) {
 template <class T>
 T Deserialize(std::string_view text) {
     return FromJson<T>(ParseJson(text));
+}
+
+// Deserialize for outside input: also a JsonError when a "$ref" through an owning (shared_ptr)
+// link names an object that is still being read, i.e. one that would own itself (a mission in
+// its own sub-mission tree); weak links may point back.
+template <class T>
+T DeserializeAcyclic(std::string_view text) {
+    const Json in = ParseJson(text);
+    json_detail::ReadContext ctx;
+    ctx.refuseOwningCycles = true;
+    T out{};
+    JsonCodec<T>::Read(in, out, ctx);
+    return out;
 }
 
 }  // namespace engine

@@ -34,10 +34,11 @@ public:
 
     // Parses `text` and rebuilds a T from it in full: any failure, in the text or while
     // rebuilding, throws engine::JsonError with the reason, so no part-built value is ever used.
-    // For outside input that must be read whole or not at all (the quest list, its dialogs).
+    // For outside input that must be read whole or not at all (the quest list, its dialogs); a
+    // reference that would make an object own itself is such a failure too.
     template <class T>
     static T JSONDeserializeWhole(std::string_view text) {
-        return engine::Deserialize<T>(text);
+        return engine::DeserializeAcyclic<T>(text);
     }
 
     // As a general object, for callers that decide the type afterwards (the profile store

@@ -96,6 +96,24 @@ TEST(RoadGraphTest, TheStoredTextReadsBack) {
     EXPECT_THROW(ReadRoadGraph(R"({"$content":[{"$id":"1","RoadLinks":[{"SpacerLineWidth":0}]}]})"), engine::JsonError);
 }
 
+TEST(RoadGraphTest, PointsNestingFarDeeperThanAnyCityAreRefusedNotOverflowed) {
+    // 11000 points each nested in the last one's link once ran the reader out of stack.
+    auto nested = [](int n) {
+        std::string s = "[";
+        for (int i = 0; i < n; ++i) s += R"({"RoadLinks":[{"Link":)";
+        s += "{}";
+        for (int i = 0; i < n; ++i) s += "}]}";
+        return s + "]";
+    };
+    try {
+        ReadRoadGraph(nested(11000));
+        ADD_FAILURE() << "no error";
+    } catch (const engine::JsonError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Road points nest deeper than 4096", 0), 0u) << e.what();
+    }
+    EXPECT_EQ(ReadRoadGraph(nested(4000)).size(), 4001u);
+}
+
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path);
     std::stringstream s;

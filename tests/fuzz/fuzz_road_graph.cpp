@@ -1,7 +1,8 @@
 // The road graph reader (its own reader: the text nests as deep as the graph's walk).
 //
-// Holds: only JsonError escapes; a graph that reads has every link inside it and reads back from
-// its own text to the same text.
+// Holds: only JsonError escapes; a graph that reads has every link inside it; its text reads back
+// to as many points and links, and (points come back in the order the text defines them, not
+// the array's) a second round trip gives the same text.
 
 #include <string>
 
@@ -30,6 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     fuzz::Require(back.size() == graph.size(), "the round trip changed the number of points");
-    fuzz::Require(WriteRoadGraph(back) == text, "the round trip changed the text");
+    std::size_t links = 0, linksBack = 0;
+    for (const auto& p : graph) links += p.roadLinks.size();
+    for (const auto& p : back) linksBack += p.roadLinks.size();
+    fuzz::Require(links == linksBack, "the round trip changed the number of links");
+    const std::string again = WriteRoadGraph(back);
+    fuzz::Require(WriteRoadGraph(ReadRoadGraph(again)) == again, "the second round trip changed the text");
     return 0;
 }

@@ -1,8 +1,8 @@
 // Images as the game loads them: the sprite loader reads the size from the PNG header, then the
-// drawing backend decodes the file (stb_image, as the GL assets do) into RGBA rows.
+// drawing backend's decoder (DecodeImageFile, as the GL assets call it) makes RGBA rows.
 //
-// Holds: no crash; a sprite the loader takes has a size of 1 .. 2^31 - 1 each way, and an image
-// that decodes has the size its header gave.
+// Holds: no crash and no room taken beyond the fuzzer's limit; a sprite the loader takes has a
+// size of 1 .. 2^31 - 1 each way, and an image that decodes has the size its header gave.
 
 #include <unistd.h>
 
@@ -10,9 +10,8 @@
 #include <fstream>
 #include <string>
 
-#include <stb_image.h>
-
 #include "engine/platform/Resources.h"
+#include "engine/render/internal/ImageFile.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -31,13 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::optional<engine::SpriteAsset> sprite = engine::Resources::LoadSprite("Fuzz/Image");
     if (!sprite) return 0;
     fuzz::Require(sprite->width > 0 && sprite->height > 0, "a sprite without a size");
-    int w = 0, h = 0, n = 0;
-    // Decoding what a header says is huge is the decoder's limit to refuse; the fuzzer's memory
-    // limit catches one that does not.
-    stbi_set_flip_vertically_on_load(1);
-    if (unsigned char* px = stbi_load(file.c_str(), &w, &h, &n, 4)) {
-        fuzz::Require(w == sprite->width && h == sprite->height, "the decoded size differs from the header's");
-        stbi_image_free(px);
+    std::string error;
+    if (auto image = engine::render_internal::DecodeImageFile(file, error)) {
+        fuzz::Require(image->width == sprite->width && image->height == sprite->height, "the decoded size differs from the header's");
+        fuzz::Require(image->rgba.size() == static_cast<std::size_t>(image->width) * image->height * 4, "the pixels do not fill the image");
     }
     return 0;
 }

@@ -106,6 +106,20 @@ void Array(std::string_view text, const char* kind) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::Setup();
     const std::string text(fuzz::Text(data, size));
+    // Most inputs are no JSON at all: each kind would only throw the same parse error again
+    // (costly under the sanitizers), so they take the fallback paths once and the arrays.
+    bool parses = true;
+    try {
+        (void)StoredValue::Parse(text);
+    } catch (const engine::JsonError&) {
+        parses = false;
+    }
+    if (!parses) {
+        Resolve<int>(text, 7, "int");
+        Array<int>(text, "int array");
+        engine::PreferenceStore::Default().DeleteAll();
+        return 0;
+    }
     ReadBack<int>(text, "int");
     ReadBack<long long>(text, "long");
     ReadBack<float>(text, "float");

@@ -1,7 +1,5 @@
 #include "engine/render/internal/GlAssets.h"
 
-#include <stb_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -10,6 +8,7 @@
 #include "engine/platform/Resources.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Texture.h"
+#include "engine/render/internal/ImageFile.h"
 #include "engine/ui/Font.h"
 
 namespace engine::render_internal {
@@ -147,20 +146,17 @@ GpuMesh* Assets::MeshFor(const Mesh& mesh) {
 }
 
 GLuint Assets::LoadFile(const std::string& file, bool repeat, int filter) {
-    int w = 0, h = 0, n = 0;
-    // Texture rows run from the bottom, image files from the top.
-    stbi_set_flip_vertically_on_load(1);
-    unsigned char* px = stbi_load(file.c_str(), &w, &h, &n, 4);
-    if (!px) {
-        Debug::LogWarning("GL: the image \"{0}\" could not be read ({1}); drawn white", file, stbi_failure_reason());
+    std::string error;
+    std::optional<DecodedImage> image = DecodeImageFile(file, error);
+    if (!image) {
+        Debug::LogWarning("GL: the image \"{0}\" could not be read ({1}); drawn white", file, error);
         return 0;
     }
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
-    stbi_image_free(px);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->width, image->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image->rgba.data());
     Parameters(repeat, filter, true);
     return id;
 }

@@ -259,6 +259,33 @@ TEST_F(JsonTest, QuestTreeWithCyclesRoundTripsToTheSameObjects) {
     Cut(back);
 }
 
+TEST_F(JsonTest, OutsideInputMayNotMakeAnObjectOwnItself) {
+    // A mission in its own sub-mission tree (directly or two levels down), or holding its parent
+    // through an owning link: read as the binding's own texts are, it owns itself and is never
+    // freed; read as outside input, it is refused.
+    const std::string direct = R"([{"$id":"1","Name":"A","QwestTree":[{"$ref":"1"}]}])";
+    const std::string twoDown = R"([{"$id":"1","Name":"A","QwestTree":[{"$id":"2","Name":"B","QwestTree":[{"$ref":"1"}]}]}])";
+    const std::string ownedParent = R"([{"$id":"1","Name":"A","QwestTree":[{"Name":"B","ParentQwest":{"$ref":"1"}}]}])";
+    for (const std::string& text : {direct, twoDown, ownedParent}) {
+        SCOPED_TRACE(text);
+        try {
+            engine::DeserializeAcyclic<std::vector<std::shared_ptr<Qwest>>>(text);
+            ADD_FAILURE() << "no error";
+        } catch (const JsonError& e) {
+            EXPECT_STREQ(e.what(), "Reference '1' would make an object own itself");
+        }
+    }
+    // A weak link back (a task's previous task) and owning links to objects already read are fine.
+    const std::string fine = R"([{"$id":"1","Name":"A","TasksList":[{"$id":"2","TaskText":"a","NextTask":{"$id":"3",)"
+                             R"("TaskText":"b","PrevTask":{"$ref":"2"}}},{"$ref":"3"}],"QwestTree":[{"$id":"4",)"
+                             R"("Name":"B"}]},{"$ref":"4"}])";
+    auto list = engine::DeserializeAcyclic<std::vector<std::shared_ptr<Qwest>>>(fine);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[1], list[0]->QwestTree.at(0));
+    EXPECT_EQ(list[0]->TasksList.at(1)->PrevTask.lock(), list[0]->TasksList.at(0));
+    EXPECT_EQ(list[0]->TasksList.at(0)->NextTask, list[0]->TasksList.at(1));
+}
+
 TEST_F(JsonTest, QuestListAsAuthoredReads) {
     // Tags and references where an authoring tool may put them: "$type" first, "$id" as a
     // number, members in another order, null and unknown members.

@@ -107,6 +107,11 @@ TEST_F(QuestListTest, ADamagedListLogsOneErrorAndTheGameRunsOnWithoutMissions) {
          std::string("[{\"Name\":\"A\",\"Rewards\":{\"RelationRewards\":[{\"Faction\":\"Pirates\"}]}}]"),
          "Requested value 'Pirates' was not found in Game.Factions.Faction"},
         {"a null mission", std::string("[null]"), "mission 0 is null"},
+        // Found by fuzzing (tests/data/fuzz/quest_list/sub-mission-cycle): it would own itself.
+        {"a mission in its own sub-mission tree",
+         std::string("[{\"$id\":\"1\",\"Name\":\"A\",\"TasksList\":[{\"TaskText\":\"t\",\"$type\":"
+                     "\"Game.GlobalComponent.Qwest.ReachPointTask\"}],\"QwestTree\":[{\"$ref\":\"1\"}]}]"),
+         "Reference '1' would make an object own itself"},
     };
     for (const Damaged& row : rows) {
         SCOPED_TRACE(row.what);

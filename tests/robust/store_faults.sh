@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# The game with a damaged or unreachable store: the headless game runs and exits cleanly with
+#  - a store file that is not a store: moved aside as prefs.db.corrupt-<time>, the error logged,
+#    and a fresh store made that the game saved into;
+#  - a data folder that cannot be made (a file stands in its way): the store runs in memory,
+#    which is logged once.
+# Prints "N passed, N failed". Usage: store_faults.sh <skyline executable>
+set -uo pipefail
+game=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+passed=0 failed=0
+check() {  # name, condition
+  if eval "$2"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "store_faults: $1" >&2; fi
+}
+
+mkdir -p "$work/corrupt"
+head -c 8192 /dev/urandom > "$work/corrupt/prefs.db"
+SKYLINE_DATA_DIR="$work/corrupt" "$game" --headless --frames 120 > "$work/corrupt.log" 2>&1
+check "the game did not run on a corrupt store" "[ $? -eq 0 ]"
+check "the corrupt store was not moved aside" "ls '$work/corrupt' | grep -q '^prefs.db.corrupt-'"
+check "the move was not logged" "grep -q 'could not be opened' '$work/corrupt.log'"
+check "no fresh store was made" "[ -s '$work/corrupt/prefs.db' ]"
+
+touch "$work/file"
+SKYLINE_DATA_DIR="$work/file/skyline" "$game" --headless --frames 120 > "$work/memory.log" 2>&1
+check "the game did not run without a writable folder" "[ $? -eq 0 ]"
+check "the in-memory store was not logged exactly once" "[ \$(grep -c 'preferences are kept in memory only' '$work/memory.log') -eq 1 ]"
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

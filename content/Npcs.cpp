@@ -6,9 +6,11 @@
 
 #include "content/Actors.h"
 #include "content/Assets.h"
+#include "content/Combat.h"
 #include "content/Tables.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/PoseClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/physics/PhysicsAll.h"
 #include "engine/scene/SceneAll.h"
 #include "engine/ui/UIAll.h"
@@ -17,6 +19,7 @@
 #include "game/npc_traffic/BaseNPC.h"
 #include "game/npc_traffic/NpcControllers.h"
 #include "game/npc_traffic/StatusNPC.h"
+#include "game/npc_traffic/TalkingObject.h"
 #include "game/player/PlayerManager.h"
 #include "game/ragdolls/RagdollWakeUper.h"
 #include "game/weapons/Weapon.h"
@@ -131,33 +134,13 @@ void BuildWakeUp(GameObject& root) {
     w->RayLayerMask = engine::LayerMask::GetMask({"Terrain", "SimpleStaticObject", "ComplexStaticObject"});
 }
 
-// ---------------------------------------------------------------- controllers
-
-void BuildQuietController(GameObject& root) { root.AddComponent<Game::Enemy::SimpleHumanoidController>(); }
-
-void BuildSmartController(GameObject& root, bool armed) {
-    root.AddComponent<Game::Enemy::SmartHumanoidAnimationController>();
-    auto* weaponsObject = GameObject::Create("Weapons", root.transform());
-    auto* weapons = weaponsObject->AddComponent<Game::Enemy::SmartHumanoidWeaponController>();
-    if (armed) {
-        GameObject* pistol = engine::Instantiate(ActorTemplates::Pistol, weaponsObject->transform());
-        pistol->SetName("Glock");
-        auto* gun = pistol->AddComponent<Game::Weapons::RangedWeapon>();
-        gun->WeaponNameInList = Game::Weapons::WeaponNameList::Glock;
-        gun->AmmoType = Game::Weapons::AmmoTypes::mm9;
-        pistol->SetActive(false);  // holstered: the stand-in controller does not shoot
-        weapons->Weapons.emplace_back(gun);
-        weapons->SetCurrentWeapon(gun);
-    }
-    root.AddComponent<Game::Enemy::SmartHumanoidController>();
-}
-
 // ---------------------------------------------------------------- bodies
 
 struct NpcLook {
     Faction faction;
     Game::Enemy::ActionType temperament;
-    const char* smart;
+    std::string_view weapons;  // the model's weapon set
+    NPCType quiet;
     engine::Color badge;
 };
 
@@ -175,8 +158,13 @@ void BuildNpcBody(GameObject& root, const NpcLook& look) {
     assets::AddVisual(*chest->gameObject(), "Badge", assets::Shape::Cube,
                       assets::Material(std::string("Npc") + engine::ToString(look.faction), look.badge), {0, 0.12f, 0.12f},
                       {0.3f, 0.22f, 0.02f});
+    // Plays the controller of whichever brain runs the body.
     auto* animator = root.AddComponent<engine::Animator>();
-    (void)animator;
+    auto* voiceSource = root.AddComponent<engine::AudioSource>();
+    voiceSource->SetSpatialBlend(1);
+    auto* voice = root.AddComponent<Game::Enemy::TalkingObject>();
+    voice->audioSource = voiceSource;
+    AddNpcPhrases(*voice);
     auto* links = root.AddComponent<Game::Enemy::SpecificNPCLinks>();
     links->Hips = root.transform()->Find("metarig/hips")->gameObject();
     links->Head = root.transform()->FindDeep("head")->gameObject();
@@ -184,6 +172,7 @@ void BuildNpcBody(GameObject& root, const NpcLook& look) {
     links->LeftHand = root.transform()->Find(Rig::LeftHandPath)->gameObject();
     links->ModelColliders.emplace_back(capsule);
     links->SmartActionType = look.temperament;
+    links->UsingWeapons = engine::Templates::Find(look.weapons);
     auto* status = root.AddComponent<Game::Enemy::HumanoidStatusNPC>();
     status->Faction = look.faction;
     status->Ragdoll = engine::Templates::Find(Npcs::Ragdoll);
@@ -196,15 +185,19 @@ void BuildNpcBody(GameObject& root, const NpcLook& look) {
     npc->RootModel = &root;
     npc->SpecificNpcLinks = links;
     npc->StatusNpc = status;
-    npc->QuietControllerType = NPCType::Simple;
-    npc->Controllers = {{NPCType::Simple, engine::Templates::Find(Npcs::QuietController)},
-                        {NPCType::Smart, engine::Templates::Find(look.smart)}};
+    npc->NPCPhrases = voice;
+    npc->QuietControllerType = look.quiet;
+    npc->Controllers = {{NPCType::Simple, engine::Templates::Find(Combat::SimpleController)},
+                        {NPCType::Pedestrian, engine::Templates::Find(Combat::PedestrianController)},
+                        {NPCType::Smart, engine::Templates::Find(Combat::SmartController)}};
     status->BaseNPC = npc;
 }
 
-constexpr NpcLook CivilianLook{Faction::Civilian, Game::Enemy::ActionType::Coward, "SmartController", {0.9f, 0.9f, 0.85f, 1}};
-constexpr NpcLook GangLook{Faction::Gang, Game::Enemy::ActionType::Agressive, "ArmedSmartController", {0.7f, 0.1f, 0.6f, 1}};
-constexpr NpcLook PoliceLook{Faction::Police, Game::Enemy::ActionType::Neutral, "ArmedSmartController", {0.1f, 0.15f, 0.5f, 1}};
+constexpr NpcLook CivilianLook{Faction::Civilian, Game::Enemy::ActionType::Coward, Combat::FistsAndBat, NPCType::Pedestrian,
+                               {0.9f, 0.9f, 0.85f, 1}};
+constexpr NpcLook GangLook{Faction::Gang, Game::Enemy::ActionType::Agressive, Combat::PistolAndFists, NPCType::Simple,
+                           {0.7f, 0.1f, 0.6f, 1}};
+constexpr NpcLook PoliceLook{Faction::Police, Game::Enemy::ActionType::Neutral, Combat::Rifle, NPCType::Simple, {0.1f, 0.15f, 0.5f, 1}};
 
 // ---------------------------------------------------------------- factions
 
@@ -263,9 +256,7 @@ void RegisterNpcTemplates() {
         MarkIgnoredByCamera(root);  // the camera follows the player's ragdoll through its limbs
     });
     engine::Templates::Register(std::string(Npcs::WakeUp), BuildWakeUp);
-    engine::Templates::Register(std::string(Npcs::QuietController), BuildQuietController);
-    engine::Templates::Register(std::string(Npcs::SmartController), [](GameObject& r) { BuildSmartController(r, false); });
-    engine::Templates::Register(std::string(Npcs::ArmedSmartController), [](GameObject& r) { BuildSmartController(r, true); });
+    RegisterCombatTemplates();
     engine::Templates::Register(std::string(Npcs::Civilian), [](GameObject& r) { BuildNpcBody(r, CivilianLook); });
     engine::Templates::Register(std::string(Npcs::GangMember), [](GameObject& r) { BuildNpcBody(r, GangLook); });
     engine::Templates::Register(std::string(Npcs::PoliceOfficer), [](GameObject& r) { BuildNpcBody(r, PoliceLook); });

@@ -1,6 +1,7 @@
 #pragma once
-// The city's people: NPC bodies of three kinds on the humanoid rig, their quiet and combat
-// controllers, ragdolls for them and for the player, the get-up (its template, controller and
+// The city's people: NPC bodies of three kinds on the humanoid rig (civilians walk as pedestrians
+// and flee with fists and bat; gang members fight with pistol and fists, police officers with a
+// rifle; the controllers, animators and weapon sets are in Combat.h), ragdolls for them and for the player, the get-up (its template, controller and
 // posed clips), the factions manager with its sliders, standings and the table between factions,
 // and a few NPCs taken from their pools near the player's start.
 //
@@ -19,9 +20,6 @@ namespace Npcs {
 inline constexpr std::string_view Civilian = "Civilian";
 inline constexpr std::string_view GangMember = "GangMember";
 inline constexpr std::string_view PoliceOfficer = "PoliceOfficer";
-inline constexpr std::string_view QuietController = "QuietController";
-inline constexpr std::string_view SmartController = "SmartController";
-inline constexpr std::string_view ArmedSmartController = "ArmedSmartController";
 inline constexpr std::string_view Ragdoll = "HumanRagdoll";
 inline constexpr std::string_view PlayerRagdoll = "PlayerRagdoll";
 inline constexpr std::string_view BoneSource = "RagdollBoneSource";

@@ -8,6 +8,7 @@
 
 #include "content/Actors.h"
 #include "content/Assets.h"
+#include "content/Combat.h"
 #include "content/Economy.h"
 #include "content/Npcs.h"
 #include "content/Tables.h"
@@ -131,6 +132,7 @@ void BuildController(AnimatorController& c) {
     AddVehicleEntryAnimation(c, base);
 
     AddShootingStates(c);
+    AddPlayerSwingStates(c, base);
 }
 
 // ---------------------------------------------------------------- the body
@@ -191,6 +193,15 @@ void BuildPlayerBody(GameObject& root) {
     source->SetSpatialBlend(1);
     // The weapon slots under the right hand, the holder's sounds from the body's source.
     BuildWeaponSlots(root, *holder);
+    // The fists are the fists slot's weapon: punches from both hands and a kick from the right foot.
+    if (auto* fistsPoint = root.transform()->Find(std::string(Rig::RightHandPath) + "/WeaponsPlaceholder/Fists")) {
+        auto* fists = fistsPoint->gameObject()->AddComponent<Game::Weapons::MeleeWeapon>();
+        fists->Name = "Fists";
+        fists->WeaponNameInList = Game::Weapons::WeaponNameList::Fists;
+        fists->AttackDelay = 0.5f;
+        SetUpPlayerFists(root, *fists);
+        if (!holder->WeaponSet.Slots.empty()) holder->WeaponSet.Slots[0].WeaponInstance = fists;
+    }
     root.AddComponent<Game::Players::DontGoThroughThings>();
 
     auto* locomotion = root.AddComponent<Game::Players::AnimationController>();

@@ -1,6 +1,7 @@
 #include "game/npc_traffic/BaseNPC.h"
 
 #include "engine/animation/Animator.h"
+#include "engine/time/Time.h"
 #include "game/core/PoolManager.h"
 #include "game/core/SectorManager.h"
 #include "game/factions/FactionsManager.h"
@@ -108,6 +109,28 @@ void BaseNPC::OnAlarm(Damage::HitEntity* disturber) {
         smart->AddPersonalTarget(disturber);
         smart->InitBackToDummyLogic();
     }
+}
+
+void BaseNPC::OnAnimatorMove() {
+    if (auto* smart = dynamic_cast<SmartHumanoidController*>(currentNpcController.get()))
+        if (auto* animation = smart->AnimationController.get(); animation && animation->controlledAnimator) {
+            animation->OnAnimatorMove();
+            return;
+        }
+    engine::Animator* animator = NPCAnimator.get();
+    engine::Rigidbody* body = NPCRigidbody.get();
+    const float dt = engine::Time::deltaTime();
+    if (!animator || !body || dt <= 0) return;
+    const engine::Vector3 delta = animator->deltaPosition();
+    const engine::Vector3 v = body->velocity();
+    body->SetVelocity({delta.x / dt, v.y, delta.z / dt});
+    if (animator->deltaRotation() != engine::Quat::Identity()) transform()->SetRotation(animator->rootRotation());
+}
+
+void BaseNPC::OnAnimatorIK(int layerIndex) {
+    if (auto* smart = dynamic_cast<SmartHumanoidController*>(currentNpcController.get()))
+        if (auto* animation = smart->AnimationController.get(); animation && animation->controlledAnimator)
+            animation->OnAnimatorIK(layerIndex);
 }
 
 // ---------------------------------------------------------------- HumanoidNPC

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/physics/PhysicsAll.h"
 #include "engine/platform/EnumTable.h"
@@ -13,10 +14,6 @@
 #include "game/core/IInitable.h"
 #include "game/core/SlowUpdateProc.h"
 #include "game/npc_traffic/TalkingObject.h"
-
-namespace engine {
-class Animator;
-}
 
 namespace Game {
 namespace Damage {
@@ -28,7 +25,10 @@ class BaseControllerNPC;
 class BaseStatusNPC;
 class SpecificNPCLinks;
 
-class BaseNPC : public engine::Behaviour, public IInitable {
+// The body's animator moves it by root motion, through the body: a combat controller's animation
+// controller takes the motion over; under a quiet controller the motion is the body's velocity on
+// the ground and its turn.
+class BaseNPC : public engine::Behaviour, public IInitable, public engine::AnimatorMoveHandler {
 public:
     enum class NPCControllerType { None = -1, Simple = 0, Smart = 1, Pedestrian = 2, Bot = 3 };
 
@@ -61,6 +61,9 @@ public:
     // Throws "Controller type '<type>' for NPC '<name>' not assigned!" for a type without a
     // template (the old controller is gone by then). `controller` is the current one after.
     virtual void ChangeController(NPCControllerType type, BaseControllerNPC*& controller);
+
+    void OnAnimatorMove() override;
+    void OnAnimatorIK(int layerIndex) override;
 
 protected:
     void Awake() override;

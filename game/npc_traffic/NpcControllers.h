@@ -1,87 +1,247 @@
 #pragma once
-// The controllers an NPC body runs, one at a time.
+// The controllers an NPC body runs, one at a time, and the sensors they read.
 //
-// Built so far: stand-ins that do what the bodies, statuses and the registry ask of them. The
-// quiet walker (`SimpleHumanoidController`) stands still. The combat controller
-// (`SmartHumanoidController`) keeps personal targets (never a friend), turns the body toward the
-// nearest living one and, once armed by `InitBackToDummyLogic`, hands the body back to its quiet
-// controller 5 s after it last had a target or a hit plus 3 s of search; its animation
-// controller smashes, its weapon controller holds the weapon the drops read. The zone bot
-// (`BotHumanoidController`) carries a weapon controller. Walking, paths, fighting and fleeing come
-// with the NPC controllers.
+// The quiet walker (`SimpleHumanoidController`) stands or walks to one move point by the
+// animation's root motion and turns into the combat controller when the NPC is hit; the
+// pedestrian (`PedestrianHumanoidController`) walks the sidewalk lanes of the road graph. The
+// combat controller (`SmartHumanoidController`) gathers targets from its trigger sensor, its
+// attackers and other parts, picks the nearest every 0.5 s and each frame fights on a navigation
+// path or runs away, by the NPC's temperament; without a target it goes to the last seen
+// position, searches and, once armed by `InitBackToDummyLogic`, hands the body back to its quiet
+// controller. It drives the body only through its animation and weapon controllers
+// (SmartHumanoidParts.h). The zone bot (`BotHumanoidController`) carries a weapon controller.
 
+#include <optional>
 #include <vector>
 
+#include "engine/navigation/NavMesh.h"
 #include "engine/scene/SceneAll.h"
+#include "game/camera_input/InputManager.h"
+#include "game/core/SlowUpdateProc.h"
+#include "game/damage/Human.h"
 #include "game/npc_traffic/BaseNPC.h"
+#include "game/npc_traffic/SmartHumanoidParts.h"
+
+namespace engine {
+class Collider;
+class NavMeshAgent;
+}  // namespace engine
 
 namespace Game {
-namespace Weapons {
-class Weapon;
+namespace Traffic {
+struct RoadPoint;
 }
 namespace Enemy {
 
-class SimpleHumanoidController : public BaseControllerNPC {};
+class BaseStatusNPC;
+class SmartHumanoidController;
 
-// The NPC's weapons: the current one is what the NPC holds.
-class SmartHumanoidWeaponController : public engine::Behaviour {
+// A trigger in front of a walker: anything inside holds the walker for 1 s after it left.
+class DummyNPCSensor : public engine::Behaviour {
 public:
-    std::vector<engine::Ptr<Weapons::Weapon>> Weapons;
-    engine::Ptr<Damage::HitEntity> controllerOwner;
-    Weapons::Weapon* CurrentWeapon() const { return currentWeapon.get(); }
-    void SetCurrentWeapon(Weapons::Weapon* weapon);
+    float counter = 0;
+    bool CanMove() const { return counter <= 0; }
 
-private:
-    engine::Ptr<Weapons::Weapon> currentWeapon;
+protected:
+    void Update() override;
+    void OnTriggerStay(engine::Collider* other) override;
 };
 
-class SmartHumanoidAnimationController : public engine::Behaviour {
+// The combat controller's sight volume: hit entities and vehicles that enter become targets;
+// hit entities that leave are dropped (the player never is).
+class NPCSensor : public engine::Behaviour {
 public:
-    // The robot's ground smash; none for plain humans.
-    const engine::Template* SmashPrefab = nullptr;
-    engine::Ptr<engine::Transform> rootTransform;
-    int SmashCount() const { return smashCount; }
-    // A copy of SmashPrefab one unit in front of the NPC (its blast's owner and ignored objects
-    // come with the explosions).
-    void Smash(Damage::HitEntity* owner, const std::vector<engine::GameObject*>& ignored);
+    bool DebugLog = false;
+    engine::Ptr<SmartHumanoidController> SmartNpcController;
+
+protected:
+    void OnTriggerEnter(engine::Collider* other) override;
+    void OnTriggerExit(engine::Collider* other) override;
+};
+
+class SimpleHumanoidController : public BaseControllerNPC {
+public:
+    bool DebugLog_SimpleHumanoidController = false;
+    float StoppingDistance = 1;
+    float RotateSpeed = 1;
+    engine::Ptr<DummyNPCSensor> ObstacleSensor;
+    engine::Vector3 MovePoint{0};
+
+    bool IsMoving() const { return isMoving; }
+
+    void Init(BaseNPC* npc) override;
+    void DeInit() override;
+    void SetMovePoint(const engine::Vector3& point) { MovePoint = point; }
+    void MoveToPoint(const engine::Vector3& point);
+    void StayOnPosition();
+    // The status's hit event: the combat controller, armed to go quiet again, after the attacker.
+    void BecomeSmartOnHit(Damage::HitEntity* disturber);
+
+protected:
+    void Update() override;
+    bool CanMove() const { return !ObstacleSensor || ObstacleSensor->CanMove(); }
+
+    bool isMoving = false;
 
 private:
-    int smashCount = 0;
+    engine::EventToken hitToken{};
 };
+
+class PedestrianHumanoidController : public SimpleHumanoidController {
+public:
+    static constexpr float RouteStepPeriod = 0.5f;
+    static constexpr float TurnBackTime = 4;
+
+    Traffic::RoadPoint* currentFromPoint = nullptr;
+    Traffic::RoadPoint* currentToPoint = nullptr;
+    int currentLine = 1;
+    float stayingTime = 0;
+
+    void Init(BaseNPC* npc) override;
+    void DeInit() override;
+    // The traffic spawner's route.
+    void InitPedestrianPath(Traffic::RoadPoint* from, Traffic::RoadPoint* to, int line);
+    // One route step (the 0.5 s job).
+    void RouteStep();
+
+protected:
+    void Awake() override;
+    void FixedUpdate() override;
+
+private:
+    void RecalculateMovePoint();
+    std::optional<SlowUpdateProc> slowUpdateProc;
+};
+
+enum class ActionState { None = 0, Waypoints = 1, Enemy = 2, RunOut = 3 };
+
+constexpr auto EnumTableOf(ActionState) {
+    return engine::MakeEnumTable<ActionState>("Game.Enemy.ActionState", {
+        {"None", ActionState::None},
+        {"Waypoints", ActionState::Waypoints},
+        {"Enemy", ActionState::Enemy},
+        {"RunOut", ActionState::RunOut},
+    });
+}
 
 class SmartHumanoidController : public BaseControllerNPC {
 public:
     static constexpr float BackToTargetSearchingTime = 5;
     static constexpr float SearchTime = 3;
+    static constexpr float TargetChoicePeriod = 0.5f;
+    static constexpr float LookHeight = 1.4f;
 
+    bool DebugLog = false;
     ActionType NPCActionType = ActionType::Neutral;
+    float WalkSpeed = 0.5f;
+    float RunSpeed = 1;
+    float SprintDurationTime = 2;
+    float RangeAttackDistance = 15;
+    float MeleeWeaponDistance = 2;
+    float MeleeAttackDistance = 3.4f;
+    bool IsFCKingManiac = false;
+    bool VehiclesAsTargets = false;
     engine::Ptr<SmartHumanoidAnimationController> AnimationController;
     engine::Ptr<SmartHumanoidWeaponController> WeaponController;
-    float BackToTargetSearching = 0;
-    float TurnSpeed = 360;  // degrees per second toward the target
+    engine::Ptr<engine::Collider> AutoAimTrigger;
+    engine::Ptr<engine::NavMeshAgent> NavMeshAgent;
 
-    void Init(BaseNPC* controlledNPC) override;
+    float BackToTargetSearching = 0;
+
+    float FollowDistance() const { return attackDistance - 2; }
+    // The target chosen by the last target choice; null without one.
+    Damage::HitEntity* EnemyTarget() const { return enemyTarget.get(); }
+    ActionState CurrentActionState() const { return currentActionState; }
+    const std::vector<engine::Ptr<Damage::HitEntity>>& PersonalTargets() const { return personalTargets; }
+    const std::vector<engine::Ptr<Damage::HitEntity>>& TargetsInSight() const { return targetInSightSensor; }
+    const std::vector<engine::Ptr<Damage::HitEntity>>& SecondaryTargetsInSight() const { return secondaryTargetInSightSensor; }
+    bool ChangeOnDummy() const { return changeOnDummy; }
+    float AttackDistance() const { return attackDistance; }
+    const AttackState& CurrentAttackState() const { return currentAttackState; }
+    bool AttackEnemy() const { return attackEnemy; }
+    bool MoveToDestination() const { return moveToDestination; }
+    bool FrontBlocked() const { return frontBlocked; }
+    const engine::NavMeshPath& Path() const { return path; }
+
+    void Init(BaseNPC* npc) override;
     void DeInit() override;
-    // A target not Friendly to the NPC's faction, while initialised.
-    void AddPersonalTarget(Damage::HitEntity* target);
-    // Once per use: hits and targets keep it fighting, and without them it goes quiet again.
+    // Once per use, while initialised: hits and targets keep it fighting, and without them it
+    // searches and goes quiet again.
     void InitBackToDummyLogic();
     void ResetSearchTimer(Damage::HitEntity* disturber);
-    // The nearest living personal target; null without one.
-    Damage::HitEntity* EnemyTarget() const;
-    const std::vector<engine::Ptr<Damage::HitEntity>>& PersonalTargets() const { return personalTargets; }
-    bool ChangeOnDummy() const { return changeOnDummy; }
+    void AggroOnHitEvent(Damage::HitEntity* disturber);
+    void AddPersonalTarget(Damage::HitEntity* target);
+    void AddTarget(Damage::HitEntity* target, bool toSecondary);
+    void RemoveTarget(Damage::HitEntity* target, bool fromSighnLine);
+    void UpdateSensorInfo(HumanoidSensorType sensorType);
+    void DropSensorStatus();
+    // The target choice (every 0.5 s).
+    void UpdateTarget();
+    void DropGunOnDeath();
 
 protected:
     void Awake() override;
     void Update() override;
+    void FixedUpdate() override;
 
 private:
-    std::vector<engine::Ptr<Damage::HitEntity>> personalTargets;
+    using TargetList = std::vector<engine::Ptr<Damage::HitEntity>>;
+
+    bool TargetAlive(Damage::HitEntity* target) const;
+    bool NotFriendly(Damage::HitEntity* target) const;
+    bool SightFilter(Damage::HitEntity* target) const;
+    // Examines the candidates of one list; true when one was chosen.
+    bool ChooseFrom(TargetList& list, TargetList& work, bool personal, bool (SmartHumanoidController::*filter)(Damage::HitEntity*) const,
+                    float& best);
+    float RangeTo(Damage::HitEntity* target) const;
+    void RemoveEverywhere(Damage::HitEntity* target);
+
+    void UpdateEnemyState(float sqrRange);
+    void RunAwayFromTarget();
+    void SearchForTarget();
+    void UpdateEnemyLostState();
+    void SwitchOnComfortWeapon(float distance);
+    bool InSightLine() const;
+    void SetNavMeshPath();
+    void UpdateAttack(AttackState& state);
+    void ProceedMove();
+    engine::Vector3 CalculateMoveVectorWithObstaclesAvoid(const engine::Vector3& vector, bool resetEvade, float evadeTime);
+    engine::Vector3 FilteredDirection(const engine::Vector3& direction);
+    bool PathTo(const engine::Vector3& point);
+
+    TargetList personalTargets, targetInSightSensor, secondaryTargetInSightSensor;
+    TargetList personalTargetsToAttack, targetsToAttack, secondaryTargetsToAttack;
+
+    engine::Ptr<BaseStatusNPC> currentStatus;
+    engine::Ptr<engine::Transform> rootTransform;
+    ActionState currentActionState = ActionState::None;
+    bool attackEnemy = false;
+    bool moveToDestination = false;
+    engine::Ptr<Damage::HitEntity> enemyTarget;
+    float rangeToNearestTarget = 0;
+    engine::Vector3 enemyTargetPosition{0};
+    bool targetAbove = false;
+
+    InputFilter velocityFilter{10, 1};
+    float moveSpeed = 1;
+    float smoothedSpeed = 0;
+    SmartHumanoidAnimationController::Input input;
+    float startRunTime = 0;
+    float attackDistance = 3.4f;
+    bool previousAim = false;
+    float lastAimTime = 0;
+    bool smoothAim = false;
+    AttackState currentAttackState;
+    float strafeTimer = 0;
     bool changeOnDummy = false;
-    bool backToDummyArmed = false;
-    float searchTimer = 0;
-    engine::EventToken hitToken{};
+    std::optional<float> SearchingStartTime;
+    bool frontBlocked = false, rightBlocked = false, leftBlocked = false;
+    std::optional<engine::Vector3> stashedMoveVector;
+    float evadeTimer = 0;
+    std::uint32_t bigDynamicLM = 0;
+    engine::NavMeshPath path;
+    std::optional<SlowUpdateProc> slowUpdateProc;
+    engine::EventToken hitToken{}, aggroToken{}, deathToken{};
 };
 
 class BotHumanoidController : public BaseControllerNPC {

@@ -1,8 +1,6 @@
 #pragma once
-// The NPC's voice: phrases of a few kinds, each a set of clips with a chance to be heard.
-//
-// Built so far: the kinds and the phrase list the body forwards to. Picking and playing a clip,
-// and the pause between phrases, come with the walker and pedestrian controllers.
+// The NPC's voice: phrases of a few kinds, each a set of clips with a chance to be heard. After a
+// phrase the voice rests for the clip's length, twice that when the clip was heard.
 
 #include <vector>
 
@@ -10,8 +8,14 @@
 #include "engine/platform/EnumTable.h"
 #include "engine/scene/SceneAll.h"
 
+namespace engine {
+class AudioSource;
+}
+
 namespace Game {
 namespace Enemy {
+
+class BaseNPC;
 
 class TalkingObject : public engine::Behaviour {
 public:
@@ -23,9 +27,23 @@ public:
     };
 
     std::vector<Phrase> Phrases;
+    float nextAvaibleTalkTime = 0;
+    engine::Ptr<engine::AudioSource> audioSource;
+    engine::Ptr<BaseNPC> parentNPC;
 
-    // Says a phrase of the kind; here it says nothing.
-    void TalkPhraseOfType(PhraseType) {}
+    // While the owning NPC runs its Simple controller.
+    bool IsGreetingAvaible();
+    // Nothing before nextAvaibleTalkTime; else a random clip of the first phrase of the kind,
+    // heard with its chance.
+    void TalkPhraseOfType(PhraseType type);
+    // Clips played so far (tests and the debug overlay).
+    int SpokenCount() const { return spoken; }
+
+protected:
+    void Awake() override;
+
+private:
+    int spoken = 0;
 };
 
 constexpr auto EnumTableOf(TalkingObject::PhraseType) {

@@ -75,6 +75,9 @@ public:
     // stays.
     void SwitchPlayer(const engine::Template*) {}
     void ResetPlayer() {}
+    // The entity the NPCs aim at. Until the player's death and respawn bring the vehicle seat and
+    // the lying body, the current body.
+    Damage::HitEntity* PlayerAsTarget() const { return Player.get(); }
 
     // A ray from the player's shot point toward the target's, of maxDistance, hits nothing on
     // PlayerSignlineMask (false without a player or target).

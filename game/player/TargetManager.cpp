@@ -103,9 +103,10 @@ void TargetManager::FindAutoAimTarget() {
     }
     if (!first) return;
     const engine::RaycastHit& hit = *first;
-    auto* entity = hit.gameObject ? hit.gameObject->GetComponent<Damage::HitEntity>() : nullptr;
+    // A fighter's auto-aim volume stands for the body it belongs to.
+    auto* entity = hit.gameObject ? hit.gameObject->GetComponentInParent<Damage::HitEntity>() : nullptr;
     if (!entity || entity->IsDead()) return;
-    AutoAimTarget = hit.gameObject->transform();
+    AutoAimTarget = hit.collider && hit.collider->isTrigger() ? entity->transform() : hit.gameObject->transform();
     // The stored offset, not the world-space one: TargetLocalOffset takes it along the target's axes.
     const Vector3 world = entity->NPCShootVectorOffset();
     engine::Transform* t = entity->transform();
@@ -228,7 +229,8 @@ CastResult& TargetManager::CastWithRay(Damage::HitEntity* owner, const Ray& ray,
     result.RayLength = maxDistance;
     result.HitPosition = ray.origin + ray.direction * maxDistance;
     engine::RaycastHit hit;
-    if (!engine::Physics::Raycast(ray, hit, maxDistance, ShootingLayerMask)) return result;
+    // Shots pass through trigger volumes (a fighter's auto-aim volume among them).
+    if (!engine::Physics::Raycast(ray, hit, maxDistance, ShootingLayerMask, engine::QueryTriggerInteraction::Ignore)) return result;
     result.TargetObject = hit.gameObject;
     result.TargetType = TargetType::Default;
     result.HitPosition = hit.point;

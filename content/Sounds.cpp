@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 
 namespace content::sounds {
 
@@ -125,6 +126,53 @@ std::vector<float> Reload() {
     });
 }
 
+// A voice: syllables of a buzzing glottal source through two vowel formants, the pitch gliding
+// over each; `shout` raises pitch and strength.
+struct Syllable {
+    float f1, f2;  // formants (Hz)
+    float length;  // seconds
+    float pitchFrom, pitchTo;
+};
+
+std::vector<float> Voice(std::initializer_list<Syllable> syllables, float shout, std::uint32_t seed) {
+    std::vector<float> out;
+    Noise breath(seed);
+    for (const Syllable& s : syllables) {
+        float phase = 0;
+        const int n = static_cast<int>(s.length * SampleRate);
+        for (int i = 0; i < n; ++i) {
+            const float t = static_cast<float>(i) / SampleRate;
+            const float f0 = (s.pitchFrom + (s.pitchTo - s.pitchFrom) * t / s.length) * shout;
+            phase += f0 / SampleRate;
+            float v = 0;
+            // Harmonics weighted by their closeness to the formants.
+            for (int h = 1; h <= 24; ++h) {
+                const float f = f0 * static_cast<float>(h);
+                const float w = std::exp(-std::pow((f - s.f1) / 150.0f, 2.0f)) + 0.6f * std::exp(-std::pow((f - s.f2) / 250.0f, 2.0f));
+                v += w * Sine(phase * static_cast<float>(h)) * 4 / static_cast<float>(h);
+            }
+            const float envelope = Attack(t, 0.02f) * std::min(1.0f, (s.length - t) / 0.04f);
+            out.push_back((v + 0.05f * breath()) * envelope);
+        }
+        out.insert(out.end(), static_cast<std::size_t>(SampleRate / 25), 0.0f);
+    }
+    return out;
+}
+
+// The NPCs' phrases: a greeting, an alarm, a cry while fleeing and an attack shout.
+std::vector<float> Phrase(std::string_view name) {
+    // Vowels: a (800, 1200), e (500, 1800), i (300, 2300), o (500, 900), u (320, 800).
+    if (name == "PhraseGreeting1") return Voice({{800, 1200, 0.16f, 140, 170}, {500, 1800, 0.22f, 170, 130}}, 1.0f, 91);
+    if (name == "PhraseGreeting2") return Voice({{300, 2300, 0.14f, 150, 160}, {500, 900, 0.25f, 160, 120}}, 1.0f, 92);
+    if (name == "PhraseAlarm1") return Voice({{500, 900, 0.12f, 180, 220}, {800, 1200, 0.3f, 230, 200}}, 1.3f, 93);
+    if (name == "PhraseAlarm2") return Voice({{500, 1800, 0.15f, 200, 240}, {300, 2300, 0.2f, 240, 210}}, 1.3f, 94);
+    if (name == "PhraseRunOut1")
+        return Voice({{800, 1200, 0.12f, 260, 300}, {800, 1200, 0.12f, 300, 280}, {320, 800, 0.3f, 280, 220}}, 1.6f, 95);
+    if (name == "PhraseAttack1") return Voice({{500, 900, 0.1f, 160, 140}, {800, 1200, 0.25f, 150, 110}}, 1.4f, 96);
+    if (name == "PhraseAttack2") return Voice({{300, 2300, 0.12f, 170, 150}, {500, 1800, 0.2f, 150, 120}}, 1.4f, 97);
+    return {};
+}
+
 std::vector<float> Make(std::string_view name) {
     if (name == "Explosion") return Impact(2.0f, 500, 45, 2.2f, 11);
     if (name == "hit") return Impact(0.25f, 2500, 160, 18, 12);
@@ -195,6 +243,7 @@ std::vector<float> Make(std::string_view name) {
     if (name.rfind("Footstep", 0) == 0) return Impact(0.15f, 900 + 200 * static_cast<float>(name.back() - '0'), 90, 28, 50u + static_cast<std::uint32_t>(name.back()));
     if (name.rfind("SwimSplash", 0) == 0) return Wash(0.5f, 3000, 0.5f, 2, 60u + static_cast<std::uint32_t>(name.back()));
     if (name == "FlyLoop") return Wash(2.0f, 800, 0.4f, 1.5f, 70);
+    if (name.rfind("Phrase", 0) == 0) return Phrase(name);
     if (name == "PistolShot") return Impact(0.3f, 5000, 150, 22, 80);
     if (name == "ShotgunShot") return Impact(0.6f, 2500, 80, 8, 81);
     if (name == "RifleShot") return Impact(0.25f, 6000, 180, 26, 82);
@@ -224,7 +273,8 @@ const std::vector<std::string_view>& Names() {
         "QwestFailed", "QwestTimerLoop", "MenuMusic1", "MenuMusic2", "RadioStation1", "RadioStation1b", "RadioStation2", "RadioStation2b", "RadioStation3", "RadioStation3b",
         "AmbientCity", "AmbientPark", "AmbientSea", "EngineIdle", "EngineLow", "EngineHigh", "Brake", "GearShift", "Siren",
         "Footstep1", "Footstep2", "Footstep3", "Footstep4", "SwimSplash1", "SwimSplash2", "FlyLoop", "PistolShot",
-        "ShotgunShot", "RifleShot", "MinigunShot", "LaserShot", "PlasmaShot", "GunReload", "BulletHit"};
+        "ShotgunShot", "RifleShot", "MinigunShot", "LaserShot", "PlasmaShot", "GunReload", "BulletHit", "PhraseGreeting1", "PhraseGreeting2", "PhraseAlarm1",
+        "PhraseAlarm2", "PhraseRunOut1", "PhraseAttack1", "PhraseAttack2"};
     return names;
 }
 

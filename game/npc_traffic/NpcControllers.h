@@ -33,6 +33,8 @@ struct RoadPoint;
 }
 namespace Enemy {
 
+using Humanoid::AttackState;
+
 class BaseStatusNPC;
 class SmartHumanoidController;
 

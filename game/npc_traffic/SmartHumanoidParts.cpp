@@ -170,7 +170,7 @@ void SmartHumanoidAnimationController::UpdateAnimator(float dt) {
 bool SmartHumanoidAnimationController::HasRobotInFront() const {
     const engine::Transform* root = rootTransform.get();
     if (!root) return false;
-    auto* aiming = Players::TargetManager::Registered();
+    auto* aiming = TargetManager::Registered();
     const engine::LayerMask mask = aiming ? aiming->AimingLayerMask : engine::LayerMask();
     engine::RaycastHit hit;
     if (!engine::Physics::Raycast(root->position() + Vector3(0, 3, 0), root->forward(), hit, 5, mask)) return false;

@@ -27,6 +27,8 @@ class AudioSource;
 namespace Game {
 namespace Enemy {
 
+using Humanoid::AttackState;
+
 class BaseNPC;
 class SmartHumanoidController;
 class SmartHumanoidWeaponController;
@@ -49,7 +51,7 @@ public:
         engine::Vector3 LookPos{0};
         bool SmoothAimRotation = false;
         bool AimTurn = false;
-        AttackState AttackState;
+        Humanoid::AttackState AttackState;
     };
     struct LookAtWeights {
         float weight = 1;

@@ -67,20 +67,6 @@ void Weapon::PlayHitSound(const Vector3& position) const {
     if (SoundHit) engine::AudioSource::PlayClipAtPoint(SoundHit, position);
 }
 
-// ---------------------------------------------------------------- MeleeWeapon
-
-void MeleeWeapon::Start() {
-    Weapon::Start();
-    Archetype = WeaponArchetype::Melee;
-}
-
-MeleeAttackState MeleeWeapon::GetMeleeAttackState() {
-    if (IsOnCooldown()) return MeleeAttackState::Idle;
-    if (MeleeAnimations.empty()) return MeleeAttackState::None;
-    animationRandom = engine::Random::Range(0, static_cast<int>(MeleeAnimations.size()));
-    return MeleeAnimations[static_cast<std::size_t>(animationRandom)].AnimationState;
-}
-
 // ---------------------------------------------------------------- RangedWeapon: set-up
 
 void RangedWeapon::Start() {

@@ -13,8 +13,7 @@
 // ammunition kind (AmmoManager.h), for everyone else the gun's own count. Guns with a stamina cost
 // pay each of the player's shots from stamina. Reloading is a timed sequence of the gun.
 //
-// Built so far of the melee weapons: their values and the state query; the swings, their
-// triggers and their timing come with the melee weapons.
+// Melee weapons swing through trigger volumes (MeleeWeapon.h).
 
 #include <limits>
 #include <string>
@@ -24,6 +23,7 @@
 #include "engine/base/Event.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/SceneAll.h"
+#include "engine/time/Coroutine.h"
 #include "engine/ui/UISprite.h"
 #include "game/core/WeaponNameList.h"
 #include "game/damage/DamageType.h"
@@ -116,12 +116,19 @@ protected:
     void Start() override;
 };
 
+class MeleeDamageTrigger;
+
+// Fists, knives, bats and axes. A swing is picked at random for the body's animation; when the
+// animation reaches it (MeleeHitAssistant) the holder swings it here, and the swing's trigger
+// (MeleeWeapon.h) is open from a fifth of its length to its end. The player's attack-speed stat
+// shortens swings and delay, and only ever raises them.
 class MeleeWeapon : public Weapon {
 public:
     enum class MeleeWeaponType { Hand = 0, Knife = 1, DoubleHand = 2, BattleAxe = 3 };
 
     struct MeleeAnim {
         MeleeAttackState AnimationState = MeleeAttackState::None;
+        engine::Ptr<MeleeDamageTrigger> DamageTrigger;
         float AnimationLength = 0;
     };
 
@@ -133,20 +140,43 @@ public:
     MeleeWeaponType MeleeType = MeleeWeaponType::Hand;
     std::vector<MeleeAnim> MeleeAnimations;
     int animationRandom = 0;
+    float fistPlayerAttackSpeed = 1;
+    float meleeWeaponPlayerAttackSpeed = 1;
+    // AttackDelay and the swings' lengths before speed-ups.
+    float baseDelay = 0;
+    std::vector<float> animationsLength;
+    // The owner when it is the player (from the last Init).
+    engine::Ptr<Players::Player> player;
 
     // Idle during the delay, None without swings, else a uniformly random swing's state.
     virtual MeleeAttackState GetMeleeAttackState();
-    // The swing of that state (its trigger and timing come with the melee weapons).
-    virtual void MeleeAttack(MeleeAttackState) {}
-    // The player's attack-speed stat (comes with the melee weapons).
-    virtual void UpdateStats(Players::Player*) {}
+    // The triggers set up and closed, the lengths remembered, the player's attack speed applied.
+    void InitUpgrades();
+    // Delay and swing lengths at `speed` times the base.
+    void UpdateDelay(float speed);
+    // The player's attack-speed stat, when it is higher than the one applied.
+    virtual void UpdateStats(Players::Player* player);
+    // The base set-up; the triggers and the player follow the owner of this use, closed and on.
+    void Init() override;
+    // Every trigger closed and off; swings under way stop.
+    void DeInit() override;
+    // Only while active: each swing of that state opens its trigger for its window; then the
+    // player's swing alarms the people within 5 m.
+    virtual void MeleeAttack(MeleeAttackState attackState);
+    // The weapon's and every trigger's damage.
+    void SetDamage(float d);
 
+    // Melee damage comes only from the triggers.
     void Attack(Damage::HitEntity*) override {}
     void Attack(Damage::HitEntity*, const engine::Vector3&) override {}
     void Attack(Damage::HitEntity*, Damage::HitEntity*) override {}
 
 protected:
+    // Weapon defaults, the player from the owner, InitUpgrades.
     void Start() override;
+
+private:
+    std::vector<engine::CoroutineHandle> swingRoutines;
 };
 
 constexpr auto EnumTableOf(MeleeWeapon::MeleeWeaponType) {

@@ -100,7 +100,8 @@ TEST_F(GameSceneNpcTest, TheStreetHoldsPeopleFromTheirPools) {
     ASSERT_EQ(statuses.size(), 4u);
     for (auto* s : statuses) {
         EXPECT_TRUE(pools->IsInUse(s->gameObject())) << s->gameObject()->name();
-        EXPECT_EQ(Controller(s), NPCType::Simple) << "each starts with its quiet controller";
+        EXPECT_EQ(Controller(s), s->BaseNPC->QuietControllerType) << "each starts with its quiet controller";
+        EXPECT_EQ(Controller(s), s->Faction == Faction::Civilian ? NPCType::Pedestrian : NPCType::Simple);
         EXPECT_TRUE(s->BaseNPC->CurrentController()->transform()->IsChildOf(s->transform()));
         EXPECT_TRUE(Game::Entities::EntityManager::Instance().IsRegistered(s));
         EXPECT_NE(s->transform()->Find("metarig/hips/spine/chest/neck/head"), nullptr);

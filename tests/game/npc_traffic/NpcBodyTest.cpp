@@ -46,7 +46,7 @@ protected:
 };
 
 TEST_F(NpcBodyTest, ControllersSwitchOneAtATime) {
-    HumanoidStatusNPC* npc = Take(content::Npcs::Civilian, {0, 0, 20});
+    HumanoidStatusNPC* npc = Take(content::Npcs::PoliceOfficer, {0, 0, 20});
     auto* body = npc->BaseNPC.get();
     BaseControllerNPC* quiet = body->CurrentController();
     ASSERT_NE(quiet, nullptr);
@@ -65,16 +65,16 @@ TEST_F(NpcBodyTest, ControllersSwitchOneAtATime) {
     EXPECT_TRUE(smart->transform()->IsChildOf(npc->transform()));
 
     try {
-        body->ChangeController(NPCType::Pedestrian);
-        ADD_FAILURE() << "no template for Pedestrian";
+        body->ChangeController(NPCType::Bot);
+        ADD_FAILURE() << "no template for Bot";
     } catch (const engine::Exception& e) {
-        EXPECT_EQ(std::string(e.what()), "Controller type 'Pedestrian' for NPC '" + npc->gameObject()->name() + "' not assigned!");
+        EXPECT_EQ(std::string(e.what()), "Controller type 'Bot' for NPC '" + npc->gameObject()->name() + "' not assigned!");
     }
     EXPECT_EQ(body->CurrentController(), nullptr) << "the old controller was returned first";
     EXPECT_EQ(body->CurrentControllerType(), NPCType::None);
 
     Game::PoolManager::Instance()->ReturnToPool(npc->gameObject());
-    HumanoidStatusNPC* again = Take(content::Npcs::Civilian, {0, 0, 20});
+    HumanoidStatusNPC* again = Take(content::Npcs::PoliceOfficer, {0, 0, 20});
     EXPECT_EQ(Controller(again), NPCType::Simple) << "a take starts quiet";
 }
 

@@ -159,13 +159,12 @@ TEST_F(PlayerBodyTest, MoveStatesSelectTheirCameraConfigModes) {
     Frames(2);
     EXPECT_EQ(body->state, MoveState::Default);
     EXPECT_EQ(ConfigMode(), "Default");
-    // With a melee weapon a punch aims too: "MeleeAim". (The fists slot holds no weapon until the
-    // melee weapons come, so the test gives the hand one.)
+    // With a melee weapon a punch aims too: "MeleeAim". The fists are the fists slot's weapon.
     auto* fists = body->transform()
                       ->Find("metarig/hips/spine/chest/shoulder.R/upper_arm.R/forearm.R/hand.R/WeaponsPlaceholder/Fists")
                       ->gameObject()
-                      ->AddComponent<Game::Weapons::MeleeWeapon>();
-    fists->MeleeAnimations = {{Game::Weapons::MeleeAttackState::PunchLeft1, 0.5f}};
+                      ->GetComponent<Game::Weapons::MeleeWeapon>();
+    ASSERT_NE(fists, nullptr);
     body->WeaponController()->SetCurrentWeapon(fists);
     Press("Fire");
     Frames(2);

@@ -216,6 +216,7 @@ bool navigation_internal::NavQuery::Plan(const NavMeshData::Impl& m, const Vecto
     dtPolyRef startRef = Nearest(m, from, m.SourceExtents(), filter, startPt);
     dtPolyRef endRef = Nearest(m, to, m.TargetExtents(), filter, endPt);
     if (!startRef || !endRef) return false;
+    Subsystem()->CountPathSearch();
     static thread_local std::vector<dtPolyRef> polys(MaxPathPolys);
     int n = 0;
     dtStatus st = m.query->findPath(startRef, endRef, F(startPt), F(endPt), &filter, polys.data(), &n, MaxPathPolys);

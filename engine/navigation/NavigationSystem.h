@@ -42,6 +42,10 @@ public:
     // Applies pending obstacle changes now.
     void UpdateCarving();
     int obstacleCount() const { return static_cast<int>(obstacles_.size()); }
+    // Path searches run over the meshes since the world started (every planned path, also the
+    // agents' re-plans), for measuring what navigation costs.
+    long long pathSearches() const { return pathSearches_; }
+    void CountPathSearch() { ++pathSearches_; }
 
 private:
     struct MeshEntry {
@@ -76,6 +80,7 @@ private:
     std::unordered_map<const NavMeshObstacle*, ObstacleEntry> obstacleState_;
     std::vector<Carve> leftCarves_;  // of obstacles that left; removed by the next carving pass
     std::uint64_t version_ = 1;
+    long long pathSearches_ = 0;
 };
 
 }  // namespace engine

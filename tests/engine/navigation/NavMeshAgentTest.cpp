@@ -1,5 +1,6 @@
 #include <vector>
 
+#include "engine/navigation/NavigationSystem.h"
 #include "tests/engine/navigation/NavFixture.h"
 
 namespace nav_test {
@@ -208,6 +209,24 @@ TEST_F(NavMeshAgentTest, ANewMeshMakesTheAgentPlanAgain) {
     EXPECT_TRUE(agent->hasPath());
     NavMesh::RemoveAllNavMeshData();
     EXPECT_FALSE(agent->hasPath());
+}
+
+TEST_F(NavMeshAgentTest, EverySearchOverTheMeshIsCounted) {
+    auto& navigation = World::Current().Get<NavigationSystem>();
+    const long long start0 = navigation.pathSearches();
+    NavMeshPath path;
+    ASSERT_TRUE(agent->CalculatePath(goal, path));
+    ASSERT_TRUE(NavMesh::CalculatePath(start, goal, NavMesh::AllAreas, path));
+    EXPECT_EQ(navigation.pathSearches() - start0, 2);
+    ASSERT_TRUE(agent->SetPath(path));
+    EXPECT_EQ(navigation.pathSearches() - start0, 2) << "a path taken over is no search";
+    // Off the mesh nothing is searched.
+    EXPECT_FALSE(agent->CalculatePath({80, 0, 0}, path));
+    EXPECT_EQ(navigation.pathSearches() - start0, 2);
+    // A body carried out of its corridor plans again.
+    walker->transform()->SetPosition({4, 0, 12});
+    agent->steeringTarget();
+    EXPECT_EQ(navigation.pathSearches() - start0, 3);
 }
 
 // A water strip across the whole ground: every path from left to right wades through it.

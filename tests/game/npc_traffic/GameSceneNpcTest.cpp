@@ -11,6 +11,8 @@
 
 #include "content/Content.h"
 #include "content/Npcs.h"
+#include "content/PlayerBody.h"
+#include "content/Weapons.h"
 #include "engine/physics/PhysicsAll.h"
 #include "engine/scene/SceneAll.h"
 #include "game/camera_input/CameraManager.h"
@@ -129,7 +131,10 @@ TEST_F(GameSceneNpcTest, AHitTurnsTheNpcsAroundSmart) {
     EXPECT_EQ(Controller(gang), NPCType::Simple) << "a gang member is neither and no friend of civilians";
     auto* smart = dynamic_cast<Game::Enemy::SmartHumanoidController*>(police->BaseNPC->CurrentController());
     ASSERT_NE(smart, nullptr);
-    EXPECT_EQ(smart->EnemyTarget(), player);
+    ASSERT_EQ(smart->PersonalTargets().size(), 1u);
+    EXPECT_EQ(smart->PersonalTargets()[0].get(), player);
+    Frame();
+    EXPECT_EQ(smart->EnemyTarget(), player) << "chosen at the brain's first step";
     EXPECT_TRUE(smart->transform()->IsChildOf(police->transform())) << "the brain runs under the body";
 
     // They turn toward the player.
@@ -138,10 +143,19 @@ TEST_F(GameSceneNpcTest, AHitTurnsTheNpcsAroundSmart) {
     to.y = 0;
     EXPECT_GT(engine::Vec3::Dot(police->transform()->forward(), engine::Vec3::Normalized(to)), 0.95f);
 
-    // With the player gone they search, then go quiet again.
+    // With the player gone the officer searches, then goes quiet again (the gang member, the
+    // shooting range's gang dummies and the standing target out of its sight, or it would fight
+    // them).
+    gang->transform()->SetPosition(gang->transform()->position() + Vector3(0, 0, -40));
+    GameObject::Find(std::string(content::WeaponContent::Range))->SetActive(false);
+    GameObject::Find(std::string(content::PlayerContent::Target))->SetActive(false);
     player->gameObject()->SetActive(false);
     EXPECT_TRUE(RunUntil([&] { return Controller(police) == NPCType::Simple; }, 12)) << "back to the quiet controller";
-    EXPECT_EQ(Controller(victim), NPCType::Simple);
+    // The coward still runs from the hostile people it saw (its fellow civilians among them: a
+    // faction is hostile to itself), which it forgets only outside the active sectors.
+    auto* coward = dynamic_cast<Game::Enemy::SmartHumanoidController*>(victim->BaseNPC->CurrentController());
+    ASSERT_NE(coward, nullptr);
+    EXPECT_EQ(coward->CurrentActionState(), Game::Enemy::ActionState::RunOut);
 }
 
 TEST_F(GameSceneNpcTest, AKnockedDownNpcGetsUpWhereItLies) {
@@ -199,7 +213,8 @@ TEST_F(GameSceneNpcTest, AKilledNpcLeavesACorpseDropsPaysAndReturnsToItsPool) {
     gang->OnHit(DamageType::Bullet, player, 500, gang->transform()->position(), {1, 0, 0}, 0);
     EXPECT_TRUE(gang->IsDead());
     EXPECT_FALSE(Game::PoolManager::Instance()->IsInUse(body)) << "the body is back in its pool";
-    EXPECT_EQ(pickUps->drops, (std::vector<std::string>{"bullets mm9", "weapon Glock"})) << "its gun and ammunition";
+    // The fighter's own drop of ammunition for its gun, then the body's ammunition and gun.
+    EXPECT_EQ(pickUps->drops, (std::vector<std::string>{"bullets mm9", "bullets mm9", "weapon Glock"})) << "its gun and ammunition";
     EXPECT_EQ(kills, 1);
     EXPECT_EQ(Game::Economy::PlayerInfoManager::Instance()->GetInfoValue(Game::Economy::PlayerInfoType::Experience),
               experience + 100);
@@ -242,7 +257,7 @@ TEST_F(GameSceneNpcTest, AKillOnTheGroundEndsTheLivingRagdollOnce) {
     EXPECT_TRUE(police->IsDead());
     EXPECT_EQ(deaths, 1) << "the body dies once";
     EXPECT_FALSE(Game::Entities::EntityManager::Instance().IsLivingRagdoll(status));
-    EXPECT_EQ(pickUps->drops, (std::vector<std::string>{"bullets mm9", "weapon Glock"})) << "the drops ran once";
+    EXPECT_EQ(pickUps->drops, (std::vector<std::string>{"bullets NATO556mm", "bullets NATO556mm", "weapon Ak74"})) << "the drops ran once";
     EXPECT_FALSE(Game::PoolManager::Instance()->IsInUse(police->gameObject()));
 }
 

@@ -159,7 +159,8 @@ TEST_F(NpcBodyTest, AHealthPackDropsOnlyForAPlayerBelowAQuarter) {
         float playerHealth;
         std::vector<std::string> expected;
     };
-    for (const Case& c : {Case{player->Health.Max * 0.25f, {}}, Case{player->Health.Max * 0.24f, {"health Random"}}}) {
+    // The blow also turns the civilian into a fighter, who takes up its bat and drops it.
+    for (const Case& c : {Case{player->Health.Max * 0.25f, {"weapon"}}, Case{player->Health.Max * 0.24f, {"health Random", "weapon"}}}) {
         drops->drops.clear();
         player->Health.Set(c.playerHealth);
         HumanoidStatusNPC* npc = Take(content::Npcs::Civilian, {0, 0, 20});

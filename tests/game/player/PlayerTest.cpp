@@ -90,8 +90,10 @@ TEST_F(PlayerBodyTest, TheManagerBringsTheSceneBodyUp) {
     // The locomotion, the weapon holder, the body and the sensor, each brought up.
     EXPECT_EQ(Game::Players::AnimationController::instance(), locomotion);
     EXPECT_TRUE(locomotion->IsPlayer());
-    // The fists are current; until the melee weapons come their slot holds no weapon.
-    EXPECT_EQ(body->WeaponController()->CurrentWeapon(), nullptr);
+    // The fists are current: the fists slot's melee weapon.
+    ASSERT_NE(body->WeaponController()->CurrentWeapon(), nullptr);
+    EXPECT_EQ(body->WeaponController()->CurrentWeapon(), body->WeaponController()->WeaponSet.Slots[0].WeaponInstance.get());
+    EXPECT_EQ(body->WeaponController()->CurrentWeapon()->Archetype, Game::Weapons::WeaponArchetype::Melee);
     EXPECT_EQ(body->WeaponController()->currentSlotIndex, 0);
     EXPECT_EQ(body->WeaponController()->Owner.get(), body);
     EXPECT_EQ(Game::Entities::EntityManager::Instance().Player(), body);

@@ -84,11 +84,12 @@ TEST_F(GameSceneWeapons, ThePlayerCarriesItsSlotsStartGunsAndTheirDisplay) {
         EXPECT_EQ(holder->WeaponSet.Slots[i].WeaponSlotType, kinds[i]) << i;
         EXPECT_EQ(holder->WeaponSet.Slots[i].Placeholder.get(), hand) << i;
     }
-    // The fists slot holds "Fists" with no weapon; the start guns hang under the hand, only the
-    // current one switched on.
-    EXPECT_EQ(holder->WeaponSet.Slots[0].WeaponInstance.get(), nullptr);
+    // The fists slot holds "Fists", the body's melee weapon; the start guns hang under the hand,
+    // only the current one switched on.
     ASSERT_NE(hand->Find("Fists"), nullptr);
-    EXPECT_EQ(hand->Find("Fists")->gameObject()->GetComponent<Game::Weapons::Weapon>(), nullptr);
+    auto* fists = hand->Find("Fists")->gameObject()->GetComponent<Game::Weapons::MeleeWeapon>();
+    ASSERT_NE(fists, nullptr);
+    EXPECT_EQ(holder->WeaponSet.Slots[0].WeaponInstance.get(), fists);
     const struct {
         int slot;
         const char* gun;

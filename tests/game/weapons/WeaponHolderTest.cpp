@@ -156,7 +156,7 @@ TEST_F(WeaponHolder, EquippingStoresTheSlotsKeyAndReturnsTheItemBefore) {
     EXPECT_EQ(InSlot(W::MainSlot), nullptr);
     EXPECT_FALSE(Game::PoolManager::Instance()->IsInUse(shotgunInstance->gameObject()));
     EXPECT_NE(Raw("Loadout").find("\"WeaponSlot3\":0"), std::string::npos) << Raw("Loadout");
-    EXPECT_EQ(holder->CurrentWeapon(), nullptr);  // back on the fists, which hold no weapon
+    EXPECT_EQ(holder->CurrentWeapon(), holder->WeaponSet.Slots[0].WeaponInstance.get());  // back on the fists
 }
 
 // A slot's instance sent back to its pool by anyone else: the holder lets go of it.
@@ -264,22 +264,24 @@ TEST_F(WeaponHolder, AWeaponSetUpManyTimesIsBoundOnce) {
     EXPECT_EQ(gun->ammoInCartridgeCount, 29);
 }
 
-TEST_F(WeaponHolder, TheFistsHoldNoWeaponAndTakeTheGunDown) {
+TEST_F(WeaponHolder, TheFistsTakeTheGunDown) {
     holder->EquipWeapon(ak74, W::MainSlot);
     holder->ChooseSlot(W::MainSlot);
     auto* gun = CurrentGun();
     ASSERT_NE(gun, nullptr);
     EXPECT_TRUE(AmmoText()->enabled());
     holder->ActivateFists();
-    EXPECT_EQ(holder->CurrentWeapon(), nullptr);
+    auto* fists = dynamic_cast<Game::Weapons::MeleeWeapon*>(holder->CurrentWeapon());
+    ASSERT_NE(fists, nullptr);
+    EXPECT_EQ(fists, holder->WeaponSet.Slots[0].WeaponInstance.get());
     EXPECT_FALSE(gun->gameObject()->activeSelf());
     EXPECT_FALSE(Bound(gun));
     EXPECT_FALSE(AmmoText()->enabled());
-    // No weapon: requests are not taken and the attack summary is empty.
-    holder->attackTargetParameters = {};
-    holder->Attack();
-    EXPECT_EQ(holder->attackTargetParameters.AttackMethod, Game::Weapons::AttackMethod::None);
-    EXPECT_EQ(body->UpdateAttackState(true).CanAttack, false);
+    // The attack summary picks one of the fists' swings.
+    const auto& attack = body->UpdateAttackState(true);
+    EXPECT_TRUE(attack.CanAttack);
+    EXPECT_NE(attack.MeleeAttackState, Game::Weapons::MeleeAttackState::None);
+    EXPECT_NE(attack.MeleeAttackState, Game::Weapons::MeleeAttackState::Idle);
     // Hidden and shown for vehicles.
     holder->ChooseSlot(W::MainSlot);
     holder->HideWeapon();

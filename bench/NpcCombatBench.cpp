@@ -18,6 +18,7 @@
 #include "content/Tables.h"
 #include "engine/base/Random.h"
 #include "engine/navigation/NavigationAll.h"
+#include "engine/navigation/NavigationSystem.h"
 #include "engine/physics/PhysicsAll.h"
 #include "engine/scene/SceneAll.h"
 #include "game/core/BaseProfile.h"
@@ -28,6 +29,7 @@
 #include "game/npc_traffic/BaseNPC.h"
 #include "game/npc_traffic/NpcControllers.h"
 #include "game/npc_traffic/StatusNPC.h"
+#include "game/player/Player.h"
 
 namespace {
 
@@ -104,8 +106,10 @@ Town Populate(int n) {
     Town town;
     auto* pools = Game::PoolManager::Instance();
     const engine::Template* gang = engine::Templates::Find(content::Npcs::GangMember);
+    // Civilians walk (no fighter takes a neutral civilian for a foe); gang members fight.
+    const engine::Template* civilian = engine::Templates::Find(content::Npcs::Civilian);
     for (int i = 0; i < n; ++i) {
-        auto* walker = pools->GetFromPool<Game::Enemy::HumanoidNPC>(*gang, StreetPoint(), engine::Quat::Identity());
+        auto* walker = pools->GetFromPool<Game::Enemy::HumanoidNPC>(*civilian, StreetPoint(), engine::Quat::Identity());
         town.walkers.push_back(walker->GetComponent<Game::Enemy::HumanoidStatusNPC>());
     }
     for (int i = 0; i < n; ++i) {
@@ -123,7 +127,7 @@ Town Populate(int n) {
     return town;
 }
 
-// Walkers that arrived get a new point.
+// Walkers that stand get a new point now and then.
 void KeepWalking(const Town& town) {
     for (auto* w : town.walkers)
         if (auto* walker = dynamic_cast<Game::Enemy::SimpleHumanoidController*>(w->BaseNPC->CurrentController()))

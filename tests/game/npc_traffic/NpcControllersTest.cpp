@@ -267,6 +267,41 @@ TEST_F(NpcControllersTest, APooledBrainTakenByAnotherBodyForgetsTheOldOnesAttack
     EXPECT_EQ(again->EnemyTarget(), nullptr) << "it hunts nobody of the old body's";
 }
 
+TEST_F(NpcControllersTest, TheLocomotionGripsStandingSlidesMovingAndReportsALanding) {
+    HumanoidStatusNPC* npc = Take(content::Npcs::GangMember, {0, 0, 20});
+    SmartHumanoidController* smart = MakeSmart(npc);
+    Game::Enemy::SmartHumanoidAnimationController* legs = smart->AnimationController.get();
+    auto* collider = npc->BaseNPC->RootModel->GetComponent<engine::Collider>();
+    auto* body = npc->BaseNPC->NPCRigidbody.get();
+    std::vector<float> landings;
+    legs->OnFallImpactCallback.Add([&](float speed) { landings.push_back(speed); });
+    Frames(20);
+    // Standing: on the ground, held by high friction, its own gravity off.
+    EXPECT_TRUE(legs->OnGround());
+    EXPECT_EQ(collider->sharedMaterial(), legs->HighFrictionMaterial);
+    EXPECT_FALSE(body->useGravity());
+    // Running after a foe: no friction, and the animation's root motion carries it.
+    smart->AddPersonalTarget(Dummy("Foe", Faction::Police, {0, 0, 45}));
+    Frames(50);
+    EXPECT_EQ(collider->sharedMaterial(), legs->ZeroFrictionMaterial);
+    EXPECT_GT(legs->ForwardAmount(), 0.5f);
+    EXPECT_GT(npc->transform()->position().z, 21.0f);
+    // Lifted 3 m: airborne with gravity on until it lands, the landing reported once.
+    npc->transform()->SetPosition(npc->transform()->position() + Vector3(0, 3, 0));
+    body->SetVelocity(Vector3(0));
+    Frames(2);
+    EXPECT_FALSE(legs->OnGround());
+    EXPECT_TRUE(body->useGravity());
+    int frames = 0;
+    while (!legs->OnGround() && frames < 100) {
+        Frame();
+        ++frames;
+    }
+    EXPECT_LT(frames, 50);
+    ASSERT_EQ(landings.size(), 1u);
+    EXPECT_GT(landings[0], 5);
+}
+
 // ---------------------------------------------------------------- weapons
 
 TEST_F(NpcControllersTest, AWeaponSetIsTakenPerBodyWithItsReserveRestored) {

@@ -70,10 +70,10 @@ void HitEntity::OnHit(DamageType damageType, HitEntity* owner, float damage, con
 
     // Zone points are for hitting enemies: the player's own fall, drowning and blasts name the
     // player as owner and do not count.
-    if (auto* zone = Missions::ZoneManager::Instance()) {
-        HitEntity* player = Players::PlayerInteractionsManager::CurrentPlayer();
-        if (owner && owner == player && owner != this) zone->PlayerHitEnemy(d);
-    }
+    // The player is asked first: looking the zone manager up searches the scenes when there is
+    // none, too dear for every NPC's shot.
+    if (owner && owner != this && owner == Players::PlayerInteractionsManager::CurrentPlayer())
+        if (auto* zone = Missions::ZoneManager::Instance()) zone->PlayerHitEnemy(d);
 }
 
 void HitEntity::SpecifficEffect(const engine::Vector3& hitPos) {

@@ -53,12 +53,7 @@ void Erase(List& list, const Damage::HitEntity* target) {
 
 // Scenes without a sector grid count everything as active.
 bool InActiveSector(const Vector3& position) {
-    SectorManager* sectors = nullptr;
-    try {
-        sectors = SectorManager::Instance();
-    } catch (const engine::Exception&) {
-        return true;
-    }
+    SectorManager* sectors = SectorManager::Registered();
     return !sectors || sectors->IsInActiveSector(position);
 }
 
@@ -290,8 +285,10 @@ void SmartHumanoidController::Update() {
     SmartHumanoidAnimationController* animation = AnimationController.get();
     if (!IsInited || !npc || !animation || animation->CantMove()) return;
     const float dt = engine::Time::deltaTime();
-    transform()->SetLocalPosition(Vector3(0));
-    transform()->SetLocalRotation(engine::Quat::Identity());
+    // Written only when off: every write makes the physics walk the sensors under it.
+    engine::Transform* self = transform();
+    if (self->localPosition() != Vector3(0)) self->SetLocalPosition(Vector3(0));
+    if (self->localRotation() != engine::Quat::Identity()) self->SetLocalRotation(engine::Quat::Identity());
     attackEnemy = moveToDestination = false;
     Damage::HitEntity* target = enemyTarget.get();
     if (target && Debug(DebugLog)) engine::Debug::Log(target->gameObject()->name());

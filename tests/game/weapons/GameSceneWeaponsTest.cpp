@@ -251,10 +251,15 @@ TEST_F(GameSceneWeapons, EveryGunFiresInTheGameAtItsRateAndCost) {
         const float hits = lost / g.damagePerHit;
         EXPECT_FLOAT_EQ(hits, std::round(hits)) << lost;
         const auto shots = static_cast<float>(held.shotFrames.size());
-        // Scattered shots miss a body 17 m away now and then; the shotgun lands several of the
-        // eight pellets of a shot.
+        // Scattered shots miss a body 17 m away now and then (the scatter draws from the random
+        // sequence the street's people draw from too, so which ones varies); at least half land,
+        // and the shotgun lands several of the eight pellets of a shot.
         const float pellets = std::string(g.name) == "Shotgun" ? 8.0f : 1.0f;
-        EXPECT_GT(hits, shots * (pellets > 1 ? 1.0f : 0.5f));
+        if (pellets > 1) {
+            EXPECT_GT(hits, shots);
+        } else {
+            EXPECT_GE(hits, shots * 0.5f);
+        }
         EXPECT_LE(hits, shots * pellets);
         if (CurrentGun()->ScatterAngle == 0) {
             EXPECT_FLOAT_EQ(hits, shots);

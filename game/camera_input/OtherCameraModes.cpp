@@ -201,17 +201,22 @@ void ChaseCameraMode::UpdateAutoReset() {
     Vector3 present, goal;
     Kit::Math::ToCartesian(rotX, rotY, present);
     Kit::Math::ToCartesian(goalYaw, goalElevation, goal);
-    Quaternion q = Quat::FromToRotation(present, goal);
-    float a = Quat::Angle(Quat::Identity(), q);
+    const float a = Vec3::Angle(present, goal);
     autoRotSpeed = Clamp(a, autoRotSpeed,
                          std::min(autoRotSpeed * c->GetFloat("AutoTurnAcceleration"), c->GetFloat("AutoTurnMaxSpeed")));
-    Quaternion r = Quat::RotateTowards(Quat::Identity(), q, autoRotSpeed * dt);
+    // The turn goes round the vertical in yaw and along the meridian in pitch, by at most the
+    // rate's angle this frame. The shortest arc between two directions of equal pitch and
+    // opposite heading (a car that starts reversing) runs over the pole: the camera would flip
+    // over the top of the car, looking straight down half-way.
+    const float step = std::min(a, autoRotSpeed * dt);
     // "No rotation" is judged on the step's own angle: at 5 degrees a second a frame's step is a
     // tenth of a degree, which a coarse identity test would take for none and so reset the rate
     // every frame, and the turn would never speed up.
-    const float step = 2 * std::asin(std::min(1.0f, Vec3::Magnitude(Vector3(r.x, r.y, r.z)))) * engine::Mathf::Rad2Deg;
     if (step < 1e-4f) autoRotSpeed = minSpeed;
-    Kit::Math::ToSpherical(r * present, rotX, rotY);
+    if (a <= 0) return;
+    const float f = step / a;
+    rotX += engine::Mathf::DeltaAngle(rotX * engine::Mathf::Rad2Deg, goalYaw * engine::Mathf::Rad2Deg) * Deg2Rad * f;
+    rotY += (goalElevation - rotY) * f;
 }
 
 // --- dead ---

@@ -175,6 +175,25 @@ TEST_F(CameraModes, VehicleCameraPullsBackWithSpeedAndTurnsBehindTheMotion) {
     EXPECT_FLOAT_EQ(vehicle->AutoRotSpeed(), 5);
 }
 
+TEST_F(CameraModes, ReversingTheVehicleCameraSwingsRoundLevelNeverOverTheTop) {
+    manager()->SetMode(Modes::Type::ThirdPersonVehicle);
+    Frames(60);
+    ASSERT_GT(cam()->forward().z, 0.9f);
+    const float level = cam()->forward().y;  // the default pitch
+    // Backing up at 40 km/h, toward the camera: it turns to look along the motion, round the
+    // vertical, keeping its pitch.
+    float lowest = level, highest = level;
+    for (int i = 0; i < 250; ++i) {
+        target()->SetPosition(target()->position() + Vector3(0, 0, -40 / 3.6f * 0.02f));
+        Frame();
+        lowest = std::min(lowest, cam()->forward().y);
+        highest = std::max(highest, cam()->forward().y);
+    }
+    EXPECT_LT(cam()->forward().z, -0.95f) << "looking along the motion";
+    EXPECT_NEAR(lowest, level, 0.02f);
+    EXPECT_NEAR(highest, level, 0.02f);
+}
+
 TEST_F(CameraModes, VehicleAtFifteenKilometresAnHourStartsNoTurn) {
     auto* vehicle = mode<Game::VehicleCameraMode>();
     manager()->SetMode(Modes::Type::ThirdPersonVehicle);

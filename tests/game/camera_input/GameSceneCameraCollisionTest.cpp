@@ -228,15 +228,18 @@ TEST_F(GameSceneCameraCollision, ReversingTowardAWallPullsTheVehicleCameraInButN
     // Reversing (S held) over the kerb until the boot meets the wall: the wall pulls the camera
     // in, which never enters it.
     float nearest = mode->TargetDistance();
+    float steepest = 0;
     script->KeyDown(KeyCode::S);
     for (int i = 0; i < 160; ++i) {
         Frame();
         CameraClear(&wall.box, i);
         nearest = std::min(nearest, mode->TargetDistance());
+        steepest = std::min(steepest, cam()->forward().y);
     }
     script->KeyUp(KeyCode::S);
     EXPECT_LT(car->transform()->position().x - wall.face.x, 3) << "the car reversed to the wall";
     EXPECT_LT(nearest, 3) << "the wall pulled the camera in";
+    EXPECT_GT(steepest, -0.4f) << "the camera swung round the car, not over it";
     EXPECT_GT(cam()->position().x, wall.face.x);
     car->GetOut();
     Frames(3);

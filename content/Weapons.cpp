@@ -1,5 +1,6 @@
 #include "content/Weapons.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -9,10 +10,12 @@
 #include "content/Assets.h"
 #include "content/Tables.h"
 #include "engine/animation/AnimatorController.h"
+#include "engine/animation/PoseClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/PhysicsAll.h"
 #include "engine/platform/Resources.h"
 #include "engine/render/Light.h"
+#include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/SceneAll.h"
@@ -212,6 +215,31 @@ void BuildTracer(GameObject&) {}
 
 // ---------------------------------------------------------------- the shot presentation
 
+// A bright dot that stays solid to half its radius, then fades: flashes and traces read as sparks
+// where the default soft dot would be a faint haze at a few metres.
+std::shared_ptr<engine::Material> SparkLook() {
+    static std::shared_ptr<engine::Material> look = [] {
+        constexpr int n = 32;
+        auto texture = std::make_shared<engine::Texture2D>(n, n);
+        texture->name = "ShotSpark";
+        texture->wrapMode = engine::TextureWrapMode::Clamp;
+        std::vector<Color> pixels(n * n);
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                const float dx = (static_cast<float>(x) + 0.5f) / n * 2 - 1, dy = (static_cast<float>(y) + 0.5f) / n * 2 - 1;
+                const float r = std::sqrt(dx * dx + dy * dy);
+                pixels[static_cast<std::size_t>(y * n + x)] = Color(1, 1, 1, std::clamp(2 - 2 * r, 0.0f, 1.0f));
+            }
+        texture->SetPixels(pixels);
+        texture->Apply();
+        auto material = std::make_shared<engine::Material>(engine::Shader::Find("Particles/Standard Unlit"));
+        material->name = "ShotSpark";
+        material->SetMainTexture(texture);
+        return material;
+    }();
+    return look;
+}
+
 engine::ParticleSystem* Burst(GameObject& parent, const char* name, Color color, float speed, float life, float size,
                               float angle) {
     auto* go = GameObject::Create(name, parent.transform());
@@ -232,10 +260,18 @@ engine::ParticleSystem* Burst(GameObject& parent, const char* name, Color color,
     return ps;
 }
 
+engine::ParticleSystem* Spark(GameObject& parent, const char* name, Color color, float speed, float life, float size,
+                              float angle) {
+    auto* ps = Burst(parent, name, color, speed, life, size, angle);
+    ps->gameObject()->AddComponent<engine::ParticleSystemRenderer>()->SetSharedMaterial(SparkLook());
+    return ps;
+}
+
 Game::Weapons::GunSFX* ShotGroup(GameObject& parent, const char* name, Color color) {
     auto* go = GameObject::Create(name, parent.transform());
-    Burst(*go, "Flash", color, 1, 0.06f, 0.25f, 10);
-    Burst(*go, "Sparks", color, 6, 0.12f, 0.05f, 20);
+    // Large enough to show around the shooter's own shoulder from the camera behind it.
+    Spark(*go, "Flash", color, 0.5f, 0.07f, 0.5f, 10);
+    Spark(*go, "Sparks", color, 8, 0.12f, 0.1f, 20);
     return go->AddComponent<Game::Weapons::GunSFX>();
 }
 
@@ -251,16 +287,17 @@ void BuildShotPresentation() {
     manager->GunShotSfx = ShotGroup(*root, "GunShotSfx", {1, 0.85f, 0.4f, 1});
     manager->LaserShotSfx = ShotGroup(*root, "LaserShotSfx", {0.4f, 0.8f, 1, 1});
     manager->AlternativeLaserShotSfx = ShotGroup(*root, "AlternativeLaserShotSfx", {0.4f, 1, 0.5f, 1});
-    // Bright flecks racing along the shot, a few metres apart.
+    // Bright flecks racing along the shot at spread speeds, so they string out into a dashed line
+    // from the muzzle toward the target.
     auto* trace = GameObject::Create("TraceSfx", root->transform());
-    for (int i = 0; i < 4; ++i)
-        Burst(*trace, ("Trace" + std::to_string(i)).c_str(), {1, 0.95f, 0.7f, 1}, 120 + 30.0f * static_cast<float>(i), 0.15f,
-              0.12f, 0);
+    for (int i = 0; i < 8; ++i)
+        Spark(*trace, ("Trace" + std::to_string(i)).c_str(), {1, 0.95f, 0.6f, 1}, 50 + 25.0f * static_cast<float>(i), 0.18f,
+              0.15f, 0);
     trace->AddComponent<Game::Weapons::TraceSFX>();
     // What a hit shows: blood on bodies, sparks on the rest (the hit entity picks).
     auto* blood = GameObject::Create("BloodHitEffect", root->transform());
-    for (int i = 0; i < 6; ++i) {
-        auto* ps = Burst(*blood, ("Drop" + std::to_string(i)).c_str(), {0.6f, 0.05f, 0.05f, 1}, 2.5f, 0.4f, 0.1f, 0);
+    for (int i = 0; i < 8; ++i) {
+        auto* ps = Burst(*blood, ("Drop" + std::to_string(i)).c_str(), {0.75f, 0.04f, 0.04f, 1}, 3, 0.45f, 0.22f, 0);
         ps->shape.shapeType = engine::ParticleSystemShapeType::Sphere;
         ps->shape.radius = 0.05f;
         ps->main.gravityModifier = 1;
@@ -268,7 +305,7 @@ void BuildShotPresentation() {
     blood->AddComponent<Game::Weapons::BloodHitEffect>();
     auto* sparks = GameObject::Create("SparksHitEffect", root->transform());
     for (int i = 0; i < 6; ++i) {
-        auto* ps = Burst(*sparks, ("Spark" + std::to_string(i)).c_str(), {1, 0.85f, 0.4f, 1}, 5, 0.25f, 0.05f, 0);
+        auto* ps = Burst(*sparks, ("Spark" + std::to_string(i)).c_str(), {1, 0.85f, 0.4f, 1}, 5, 0.25f, 0.15f, 0);
         ps->shape.shapeType = engine::ParticleSystemShapeType::Sphere;
         ps->shape.radius = 0.02f;
         ps->main.gravityModifier = 0.5f;
@@ -342,6 +379,28 @@ void GiveStartWeapons(Game::Weapons::WeaponController* holder) {
         if (auto* item = dynamic_cast<Game::Items::GameItemWeapon*>(items->GetItem(w.item))) holder->EquipWeapon(item, w.slot);
 }
 
+// ---------------------------------------------------------------- the arm poses
+
+// The right arm of the shooting states: the upper arm raised ahead from its hanging rest pose and
+// a little out, so the gun and its flash show beside the head from the camera behind the body;
+// the forearm in line; the hand turned back so the gun in it points ahead. Reloading holds the
+// gun low before the chest; lowering holds the arm at rest.
+void RegisterArmPoses() {
+    engine::PoseClip::Register(std::string(W::AimPose), [](engine::PoseClip& c) {
+        c.Rotation("upper_arm.R", 0, W::AimUpperArm).Rotation("hand.R", 0, engine::Quat::Inverse(W::AimUpperArm));
+    });
+    engine::PoseClip::Register(std::string(W::LoweredPose), [](engine::PoseClip& c) {
+        for (const char* bone : {"upper_arm.R", "forearm.R", "hand.R"}) c.Rotation(bone, 0, engine::Quat::Identity());
+    });
+    engine::PoseClip::Register(std::string(W::ReloadPose), [](engine::PoseClip& c) {
+        const engine::Quaternion upper = engine::Quat::Euler(-35, -20, 0);
+        const engine::Quaternion fore = engine::Quat::Euler(-70, 0, 0);
+        c.Rotation("upper_arm.R", 0, upper)
+            .Rotation("forearm.R", 0, fore)
+            .Rotation("hand.R", 0, engine::Quat::Inverse(upper * fore) * engine::Quat::Euler(0, -30, 0));
+    });
+}
+
 }  // namespace
 
 void RegisterWeaponTemplates() {
@@ -356,9 +415,32 @@ void RegisterWeaponTemplates() {
 
 void AddShootingStates(engine::AnimatorController& c) {
     namespace Names = Game::Players::AnimatorNames;
+    RegisterArmPoses();
     c.AddFloat(Game::Weapons::ShootingAssistant::ShootSpeed, 1);
     engine::AnimatorLayer& layer = c.AddLayer(std::string(W::ShootingLayer));
     layer.AddState(std::string(W::NotShootingState), 1).Loop();
+    // Aiming a gun between shots holds the shooting pose, so the arm does not drop after every
+    // shot; only a gun in hand raises it.
+    layer.AddState(std::string(W::AimGunState)).Clip(std::string(W::AimPose), 1).Loop();
+    layer.state(W::NotShootingState)
+        .AddTransition(std::string(W::AimGunState))
+        .If(Names::Strafe)
+        .NotEqual(Names::RangedWeaponType, static_cast<int>(RangedWeaponType::None))
+        .Duration(0.1f);
+    // The arm comes down through a short state that holds it at rest, so it is left hanging
+    // rather than where the last raised pose put it (the layer writes no pose when not shooting).
+    layer.AddState(std::string(W::LowerGunState)).Clip(std::string(W::LoweredPose), 0.15f);
+    layer.state(W::LowerGunState).AddTransition(std::string(W::NotShootingState)).ExitTime(1);
+    layer.state(W::LowerGunState)
+        .AddTransition(std::string(W::AimGunState))
+        .If(Names::Strafe)
+        .NotEqual(Names::RangedWeaponType, static_cast<int>(RangedWeaponType::None))
+        .Duration(0.1f);
+    layer.state(W::AimGunState).AddTransition(std::string(W::LowerGunState)).IfNot(Names::Strafe).Duration(0.15f);
+    layer.state(W::AimGunState)
+        .AddTransition(std::string(W::LowerGunState))
+        .Equals(Names::RangedWeaponType, static_cast<int>(RangedWeaponType::None))
+        .Duration(0.15f);
     const struct {
         const char* state;
         float length;
@@ -372,7 +454,8 @@ void AddShootingStates(engine::AnimatorController& c) {
         {"ShootMinigun", 1, {RangedWeaponType::Minigun}},
     };
     for (const auto& s : states) {
-        layer.AddState(s.state, s.length)
+        layer.AddState(s.state)
+            .Clip(std::string(W::AimPose), s.length)
             .Loop()
             .SpeedParameter(Game::Weapons::ShootingAssistant::ShootSpeed)
             .AddBehaviour<Game::Weapons::ShootingAssistant>();
@@ -381,12 +464,22 @@ void AddShootingStates(engine::AnimatorController& c) {
                 .If(Names::RangedWeaponShoot)
                 .Equals(Names::RangedWeaponType, static_cast<int>(kind))
                 .CanTransitionToSelf(false);
-        // At once, so no request is carried out after the gun stopped asking.
-        layer.state(s.state).AddTransition(std::string(W::NotShootingState)).IfNot(Names::RangedWeaponShoot);
+        // At once, so no request is carried out after the gun stopped asking; still aiming, the
+        // arm stays up.
+        layer.state(s.state)
+            .AddTransition(std::string(W::AimGunState))
+            .IfNot(Names::RangedWeaponShoot)
+            .If(Names::Strafe);
+        layer.state(s.state).AddTransition(std::string(W::LowerGunState)).IfNot(Names::RangedWeaponShoot);
     }
-    layer.AddState(std::string(W::RechargeState), 1).Loop();
+    layer.AddState(std::string(W::RechargeState)).Clip(std::string(W::ReloadPose), 1).Loop();
     layer.AddAnyStateTransition(std::string(W::RechargeState)).If(Names::RangedWeaponRecharge).CanTransitionToSelf(false);
-    layer.state(W::RechargeState).AddTransition(std::string(W::NotShootingState)).IfNot(Names::RangedWeaponRecharge);
+    layer.state(W::RechargeState)
+        .AddTransition(std::string(W::AimGunState))
+        .IfNot(Names::RangedWeaponRecharge)
+        .If(Names::Strafe)
+        .Duration(0.1f);
+    layer.state(W::RechargeState).AddTransition(std::string(W::LowerGunState)).IfNot(Names::RangedWeaponRecharge).Duration(0.1f);
 }
 
 void BuildWeaponSlots(GameObject& body, Game::Weapons::WeaponController& holder) {

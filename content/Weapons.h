@@ -59,6 +59,16 @@ inline constexpr StartWeapon StartWeapons[] = {{AdditionalSlot, GlockItem}, {Mai
 inline constexpr std::string_view ShootingLayer = "Shooting";
 inline constexpr std::string_view NotShootingState = "NotShooting";
 inline constexpr std::string_view RechargeState = "Recharge";
+// Aiming a gun between shots; bringing the gun arm down after shooting, aiming or reloading.
+inline constexpr std::string_view AimGunState = "AimGun";
+inline constexpr std::string_view LowerGunState = "LowerGun";
+// The right arm's pose clips: raised ahead in the aiming and shooting states, low before the chest
+// while reloading, at rest (hanging) while lowering.
+inline constexpr std::string_view AimPose = "GunAimPose";
+inline constexpr std::string_view ReloadPose = "GunReloadPose";
+inline constexpr std::string_view LoweredPose = "GunLoweredPose";
+// The raised upper arm's rotation from its hanging rest pose.
+inline const engine::Quaternion AimUpperArm = engine::Quat::Euler(-88, 16, 0);
 // Scene objects: the display sits on the HUD's playing panel, or on a canvas of its own in a
 // scene without the HUD.
 inline constexpr std::string_view HudPanel = "UI/Canvas/Game";
@@ -85,7 +95,8 @@ void RegisterWeaponTemplates();
 // The player's animator: looping shooting states on the layer "Shooting", one per kind of gun,
 // entered while "RangedWeaponShoot" is set for the "RangedWeaponType" of that kind, at the speed
 // "ShootSpeed" that their ShootingAssistant sets, and left when it is cleared; the reload state
-// "Recharge" while "RangedWeaponRecharge" is set.
+// "Recharge" while "RangedWeaponRecharge" is set. Their pose clips raise the gun arm ahead (held
+// between shots in "AimGun" while the body aims a gun) and lower it again through "LowerGun".
 void AddShootingStates(engine::AnimatorController& controller);
 
 // The player's weapon slots under the right hand's "WeaponsPlaceholder".

@@ -151,11 +151,43 @@ TEST_F(GameSceneWeapons, HoldingFireShootsTheDummyThroughTheShootingStateAtTheGu
     const int shots = static_cast<int>(held.shotFrames.size());
     EXPECT_FLOAT_EQ(dummy->Health.Current, health - 20.0f * static_cast<float>(shots));
     EXPECT_EQ(AmmoText()->text(), std::to_string(12 - shots) + " / 30");
-    EXPECT_TRUE(InState("NotShooting"));
+    EXPECT_FALSE(InState("ShootPistol"));  // left in the step fire was released
     // Released, the request stays but nothing fires.
     Frames(40);
     EXPECT_FLOAT_EQ(dummy->Health.Current, health - 20.0f * static_cast<float>(shots));
     EXPECT_EQ(dummy->LastHitOwner.get(), body);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
+// The shooting states' pose raises the gun arm ahead and keeps it up between shots while fire is
+// held; released, the arm hangs again. The muzzle follows: at shoulder height before the body
+// while aiming, at the hip after.
+TEST_F(GameSceneWeapons, HoldingFireRaisesTheGunArmAheadAndReleasingLowersIt) {
+    AimAt(Chest(RangeDummy("Dummy1")));
+    Transform* t = body->transform();
+    auto muzzle = [&] { return t->InverseTransformPoint(CurrentGun()->GetMuzzle()->position()); };
+    const Vector3 hanging = muzzle();
+    EXPECT_LT(hanging.y, 1.1f);
+    script->MouseDown(0);
+    std::vector<float> heights;
+    bool shot = false, between = false;
+    for (int i = 0; i < 40; ++i) {
+        Frame();
+        heights.push_back(muzzle().y);
+        if (InState("ShootPistol")) shot = true;
+        if (InState(std::string(W::AimGunState).c_str())) between = true;
+    }
+    EXPECT_TRUE(shot);
+    EXPECT_TRUE(between) << "between shots the layer holds the aiming pose";
+    // Up from the first blend on, and never down between shots.
+    for (std::size_t i = 8; i < heights.size(); ++i) EXPECT_GT(heights[i], 1.3f) << i;
+    const Vector3 raised = muzzle();
+    EXPECT_GT(raised.z, hanging.z + 0.4f) << "ahead of the body";
+    EXPECT_GT(raised.x, 0.2f) << "beside the head, on the gun hand's side";
+    script->MouseUp(0);
+    Frames(20);
+    EXPECT_TRUE(InState("NotShooting"));
+    EXPECT_NEAR(muzzle().y, hanging.y, 0.05f);
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
 
@@ -175,7 +207,7 @@ TEST_F(GameSceneWeapons, TheEmptyGunReloadsFromTheSharedReserveWhichASecondGunOf
     EXPECT_EQ(AmmoText()->text(), "12 / 18");
     EXPECT_EQ(Container(AmmoTypes::mm9)->AmmoCount(), 18);
     EXPECT_EQ(Game::Shop::ShopManager::GetBIValue(W::Rounds9mmItem, false), 18);  // saved with the reload
-    Frames(2);
+    Frames(10);  // the arm brought down
     EXPECT_TRUE(InState("NotShooting"));
 
     // A second pistol in the universal slot: the holder stays on its slot; chosen, it shows the

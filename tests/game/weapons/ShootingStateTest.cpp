@@ -41,6 +41,7 @@ protected:
         if (!registered) {
             AnimatorController::Register(Controller, [](AnimatorController& c) {
                 c.AddBool(Names::RangedWeaponShoot).AddBool(Names::RangedWeaponRecharge).AddInt(Names::RangedWeaponType, -1);
+                c.AddBool(Names::Strafe);
                 c.AddLayer("Base Layer").AddState("Idle", 1).Loop();
                 content::AddShootingStates(c);
             });
@@ -102,13 +103,15 @@ TEST_F(ShootingState, EnteringFiresAtOnceAndALoopingPassFiresAgainPastNineTenths
     for (std::size_t i = 2; i < steps.size(); ++i) EXPECT_EQ(steps[i] - steps[i - 1], 1) << i;
     EXPECT_EQ(steps.back(), 50);
     EXPECT_GT(animator->GetCurrentAnimatorStateInfo(layer()).normalizedTime, 1.9f);
-    // Let go, the state is left in the same step and nothing more fires.
+    // Let go, the state is left in the same step (the arm comes down) and nothing more fires.
     const std::size_t before = gun->calls.size();
     Shoot(false);
     Frame();
-    EXPECT_TRUE(In("NotShooting"));
+    EXPECT_TRUE(In("LowerGun"));
     Frames(30);
+    EXPECT_TRUE(In("NotShooting"));
     EXPECT_EQ(gun->calls.size(), before);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
 
 TEST_F(ShootingState, EachKindOfGunHasItsStateAndTheSpeedFollowsTheGunInHand) {
@@ -130,9 +133,10 @@ TEST_F(ShootingState, EachKindOfGunHasItsStateAndTheSpeedFollowsTheGunInHand) {
         EXPECT_FLOAT_EQ(animator->GetFloat(Game::Weapons::ShootingAssistant::ShootSpeed), 1 / c.delay);
         Shoot(false, c.type);
         Frame();
-        EXPECT_TRUE(In("NotShooting"));
+        EXPECT_TRUE(In("LowerGun"));
     }
     // No kind: no state.
+    Frames(10);
     Shoot(true, RangedWeaponType::None);
     Frame();
     EXPECT_TRUE(In("NotShooting"));
@@ -141,8 +145,9 @@ TEST_F(ShootingState, EachKindOfGunHasItsStateAndTheSpeedFollowsTheGunInHand) {
     Frame();
     EXPECT_TRUE(In("Recharge"));
     animator->SetBool(Names::RangedWeaponRecharge, false);
-    Frame();
+    Frames(10);
     EXPECT_TRUE(In("NotShooting"));
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
 
 // The state carries out whatever the holder was last asked for, again at every pass.

@@ -10,6 +10,7 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/SceneAll.h"
 #include "engine/scene/Templates.h"
+#include "engine/time/Time.h"
 #include "engine/ui/UIAll.h"
 #include "game/core/AmbientSoundPoint.h"
 #include "game/core/BackgroundMusic.h"
@@ -32,6 +33,23 @@ using engine::Vector2;
 using engine::Vector3;
 
 namespace {
+
+// The log's timings and one message's height: a message rises fast enough that the next one,
+// appearing at least StartedShowTime later at the start position, stands below it with a gap.
+constexpr float LogStartedShowTime = 0.6f;
+constexpr float LogMessageLifeTime = 3;
+constexpr float LogMessageHeight = 36;
+constexpr float LogMessageGap = 4;
+constexpr float LogRiseSpeed = (LogMessageHeight + LogMessageGap) / LogStartedShowTime;
+
+// A shown log message rises from where the log put it, in game time (a pause holds it).
+class RisingLogMessage : public engine::Behaviour {
+protected:
+    void Update() override {
+        if (auto* rt = dynamic_cast<RectTransform*>(transform()))
+            rt->SetAnchoredPosition(rt->anchoredPosition() + Vector2(0, LogRiseSpeed * engine::Time::deltaTime()));
+    }
+};
 
 engine::AudioClipPtr Clip(const std::string& name) { return engine::Resources::LoadAudioClip("Sounds/" + name); }
 
@@ -149,15 +167,17 @@ void AddRadio(Transform* hud) {
 }
 
 void AddLog(Transform* hud) {
-    RectTransform* panel = Rect("InGameLogPanel", hud, {0, 0.5f}, {20, 40}, {420, 200});
-    RectTransform* start = Rect("StartTextPosition", panel, {0, 0}, {0, 0}, {420, 40});
+    // Tall enough for a message over its whole rise.
+    const float height = LogMessageHeight + LogRiseSpeed * LogMessageLifeTime;
+    RectTransform* panel = Rect("InGameLogPanel", hud, {0, 0.5f}, {20, 40}, {420, height});
+    RectTransform* start = Rect("StartTextPosition", panel, {0, 0}, {0, 0}, {420, LogMessageHeight});
     auto* log = GameObject::Create("InGameLogManager")->AddComponent<Game::InGameLogManager>();
     log->TextSample = engine::Templates::Find(AudioTemplates::LogMessage);
     log->InGameLogPanel = panel->gameObject();
     log->StartTextPosition = start;
     log->MaxMessageCount = 4;
-    log->StartedShowTime = 0.6f;
-    log->MessageLifeTime = 3;
+    log->StartedShowTime = LogStartedShowTime;
+    log->MessageLifeTime = LogMessageLifeTime;
 }
 
 // A labelled slider of the settings strip.
@@ -187,11 +207,12 @@ void RegisterAudioTemplates() {
         auto* rt = go.AddComponent<RectTransform>();
         rt->SetAnchors({0, 0}, {0, 0});
         rt->SetPivot({0, 0});
-        rt->SetSizeDelta({420, 36});
+        rt->SetSizeDelta({420, LogMessageHeight});
         auto* text = go.AddComponent<engine::Text>();
         text->SetFontSize(26);
         text->alignment = engine::TextAnchor::MiddleLeft;
         text->SetRaycastTarget(false);
+        go.AddComponent<RisingLogMessage>();
     });
 }
 

@@ -92,10 +92,12 @@ public:
     int orderValue() const { return order_; }
 
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
-    virtual void OnGUI() {}
+    // The empty defaults note that the behaviour has no such hook, so the world's passes leave it
+    // out from then on (a scene's many hookless behaviours cost nothing per frame).
+    virtual void FixedUpdate() { hookless_ |= kFixedUpdateHook; }
+    virtual void Update() { hookless_ |= kUpdateHook; }
+    virtual void LateUpdate() { hookless_ |= kLateUpdateHook; }
+    virtual void OnGUI() { hookless_ |= kGuiHook; }
     virtual void OnApplicationPause(bool paused) {}
     virtual void OnApplicationQuit() {}
     virtual void OnTriggerEnter(Collider* other) {}
@@ -131,6 +133,8 @@ protected:
 
 private:
     friend class World;
+    enum : unsigned char { kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4, kGuiHook = 8 };
+    unsigned char hookless_ = 0;  // the per-frame hooks found to be the empty defaults
     bool enabled_ = true;
     bool started_ = false;
     bool inPendingStart_ = false;

@@ -194,6 +194,7 @@ void World::ActivateComponent(Component& c) {
         auto* b = dynamic_cast<Behaviour*>(&c);
         if (b) {
             b->enabledPass_ = passId_;
+            passListsDirty_ = true;
             if (!b->started_ && !b->inPendingStart_) {
                 b->inPendingStart_ = true;
                 pendingStart_.push_back(b);
@@ -429,6 +430,7 @@ void World::Purge() {
     if (behavioursDirty_) {
         std::erase_if(behaviours_, [](Behaviour* b) { return b->dead_; });
         std::erase_if(pendingStart_, [](Behaviour* b) { return b->dead_; });
+        passListsDirty_ = true;
     }
     graveyardComponents_.clear();
     graveyardObjects_.clear();
@@ -455,6 +457,7 @@ void World::SortBehaviours() {
         return a->order_ != b->order_ ? a->order_ < b->order_ : a->seq_ < b->seq_;
     });
     behavioursDirty_ = false;
+    passListsDirty_ = true;
 }
 
 void World::RunPendingStarts() {
@@ -483,11 +486,23 @@ void World::RunPendingStarts() {
 }
 
 template <class Fn>
-void World::RunPass(Fn&& hook) {
+void World::RunPass(unsigned char hookBit, Fn&& hook) {
     ++passId_;
     RunPendingStarts();
     SortBehaviours();
-    std::vector<Behaviour*> snapshot = behaviours_;
+    if (passListsDirty_) {
+        const unsigned char bits[4] = {Behaviour::kFixedUpdateHook, Behaviour::kUpdateHook, Behaviour::kLateUpdateHook,
+                                       Behaviour::kGuiHook};
+        for (int i = 0; i < 4; ++i) {
+            passLists_[i].clear();
+            for (Behaviour* b : behaviours_)
+                if (!b->dead_ && b->enabledActive_ && !(b->hookless_ & bits[i])) passLists_[i].push_back(b);
+        }
+        passListsDirty_ = false;
+    }
+    const int index = hookBit == Behaviour::kFixedUpdateHook ? 0 : hookBit == Behaviour::kUpdateHook ? 1
+                                                              : hookBit == Behaviour::kLateUpdateHook ? 2 : 3;
+    std::vector<Behaviour*> snapshot = passLists_[index];
     // Destroyed before or during this pass: no hooks in it (memory and handles last to the frame's end).
     for (Behaviour* b : snapshot) {
         if (b->dead_ || !b->enabledActive_ || !b->started_ || b->enabledPass_ == passId_ || Doomed(*b)) continue;
@@ -496,11 +511,12 @@ void World::RunPass(Fn&& hook) {
         } catch (const std::exception& e) {
             Debug::LogException(e);
         }
+        if (b->hookless_ & hookBit) passListsDirty_ = true;
     }
 }
 
 void World::RunGuiHooks() {
-    RunPass([](Behaviour& b) { b.OnGUI(); });
+    RunPass(Behaviour::kGuiHook, [](Behaviour& b) { b.OnGUI(); });
 }
 
 void World::Step(float realDelta) {
@@ -542,12 +558,12 @@ void World::RunStage(Stage stage) {
 
 void World::RunWorldStage(Stage stage) {
     switch (stage) {
-        case Stage::FixedUpdate: RunPass([](Behaviour& b) { b.FixedUpdate(); }); break;
+        case Stage::FixedUpdate: RunPass(Behaviour::kFixedUpdateHook, [](Behaviour& b) { b.FixedUpdate(); }); break;
         case Stage::FixedSequences: scheduler_->ResumeFixedStep(); break;
-        case Stage::Update: RunPass([](Behaviour& b) { b.Update(); }); break;
+        case Stage::Update: RunPass(Behaviour::kUpdateHook, [](Behaviour& b) { b.Update(); }); break;
         case Stage::FrameSequences: scheduler_->ResumeFrame(); break;
         case Stage::DeferredCalls: scheduler_->RunDueInvokes(); break;
-        case Stage::LateUpdate: RunPass([](Behaviour& b) { b.LateUpdate(); }); break;
+        case Stage::LateUpdate: RunPass(Behaviour::kLateUpdateHook, [](Behaviour& b) { b.LateUpdate(); }); break;
         case Stage::EndOfFrameSequences: scheduler_->ResumeEndOfFrame(); break;
         case Stage::Destroys: ProcessDestroyQueue(); break;
         case Stage::SceneLoads:

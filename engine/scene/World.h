@@ -130,7 +130,7 @@ private:
     void RunWorldStage(Stage stage);
     std::vector<Subsystem*> SubsystemsSnapshot() const;
     template <class Fn>
-    void RunPass(Fn&& hook);
+    void RunPass(unsigned char hookBit, Fn&& hook);
     void ActivateTree(GameObject& root);
     void ActivateInOrder(const std::vector<Component*>& list);
     void CollectActivation(GameObject& go, std::vector<Component*>& out);
@@ -155,6 +155,12 @@ private:
     std::vector<std::unique_ptr<Component>> graveyardComponents_;
     std::vector<Behaviour*> behaviours_;  // by (order, creation)
     bool behavioursDirty_ = false;
+    // Per pass (step, frame, late frame, GUI), the enabled behaviours on active objects not known
+    // to lack its hook, in the order of behaviours_; rebuilt after that list changes, a behaviour
+    // is enabled or activated, or a hook turned out empty (one disabled since stays listed and is
+    // skipped by the pass's own checks).
+    std::vector<Behaviour*> passLists_[4];
+    bool passListsDirty_ = true;
     std::vector<Behaviour*> pendingStart_;
     std::vector<GameObject*> builtObjects_;
     int buildDepth_ = 0;

@@ -206,6 +206,63 @@ TEST_F(Lifecycle, ObjectDeactivatedOrDestroyedMidPassGetsNoFurtherHooksInIt) {
     }
 }
 
+// Behaviours without a frame hook (most of a city's) drop out of the passes after their first
+// frame; the rest keep their order through deactivation, disabling, additions and inherited
+// hooks.
+TEST_F(Lifecycle, BehavioursWithoutAFrameHookLeaveThePassesAndTheOthersKeepTheirOrder) {
+    struct Quiet : Behaviour {
+        void OnCollisionEnter(const Collision&) override { Journal().push_back("Quiet.OnCollisionEnter"); }
+    };
+    struct Parent : Behaviour {
+        void Update() override { Journal().push_back(gameObject()->name() + ".Update"); }
+    };
+    struct Child : Parent {};  // the hook inherited from its parent
+    struct Extends : Parent {
+        void Update() override {
+            Parent::Update();
+            Journal().push_back("Extends.More");
+        }
+    };
+    std::vector<GameObject*> quiet;
+    for (int i = 0; i < 50; ++i) {
+        quiet.push_back(GameObject::Create("Q" + std::to_string(i)));
+        quiet.back()->AddComponent<Quiet>();
+    }
+    auto* a = GameObject::Create("A");
+    a->AddComponent<Recorder>();
+    auto* b = GameObject::Create("B");
+    auto* bRecorder = b->AddComponent<Recorder>();
+    GameObject::Create("C")->AddComponent<Child>();
+    GameObject::Create("E")->AddComponent<Extends>();
+    // Whole physics steps: one each frame.
+    const Strings frame{"A.FixedUpdate", "B.FixedUpdate", "A.Update", "B.Update", "C.Update", "E.Update",
+                        "Extends.More", "A.LateUpdate", "B.LateUpdate"};
+    for (int i = 0; i < 3; ++i) {
+        Journal().clear();
+        Frame(0.02f);
+        Strings got;
+        for (const auto& line : Journal())
+            if (line.find(".Start") == std::string::npos) got.push_back(line);
+        EXPECT_EQ(got, frame) << "frame " << i;
+    }
+    // Off and on again, disabled and enabled, one added, quiet ones woken: the same order.
+    b->SetActive(false);
+    Frame(0.02f);
+    b->SetActive(true);
+    bRecorder->SetEnabled(false);
+    Frame(0.02f);
+    bRecorder->SetEnabled(true);
+    for (auto* q : quiet) q->SetActive(false);
+    Frame(0.02f);
+    for (auto* q : quiet) q->SetActive(true);
+    GameObject::Create("D")->AddComponent<Recorder>();
+    Frame(0.02f);
+    Journal().clear();
+    Frame(0.02f);
+    EXPECT_EQ(Journal(), (Strings{"A.FixedUpdate", "B.FixedUpdate", "D.FixedUpdate", "A.Update", "B.Update", "C.Update",
+                                  "E.Update", "Extends.More", "D.Update", "A.LateUpdate", "B.LateUpdate", "D.LateUpdate"}));
+}
+
 TEST_F(Lifecycle, ExceptionInAHookIsLoggedAndTheLoopGoesOn) {
     struct Thrower : Behaviour {
         void Update() override { throw Exception("boom"); }

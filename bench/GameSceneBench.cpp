@@ -12,6 +12,7 @@
 
 #include "content/Content.h"
 #include "engine/scene/SceneAll.h"
+#include "game/core/PseudoDynamicObject.h"
 
 namespace {
 
@@ -42,6 +43,8 @@ void BM_GameSceneLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_GameSceneLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
+// Arg 0: the scene as the game loads it. Arg 1: without the props' components, to show what the
+// standing props cost.
 void BM_GameScene60s(benchmark::State& state) {
     const float dt = 0.02f;  // one physics step per frame
     const int frames = static_cast<int>(60.0f / dt);
@@ -49,6 +52,8 @@ void BM_GameScene60s(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         LoadGame();
+        if (state.range(0) == 1)
+            for (auto* prop : engine::FindObjectsOfType<Game::PseudoDynamicObject>(true)) engine::DestroyImmediate(prop);
         auto& world = engine::World::Current();
         world.Step(dt);  // the first frame's Start hooks
         state.ResumeTiming();
@@ -60,6 +65,6 @@ void BM_GameScene60s(benchmark::State& state) {
     state.counters["peak_MB"] = PeakMemoryMB();
     engine::World::Reset();
 }
-BENCHMARK(BM_GameScene60s)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_GameScene60s)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 }  // namespace

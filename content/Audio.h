@@ -6,7 +6,8 @@
 // nested in it, on "AmbiantSound"), the run's background music, the radio with its panel and three
 // stations on the HUD, the message log's panel (its messages rise, so they stand apart), and the
 // turning sky. Menu: the background music, the master music switch, the volume sliders, the
-// old-save converter with its panel and a localised logo. Every HUD and menu label whose text is a key of "My/lang" follows the language.
+// old-save converter with its panel and a localised logo. Every HUD and menu label whose text is
+// a key of "My/lang" follows the language.
 
 #include "engine/base/Math.h"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -715,12 +716,14 @@ std::shared_ptr<NavMeshData> NavMeshBuilder::Build(const NavMeshBuildSettings& s
 // ---------------------------------------------------------------------------------------------
 // Saved meshes: a header with the settings and the cache and mesh parameters, each stored layer
 // (size, bytes), then the count of polygon tiles and each of them (size, bytes). Plain structs are written as they lie in memory, which is why the bytes are for
-// the machine kind and version that wrote them.
+// the machine kind and version that wrote them. The header ends with a checksum of all the bytes:
+// Detour trusts the parameters and tiles it is given (a damaged tile count asked it for 50 GB), so
+// damaged bytes are refused before any of them reaches it.
 
 namespace {
 
 constexpr char BakeMagic[4] = {'S', 'K', 'N', 'M'};
-constexpr std::uint32_t BakeVersion = 1;
+constexpr std::uint32_t BakeVersion = 2;
 
 struct BakeHeader {
     char magic[4];
@@ -735,7 +738,14 @@ struct BakeHeader {
     dtTileCacheParams cacheParams;
     dtNavMeshParams meshParams;
     std::uint32_t tileCount;
+    std::uint64_t checksum;  // FNV-1a of the whole, this field as 0
 };
+
+std::uint64_t Checksum(std::string_view bytes) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+    return h;
+}
 
 template <class T>
 void Put(std::string& out, const T& v) {
@@ -796,10 +806,14 @@ std::string NavMeshBuilder::Save(const NavMeshData& data) {
         ++polyTiles;
     }
     std::string out;
+    h.checksum = 0;
     Put(out, h);
     out += body;
     Put(out, polyTiles);
-    return out + polys;
+    out += polys;
+    h.checksum = Checksum(out);
+    std::memcpy(out.data() + offsetof(BakeHeader, checksum), &h.checksum, sizeof(h.checksum));
+    return out;
 }
 
 std::shared_ptr<NavMeshData> NavMeshBuilder::Load(std::string_view bytes) {
@@ -840,6 +854,9 @@ std::shared_ptr<NavMeshData> NavMeshBuilder::Load(std::string_view bytes) {
     if (static_cast<int>(polyTiles) > h.meshParams.maxTiles || !readSpans(polyTiles, sizeof(dtMeshHeader), polySpans))
         return fail("cut short");
     if (at != bytes.size()) return fail("trailing bytes");
+    std::string whole(bytes);
+    std::memset(whole.data() + offsetof(BakeHeader, checksum), 0, sizeof(h.checksum));
+    if (Checksum(whole) != h.checksum) return fail("damaged");
 
     auto impl = std::make_unique<NavMeshData::Impl>();
     impl->id = nextDataId.fetch_add(1);

@@ -5,7 +5,9 @@
 // frame's cost; at the end it prints the figures and fails on an exception logged, on objects or
 // pools that keep growing, or (for runs of ten minutes or more) on a frame cost that grows.
 //
-//   skyline_soak [--game-seconds S] [--seed N] [--store FILE]
+//   skyline_soak [--game-seconds S] [--seed N] [--store FILE] [--frame-seconds D]
+//
+// D is the frame's delta (1/60 by default); physics keeps its own fixed step whatever it is.
 //
 // Prints "1 passed, 0 failed" (or "0 passed, 1 failed") at the end.
 
@@ -137,6 +139,7 @@ private:
 
 int main(int argc, char** argv) {
     double gameSeconds = 60;
+    float frameSeconds = 1.0f / 60.0f;
     unsigned seed = 1;
     std::string store = (fs::temp_directory_path() / ("skyline-soak-" + std::to_string(getpid()) + ".db")).string();
     for (int i = 1; i < argc; ++i) {
@@ -144,8 +147,9 @@ int main(int argc, char** argv) {
         if (a == "--game-seconds" && i + 1 < argc) gameSeconds = std::atof(argv[++i]);
         else if (a == "--seed" && i + 1 < argc) seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
         else if (a == "--store" && i + 1 < argc) store = argv[++i];
+        else if (a == "--frame-seconds" && i + 1 < argc) frameSeconds = static_cast<float>(std::atof(argv[++i]));
         else {
-            std::fprintf(stderr, "usage: skyline_soak [--game-seconds S] [--seed N] [--store FILE]\n");
+            std::fprintf(stderr, "usage: skyline_soak [--game-seconds S] [--seed N] [--store FILE] [--frame-seconds D]\n");
             return 2;
         }
     }
@@ -177,16 +181,16 @@ int main(int argc, char** argv) {
     std::vector<engine::Vector3> starts;
     for (const auto& a : content::city::DefaultLayout().anchors) starts.push_back(a.position);
 
-    const float dt = 1.0f / 60.0f;
+    const float dt = std::clamp(frameSeconds, 0.001f, 0.1f);
     const int frames = static_cast<int>(gameSeconds / dt);
-    const int minute = static_cast<int>(60 / dt);
+    const int minute = std::max(1, static_cast<int>(60 / dt));
     std::vector<Sample> samples;
     double windowMs = 0;
     const auto wallStart = std::chrono::steady_clock::now();
     for (int f = 0; f < frames; ++f) {
         player.Frame(f);
         // Now and then: to a quest's start mark (or an anchor of the city), or a quest started.
-        if (f % 1800 == 900) {
+        if (f % std::max(1, minute / 2) == minute / 4) {
             auto* hub = Game::Missions::GameEventManager::Registered();
             auto* body = Game::Entities::EntityManager::Instance().Player();
             if (hub && body && !hub->availableQwests.empty() && rng() % 2 == 0) {

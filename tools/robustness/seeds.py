@@ -16,7 +16,7 @@ import zlib
 root, out = sys.argv[1], sys.argv[2]
 sounds = sys.argv[3] if len(sys.argv) > 3 else None
 readers = ["stored_value", "json_refs", "quest_list", "road_graph", "host_message", "audio_file",
-           "sprite", "text_layout", "prefs_file"]
+           "sprite", "text_layout", "prefs_file", "nav_bake"]
 
 
 def put(reader, name, data):
@@ -133,3 +133,8 @@ con.executemany("INSERT INTO prefs VALUES(?,?,?)", [("v1_3_MoneyPlayerInfo", 3, 
 con.commit()
 con.close()
 put("prefs_file", "made-empty", b"")
+
+# The nav bake program patches a small saved mesh: the whole of it, cut in half, a changed byte.
+put("nav_bake", "made-whole", b"\xff\xff\xff\xff")
+put("nav_bake", "made-half", (1000).to_bytes(4, "little"))
+put("nav_bake", "made-patch", b"\xff\xff\xff\xff" + (40).to_bytes(4, "little") + b"\x07")

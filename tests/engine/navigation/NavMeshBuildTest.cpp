@@ -295,6 +295,18 @@ TEST_F(NavMeshBuildTest, SavedMeshesLoadAsTheSameMesh) {
         {"cut short", bytes.substr(0, bytes.size() - 10), "NavMeshBuilder: cannot load a saved mesh: cut short"},
         {"trailing", bytes + "x", "NavMeshBuilder: cannot load a saved mesh: trailing bytes"},
         {"not a mesh", "XXXX" + bytes.substr(4), "NavMeshBuilder: cannot load a saved mesh: not a saved mesh"},
+        // A changed parameter once had Detour ask for 50 GB (tests/data/fuzz/nav_bake/); a
+        // changed byte anywhere is refused before Detour sees any of it.
+        {"a changed parameter", [&] {
+             std::string b = bytes;
+             b[100] = static_cast<char>(b[100] ^ 0x40);
+             return b;
+         }(), "NavMeshBuilder: cannot load a saved mesh: damaged"},
+        {"a changed tile byte", [&] {
+             std::string b = bytes;
+             b[b.size() / 2] = static_cast<char>(b[b.size() / 2] ^ 1);
+             return b;
+         }(), "NavMeshBuilder: cannot load a saved mesh: damaged"},
     };
     for (const auto& b : bad) {
         log.Clear();

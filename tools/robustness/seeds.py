@@ -16,7 +16,7 @@ import zlib
 root, out = sys.argv[1], sys.argv[2]
 sounds = sys.argv[3] if len(sys.argv) > 3 else None
 readers = ["stored_value", "json_refs", "quest_list", "road_graph", "host_message", "audio_file",
-           "sprite", "text_layout", "prefs_file", "nav_bake"]
+           "sprite", "text_layout", "prefs_file", "nav_bake", "localization"]
 
 
 def put(reader, name, data):
@@ -79,6 +79,9 @@ if os.path.exists(ql):
     q = open(ql, "rb").read()
     for r in ("quest_list", "json_refs", "stored_value"):
         put(r, "shipped-QwestList", q)
+lang = os.path.join(data, "My", "lang.txt")
+if os.path.exists(lang):
+    put("localization", "shipped-lang", open(lang, "rb").read())
 for n in ("SerializedMapForVehicle.json", "SerializedMapForPedestrian.json"):
     p = os.path.join(data, "Traffic", n)
     if os.path.exists(p):

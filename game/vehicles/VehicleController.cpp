@@ -53,6 +53,7 @@ void VehicleController::Init(Vehicles::DrivableVehicle* vehicle) {
             source->Play();
         }
     wasDeepInWater = false;
+    engineMayRunBefore = true;
     IsInitialized = true;
 }
 
@@ -83,26 +84,37 @@ void VehicleController::OnHit(const Vector3& point) {
 
 void VehicleController::FixedUpdate() { BaseFixedStep(); }
 
+bool VehicleController::VehicleDeepInWater() const {
+    auto* vehicle = DrivableVehicle.get();
+    if (!vehicle) return false;
+    auto* sensor = vehicle->FindWaterSensor();
+    return sensor && sensor->InWater() && vehicle->DeepInWater;
+}
+
+bool VehicleController::EngineMayRun() const { return !VehicleDeepInWater(); }
+
 void VehicleController::BaseFixedStep() {
     if (auto* body = player.get()) {
         body->stats.stamina.DoFixedUpdate();
         body->Health.DoFixedUpdate();
     }
-    auto* vehicle = DrivableVehicle.get();
-    if (!vehicle) return;
-    auto* sensor = vehicle->FindWaterSensor();
-    const bool deep = sensor && sensor->InWater() && vehicle->DeepInWater;
+    if (!DrivableVehicle) return;
+    const bool deep = VehicleDeepInWater();
     if (deep) {
         Drowning();
         if (player)
             if (auto* banner = UI::DangerIndicator::Instance()) banner->Activate(DrowningBanner);
     } else if (wasDeepInWater) {
-        // Only on the step the vehicle leaves deep water: an engine switched off for another
-        // reason (a burning car) stays off.
-        EnableEngine();
         if (auto* banner = UI::DangerIndicator::Instance()) banner->Deactivate();
     }
     wasDeepInWater = deep;
+    const bool mayRun = EngineMayRun();
+    if (!mayRun) {
+        if (engineEnabled) DisableEngine();
+    } else if (!engineMayRunBefore) {
+        EnableEngine();
+    }
+    engineMayRunBefore = mayRun;
 }
 
 // ---------------------------------------------------------------- CarController

@@ -38,6 +38,13 @@ public:
     engine::Ptr<Vehicles::VehicleSpecific> VehicleSpecific;
 
     bool EngineEnabled() const { return engineEnabled; }
+    // The one rule for the engine: it may run only while the vehicle is not deep in water (a
+    // burning vehicle joins here). While the rule fails the engine is off; it is switched on again
+    // only on the step the rule holds once more, so an engine switched off for another reason
+    // stays off.
+    virtual bool EngineMayRun() const;
+    // The vehicle's water sensor reports water and the vehicle is deep in it.
+    bool VehicleDeepInWater() const;
 
     // ---- virtual operations, in slot order
     virtual Game::VehicleType GetVehicleType() const { return VehicleType; }
@@ -63,8 +70,9 @@ protected:
     void BaseFixedStep();
 
     bool engineEnabled = true;
-    // The vehicle was deep in water on the previous step.
+    // The vehicle was deep in water on the previous step; the engine rule held on it.
     bool wasDeepInWater = false;
+    bool engineMayRunBefore = true;
 };
 
 class CarController : public VehicleController {

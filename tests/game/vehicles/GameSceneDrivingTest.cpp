@@ -135,6 +135,13 @@ TEST_F(GameSceneDriving, ThePlayerGetsInDrivesTheCarAsTheKeysSayAndGetsOut) {
     EXPECT_EQ(manager()->CameraTarget.get(), car->transform());
     EXPECT_LT(Vec3::Distance(car->transform()->position(), content::ParkedNearStart(start)), 0.1f)
         << "the seated body does not push the car";
+    // Nothing of the seated body that still collides meets the car's layers.
+    for (auto* collider : player->GetComponentsInChildren<Collider>()) {
+        if (!collider->enabled() || collider->isTrigger()) continue;
+        for (auto* part : car->GetComponentsInChildren<Collider>())
+            EXPECT_TRUE(Physics::GetIgnoreLayerCollision(collider->gameObject()->layer(), part->gameObject()->layer()))
+                << collider->gameObject()->name() << " against " << part->gameObject()->name();
+    }
     const float top = car->MaxSpeed * player->stats.GetPlayerStat(Game::StatsList::DrivingMaxSpeed);
     EXPECT_FLOAT_EQ(controller->SpeedToNextGear(), 0.14f * top);
 

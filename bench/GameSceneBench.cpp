@@ -1,7 +1,7 @@
 // The Game scene's running cost: loading the whole scene headless (the city, its colliders and
 // both navigation meshes), the process's peak memory, and how many game seconds run per wall
 // second over 60 s of game time at the 50 Hz physics step. The scene is loaded as the game loads
-// it, so whatever later content adds to it is measured too.
+// it, so whatever later content adds to it is measured too; a second run drives the car.
 // Goals: load <= 0.3 s, peak <= 150 MB, >= 100x real time.
 
 #include <benchmark/benchmark.h>
@@ -11,8 +11,11 @@
 #include <string>
 
 #include "content/Content.h"
+#include "engine/input/VirtualInput.h"
 #include "engine/scene/SceneAll.h"
 #include "game/core/PseudoDynamicObject.h"
+#include "game/player/PlayerInteractionsManager.h"
+#include "game/vehicles/DrivableVehicle.h"
 
 namespace {
 
@@ -66,5 +69,43 @@ void BM_GameScene60s(benchmark::State& state) {
     engine::World::Reset();
 }
 BENCHMARK(BM_GameScene60s)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// The same 60 s with the player at the wheel of the car parked by the start, full throttle and a
+// light steer: the car controller, its wheels and the seated body ride along each step.
+void BM_GameSceneDriving60s(benchmark::State& state) {
+    const float dt = 0.02f;
+    const int frames = static_cast<int>(60.0f / dt);
+    double wall = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        LoadGame();
+        auto& world = engine::World::Current();
+        world.Step(dt);
+        auto* hub = Game::Players::PlayerInteractionsManager::Instance();
+        auto* player = hub ? hub->Player() : nullptr;
+        Game::Vehicles::DrivableCar* car = nullptr;
+        if (player)
+            for (auto* candidate : engine::FindObjectsOfType<Game::Vehicles::DrivableCar>())
+                if (!car || engine::Vec3::Distance(candidate->transform()->position(), player->transform()->position()) <
+                                engine::Vec3::Distance(car->transform()->position(), player->transform()->position()))
+                    car = candidate;
+        if (!car) {
+            state.SkipWithError("no car by the start");
+            break;
+        }
+        hub->InstantEnterVehicle(car, false);
+        engine::VirtualInput::SetAxis("Vertical", 1);
+        engine::VirtualInput::SetAxis("Horizontal", 0.2f);
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < frames; ++i) world.Step(dt);
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.counters["driven_km_h"] = car->Speed();
+    }
+    state.counters["game_s_per_wall_s"] = 60.0 * static_cast<double>(state.iterations()) / wall;
+    engine::VirtualInput::Reset();
+    engine::World::Reset();
+}
+BENCHMARK(BM_GameSceneDriving60s)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 }  // namespace

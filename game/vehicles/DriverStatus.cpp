@@ -1,6 +1,7 @@
 #include "game/vehicles/DriverStatus.h"
 
 #include "game/core/PoolManager.h"
+#include "game/factions/FactionsManager.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/player/Transformer.h"
 #include "game/vehicles/DummyDriver.h"
@@ -35,7 +36,9 @@ void DriverStatus::Init(engine::GameObject* driverObject, bool vulnerable) {
 void DriverStatus::OnHit(Damage::DamageType damageType, Damage::HitEntity* owner, float damage, const engine::Vector3& hitPos,
                          const engine::Vector3& hitVector, float defenceReduction) {
     if (InArmoredVehicle && damageType != Damage::DamageType::Instant && !(IsPlayer && PlayerTransformed)) return;
-    // An attack by the player counts against the driver's faction once the relations exist.
+    // An attack by the player counts against the driver for the faction relations.
+    if (!IsPlayer && owner && owner->Faction == Factions::Faction::Player)
+        if (auto* factions = Factions::FactionsManager::Find()) factions->PlayerAttackHuman(this);
     if (IsPlayer) {
         if (auto* player = playerScript.get()) player->OnHit(damageType, owner, damage, hitPos, hitVector, defenceReduction);
         return;

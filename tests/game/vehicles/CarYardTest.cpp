@@ -2,8 +2,8 @@
 // pitch and braking over tables of speeds and throttles; the engine lost in deep water and back
 // out of it, while an engine switched off for another reason stays off; the engine clip of a
 // cabin without clips of its own; the hub's choice among cars placed round the body, a listed
-// car going back to its pool, leaving by speed; and the collision step's damage and sounds from
-// real contacts.
+// car going back to its pool, leaving by speed; the driver's seat under fire; and the collision
+// step's damage and sounds from real contacts.
 
 #include <cmath>
 #include <memory>
@@ -16,6 +16,8 @@
 #include "game/core/PointSoundManager.h"
 #include "game/core/PoolManager.h"
 #include "game/damage/SurfaceSensor.h"
+#include "game/factions/FactionsManager.h"
+#include "game/vehicles/DriverStatus.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/ui/DangerIndicator.h"
 #include "game/vehicles/DrivableVehicle.h"
@@ -287,6 +289,42 @@ TEST_F(CarYard, ACabinWithoutEngineClipsPlaysTheSoundSetsFirstClip) {
     EXPECT_EQ(controller->EngineAudioSource->clip(), car->SoundsPrefab->EngineSounds[0]);
     EXPECT_EQ(log.Count(LogLevel::Exception), 0);
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
+TEST_F(CarYard, ADriversSeatTakesHitsThroughItsArmourByKindAndCountsThePlayersAttack) {
+    using Game::Damage::DamageType;
+    using Game::Factions::Faction;
+    auto* factions = Game::Factions::FactionsManager::Instance();
+    ASSERT_NE(factions, nullptr);
+    // The police stands by civilians: hurting one is a crime against the police.
+    factions->NpcRelationsList = {{Faction::Police, Faction::Civilian, Game::Factions::Relations::Friendly}};
+    struct Row {
+        const char* what;
+        bool armoured;
+        DamageType type;
+        bool byPlayer;
+        bool hurt, crime;
+    };
+    const Row rows[] = {
+        {"an open seat takes a shot", false, DamageType::Bullet, false, true, false},
+        {"an armoured seat ignores a shot", true, DamageType::Bullet, false, false, false},
+        {"and an explosion", true, DamageType::Explosion, false, false, false},
+        {"an instant hit reaches through armour", true, DamageType::Instant, false, true, false},
+        {"the player's shot is an attack on the driver", false, DamageType::Bullet, true, true, true},
+    };
+    auto* stranger = GameObject::Create("Stranger")->AddComponent<Game::Damage::HitEntity>();
+    stranger->Faction = Faction::Gang;
+    for (const Row& row : rows) {
+        auto* seat = GameObject::Create("Seat")->AddComponent<Game::Vehicles::DriverStatus>();
+        seat->Init(nullptr, !row.armoured);
+        seat->Faction = Faction::Civilian;
+        const float health = seat->Health.Current;
+        const float police = factions->GetPlayerRelationsValue(Faction::Police);
+        Game::Damage::HitEntity* owner = row.byPlayer ? static_cast<Game::Damage::HitEntity*>(body) : stranger;
+        seat->OnHit(row.type, owner, 10, Vector3(0), Vector3(0, 0, 1), 0);
+        EXPECT_EQ(seat->Health.Current < health, row.hurt) << row.what;
+        EXPECT_EQ(factions->GetPlayerRelationsValue(Faction::Police) < police, row.crime) << row.what;
+    }
 }
 
 TEST_F(CarYard, TheHubChoosesAmongPlacedCarsByItsThreeRules) {

@@ -320,6 +320,8 @@ void ConnectVehicleButtons() {
         auto* button = in ? in->GetComponent<engine::Button>() : nullptr;
         if (!button) continue;
         if (!hub->GetInVehicleButton) hub->GetInVehicleButton = in->gameObject();
+        // In desktop play the cursor is free while the button shows, so it can be clicked.
+        if (!in->GetComponent<engine::NeedsPointer>()) in->gameObject()->AddComponent<engine::NeedsPointer>();
         button->onClick.Add([target] {
             if (auto* h = target.get()) h->GetIntoVehicle();
         });
@@ -329,6 +331,7 @@ void ConnectVehicleButtons() {
         auto* button = out ? out->GetComponent<engine::Button>() : nullptr;
         if (!button) continue;
         if (std::string_view(panel) == "Car") hub->GetOutVehicleButton = out->gameObject();
+        if (!out->GetComponent<engine::NeedsPointer>()) out->gameObject()->AddComponent<engine::NeedsPointer>();
         button->onClick.Add([target] {
             if (auto* h = target.get()) h->GetOutFromVehicle(false);
         });

@@ -133,6 +133,15 @@ TEST_F(GameSceneDriving, ThePlayerGetsInDrivesTheCarAsTheKeysSayAndGetsOut) {
     EXPECT_NE(car->CurrentDriver.get(), nullptr) << "the seat health stands for the body";
     EXPECT_EQ(manager()->GetCurrentCameraMode()->Type(), Game::Modes::Type::ThirdPersonVehicle);
     EXPECT_EQ(manager()->CameraTarget.get(), car->transform());
+    // The camera rides above and behind the car, looking down on it.
+    Frames(25);
+    {
+        Transform* view = manager()->ViewCamera->transform();
+        const Vector3 fromCar = view->position() - car->transform()->position();
+        EXPECT_GT(fromCar.y, 1.5f) << "above the car";
+        EXPECT_LT(Vec3::Dot(fromCar, car->transform()->forward()), -3) << "behind it";
+        EXPECT_LT(view->forward().y, -0.1f) << "looking down";
+    }
     EXPECT_LT(Vec3::Distance(car->transform()->position(), content::ParkedNearStart(start)), 0.1f)
         << "the seated body does not push the car";
     // Nothing of the seated body that still collides meets the car's layers.

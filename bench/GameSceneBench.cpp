@@ -6,11 +6,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
 #include <fstream>
 #include <string>
 
 #include "content/Content.h"
+#include "engine/input/DevFeeder.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/input/VirtualInput.h"
 #include "engine/scene/SceneAll.h"
 #include "game/core/PseudoDynamicObject.h"
@@ -70,15 +76,21 @@ void BM_GameScene60s(benchmark::State& state) {
 }
 BENCHMARK(BM_GameScene60s)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
-// The same 60 s with the player at the wheel of the car parked by the start, full throttle and a
-// light steer: the car controller, its wheels and the seated body ride along each step.
+// The same 60 s with the player at the wheel of the car parked by the start, the accelerator
+// held through the desktop keys as a player would: the car controller, its wheels and the seated
+// body ride along each step.
 void BM_GameSceneDriving60s(benchmark::State& state) {
     const float dt = 0.02f;
     const int frames = static_cast<int>(60.0f / dt);
     double wall = 0;
+    float top = 0;
     for (auto _ : state) {
         state.PauseTiming();
         LoadGame();
+        auto keys = std::make_shared<engine::ScriptedInput>();
+        engine::Input::SetSource(keys);
+        engine::InputSystem::Install();
+        engine::DevFeeder::SetEnabled(true);
         auto& world = engine::World::Current();
         world.Step(dt);
         auto* hub = Game::Players::PlayerInteractionsManager::Instance();
@@ -94,16 +106,22 @@ void BM_GameSceneDriving60s(benchmark::State& state) {
             break;
         }
         hub->InstantEnterVehicle(car, false);
-        engine::VirtualInput::SetAxis("Vertical", 1);
-        engine::VirtualInput::SetAxis("Horizontal", 0.2f);
+        keys->KeyDown(engine::KeyCode::W);
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
-        for (int i = 0; i < frames; ++i) world.Step(dt);
+        for (int i = 0; i < frames; ++i) {
+            world.Step(dt);
+            top = std::max(top, car->Speed());
+        }
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        state.counters["driven_km_h"] = car->Speed();
+        state.PauseTiming();
+        engine::DevFeeder::Reset();
+        engine::Input::Reset();
+        engine::VirtualInput::Reset();
+        state.ResumeTiming();
     }
     state.counters["game_s_per_wall_s"] = 60.0 * static_cast<double>(state.iterations()) / wall;
-    engine::VirtualInput::Reset();
+    state.counters["top_km_h"] = top;
     engine::World::Reset();
 }
 BENCHMARK(BM_GameSceneDriving60s)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);

@@ -44,7 +44,16 @@ protected:
         LoadYard([] {
             GameObject::Create("PlayerInteractionsManager")->AddComponent<PlayerInteractionsManager>();
             GameObject::Create("DangerIndicator")->AddComponent<Game::UI::DangerIndicator>();
-            GameObject::Create("PointSoundManager")->AddComponent<PointSoundManager>();
+            // One silent config for each collision sound, so each request is journalled.
+            auto* sounds = GameObject::Create("PointSoundManager")->AddComponent<PointSoundManager>();
+            for (auto [name, type] : {std::pair{"CarHit", TypeOfSound::CarHit}, std::pair{"StrongCarHit", TypeOfSound::StrongCarHit},
+                                      std::pair{"CarHitCar", TypeOfSound::CarHitCar},
+                                      std::pair{"CarHitHuman", TypeOfSound::CarHitHuman}}) {
+                PointSoundManager::AudioClipConfig config;
+                config.name = name;
+                config.type = type;
+                sounds->AudioClips.push_back(config);
+            }
         });
         hub = PlayerInteractionsManager::Instance();
         hub->GetInVehicleButton = GameObject::Create("GetInButton");

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <unordered_set>
@@ -80,6 +81,72 @@ std::string FormatJsonDouble(double v) {
 
 // ---- text -----------------------------------------------------------------------------------
 
+namespace {
+
+// The stored format writes non-finite numbers bare, which JSON itself has no words for. Outside
+// strings they are read as marked strings and turned back into numbers as each value is parsed,
+// so a stored infinity reads back as infinity instead of failing the whole value.
+constexpr std::string_view kNonFinite[] = {"-Infinity", "Infinity", "NaN"};
+constexpr std::string_view kNonFiniteMark("\0\x1f", 2);
+
+bool MarkNonFinite(std::string_view text, std::string& out) {
+    bool found = false;
+    bool inString = false;
+    out.reserve(text.size() + 32);
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (inString) {
+            out += c;
+            if (c == '\\' && i + 1 < text.size()) {
+                out += text[i + 1];
+                i += 2;
+                continue;
+            }
+            if (c == '"') inString = false;
+            ++i;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+            out += c;
+            ++i;
+            continue;
+        }
+        bool marked = false;
+        for (std::string_view word : kNonFinite)
+            if (text.substr(i, word.size()) == word) {
+                out += "\"\\u0000\\u001f";
+                out += word;
+                out += '"';
+                i += word.size();
+                marked = found = true;
+                break;
+            }
+        if (!marked) {
+            out += c;
+            ++i;
+        }
+    }
+    return found;
+}
+
+bool UnmarkNonFinite(int, Json::parse_event_t event, Json& parsed) {
+    if (event != Json::parse_event_t::value || !parsed.is_string()) return true;
+    const std::string& s = parsed.get_ref<const std::string&>();
+    if (s.size() <= kNonFiniteMark.size() || std::string_view(s).substr(0, kNonFiniteMark.size()) != kNonFiniteMark)
+        return true;
+    const std::string_view word = std::string_view(s).substr(kNonFiniteMark.size());
+    if (word == "NaN")
+        parsed = std::numeric_limits<double>::quiet_NaN();
+    else if (word == "Infinity")
+        parsed = std::numeric_limits<double>::infinity();
+    else if (word == "-Infinity")
+        parsed = -std::numeric_limits<double>::infinity();
+    return true;
+}
+
+}  // namespace
+
 Json ParseJson(std::string_view text) {
     bool blank = true;
     for (char c : text)
@@ -89,6 +156,8 @@ Json ParseJson(std::string_view text) {
         }
     if (blank) throw JsonError("No input");
     try {
+        std::string marked;
+        if (MarkNonFinite(text, marked)) return Json::parse(marked.begin(), marked.end(), UnmarkNonFinite);
         return Json::parse(text.begin(), text.end());
     } catch (const Json::exception& e) {
         // nlohmann prefixes "[json.exception.parse_error.101] "; the rest says what and where.

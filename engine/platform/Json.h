@@ -74,7 +74,8 @@ inline std::string FormatJsonFloat(float v) { return FormatJsonDouble(ReduceFloa
 
 // ---- text -----------------------------------------------------------------------------------
 
-// Throws JsonError; empty or blank text gives "No input".
+// Throws JsonError; empty or blank text gives "No input". The bare "Infinity", "-Infinity" and
+// "NaN" this format writes read back as those numbers.
 Json ParseJson(std::string_view text);
 // Compact text: no blanks or line breaks, members in insertion order, our number format.
 std::string PrintJson(const Json& value);

@@ -126,6 +126,28 @@ TEST_F(JsonTest, StoredValuesReadBackWithConversions) {
     EXPECT_EQ(a.achiveTarget, 10);
 }
 
+// The writer prints infinities and NaN bare; they must read back as the numbers they were, also
+// inside arrays and records, while the same words inside strings stay text.
+TEST_F(JsonTest, NonFiniteNumbersReadBackAsWritten) {
+    const float inf = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(engine::Deserialize<float>(engine::Serialize(inf)), inf);
+    EXPECT_EQ(engine::Deserialize<float>(engine::Serialize(-inf)), -inf);
+    EXPECT_TRUE(std::isnan(engine::Deserialize<float>(engine::Serialize(std::nanf("")))));
+    const std::vector<float> list{1.5f, inf, -inf, 2};
+    EXPECT_EQ(engine::Deserialize<std::vector<float>>(engine::Serialize(list)), list);
+    const std::vector<std::string> words{"Infinity", "-Infinity", "NaN", "say \"NaN\" Infinity"};
+    EXPECT_EQ(engine::Deserialize<std::vector<std::string>>(engine::Serialize(words)), words);
+
+    const engine::Json parsed = engine::ParseJson(R"({"a":[Infinity,-Infinity,NaN],"Infinity":"x\"NaN"})");
+    EXPECT_EQ(parsed["a"][0].get<double>(), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(parsed["a"][1].get<double>(), -std::numeric_limits<double>::infinity());
+    EXPECT_TRUE(std::isnan(parsed["a"][2].get<double>()));
+    EXPECT_EQ(parsed["Infinity"].get<std::string>(), "x\"NaN");
+    // A bare word that is not one of the three is still an error.
+    EXPECT_THROW(engine::ParseJson("[Infinit]"), engine::JsonError);
+    EXPECT_THROW(engine::ParseJson("[NaNa]"), engine::JsonError);
+}
+
 TEST_F(JsonTest, BadTextOrShapeGivesAClearError) {
     struct Case {
         const char* what;
@@ -137,7 +159,6 @@ TEST_F(JsonTest, BadTextOrShapeGivesAClearError) {
         {"blank text", [] { engine::ParseJson(" \n\t"); }, "No input", false},
         {"cut short", [] { engine::ParseJson(R"({"a":)"); }, "parse error at line 1, column 6*", false},
         {"not JSON", [] { engine::ParseJson("v1_3_"); }, "parse error*", false},
-        {"our own infinity", [] { engine::Deserialize<float>(engine::Serialize(INFINITY)); }, "parse error*", false},
         {"unknown $type",
          [] { engine::Deserialize<std::shared_ptr<BaseTask>>(R"({"TaskText":"x","$type":"Game.GlobalComponent.Qwest.FlyTask"})"); },
          "Could not resolve type 'Game.GlobalComponent.Qwest.FlyTask'", false},

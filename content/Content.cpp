@@ -3,6 +3,8 @@
 #include "content/Actors.h"
 #include "content/Audio.h"
 #include "content/CameraRig.h"
+#include "content/Death.h"
+#include "content/Explosions.h"
 #include "content/Vehicles.h"
 #include "content/Economy.h"
 #include "content/Hud.h"
@@ -33,6 +35,8 @@ void RegisterAll() {
     RegisterWeaponTemplates();
     RegisterPlayerContent();
     RegisterNpcTemplates();
+    RegisterDeathTemplates();
+    RegisterExplosionTemplates();
     RegisterEconomyTemplates();
     RegisterHud();
     RegisterQuestTemplates();

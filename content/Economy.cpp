@@ -6,6 +6,7 @@
 
 #include "content/Actors.h"
 #include "content/Assets.h"
+#include "content/Death.h"
 #include "content/Tables.h"
 #include "content/Weapons.h"
 #include "engine/scene/SceneAll.h"
@@ -329,7 +330,7 @@ void BuildCatalogue(GameObject& root, Game::Players::Player& player, engine::Tra
     boost->ShopVariables.MaxAmount = 0;
     boost->ShopVariables.PerStackAmount = 3;
     auto* changer = c.Item<GameItemPlayerChanger>(powerUps, "Disguise", 802, 30, true);
-    changer->NewPlayerPrefab = engine::Templates::Find(ActorTemplates::Humanoid);
+    changer->NewPlayerPrefab = engine::Templates::Find(Death::SecondPlayer);
     changer->Duration = 120;
 
     GameObject* vehicles = c.Division("Vehicles", 9, ItemsTypes::Vehicle);

@@ -4,6 +4,7 @@
 
 #include "content/Audio.h"
 #include "content/CameraRig.h"
+#include "content/Death.h"
 #include "content/Economy.h"
 #include "content/Hud.h"
 #include "content/PlayerBody.h"
@@ -115,6 +116,7 @@ void BuildGame(engine::Scene& scene) {
     BuildNpcs(playerStart);
     BuildGameHud();
     ConnectVehicleButtons();
+    BuildDeathScreen();
     BuildAiming();
     BuildWeaponDisplay(*player);
     BuildGameAudio(playerStart);

@@ -30,6 +30,8 @@ public:
         AlivePlayers -= 1;
     }
     void BotKilledBySomething() { AlivePlayers -= 1; }
+    // The match's statistics panel (the player's death shows it).
+    void UpdateStatPanel() {}
     // Whole tens of the damage (integer division).
     void PlayerHitEnemy(float damage) { playerPoints += static_cast<int>(damage) / 10; }
 

@@ -1,10 +1,13 @@
 #pragma once
 // Holds the current player body and its companions. When it is created it finds the scene's
 // player body, makes the body's ragdoll when it has a template for one (hidden until used) and
-// brings the body up through its PlayerInitializer.
+// brings the body up through its PlayerInitializer. It tells the NPCs which hit entity stands for
+// the player and whether the player sees them, and swaps the whole body for another template (a
+// bought or tested character) and back.
 //
-// Built so far: that start-up, the current body and the line-of-sight checks. The target the NPCs
-// aim at and the body swap come with the player's death and respawn.
+// The player body is the scene body or one swapped-in copy of a template: at most one copy
+// exists, and the scene body stays, hidden, while a copy is in use. Each body has a ragdoll of its
+// own, hidden until a death or a knock-down uses it.
 
 #include <vector>
 
@@ -17,6 +20,9 @@
 namespace Game {
 namespace Weapons {
 class WeaponController;
+}
+namespace Shop {
+class StuffHelper;
 }
 namespace Players {
 
@@ -54,6 +60,9 @@ public:
 
 class PlayerManager : public engine::Behaviour {
 public:
+    // The scene body's outfit holders (its own and its ragdoll's).
+    engine::Ptr<Shop::StuffHelper> DefaultStuffHelper;
+    engine::Ptr<Shop::StuffHelper> DefaultRagdollStuffHelper;
     engine::Ptr<Players::Player> DefaulPlayer;
     engine::Ptr<Weapons::WeaponController> DefaultWeaponController;
     engine::Ptr<Players::AnimationController> DefaulAnimationController;
@@ -63,6 +72,7 @@ public:
     engine::Ptr<Players::Player> Player;
     engine::Ptr<Weapons::WeaponController> WeaponController;
     engine::Ptr<Players::AnimationController> AnimationController;
+    engine::Ptr<Shop::StuffHelper> CurrentStuffHelper;
     engine::Ptr<engine::GameObject> defaultPlayerInstance;
     engine::Ptr<PlayerSetuperHelper> defaultHelper;
     engine::Ptr<engine::GameObject> defaultRagdollInstance;
@@ -70,14 +80,22 @@ public:
     engine::Ptr<engine::GameObject> currPlayerInstance;
     engine::Ptr<engine::GameObject> playerRagdollInstance;
 
-    // The body swap of the player changers: to a body made from the template, and back to the
-    // scene body. The swap comes with the player's death and respawn; until then the scene body
-    // stays.
-    void SwitchPlayer(const engine::Template*) {}
-    void ResetPlayer() {}
-    // The entity the NPCs aim at. Until the player's death and respawn bring the vehicle seat and
-    // the lying body, the current body.
-    Damage::HitEntity* PlayerAsTarget() const { return Player.get(); }
+    // The current ragdoll, made (hidden) from the current body's Ragdoll template when there is
+    // none; null for a body without one.
+    engine::GameObject* PlayerRagdoll();
+    // The hit entity the NPCs aim at: the seat of the vehicle the player is in, else the hit
+    // entity of the ragdoll the body lies in, else the body.
+    Damage::HitEntity* PlayerAsTarget() const;
+    // The current body is getting into or out of a vehicle.
+    bool IsGettingInOrOut() const;
+
+    // The body swap of the player changers: the current body is replaced by a copy of the
+    // template at its place (the scene body is hidden, a swapped-in copy destroyed), with a
+    // ragdoll of its own, the managers, the HUD and the camera handed to it. A template without
+    // a PlayerSetuperHelper naming its parts is refused with an error, and nothing changes.
+    void SwitchPlayer(const engine::Template* playerTemplate);
+    // Back to the scene body, where the current body stands; nothing when it is the current one.
+    void ResetPlayer();
 
     // A ray from the player's shot point toward the target's, of maxDistance, hits nothing on
     // PlayerSignlineMask (false without a player or target).
@@ -99,6 +117,14 @@ protected:
     void OnDestroy() override { instance.Unregister(this); }
 
 private:
+    // A swapped-in copy and what it holds go: its pooled parts (weapons) back to their pools
+    // first, so the pools never count a destroyed copy as in use.
+    void DestroySwappedBody(engine::GameObject* body);
+    // The ragdoll of the current body: destroyed unless it is the scene body's, which is hidden.
+    void DropCurrentRagdoll();
+    // The camera's start mode of the helper's kind (the scene's start mode for the scene body).
+    void ResetCamera(const PlayerSetuperHelper& helper, bool sceneBody);
+
     static inline engine::SceneSingleton<PlayerManager> instance{{.missing = engine::WhenMissing::FindInScene}};
 };
 

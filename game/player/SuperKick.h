@@ -11,6 +11,8 @@ class SuperKick : public engine::Behaviour {
 public:
     // A kick is under way; vehicle entry waits for it.
     static inline bool isInKickState = false;
+    // The HUD's kick button (the player swap hands it from body to body).
+    engine::Ptr<engine::GameObject> SuperKickButton;
 };
 
 }  // namespace Players

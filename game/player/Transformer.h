@@ -26,12 +26,21 @@ public:
     TransformerForm currentForm = TransformerForm::Robot;
     bool transformating = false;
     bool inited = false;
+    // The humanoid robot and the model that plays the change.
+    engine::Ptr<engine::GameObject> robotModel;
+    engine::Ptr<engine::GameObject> transformationModel;
 
     // Once until DeInit: the body in the given form.
     void Init(TransformerForm form) {
         if (inited) return;
         currentForm = form;
         inited = true;
+    }
+    // A car-form body stands up as the robot at once (the player swap).
+    void ResetToRobotForm() {
+        StopAllCoroutines();
+        transformating = false;
+        currentForm = TransformerForm::Robot;
     }
     // Any change stops; uninitialised.
     void DeInit() {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/Assets.h"
+#include "content/Explosions.h"
 #include "content/Tables.h"
 #include "content/Vehicles.h"
 #include "engine/physics/PhysicsAll.h"
@@ -176,6 +177,7 @@ void BuildCarKind(GameObject& root, const CarLook& look) {
     parts.wheelRadius = wheelRadius;
     parts.cabin = look.cabin;
     MakeDrivableCar(root, parts);
+    AddVehicleFire(root, false);
 }
 
 void BuildCar(GameObject& root) { BuildCarKind(root, {}); }

@@ -6,6 +6,7 @@
 #include "content/CameraRig.h"
 #include "content/Death.h"
 #include "content/Economy.h"
+#include "content/Explosions.h"
 #include "content/Hud.h"
 #include "content/PlayerBody.h"
 #include "content/Quests.h"
@@ -113,6 +114,7 @@ void BuildGame(engine::Scene& scene) {
     BuildPlayerManagers(playerStart, playerYaw);
     BuildEconomy(*player);
     BuildGameVehicles(playerStart);
+    BuildExplosions(playerStart);
     BuildNpcs(playerStart);
     BuildGameHud();
     ConnectVehicleButtons();

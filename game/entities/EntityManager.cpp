@@ -113,6 +113,7 @@ void EntityManager::OnDeath(Damage::HitEntity* entity) {
     bool standsForPlayer = entity == player;
     if (auto* ragdoll = dynamic_cast<Ragdolls::RagdollStatus*>(entity); ragdoll && player && ragdoll->Origin() == player)
         standsForPlayer = true;
+    if (auto* seat = dynamic_cast<Vehicles::DriverStatus*>(entity); seat && seat->IsPlayer) standsForPlayer = true;
     const bool byPlayer = player && !standsForPlayer && entity->LastHitOwner.get() == player;
     if (byPlayer) {
         auto* factions = Factions::FactionsManager::Find();

@@ -55,6 +55,17 @@ void VehicleController::Init(Vehicles::DrivableVehicle* vehicle) {
     wasDeepInWater = false;
     engineMayRunBefore = true;
     IsInitialized = true;
+    ApplyEngineRule();
+}
+
+void VehicleController::ApplyEngineRule() {
+    const bool mayRun = EngineMayRun();
+    if (!mayRun) {
+        if (engineEnabled) DisableEngine();
+    } else if (!engineMayRunBefore) {
+        EnableEngine();
+    }
+    engineMayRunBefore = mayRun;
 }
 
 void VehicleController::SetCameraFollowTarget(Vehicles::DrivableVehicle* vehicle) {
@@ -91,7 +102,11 @@ bool VehicleController::VehicleDeepInWater() const {
     return sensor && sensor->InWater() && vehicle->DeepInWater;
 }
 
-bool VehicleController::EngineMayRun() const { return !VehicleDeepInWater(); }
+bool VehicleController::EngineMayRun() const {
+    if (auto* vehicle = DrivableVehicle.get())
+        if (auto* status = vehicle->GetVehicleStatus(); status && status->Burned()) return false;
+    return !VehicleDeepInWater();
+}
 
 void VehicleController::BaseFixedStep() {
     if (auto* body = player.get()) {
@@ -108,13 +123,7 @@ void VehicleController::BaseFixedStep() {
         if (auto* banner = UI::DangerIndicator::Instance()) banner->Deactivate();
     }
     wasDeepInWater = deep;
-    const bool mayRun = EngineMayRun();
-    if (!mayRun) {
-        if (engineEnabled) DisableEngine();
-    } else if (!engineMayRunBefore) {
-        EnableEngine();
-    }
-    engineMayRunBefore = mayRun;
+    ApplyEngineRule();
 }
 
 // ---------------------------------------------------------------- CarController

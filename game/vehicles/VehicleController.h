@@ -38,11 +38,13 @@ public:
     engine::Ptr<Vehicles::VehicleSpecific> VehicleSpecific;
 
     bool EngineEnabled() const { return engineEnabled; }
-    // The one rule for the engine: it may run only while the vehicle is not deep in water (a
-    // burning vehicle joins here). While the rule fails the engine is off; it is switched on again
-    // only on the step the rule holds once more, so an engine switched off for another reason
-    // stays off.
+    // The one rule for the engine: it may run only while the vehicle neither burns nor lies deep
+    // in water. While the rule fails the engine is off; it is switched on again only on the step
+    // the rule holds once more, so an engine switched off for another reason stays off. Applied
+    // each physics step, when the controller is taken (also for a burning vehicle) and when the
+    // vehicle catches fire or is repaired.
     virtual bool EngineMayRun() const;
+    void ApplyEngineRule();
     // The vehicle's water sensor reports water and the vehicle is deep in it.
     bool VehicleDeepInWater() const;
 

@@ -1,5 +1,6 @@
 #include "engine/platform/EnumTable.h"
 #include "game/Registration.h"
+#include "game/weapons/Explosion.h"
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponEnums.h"
 
@@ -7,6 +8,7 @@ namespace Game {
 
 void RegisterWeapons() {
     engine::RegisterEnum<Weapons::WeaponArchetype>();
+    engine::RegisterEnum<Weapons::ExplodableTypes>();
     engine::RegisterEnum<Weapons::WeaponTypes>();
     engine::RegisterEnum<Weapons::WeaponSlotTypes>();
     engine::RegisterEnum<Weapons::AttackMethod>();

@@ -316,6 +316,8 @@ void AddVehicleFire(GameObject& car, bool heavy) {
     status->Explosion = engine::Templates::Find(B::Vehicle);
     status->ReplacementDestroyTime = 15;
     status->HitEffect = Game::Damage::HitEffectType::Sparks;
+    // Enough for a rifle's magazine to take it through every smoke stage.
+    status->Health.Setup(300, 300);
 }
 
 void BuildExplosions(const Vector3& playerStart) {

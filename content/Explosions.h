@@ -5,7 +5,7 @@
 // "Grenade" leaving a "FireArea"), the launchers ("RocketLauncher", "HomingLauncher",
 // "GrenadeLauncher", their muzzles a metre out along the barrel, clear of the carrier's capsule),
 // the smoke stages and wrecks of the cars and of the "BattleTank", the `ExplosionSFX` and a row of
-// props that give way ("Barrel", "Crate") in the park beside the start, with a tank parked there.
+// props that give way ("Barrel", "Crate", under "BlastProps") in the park beside the start, with a tank parked there.
 
 #include <string_view>
 
@@ -39,7 +39,7 @@ inline constexpr std::string_view Tank = "BattleTank";
 inline constexpr std::string_view Barrel = "Barrel";
 inline constexpr std::string_view Crate = "Crate";
 inline constexpr std::string_view Sfx = "ExplosionSFX";
-inline constexpr std::string_view Props = "Props";
+inline constexpr std::string_view Props = "BlastProps";
 // Beside the start: the props in a row along +x, the tank behind them.
 inline constexpr engine::Vector3 PropsFromPlayerStart{-12, 0, -8};
 inline constexpr engine::Vector3 TankFromPlayerStart{-20, 0, -16};

@@ -449,6 +449,8 @@ TEST_F(CarYard, CollisionsDamageAndSoundByLayerAndSpeed) {
         Frames(20);
         auto* status = car->GetVehicleStatus();
         ASSERT_NE(status, nullptr);
+        // Sturdy enough to outlive the hardest crash: a car that dies goes back to its pool whole.
+        status->Health.Setup(20000, 20000);
         const float before = status->Health.Current;
         const std::size_t sounds = PointSoundManager::Instance()->PlayedSounds.size();
         SetForwardSpeed(car, row.speed * 3.6f);

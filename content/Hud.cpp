@@ -572,6 +572,21 @@ void AddEventSystem(Transform* parent) {
         GameObject::Create("EventSystem", parent)->AddComponent<engine::EventSystem>();
 }
 
+// The "UI" root with its event system and a "Canvas" scaled from the HUD's reference size.
+RectTransform* ScreenCanvas() {
+    GameObject* ui = GameObject::Create("UI");
+    AddEventSystem(ui->transform());
+    auto* canvasRect = GameObject::Create("Canvas", ui->transform())->AddComponent<RectTransform>();
+    GameObject* canvasObject = canvasRect->gameObject();
+    canvasObject->AddComponent<engine::Canvas>();
+    auto* scaler = canvasObject->AddComponent<engine::CanvasScaler>();
+    scaler->SetUiScaleMode(engine::CanvasScaler::ScaleMode::ScaleWithScreenSize);
+    scaler->SetReferenceResolution({HudReferenceWidth, HudReferenceHeight});
+    scaler->SetMatchWidthOrHeight(0.5f);
+    canvasObject->AddComponent<engine::GraphicRaycaster>();
+    return canvasRect;
+}
+
 }  // namespace
 
 void RegisterHud() {
@@ -594,17 +609,8 @@ void AddBridge() {
 }
 
 void BuildGameHud() {
-    GameObject* ui = GameObject::Create("UI");
-    AddEventSystem(ui->transform());
-
-    auto* canvasRect = GameObject::Create("Canvas", ui->transform())->AddComponent<RectTransform>();
+    RectTransform* canvasRect = ScreenCanvas();
     GameObject* canvasObject = canvasRect->gameObject();
-    canvasObject->AddComponent<engine::Canvas>();
-    auto* scaler = canvasObject->AddComponent<engine::CanvasScaler>();
-    scaler->SetUiScaleMode(engine::CanvasScaler::ScaleMode::ScaleWithScreenSize);
-    scaler->SetReferenceResolution({HudReferenceWidth, HudReferenceHeight});
-    scaler->SetMatchWidthOrHeight(0.5f);
-    canvasObject->AddComponent<engine::GraphicRaycaster>();
     auto* panels = canvasObject->AddComponent<Game::MenuPanelManager>();
 
     // The playing HUD.
@@ -674,16 +680,8 @@ void BuildGameHud() {
 }
 
 void BuildMenuUi(Game::LoadSceneController* start) {
-    GameObject* ui = GameObject::Create("UI");
-    AddEventSystem(ui->transform());
-    auto* canvasRect = GameObject::Create("Canvas", ui->transform())->AddComponent<RectTransform>();
+    RectTransform* canvasRect = ScreenCanvas();
     GameObject* canvasObject = canvasRect->gameObject();
-    canvasObject->AddComponent<engine::Canvas>();
-    auto* scaler = canvasObject->AddComponent<engine::CanvasScaler>();
-    scaler->SetUiScaleMode(engine::CanvasScaler::ScaleMode::ScaleWithScreenSize);
-    scaler->SetReferenceResolution({HudReferenceWidth, HudReferenceHeight});
-    scaler->SetMatchWidthOrHeight(0.5f);
-    canvasObject->AddComponent<engine::GraphicRaycaster>();
     canvasObject->AddComponent<engine::NeedsPointer>();  // menus are clicked
     auto* menu = canvasObject->AddComponent<Game::MenuPanelManager>();
 

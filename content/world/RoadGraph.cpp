@@ -365,7 +365,10 @@ private:
                     r.roadLinks.push_back(link);
                 });
             } else if (key == "LineCount") {
-                r.lineCount = static_cast<int>(Number());
+                // Past the int range (or not a number) it is a damaged graph, not a count.
+                const double lines = Number();
+                if (!(lines > -2147483649.0 && lines < 2147483648.0)) Fail("Expected a LineCount within the int range");
+                r.lineCount = static_cast<int>(lines);
             } else if (key == "SpeedLimit") {
                 // The largest float written with seven digits reads back a little below itself.
                 const double limit = Number();

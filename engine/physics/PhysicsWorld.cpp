@@ -955,6 +955,9 @@ void PhysicsWorld::Sync(bool step, float dt) {
 }
 
 // The states on every transform written since the last sync and on everything below it.
+// Walk marks count across every physics world, so two worlds never share one.
+static std::uint64_t walkEpochs = 0;
+
 void PhysicsWorld::TakeMoved() {
     syncedChanges_ = Transform::changeCount();
     // A new parent may bring colliders under another body and changes what is above a body.
@@ -966,6 +969,7 @@ void PhysicsWorld::TakeMoved() {
     Transform::TakeChanged(changed_);
     if (changed_.empty()) return;
     ++syncMark_;
+    walkEpoch_ = ++walkEpochs;
     for (Transform* t : changed_) MarkMoved(t);
     changed_.clear();
 }
@@ -976,6 +980,8 @@ void PhysicsWorld::MarkMoved(const Transform* root) {
     while (!walk_.empty()) {
         const Transform* u = walk_.back();
         walk_.pop_back();
+        if (u->physicsWalkMark == walkEpoch_) continue;  // walked already, with all below it
+        u->physicsWalkMark = walkEpoch_;
         auto it = objectStates.find(u->gameObject());
         if (it != objectStates.end()) {
             ObjectStates& os = it->second;
@@ -1263,6 +1269,7 @@ void PhysicsWorld::WriteBack() {
         changed_.clear();
         syncedChanges_ = Transform::changeCount();
         ++syncMark_;
+        walkEpoch_ = ++walkEpochs;
         for (BodyState* b : order) {
             const Transform* t = b->rb->transform();
             if (t->children().empty() && b->triggers.empty()) continue;

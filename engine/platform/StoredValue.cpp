@@ -131,10 +131,12 @@ Box Unbox(const Json& parsed) {
             e.kind = Box::Kind::Enum;
             return e;
         }
-        if (IsIntegerName(*tag) || *tag == "System.Single" || *tag == "System.Double" || *tag == "System.Boolean" ||
-            *tag == "System.String")
-            return Primitive(*content, *tag);
     }
+    // A primitive's record without its value (no "$content", or an object or array there) is
+    // damaged text, not a value of another type: it reads as nothing, like text that does not parse.
+    if (IsIntegerName(*tag) || *tag == "System.Single" || *tag == "System.Double" || *tag == "System.Boolean" ||
+        *tag == "System.String")
+        return primitiveContent ? Primitive(*content, *tag) : Box{};
     // A type nobody knows could not be rebuilt: null.
     if (!IsKnownTypeName(*tag)) return {};
     b.type = *tag;

@@ -61,6 +61,7 @@ void GameObject::ReplaceTransform(std::unique_ptr<Transform> t) {
     nt->parent_ = old->parent_;
     nt->children_ = std::move(old->children_);
     for (Transform* ch : nt->children_) ch->parent_ = nt;
+    nt->Touch();
     auto& list = old->siblingList();
     std::replace(list.begin(), list.end(), old, nt);
     transform_ = nt;

@@ -73,6 +73,16 @@ public:
                 if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
         return out;
     }
+    // Each live component of type T in order, until fn(T&) returns false (then false); nothing
+    // is gathered, for the per-frame walks that would otherwise allocate a list per object.
+    template <class T, class Fn>
+    bool ForEachComponent(Fn&& fn) const {
+        for (auto& c : components_)
+            if (!c->dead_)
+                if (auto* t = dynamic_cast<T*>(c.get()))
+                    if (!fn(*t)) return false;
+        return true;
+    }
     // Self first, then depth-first pre-order in child order.
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {

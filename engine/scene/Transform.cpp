@@ -50,8 +50,11 @@ void Transform::SetLocalEulerAngles(const Vector3& e) {
 }
 
 Matrix4x4 Transform::localToWorldMatrix() const {
+    if (worldAt_ == changeCount_) return world_;
     Matrix4x4 local = TRS(localPosition_, localRotation_, localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+    world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+    worldAt_ = changeCount_;
+    return world_;
 }
 Matrix4x4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 

@@ -49,6 +49,8 @@ public:
     Vector3 right() const;
     Vector3 up() const;
 
+    // Kept until any pose anywhere is written again (the change count below), so a pass that
+    // only reads (UI hit tests, drawing) builds each object's matrix once, not once per child.
     Matrix4x4 localToWorldMatrix() const;
     Matrix4x4 worldToLocalMatrix() const;
     Vector3 TransformPoint(const Vector3& p) const;
@@ -93,6 +95,9 @@ public:
     // The transforms written since the last call, each once, in the order of their first write;
     // the list starts empty again. Destroyed transforms leave it.
     static void TakeChanged(std::vector<Transform*>& out);
+    // The physics sync's visit mark: the walk that last covered this transform's subtree (a
+    // subtree is walked once however many of its transforms were written).
+    mutable std::uint64_t physicsWalkMark = 0;
 
 protected:
     friend class GameObject;
@@ -119,6 +124,8 @@ private:
     static inline std::uint64_t hierarchyChangeCount_ = 0;
     bool listed_ = false;
     std::uint32_t listIndex_ = 0;
+    mutable Matrix4x4 world_{1.0f};
+    mutable std::uint64_t worldAt_ = ~std::uint64_t{0};  // the change count world_ was built at
 };
 
 }  // namespace engine

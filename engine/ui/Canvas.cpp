@@ -171,11 +171,12 @@ template <class Fn>
 void ForEachGroup(const GameObject* go, Fn&& fn) {
     for (Transform* t = go ? go->transform() : nullptr; t; t = t->parent()) {
         bool stop = false;
-        for (auto* g : t->gameObject()->GetComponents<CanvasGroup>()) {
-            if (!g->enabled()) continue;
-            fn(*g);
-            if (g->ignoreParentGroups) stop = true;
-        }
+        t->gameObject()->ForEachComponent<CanvasGroup>([&](CanvasGroup& g) {
+            if (!g.enabled()) return true;
+            fn(g);
+            if (g.ignoreParentGroups) stop = true;
+            return true;
+        });
         if (stop) return;
     }
 }

@@ -13,10 +13,13 @@ namespace engine {
 RectTransform* Graphic::rectTransform() const { return RequireRectTransform(gameObject()); }
 
 Canvas* Graphic::canvas() const {
-    for (Transform* t = transform(); t; t = t->parent())
-        for (auto* c : t->gameObject()->GetComponents<Canvas>())
-            if (c->enabled()) return c;
-    return nullptr;
+    Canvas* found = nullptr;
+    for (Transform* t = transform(); t && !found; t = t->parent())
+        t->gameObject()->ForEachComponent<Canvas>([&](Canvas& c) {
+            if (c.enabled()) found = &c;
+            return !found;
+        });
+    return found;
 }
 
 void Graphic::Awake() { RequireRectTransform(gameObject()); }

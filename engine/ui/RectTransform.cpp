@@ -44,6 +44,7 @@ void RectTransform::Relayout() {
     size_ = SizeFor(pr);
     localPosition_.x = anchorRef_.x + ap.x;
     localPosition_.y = anchorRef_.y + ap.y;
+    Touch();
     Snapshot();
     if (!Same(oldSize, size_)) ChildrenRelayout();
 }
@@ -74,6 +75,7 @@ Vector2 RectTransform::anchoredPosition() const {
 void RectTransform::SetAnchoredPosition(Vector2 v) {
     localPosition_.x = anchorRef_.x + v.x;
     localPosition_.y = anchorRef_.y + v.y;
+    Touch();
     Snapshot();
 }
 

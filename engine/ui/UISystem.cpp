@@ -166,8 +166,10 @@ void UISystem::CollectGraphics(Canvas* root, std::vector<Graphic*>& out) {
             Canvas* c = EnabledCanvas(go);
             if (c && c->overrideSorting()) continue;  // sorted on its own
         }
-        for (auto* g : go->GetComponents<Graphic>())
-            if (g->enabled()) out.push_back(g);
+        go->ForEachComponent<Graphic>([&](Graphic& g) {
+            if (g.enabled()) out.push_back(&g);
+            return true;
+        });
         auto& ch = go->transform()->children();
         for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back((*it)->gameObject());
     }

@@ -50,6 +50,11 @@ void SyncStoredData::Start() {
     Economy::PlayerInfoManager::SetMoney(newMoney);
     Economy::PlayerInfoManager::SetExperience(newExp);
     Economy::PlayerInfoManager::SetUpgradePoints(currentSP);
+    // Stored at once, before the mark: a set stores only a large enough gain, so a lowered
+    // balance would wait for the next full save, and a crash before it would leave the wiped
+    // save marked current with the old money and no weapon refund.
+    for (auto type : {Economy::PlayerInfoType::Money, Economy::PlayerInfoType::Experience, Economy::PlayerInfoType::UpgradePoints})
+        Economy::PlayerInfoManager::Instance()->SavePaidValue(type);
     prefs.SetString(VersionPreference, VersionKey);
     prefs.Flush();
     ShowText(engine::Format("old money {0}, new money {1} \n old exp {2}, new exp {3}", currentMoney, newMoney, currentExp, newExp));

@@ -94,6 +94,11 @@ TEST(RoadGraphTest, TheStoredTextReadsBack) {
     EXPECT_THROW(ReadRoadGraph(""), engine::JsonError);
     EXPECT_THROW(ReadRoadGraph(text.substr(0, text.size() / 2)), engine::JsonError);
     EXPECT_THROW(ReadRoadGraph(R"({"$content":[{"$id":"1","RoadLinks":[{"SpacerLineWidth":0}]}]})"), engine::JsonError);
+    for (const char* count : {"8.23e40", "-3e9", "NaN", "Infinity"}) {
+        SCOPED_TRACE(count);
+        EXPECT_THROW(ReadRoadGraph(std::string(R"({"$content":[{"$id":"1","LineCount":)") + count + "}]}"), engine::JsonError);
+    }
+    EXPECT_EQ(ReadRoadGraph(R"({"$content":[{"$id":"1","LineCount":-2147483648}]})").at(0).lineCount, -2147483647 - 1);
 }
 
 TEST(RoadGraphTest, PointsNestingFarDeeperThanAnyCityAreRefusedNotOverflowed) {

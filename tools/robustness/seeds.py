@@ -16,7 +16,7 @@ import zlib
 root, out = sys.argv[1], sys.argv[2]
 sounds = sys.argv[3] if len(sys.argv) > 3 else None
 readers = ["stored_value", "json_refs", "quest_list", "road_graph", "host_message", "audio_file",
-           "sprite", "text_layout", "prefs_file", "nav_bake", "localization"]
+           "sprite", "text_layout", "prefs_file", "nav_bake", "localization", "old_save"]
 
 
 def put(reader, name, data):
@@ -141,3 +141,13 @@ put("prefs_file", "made-empty", b"")
 put("nav_bake", "made-whole", b"\xff\xff\xff\xff")
 put("nav_bake", "made-half", (1000).to_bytes(4, "little"))
 put("nav_bake", "made-patch", b"\xff\xff\xff\xff" + (40).to_bytes(4, "little") + b"\x07")
+
+# Old saves: money, experience and upgrade points, then the weapons' ownership flags.
+I = '{"$content":%s,"$type":"System.Int32"}'
+B = '{"$content":%s,"$type":"System.Boolean"}'
+for i, lines in enumerate([[I % 1000, I % 333, I % 4, B % "true", B % "false", B % "true"],
+                           [I % 0, I % 0, I % 0],
+                           ["=v2", I % 50, I % 7],
+                           ["=v1", I % 2147483647, I % -5, I % 3, B % "true"],
+                           ["garbage", '{"$content":1e40,"$type":"System.Single"}', I % 9, "true", B % "1"]]):
+    put("old_save", "made-%d" % i, "\n".join(lines))

@@ -534,6 +534,7 @@ private:
     std::vector<BodyState*> woken_;             // bodies that woke in the last step
     std::uint64_t stepCount_ = 0;
     std::uint64_t syncMark_ = 0;
+    std::uint64_t walkEpoch_ = 0;  // this sync's walk mark on transforms
     std::uint64_t syncedChanges_ = ~0ull;  // Transform::changeCount() at the last sync
     std::uint64_t syncedHierarchy_ = 0;    // Transform::hierarchyChangeCount() at the last sync
     bool hierarchyChanged_ = false;        // this sync: some parent changed since the last

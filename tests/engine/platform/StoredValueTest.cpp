@@ -60,6 +60,11 @@ TEST_F(StoredValueTest, ConvertibleValuesConvertOrFailWithThePlatformsMessage) {
          "Value was either too large or too small for System.Int32"},
         {"null", Status::Null, std::nullopt, ""},
         {R"({"$content":"x","$type":"System.Int32"})", Status::Null, std::nullopt, ""},  // content misfits its tag
+        // A primitive's record that lost its value is damaged text, not another type.
+        {R"({"$contenu":5,"$type":"System.Int32"})", Status::Null, std::nullopt, ""},
+        {R"({"$content":{"a":5},"$type":"System.Int32"})", Status::Null, std::nullopt, ""},
+        {R"({"$content":[5],"$type":"System.Boolean"})", Status::Null, std::nullopt, ""},
+        {R"({"$type":"System.String"})", Status::Null, std::nullopt, ""},
         {R"({"a":1,"$type":"Nobody.Knows"})", Status::Null, std::nullopt, ""},
     };
     for (const Case& c : cases) {

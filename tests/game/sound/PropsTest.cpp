@@ -174,6 +174,19 @@ TEST_F(ConverterTest, AnOldSaveIsConvertedOnceAndShowsTheOutcome) {
     EXPECT_EQ(Game::Economy::PlayerInfoManager::Money(), 10);
 }
 
+TEST_F(ConverterTest, ALoweredBalanceIsStoredBeforeTheSaveIsMarked) {
+    // Money and experience only store a large enough gain on their own; the conversion lowers
+    // them, and a crash right after it must not find the wiped save marked with the old values.
+    Game::Economy::PlayerInfoManager::SetMoney(1000);
+    Game::Economy::PlayerInfoManager::SetExperience(1500);
+    auto* sync = Start();
+    EXPECT_EQ(sync->NewMoney(), 500);
+    EXPECT_EQ(sync->NewExp(), 450);
+    EXPECT_EQ(StoredInt("MoneyPlayerInfo"), 500);
+    EXPECT_EQ(StoredInt("ExperiencePlayerInfo"), 450);
+    EXPECT_EQ(engine::PreferenceStore::Default().GetString("VersionKey"), "v2");
+}
+
 TEST_F(ConverterTest, AFreshProfileIsMarkedSoLaterProgressIsNeverConverted) {
     auto* sync = Start();
     EXPECT_EQ(sync->debug->text(), "");

@@ -202,28 +202,37 @@ FontAtlas::Impl* FontAtlas::impl() {
         Debug::LogError("Font: FreeType could not start; texts are not drawn");
         return impl_;
     }
+    const bool system = faceFiles_.empty();
+    auto fileOf = [&](int s) -> std::string {
+        if (system) return std::string(kFontDir) + kFontFiles[s];
+        return s < static_cast<int>(faceFiles_.size()) ? faceFiles_[static_cast<std::size_t>(s)] : std::string();
+    };
     bool all = true;
     for (int s = 0; s < 4; ++s) {
-        std::string file = std::string(kFontDir) + kFontFiles[s];
-        if (FT_New_Face(impl_->lib, file.c_str(), 0, &impl_->faces[s]) != 0) {
+        const std::string file = fileOf(s);
+        if (file.empty() || FT_New_Face(impl_->lib, file.c_str(), 0, &impl_->faces[s]) != 0) {
             impl_->faces[s] = nullptr;
             all = all && s != 0;
         }
     }
     // A missing variant falls back to the regular face.
     if (!impl_->faces[0]) {
-        Debug::LogError("Font: {0}{1} could not be opened (install fonts-dejavu-core); texts are not drawn",
-                        kFontDir, kFontFiles[0]);
+        if (system)
+            Debug::LogError("Font: {0}{1} could not be opened (install fonts-dejavu-core); texts are not drawn",
+                            kFontDir, kFontFiles[0]);
+        else
+            Debug::LogError("Font: {0} could not be opened; texts are not drawn", fileOf(0));
         return impl_;
     }
     for (int s = 1; s < 4; ++s)
-        if (!impl_->faces[s]) {
-            std::string file = std::string(kFontDir) + kFontFiles[0];
-            FT_New_Face(impl_->lib, file.c_str(), 0, &impl_->faces[s]);
+        if (!impl_->faces[s] && FT_New_Face(impl_->lib, fileOf(0).c_str(), 0, &impl_->faces[s]) != 0)
+            impl_->faces[s] = nullptr;
+    if (system) {
+        for (const char* file : kFallbackFiles) {
+            if (FT_New_Face(impl_->lib, file, 0, &impl_->fallback) == 0) break;
+            impl_->fallback = nullptr;
         }
-    for (const char* file : kFallbackFiles)
-        if (FT_New_Face(impl_->lib, file, 0, &impl_->fallback) == 0) break;
-        else impl_->fallback = nullptr;
+    }
     impl_->ok = all || impl_->faces[0];
     return impl_;
 }
@@ -269,10 +278,14 @@ struct FontAtlasAccess {
         if (it != m->glyphs.end()) return &it->second;
         if (!m->SetSize(style, px)) return nullptr;
         FT_Face face = m->FaceFor(style, px, cp);
-        if (FT_Load_Char(face, cp, FT_LOAD_RENDER) != 0) {
-            if (cp == 0xFFFD || FT_Load_Char(face, 0xFFFD, FT_LOAD_RENDER) != 0) return nullptr;
+        // Outlines only: a font's own bitmaps may come one bit per pixel or in colour, while the
+        // atlas copies one coverage byte per pixel.
+        constexpr FT_Int32 load = FT_LOAD_RENDER | FT_LOAD_NO_BITMAP;
+        if (FT_Load_Char(face, cp, load) != 0) {
+            if (cp == 0xFFFD || FT_Load_Char(face, 0xFFFD, load) != 0) return nullptr;
         }
         FT_GlyphSlot g = face->glyph;
+        if (g->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY && g->bitmap.width > 0 && g->bitmap.rows > 0) return nullptr;
         FontAtlas::Impl::Glyph glyph;
         glyph.advance = g->advance.x / 64.0f;
         glyph.w = static_cast<int>(g->bitmap.width);
@@ -305,8 +318,10 @@ struct FontAtlasAccess {
             glyph.x = m->shelfX;
             glyph.y = m->shelfY;
             const FT_Bitmap& bm = g->bitmap;
+            // A negative pitch stores the rows bottom up: the top row is then the last in memory.
+            const unsigned char* top = bm.buffer + (bm.pitch < 0 ? static_cast<std::ptrdiff_t>(-bm.pitch) * (glyph.h - 1) : 0);
             for (int row = 0; row < glyph.h; ++row) {
-                const unsigned char* src = bm.buffer + row * bm.pitch;
+                const unsigned char* src = top + static_cast<std::ptrdiff_t>(row) * bm.pitch;
                 std::uint8_t* dst = a.pixels_.data() + static_cast<std::size_t>(glyph.y + glyph.h - 1 - row) * a.width_ + glyph.x;
                 std::copy(src, src + glyph.w, dst);
             }

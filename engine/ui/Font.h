@@ -59,9 +59,14 @@ struct TextLayout {
 
 class FontAtlas {
 public:
-    // The one atlas of the run.
+    // The one atlas of the run, over the system's font files.
     static FontAtlas& Shared();
+    // An atlas of its own over other font files: the regular face, then optionally the bold,
+    // oblique and bold oblique ones (a missing one draws with the regular face); no fallback face.
+    explicit FontAtlas(std::vector<std::string> faceFiles) : faceFiles_(std::move(faceFiles)) {}
     ~FontAtlas();
+    FontAtlas(const FontAtlas&) = delete;
+    FontAtlas& operator=(const FontAtlas&) = delete;
 
     // The font files were found and opened.
     bool available();
@@ -87,6 +92,7 @@ private:
     struct Impl;
     Impl* impl();
     Impl* impl_ = nullptr;
+    std::vector<std::string> faceFiles_;  // empty: the system's
     int width_ = 1024, height_ = 1024;
     std::vector<std::uint8_t> pixels_;
     int version_ = 0;

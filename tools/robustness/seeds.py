@@ -16,7 +16,7 @@ import zlib
 root, out = sys.argv[1], sys.argv[2]
 sounds = sys.argv[3] if len(sys.argv) > 3 else None
 readers = ["stored_value", "json_refs", "quest_list", "road_graph", "host_message", "audio_file",
-           "sprite", "text_layout", "prefs_file", "nav_bake", "localization", "old_save"]
+           "sprite", "text_layout", "prefs_file", "nav_bake", "localization", "old_save", "font_file"]
 
 
 def put(reader, name, data):
@@ -151,3 +151,15 @@ for i, lines in enumerate([[I % 1000, I % 333, I % 4, B % "true", B % "false", B
                            ["=v1", I % 2147483647, I % -5, I % 3, B % "true"],
                            ["garbage", '{"$content":1e40,"$type":"System.Single"}', I % 9, "true", B % "1"]]):
     put("old_save", "made-%d" % i, "\n".join(lines))
+
+# Fonts: the system's smaller faces whole (the large ones pass the inputs' size limit), and a
+# few of their first kilobytes.
+fonts = "/usr/share/fonts/truetype/dejavu"
+if os.path.isdir(fonts):
+    for n in ("DejaVuSansMono-Oblique.ttf", "DejaVuSansMono-BoldOblique.ttf"):
+        p = os.path.join(fonts, n)
+        if os.path.exists(p):
+            b = open(p, "rb").read()
+            put("font_file", "system-" + n, b)
+            put("font_file", "head-" + n, b[:4096])
+put("font_file", "made-empty", b"")

@@ -2,6 +2,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 
 #include <algorithm>
 #include <cmath>
@@ -138,6 +139,7 @@ struct FontAtlas::Impl {
         float advance = 0;  // pixels
         int w = 0, h = 0, left = 0, top = 0;
         int x = 0, y = 0;  // in the atlas, bottom-left of the bitmap
+        bool drawable = true;  // false: the font cannot draw it (remembered, not tried again)
     };
     std::unordered_map<std::uint64_t, Glyph> glyphs;
     struct Metrics {
@@ -275,17 +277,34 @@ struct FontAtlasAccess {
         FontAtlas::Impl* m = a.impl();
         std::uint64_t key = (static_cast<std::uint64_t>(style) << 56) | (static_cast<std::uint64_t>(px) << 32) | cp;
         auto it = m->glyphs.find(key);
-        if (it != m->glyphs.end()) return &it->second;
+        if (it != m->glyphs.end()) return it->second.drawable ? &it->second : nullptr;
         if (!m->SetSize(style, px)) return nullptr;
         FT_Face face = m->FaceFor(style, px, cp);
-        // Outlines only: a font's own bitmaps may come one bit per pixel or in colour, while the
-        // atlas copies one coverage byte per pixel.
-        constexpr FT_Int32 load = FT_LOAD_RENDER | FT_LOAD_NO_BITMAP;
+        // What the font cannot draw is remembered too: texts are laid out every frame.
+        auto undrawable = [&]() -> const FontAtlas::Impl::Glyph* {
+            FontAtlas::Impl::Glyph none;
+            none.drawable = false;
+            m->glyphs.emplace(key, none);
+            return nullptr;
+        };
+        // Outlines only (a font's own bitmaps may come one bit per pixel or in colour, while the
+        // atlas copies one coverage byte per pixel), measured before they are rendered: a damaged
+        // font can scale a glyph to any size.
+        constexpr FT_Int32 load = FT_LOAD_NO_BITMAP;
         if (FT_Load_Char(face, cp, load) != 0) {
-            if (cp == 0xFFFD || FT_Load_Char(face, 0xFFFD, load) != 0) return nullptr;
+            if (cp == 0xFFFD || FT_Load_Char(face, 0xFFFD, load) != 0) return undrawable();
         }
         FT_GlyphSlot g = face->glyph;
-        if (g->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY && g->bitmap.width > 0 && g->bitmap.rows > 0) return nullptr;
+        if (g->format == FT_GLYPH_FORMAT_OUTLINE) {
+            FT_BBox box;
+            FT_Outline_Get_CBox(&g->outline, &box);
+            const double w = (static_cast<double>(box.xMax) - static_cast<double>(box.xMin)) / 64 + 2;
+            const double h = (static_cast<double>(box.yMax) - static_cast<double>(box.yMin)) / 64 + 2;
+            if (w + 2 > kMaxAtlas || h + 2 > kMaxAtlas) return undrawable();
+            if (w + 2 > a.width_ || h + 2 > a.height_) return nullptr;
+        }
+        if (FT_Render_Glyph(g, FT_RENDER_MODE_NORMAL) != 0) return undrawable();
+        if (g->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY && g->bitmap.width > 0 && g->bitmap.rows > 0) return undrawable();
         FontAtlas::Impl::Glyph glyph;
         glyph.advance = g->advance.x / 64.0f;
         glyph.w = static_cast<int>(g->bitmap.width);

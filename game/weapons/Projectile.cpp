@@ -128,18 +128,22 @@ void RangeWeaponProjectile::HomingAttack(Damage::HitEntity* owner, Damage::HitEn
 void Projectile::Awake() {
     rigidBody = GetComponent<engine::Rigidbody>();
     if (authoredTaken) return;
-    authored = {ExplosionDamage, ProjectileDamage, ExplosionForce, HitDamageType, DefenceIgnorance};
+    authored = {ExplosionDamage, ProjectileDamage, ExplosionForce};
     authoredTaken = true;
 }
 
-void Projectile::RestoreAuthored() {
+void Projectile::TakeLaunch(Damage::HitEntity* owner, float explosionMaxDamage, float projectileDamage,
+                            Damage::DamageType damageType, float damageReduction) {
     if (!authoredTaken) Awake();
     ExplosionDamage = authored.ExplosionDamage;
     ProjectileDamage = authored.ProjectileDamage;
     ExplosionForce = authored.ExplosionForce;
-    HitDamageType = authored.HitDamageType;
-    DefenceIgnorance = authored.DefenceIgnorance;
     spent = false;
+    currentOwner = owner;
+    HitDamageType = damageType;
+    DefenceIgnorance = damageReduction;
+    if (explosionMaxDamage != -1) ExplosionDamage = explosionMaxDamage;
+    if (projectileDamage != -1) ProjectileDamage = projectileDamage;
 }
 
 void Projectile::ShowTrail(bool on) {
@@ -169,12 +173,7 @@ void Projectile::ReturnSelf() {
 
 void BallisticProjectile::Init(Damage::HitEntity* owner, float explosionMaxDamage, float projectileDamage,
                                Damage::DamageType damageType, float damageReduction) {
-    RestoreAuthored();
-    currentOwner = owner;
-    HitDamageType = damageType;
-    DefenceIgnorance = damageReduction;
-    if (explosionMaxDamage != -1) ExplosionDamage = explosionMaxDamage;
-    if (projectileDamage != -1) ProjectileDamage = projectileDamage;
+    TakeLaunch(owner, explosionMaxDamage, projectileDamage, damageType, damageReduction);
     finalExplosionDamage = ExplosionDamage;
     finalExplosionForce = ExplosionForce;
     if (auto* player = dynamic_cast<Players::Player*>(owner)) {
@@ -242,12 +241,7 @@ void HomingProjectile::Arm(bool on) {
 
 void HomingProjectile::Begin(Damage::HitEntity* owner, float explosionMaxDamage, float projectileDamage,
                              Damage::DamageType damageType, float damageReduction) {
-    RestoreAuthored();
-    currentOwner = owner;
-    HitDamageType = damageType;
-    DefenceIgnorance = damageReduction;
-    if (explosionMaxDamage != -1) ExplosionDamage = explosionMaxDamage;
-    if (projectileDamage != -1) ProjectileDamage = projectileDamage;
+    TakeLaunch(owner, explosionMaxDamage, projectileDamage, damageType, damageReduction);
     startPosition = transform()->position();
     homingStep = 0;
     ShowTrail(true);

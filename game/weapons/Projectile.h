@@ -76,8 +76,10 @@ public:
 
 protected:
     void Awake() override;
-    // The template's values again (a pooled copy must not keep the last launch's damages).
-    void RestoreAuthored();
+    // A launch's values over the template's own (a pooled copy must not keep the last launch's
+    // damages); -1 for a damage keeps the template's value.
+    void TakeLaunch(Damage::HitEntity* owner, float explosionMaxDamage, float projectileDamage,
+                    Damage::DamageType damageType, float damageReduction);
     void ShowTrail(bool on);
     // A pooled explosion at the projectile with no ignored objects.
     void Explode(float damage, float range, const float* force);
@@ -91,8 +93,6 @@ protected:
 private:
     struct Authored {
         float ExplosionDamage = 0, ProjectileDamage = 0, ExplosionForce = 0;
-        Damage::DamageType HitDamageType = Damage::DamageType::Explosion;
-        float DefenceIgnorance = 0;
     } authored;
     bool authoredTaken = false;
 };

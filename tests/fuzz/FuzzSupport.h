@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,6 +31,14 @@ inline void Setup() {
         return true;
     }();
     (void)done;
+}
+
+// A folder for the files a program writes per input: in memory where the machine has a tmpfs
+// (the store syncs on every flush; on a disk that holds a run to a few hundred inputs a second).
+inline std::string ScratchDir() {
+    std::error_code e;
+    return std::filesystem::is_directory("/dev/shm", e) ? std::string("/dev/shm")
+                                                        : std::filesystem::temp_directory_path().string();
 }
 
 inline std::string_view Text(const std::uint8_t* data, std::size_t size) {

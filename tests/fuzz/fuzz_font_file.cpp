@@ -17,10 +17,7 @@ namespace fs = std::filesystem;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::Setup();
-    // In memory where the machine has a tmpfs: one file per input.
-    static const std::string file =
-        (fs::is_directory("/dev/shm") ? std::string("/dev/shm") : fs::temp_directory_path().string()) +
-        "/skyline-fuzz-font-" + std::to_string(getpid()) + ".ttf";
+    static const std::string file = fuzz::ScratchDir() + "/skyline-fuzz-font-" + std::to_string(getpid()) + ".ttf";
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

@@ -17,11 +17,7 @@ namespace fs = std::filesystem;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::Setup();
-    // In memory where the machine has a tmpfs: the store syncs on every flush, and on a disk that
-    // holds the run to a few hundred inputs a second.
-    static const std::string dir =
-        (fs::is_directory("/dev/shm") ? std::string("/dev/shm") : fs::temp_directory_path().string()) +
-        "/skyline-fuzz-prefs-" + std::to_string(getpid());
+    static const std::string dir = fuzz::ScratchDir() + "/skyline-fuzz-prefs-" + std::to_string(getpid());
     fs::remove_all(dir);
     fs::create_directories(dir);
     const std::string file = dir + "/prefs.db";

@@ -796,7 +796,9 @@ void Animator::RootMotionAndIK(float dt) {
     for (const Receiver& r : receivers_)
         if (r.handler)
             if (Behaviour* b = r.behaviour.get(); b && b->isActiveAndEnabled()) handled = true;
-    if (!handled && applyRootMotion_) tr->SetPositionAndRotation(rootPosition_, rootRotation_);
+    // No motion writes nothing: an animated object that stays put (a HUD panel) keeps its matrices.
+    bool moves = move != Vector3(0) || turn != 0;
+    if (!handled && applyRootMotion_ && moves) tr->SetPositionAndRotation(rootPosition_, rootRotation_);
     // The list is only rebuilt above, so callbacks that add or remove components leave it be.
     auto call = [&](auto&& hook) {
         int epoch = bindEpoch_;

@@ -47,7 +47,7 @@ bool ListenerCache::Listens(const GameObject* go) {
     count = components.size();
     lastId = last;
     listens = std::any_of(components.begin(), components.end(),
-                          [](const std::unique_ptr<Component>& c) { return dynamic_cast<const Behaviour*>(c.get()); });
+                          [](const std::unique_ptr<Component>& c) { return ComponentCast<Behaviour>(c.get()) != nullptr; });
     return listens;
 }
 
@@ -316,7 +316,7 @@ void PhysicsWorld::Dispatch() {
                 Ptr<GameObject> goHandle(go);
                 receivers_.clear();
                 for (auto& c : go->components())
-                    if (auto* b = dynamic_cast<Behaviour*>(c.get())) receivers_.emplace_back(b);
+                    if (auto* b = ComponentCast<Behaviour>(c.get())) receivers_.emplace_back(b);
                 if (receivers_.empty()) continue;
                 build();
                 // The hooks may reach back into physics; they get their own copy of the list.

@@ -305,14 +305,17 @@ void PhysicsWorld::QueueSubtree(const Transform* root) {
     while (!walk_.empty()) {
         const Transform* t = walk_.back();
         walk_.pop_back();
-        auto it = objectStates.find(t->gameObject());
-        if (it != objectStates.end())
-            for (ColliderState* cs : it->second.colliders) QueueStructure(*cs);
+        if (t->gameObject()->physicsKnown) {
+            auto it = objectStates.find(t->gameObject());
+            if (it != objectStates.end())
+                for (ColliderState* cs : it->second.colliders) QueueStructure(*cs);
+        }
         for (const Transform* ch : t->children()) walk_.push_back(ch);
     }
 }
 
 ObjectStates& PhysicsWorld::StatesOf(const GameObject* go) {
+    go->physicsKnown = true;
     auto [it, inserted] = objectStates.try_emplace(go);
     if (!inserted && it->second.empty()) --emptyStates_;  // about to be used again
     return it->second;
@@ -509,6 +512,7 @@ void PhysicsWorld::OnObjectDeactivated(GameObject& go) {
 BodyState* PhysicsWorld::FindBodyFor(const Transform* t) const {
     if (bodies.empty()) return nullptr;
     for (; t; t = t->parent()) {
+        if (!t->gameObject()->physicsKnown) continue;
         auto it = objectStates.find(t->gameObject());
         if (it != objectStates.end() && it->second.body) return it->second.body;
     }
@@ -982,7 +986,7 @@ void PhysicsWorld::MarkMoved(const Transform* root) {
         walk_.pop_back();
         if (u->physicsWalkMark == walkEpoch_) continue;  // walked already, with all below it
         u->physicsWalkMark = walkEpoch_;
-        auto it = objectStates.find(u->gameObject());
+        auto it = u->gameObject()->physicsKnown ? objectStates.find(u->gameObject()) : objectStates.end();
         if (it != objectStates.end()) {
             ObjectStates& os = it->second;
             if (os.body && os.body->movedMark != syncMark_) {
@@ -1198,7 +1202,7 @@ void PhysicsWorld::BodyAbove(BodyState& b) {
     b.bodyAbove = false;
     for (const Transform* t = b.rb->transform()->parent(); t; t = t->parent()) {
         ++b.depth;
-        if (!b.bodyAbove) {
+        if (!b.bodyAbove && t->gameObject()->physicsKnown) {
             auto it = objectStates.find(t->gameObject());
             b.bodyAbove = it != objectStates.end() && it->second.body;
         }

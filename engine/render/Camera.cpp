@@ -155,8 +155,13 @@ std::vector<Camera*> InSceneOrder(bool mainOnly) {
 }  // namespace
 
 Camera* Camera::main() {
-    auto list = InSceneOrder(true);
-    return list.empty() ? nullptr : list.front();
+    // Asked many times a frame; scene order only matters when several cameras are tagged.
+    Camera* only = nullptr;
+    int tagged = 0;
+    for (Camera* c : RenderSystem::Get().cameras)
+        if (c->CompareTag("MainCamera") && ++tagged == 1) only = c;
+    if (tagged <= 1) return only;
+    return InSceneOrder(true).front();
 }
 
 std::vector<Camera*> Camera::allCameras() { return InSceneOrder(false); }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/ComponentCast.h"
 #include "engine/scene/Transform.h"
 
 namespace engine {
@@ -62,7 +63,7 @@ public:
     T* GetComponent() const {
         for (auto& c : components_)
             if (!c->dead_)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = ComponentCast<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
@@ -70,7 +71,7 @@ public:
         std::vector<T*> out;
         for (auto& c : components_)
             if (!c->dead_)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
         return out;
     }
     // Each live component of type T in order, until fn(T&) returns false (then false); nothing
@@ -79,9 +80,17 @@ public:
     bool ForEachComponent(Fn&& fn) const {
         for (auto& c : components_)
             if (!c->dead_)
-                if (auto* t = dynamic_cast<T*>(c.get()))
+                if (auto* t = ComponentCast<T>(c.get()))
                     if (!fn(*t)) return false;
         return true;
+    }
+    // Each live component that is one or more of Kinds, in order, with its kinds as bits in the
+    // order given (fn(Component&, unsigned)): one pass for a walk that wants several kinds.
+    template <class... Kinds, class Fn>
+    void ForEachComponentOfKinds(Fn&& fn) const {
+        for (auto& c : components_)
+            if (!c->dead_)
+                if (unsigned bits = ComponentKinds<Kinds...>(c.get())) fn(*c, bits);
     }
     // Self first, then depth-first pre-order in child order.
     template <class T>
@@ -128,6 +137,10 @@ public:
     static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
 
     std::string ToString() const { return name_ + " (GameObject)"; }
+
+    // Set by the physics layer once it keeps state for this object (never cleared): its walks
+    // over moved subtrees pass the many objects without any, bones and UI, without a lookup.
+    mutable bool physicsKnown = false;
 
 private:
     friend class World;

@@ -50,13 +50,20 @@ void Transform::SetLocalEulerAngles(const Vector3& e) {
 }
 
 Matrix4x4 Transform::localToWorldMatrix() const {
-    if (worldAt_ == changeCount_) return world_;
+    if (!worldDirty_) return world_;
     Matrix4x4 local = TRS(localPosition_, localRotation_, localScale_);
     world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
-    worldAt_ = changeCount_;
+    worldDirty_ = false;
+    inverseDirty_ = true;
     return world_;
 }
-Matrix4x4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Matrix4x4 Transform::worldToLocalMatrix() const {
+    if (worldDirty_ || inverseDirty_) {
+        worldInverse_ = glm::inverse(localToWorldMatrix());
+        inverseDirty_ = false;
+    }
+    return worldInverse_;
+}
 
 Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
 void Transform::SetPosition(const Vector3& p) {

@@ -49,8 +49,9 @@ public:
     Vector3 right() const;
     Vector3 up() const;
 
-    // Kept until any pose anywhere is written again (the change count below), so a pass that
-    // only reads (UI hit tests, drawing) builds each object's matrix once, not once per child.
+    // Kept until this object's pose or one above it is written again, so a pass that only reads
+    // (UI hit tests, drawing) builds each object's matrix once, and an object that stands still
+    // keeps it from frame to frame. The inverse is kept the same way.
     Matrix4x4 localToWorldMatrix() const;
     Matrix4x4 worldToLocalMatrix() const;
     Vector3 TransformPoint(const Vector3& p) const;
@@ -110,6 +111,8 @@ protected:
     void Touch() {
         ++changeCount_;
         if (!listed_) List();
+        worldDirty_ = true;
+        for (Transform* c : children_) c->InvalidateWorld();
     }
 
     Vector3 localPosition_{0};
@@ -120,12 +123,20 @@ protected:
 
 private:
     void List();
+    // A stale matrix is stale in the whole subtree below it, so the walk stops at the first one.
+    void InvalidateWorld() {
+        if (worldDirty_) return;
+        worldDirty_ = true;
+        for (Transform* c : children_) c->InvalidateWorld();
+    }
     static inline std::uint64_t changeCount_ = 0;
     static inline std::uint64_t hierarchyChangeCount_ = 0;
     bool listed_ = false;
     std::uint32_t listIndex_ = 0;
     mutable Matrix4x4 world_{1.0f};
-    mutable std::uint64_t worldAt_ = ~std::uint64_t{0};  // the change count world_ was built at
+    mutable Matrix4x4 worldInverse_{1.0f};
+    mutable bool worldDirty_ = true;    // world_ (and so worldInverse_) needs rebuilding
+    mutable bool inverseDirty_ = true;  // worldInverse_ needs rebuilding from world_
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UISystem.h"
+#include "engine/ui/internal/GraphicWalk.h"
 
 namespace engine {
 
@@ -22,22 +23,25 @@ void Canvas::SetScaleFactor(float f) {
     UpdateRootRect();
 }
 
+Canvas* Canvas::EnabledOn(const GameObject* go) {
+    Canvas* found = nullptr;
+    go->ForEachComponent<Canvas>([&](Canvas& c) {
+        if (c.enabled()) found = &c;
+        return !found;
+    });
+    return found;
+}
+
 bool Canvas::isRootCanvas() const {
-    Transform* p = gameObject()->transform()->parent();
-    for (; p; p = p->parent())
-        for (auto* c : p->gameObject()->GetComponents<Canvas>())
-            if (c->enabled()) return false;
+    for (Transform* p = gameObject()->transform()->parent(); p; p = p->parent())
+        if (EnabledOn(p->gameObject())) return false;
     return true;
 }
 
 Canvas* Canvas::rootCanvas() const {
     Canvas* root = const_cast<Canvas*>(this);
     for (Transform* p = gameObject()->transform()->parent(); p; p = p->parent())
-        for (auto* c : p->gameObject()->GetComponents<Canvas>())
-            if (c->enabled()) {
-                root = c;
-                break;
-            }
+        if (Canvas* c = EnabledOn(p->gameObject())) root = c;
     return root;
 }
 
@@ -48,11 +52,7 @@ int Canvas::effectiveSortingOrder() const {
     while (!c->overrideSorting_ && !c->isRootCanvas()) {
         const Canvas* up = nullptr;
         for (Transform* p = c->gameObject()->transform()->parent(); p && !up; p = p->parent())
-            for (auto* pc : p->gameObject()->GetComponents<Canvas>())
-                if (pc->enabled()) {
-                    up = pc;
-                    break;
-                }
+            up = EnabledOn(p->gameObject());
         if (!up) break;
         c = up;
     }
@@ -194,6 +194,18 @@ bool CanvasGroup::AllowsInteraction(const GameObject* go) {
     return ok;
 }
 
+bool CanvasGroup::OwnAllowRaycasts(const GameObject* go, bool& ignoresParents) {
+    bool ok = true;
+    ignoresParents = false;
+    go->ForEachComponent<CanvasGroup>([&](CanvasGroup& g) {
+        if (!g.enabled()) return true;
+        ok = ok && g.blocksRaycasts;
+        if (g.ignoreParentGroups) ignoresParents = true;
+        return true;
+    });
+    return ok;
+}
+
 bool CanvasGroup::AllowsRaycasts(const GameObject* go) {
     bool ok = true;
     ForEachGroup(go, [&](const CanvasGroup& g) { ok = ok && g.blocksRaycasts; });
@@ -217,22 +229,63 @@ void GraphicRaycaster::Raycast(const PointerEventData& data, std::vector<Raycast
     if (!c || !c->isActiveAndEnabled()) return;
     UISystem& ui = UISystem::Get();
     Canvas* root = ui.SortingRoot(c);
-    int rank = ui.SortingRank(root);
-    std::vector<Graphic*> graphics;
-    UISystem::CollectGraphics(root, graphics);
-    for (int i = static_cast<int>(graphics.size()) - 1; i >= 0; --i) {
-        Graphic* g = graphics[i];
-        if (!g->raycastTarget() || g->canvas() != c) continue;
-        if (ignoreReversedGraphics && g->transform()->forward().z < 0) continue;
-        if (!g->IsRaycastLocationValid(data.position)) continue;
+    const Vector2 point = data.position;
+    // What each object inherits from those above it: the canvas it is on, whether a mask above
+    // hides the point, whether the groups above let raycasts through. Everything above the root
+    // is gathered once here; the walk carries it down from there.
+    struct Above {
+        Canvas* canvas = nullptr;
+        bool hidden = false;      // by a mask on a strict ancestor
+        bool hiddenBelow = false; // what this object's children inherit
+        bool groupsAllow = true;
+    };
+    Above top;
+    std::vector<const GameObject*> chain;
+    for (Transform* t = root->transform()->parent(); t; t = t->parent()) chain.push_back(t->gameObject());
+    bool groupsDone = false;
+    for (const GameObject* go : chain) {  // nearest first
+        if (!top.canvas) top.canvas = Canvas::EnabledOn(go);
+        if (!top.hiddenBelow && MaskHidesBelow(go->transform(), point)) top.hiddenBelow = true;
+        if (!groupsDone) {
+            bool ignores = false;
+            top.groupsAllow = top.groupsAllow && CanvasGroup::OwnAllowRaycasts(go, ignores);
+            groupsDone = ignores;
+        }
+    }
+    struct Hit {
+        Graphic* graphic;
+        int depth;
+    };
+    std::vector<Hit> hits;
+    int index = 0;
+    ui_internal::WalkGraphics(
+        root, top,
+        [&](GameObject& go, const Above& up, const ui_internal::UiParts& own) {
+            Above here;
+            here.canvas = own.canvas ? own.canvas : up.canvas;
+            here.hidden = up.hiddenBelow;
+            here.hiddenBelow = here.hidden || (own.masks && MaskHidesBelow(go.transform(), point));
+            here.groupsAllow = own.groupsAllowRaycasts && (own.groupsIgnoreParents || up.groupsAllow);
+            return here;
+        },
+        [&](Graphic& g, const Above& at) {
+            const int depth = index++;
+            if (!g.raycastTarget() || at.canvas != c || at.hidden || !at.groupsAllow) return;
+            if (ignoreReversedGraphics && g.transform()->forward().z < 0) return;
+            if (!RectTransformUtility::RectangleContainsScreenPoint(g.rectTransform(), point)) return;
+            hits.push_back({&g, depth});
+        });
+    if (hits.empty()) return;
+    const int rank = ui.SortingRank(root);
+    for (auto it = hits.rbegin(); it != hits.rend(); ++it) {  // topmost first
         RaycastResult r;
-        r.gameObject = g->gameObject();
+        r.gameObject = it->graphic->gameObject();
         r.module = this;
-        r.depth = i;
+        r.depth = it->depth;
         r.sortingOrder = c->effectiveSortingOrder();
         r.sortingRank = rank;
-        r.screenPosition = data.position;
-        RectTransformUtility::ScreenPointToWorldPointInRectangle(g->rectTransform(), data.position, r.worldPosition);
+        r.screenPosition = point;
+        RectTransformUtility::ScreenPointToWorldPointInRectangle(it->graphic->rectTransform(), point, r.worldPosition);
         results.push_back(r);
     }
 }

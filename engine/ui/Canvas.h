@@ -44,6 +44,8 @@ public:
 
     // Brings root canvases in line with the screen size and their scalers now.
     static void ForceUpdateCanvases();
+    // The first enabled canvas on the object, or null.
+    static Canvas* EnabledOn(const GameObject* go);
 
     void Awake() override;
     void OnEnable() override;
@@ -108,6 +110,9 @@ public:
     static float GroupAlpha(const GameObject* go);
     static bool AllowsInteraction(const GameObject* go);
     static bool AllowsRaycasts(const GameObject* go);
+    // The enabled groups on go alone: do they let raycasts through, and does one of them ignore
+    // the groups above?
+    static bool OwnAllowRaycasts(const GameObject* go, bool& ignoresParents);
 
 private:
     float alpha_ = 1;

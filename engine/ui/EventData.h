@@ -147,7 +147,7 @@ std::vector<H*> GetHandlers(const GameObject* go) {
     if (!go || !go->activeInHierarchy()) return out;
     for (auto& c : go->components()) {
         if (!events_detail::Receives(c.get())) continue;
-        if (auto* h = dynamic_cast<H*>(c.get())) out.push_back(h);
+        if (auto* h = ComponentCast<H>(c.get())) out.push_back(h);
     }
     return out;
 }

@@ -14,11 +14,7 @@ RectTransform* Graphic::rectTransform() const { return RequireRectTransform(game
 
 Canvas* Graphic::canvas() const {
     Canvas* found = nullptr;
-    for (Transform* t = transform(); t && !found; t = t->parent())
-        t->gameObject()->ForEachComponent<Canvas>([&](Canvas& c) {
-            if (c.enabled()) found = &c;
-            return !found;
-        });
+    for (Transform* t = transform(); t && !found; t = t->parent()) found = Canvas::EnabledOn(t->gameObject());
     return found;
 }
 
@@ -44,17 +40,19 @@ Color Graphic::drawnColor() const {
 bool Graphic::IsRaycastLocationValid(Vector2 screenPoint) const {
     RectTransform* rt = rectTransform();
     if (!RectTransformUtility::RectangleContainsScreenPoint(rt, screenPoint)) return false;
-    for (Transform* t = rt->parent(); t; t = t->parent()) {
-        GameObject* go = t->gameObject();
-        bool clips = false;
-        if (auto* m = go->GetComponent<RectMask2D>(); m && m->enabled()) clips = true;
-        if (auto* m = go->GetComponent<Mask>(); m && m->enabled()) clips = true;
-        if (clips) {
-            auto* mr = dynamic_cast<RectTransform*>(t);
-            if (mr && !RectTransformUtility::RectangleContainsScreenPoint(mr, screenPoint)) return false;
-        }
-    }
+    for (Transform* t = rt->parent(); t; t = t->parent())
+        if (MaskHidesBelow(t, screenPoint)) return false;
     return CanvasGroup::AllowsRaycasts(gameObject());
+}
+
+bool MaskHidesBelow(const Transform* t, Vector2 screenPoint) {
+    GameObject* go = t->gameObject();
+    bool clips = false;
+    if (auto* m = go->GetComponent<RectMask2D>(); m && m->enabled()) clips = true;
+    if (auto* m = go->GetComponent<Mask>(); m && m->enabled()) clips = true;
+    if (!clips) return false;
+    auto* mr = dynamic_cast<const RectTransform*>(t);
+    return mr && !RectTransformUtility::RectangleContainsScreenPoint(mr, screenPoint);
 }
 
 // ---------------------------------------------------------------- Image

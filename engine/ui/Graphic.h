@@ -39,7 +39,8 @@ public:
     Color drawnColor() const;
 
     // Is the screen point a hit on this graphic (rect, masks and groups; not the enabled flags)?
-    virtual bool IsRaycastLocationValid(Vector2 screenPoint) const;
+    // GraphicRaycaster works out the same in one walk over its canvas.
+    bool IsRaycastLocationValid(Vector2 screenPoint) const;
 
     // Size the content asks for (sprite or text); 0 when it has no preference.
     virtual Vector2 preferredSize() const { return {0, 0}; }
@@ -145,5 +146,8 @@ class Mask : public Behaviour {
 public:
     bool showMaskGraphic = true;
 };
+
+// Does a mask on t keep the screen point from what lies below t (the point outside t's rect)?
+bool MaskHidesBelow(const Transform* t, Vector2 screenPoint);
 
 }  // namespace engine

@@ -42,9 +42,13 @@ void RectTransform::Relayout() {
     Vector2 oldSize = size_;
     anchorRef_ = AnchorReference(pr);
     size_ = SizeFor(pr);
-    localPosition_.x = anchorRef_.x + ap.x;
-    localPosition_.y = anchorRef_.y + ap.y;
-    Touch();
+    Vector2 now = anchorRef_ + ap;
+    // Layout runs every frame; an object it leaves in place keeps its matrices.
+    if (!Same(now, XY(localPosition_))) {
+        localPosition_.x = now.x;
+        localPosition_.y = now.y;
+        Touch();
+    }
     Snapshot();
     if (!Same(oldSize, size_)) ChildrenRelayout();
 }
@@ -227,13 +231,18 @@ namespace RectTransformUtility {
 
 bool ScreenPointToWorldPointInRectangle(const RectTransform* rect, Vector2 screenPoint, Vector3& worldPoint) {
     if (!rect) return false;
-    // The rect's plane through its pivot; the view looks along +z onto the screen.
-    Vector3 normal = rect->rotation() * Vector3(0, 0, -1);
+    // The rect's plane through its pivot, spanned by its world x and y axes (from the kept
+    // matrix, not a walk up the parents); the view looks along +z onto the screen.
+    const Matrix4x4 m = rect->localToWorldMatrix();
+    Vector3 normal = glm::cross(Vector3(m[0]), Vector3(m[1]));
+    float len = glm::length(normal);
+    if (!(len > 1e-20f)) return false;  // a rect scaled flat has no plane
+    normal /= len;
     Vector3 origin(screenPoint.x, screenPoint.y, -1e6f);
     Vector3 dir(0, 0, 1);
     float denom = glm::dot(normal, dir);
     if (std::fabs(denom) < 1e-6f) return false;
-    float t = glm::dot(rect->position() - origin, normal) / denom;
+    float t = glm::dot(Vector3(m[3]) - origin, normal) / denom;
     worldPoint = origin + dir * t;
     return true;
 }

@@ -8,6 +8,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/internal/GraphicWalk.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Selectable.h"
 
@@ -99,11 +100,7 @@ void UISystem::RebuildLayouts() {
 // ---------------------------------------------------------------- ordering
 
 namespace {
-Canvas* EnabledCanvas(GameObject* go) {
-    for (auto* c : go->GetComponents<Canvas>())
-        if (c->enabled()) return c;
-    return nullptr;
-}
+Canvas* EnabledCanvas(GameObject* go) { return Canvas::EnabledOn(go); }
 
 // Scene load order, then sibling indices from the root: later is drawn on top.
 std::vector<int> HierarchyPath(Transform* t) {
@@ -133,18 +130,28 @@ Canvas* UISystem::SortingRoot(Canvas* c) {
 }
 
 std::vector<Canvas*> UISystem::SortingRoots() const {
-    std::vector<std::pair<Canvas*, std::vector<int>>> roots;
+    std::vector<Canvas*> out;
     for (Canvas* c : canvases_.Snapshot()) {
         if (!c->isActiveAndEnabled()) continue;
         if (!c->isRootCanvas() && !c->overrideSorting()) continue;
-        roots.emplace_back(c, HierarchyPath(c->transform()));
+        out.push_back(c);
     }
+    // Hierarchy paths cost a walk each; only canvases of one sorting order need them.
+    bool tie = false;
+    for (std::size_t i = 0; i < out.size() && !tie; ++i)
+        for (std::size_t j = i + 1; j < out.size() && !tie; ++j) tie = out[i]->sortingOrder() == out[j]->sortingOrder();
+    if (!tie) {
+        std::sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
+        return out;
+    }
+    std::vector<std::pair<Canvas*, std::vector<int>>> roots;
+    for (Canvas* c : out) roots.emplace_back(c, HierarchyPath(c->transform()));
     std::stable_sort(roots.begin(), roots.end(), [](const auto& a, const auto& b) {
         int sa = a.first->sortingOrder(), sb = b.first->sortingOrder();
         if (sa != sb) return sa < sb;
         return a.second < b.second;
     });
-    std::vector<Canvas*> out;
+    out.clear();
     for (auto& r : roots) out.push_back(r.first);
     return out;
 }
@@ -156,23 +163,10 @@ int UISystem::SortingRank(Canvas* sortingRoot) const {
 }
 
 void UISystem::CollectGraphics(Canvas* root, std::vector<Graphic*>& out) {
-    if (!root) return;
-    std::vector<GameObject*> stack{root->gameObject()};
-    while (!stack.empty()) {
-        GameObject* go = stack.back();
-        stack.pop_back();
-        if (!go->activeInHierarchy()) continue;
-        if (go != root->gameObject()) {
-            Canvas* c = EnabledCanvas(go);
-            if (c && c->overrideSorting()) continue;  // sorted on its own
-        }
-        go->ForEachComponent<Graphic>([&](Graphic& g) {
-            if (g.enabled()) out.push_back(&g);
-            return true;
-        });
-        auto& ch = go->transform()->children();
-        for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back((*it)->gameObject());
-    }
+    struct None {};
+    ui_internal::WalkGraphics(
+        root, None{}, [](GameObject&, None, const ui_internal::UiParts&) { return None{}; },
+        [&](Graphic& g, None) { out.push_back(&g); });
 }
 
 std::vector<UIDrawItem> UISystem::BuildDrawList() {

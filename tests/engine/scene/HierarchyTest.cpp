@@ -1,3 +1,8 @@
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "tests/support/Recorder.h"
 #include "tests/support/Fixtures.h"
 
@@ -54,6 +59,46 @@ TEST_F(Hierarchy, SetParentKeepsWorldPoseOrLocalValues) {
     p->transform()->SetParent(a->transform());
     EXPECT_EQ(p->transform()->parent(), nullptr);
     EXPECT_EQ(log.Count(LogLevel::Error), 1);
+}
+
+// Matrices are kept until a write above them; reads in between leave some objects rebuilt and
+// some stale. After any mix of writes, reparenting and partial reads, every kept matrix (and its
+// inverse) must equal the one composed afresh from the local values.
+TEST_F(Hierarchy, KeptMatricesFollowEveryWriteAboveThem) {
+    std::vector<Transform*> ts;
+    for (int i = 0; i < 7; ++i)
+        ts.push_back(GameObject::Create("T" + std::to_string(i), i ? ts[(i - 1) / 2] : nullptr)->transform());
+    std::mt19937 rng(7);
+    auto unit = [&] { return std::uniform_real_distribution<float>(-1, 1)(rng); };
+    auto fresh = [](const Transform* t) {
+        Matrix4x4 m(1.0f);
+        for (; t; t = t->parent()) m = TRS(t->localPosition(), t->localRotation(), t->localScale()) * m;
+        return m;
+    };
+    for (int step = 0; step < 400; ++step) {
+        Transform* t = ts[rng() % ts.size()];
+        switch (rng() % 6) {
+            case 0: t->SetLocalPosition({unit() * 5, unit() * 5, unit() * 5}); break;
+            case 1: t->SetLocalRotation(Quat::Euler(unit() * 180, unit() * 180, unit() * 180)); break;
+            case 2: t->SetLocalScale({1.5f + unit(), 1.5f + unit(), 1.5f + unit()}); break;
+            case 3: t->SetPosition({unit() * 5, unit() * 5, unit() * 5}); break;
+            case 4: t->SetParent(rng() % 4 ? ts[rng() % ts.size()] : nullptr, rng() % 2); break;  // refused under itself
+            case 5: t->Rotate({0, unit() * 90, 0}, Space::World); break;
+        }
+        // Read some, not all: the rest stay stale until asked.
+        for (Transform* r : ts)
+            if (rng() % 3 == 0) (void)r->position();
+        if (step % 10 == 0)
+            for (Transform* r : ts) {
+                const Matrix4x4 want = fresh(r), got = r->localToWorldMatrix();
+                const Matrix4x4 round = r->worldToLocalMatrix() * got;
+                for (int c = 0; c < 4; ++c)
+                    for (int k = 0; k < 4; ++k) {
+                        ASSERT_NEAR(got[c][k], want[c][k], 1e-3f * (1 + std::fabs(want[c][k]))) << "step " << step;
+                        ASSERT_NEAR(round[c][k], c == k ? 1.0f : 0.0f, 1e-3f) << "step " << step;
+                    }
+            }
+    }
 }
 
 TEST_F(Hierarchy, ChildLookupsByIndexNamePathAndSiblingOrder) {

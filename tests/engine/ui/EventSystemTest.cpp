@@ -239,6 +239,91 @@ TEST_F(Routing, GameCodeCanRaycastAndInvokeHandlersDirectly) {
     EXPECT_FALSE(ExecuteEvents::CanHandle<IPointerClickHandler>(disabled->gameObject()));
 }
 
+// The raycaster carries canvas, masks and groups down one walk; each graphic's own hit test
+// walks up from it. Both must name the same hits, in the same order, over the whole screen.
+TEST_F(Routing, RaycastHitsAgreeWithEachGraphicsOwnHitTest) {
+    auto* holder = GameObject::Create("Holder");
+    auto* above = holder->AddComponent<CanvasGroup>();  // a group above the root canvas
+    canvas->transform()->SetParent(holder->transform(), false);
+
+    auto* masked = MakeImage("Masked", canvas->transform(), Rect(0, 0, 400, 300));
+    masked->gameObject()->AddComponent<RectMask2D>();
+    MakeImage("PastTheMask", masked->transform(), Rect(300, 200, 300, 200));
+    MakeImage("InTheMask", masked->transform(), Rect(50, 50, 100, 100));
+
+    auto* shut = MakeImage("Shut", canvas->transform(), Rect(400, 0, 400, 600));
+    shut->gameObject()->AddComponent<CanvasGroup>()->blocksRaycasts = false;
+    MakeImage("UnderShut", shut->transform(), Rect(0, 0, 200, 200));
+    auto* open = MakeImage("Reopened", shut->transform(), Rect(200, 0, 200, 300));
+    open->gameObject()->AddComponent<CanvasGroup>()->ignoreParentGroups = true;
+    MakeImage("UnderReopened", open->transform(), Rect(0, 0, 100, 100));
+    auto* off = MakeImage("OffGroup", shut->transform(), Rect(0, 300, 400, 300));
+    auto* offGroup = off->gameObject()->AddComponent<CanvasGroup>();
+    offGroup->ignoreParentGroups = true;
+    offGroup->SetEnabled(false);  // a disabled group ignores nothing
+
+    auto* nested = MakeRect("Nested", canvas->transform(), Rect(0, 300, 400, 300));
+    nested->gameObject()->AddComponent<Canvas>();
+    nested->gameObject()->AddComponent<GraphicRaycaster>();
+    MakeImage("OnNested", nested, Rect(0, 0, 200, 200));
+    auto* sorted = MakeRect("Sorted", canvas->transform(), Rect(200, 300, 400, 300));
+    sorted->gameObject()->AddComponent<Canvas>()->SetOverrideSorting(true);
+    sorted->gameObject()->AddComponent<GraphicRaycaster>();
+    MakeImage("OnSorted", sorted, Rect(0, 0, 200, 200));
+
+    auto* loose = MakeImage("LooseMask", canvas->transform(), Rect(100, 100, 50, 50));
+    loose->gameObject()->AddComponent<Mask>()->SetEnabled(false);
+    MakeImage("PastLooseMask", loose->transform(), Rect(0, 0, 300, 100));
+    MakeImage("NoTarget", canvas->transform(), Rect(0, 0, 800, 600))->SetRaycastTarget(false);
+    MakeImage("Hidden", canvas->transform(), Rect(0, 0, 800, 600))->gameObject()->SetActive(false);
+    Frame();
+
+    auto compare = [&] {
+        int checked = 0;
+        for (auto* r : FindObjectsOfType<GraphicRaycaster>()) {
+            Canvas* c = r->canvas();
+            std::vector<Graphic*> all;
+            UISystem::CollectGraphics(UISystem::Get().SortingRoot(c), all);
+            for (float x = 5; x < 800; x += 30)
+                for (float y = 5; y < 600; y += 30) {
+                    std::vector<std::string> expected, got;
+                    for (int i = static_cast<int>(all.size()) - 1; i >= 0; --i)
+                        if (all[i]->raycastTarget() && all[i]->canvas() == c && all[i]->IsRaycastLocationValid({x, y}))
+                            expected.push_back(all[i]->gameObject()->name() + "@" + std::to_string(i));
+                    PointerEventData probe;
+                    probe.position = {x, y};
+                    std::vector<RaycastResult> hits;
+                    r->Raycast(probe, hits);
+                    for (auto& h : hits) got.push_back(h.gameObject->name() + "@" + std::to_string(h.depth));
+                    EXPECT_EQ(got, expected) << "at " << x << ", " << y << " on " << c->gameObject()->name();
+                    checked += static_cast<int>(expected.size());
+                }
+        }
+        return checked;
+    };
+    EXPECT_GT(compare(), 0);
+
+    // Spot checks of what the rules say.
+    auto names = [&](Vector2 p) {
+        PointerEventData probe;
+        probe.position = p;
+        std::vector<RaycastResult> hits;
+        EventSystem::current()->RaycastAll(probe, hits);
+        V out;
+        for (auto& h : hits) out.push_back(h.gameObject->name());
+        return out;
+    };
+    EXPECT_EQ(names({350, 250}), (V{"PastTheMask", "Masked"}));
+    EXPECT_EQ(names({450, 100}), (V{}));  // under a group that lets nothing through
+    EXPECT_EQ(names({650, 50}), (V{"UnderReopened", "Reopened"}));
+    EXPECT_EQ(names({250, 125}), (V{"PastLooseMask", "Masked"}));
+
+    above->blocksRaycasts = false;  // the group above the root shuts the canvas, but for the reopened
+    EXPECT_EQ(names({350, 250}), (V{}));
+    EXPECT_EQ(names({650, 50}), (V{"UnderReopened", "Reopened"}));
+    compare();
+}
+
 TEST_F(Routing, NoEventSystemNoEventsAndDestroyedTargetsAreDropped) {
     auto* rec = MakeRecorder("A", canvas->transform(), Rect(0, 0, 100, 100));
     MouseDown({50, 50});

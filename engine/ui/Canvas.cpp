@@ -194,18 +194,6 @@ bool CanvasGroup::AllowsInteraction(const GameObject* go) {
     return ok;
 }
 
-bool CanvasGroup::OwnAllowRaycasts(const GameObject* go, bool& ignoresParents) {
-    bool ok = true;
-    ignoresParents = false;
-    go->ForEachComponent<CanvasGroup>([&](CanvasGroup& g) {
-        if (!g.enabled()) return true;
-        ok = ok && g.blocksRaycasts;
-        if (g.ignoreParentGroups) ignoresParents = true;
-        return true;
-    });
-    return ok;
-}
-
 bool CanvasGroup::AllowsRaycasts(const GameObject* go) {
     bool ok = true;
     ForEachGroup(go, [&](const CanvasGroup& g) { ok = ok && g.blocksRaycasts; });
@@ -231,27 +219,26 @@ void GraphicRaycaster::Raycast(const PointerEventData& data, std::vector<Raycast
     Canvas* root = ui.SortingRoot(c);
     const Vector2 point = data.position;
     // What each object inherits from those above it: the canvas it is on, whether a mask above
-    // hides the point, whether the groups above let raycasts through. Everything above the root
-    // is gathered once here; the walk carries it down from there.
+    // hides the point, whether the groups above let raycasts through. The walk carries it down;
+    // what lies above the root is folded the same way, from the top.
     struct Above {
         Canvas* canvas = nullptr;
-        bool hidden = false;      // by a mask on a strict ancestor
-        bool hiddenBelow = false; // what this object's children inherit
+        bool hidden = false;       // by a mask on a strict ancestor
+        bool hiddenBelow = false;  // what this object's children inherit
         bool groupsAllow = true;
     };
-    Above top;
-    std::vector<const GameObject*> chain;
+    auto enter = [&](const GameObject& go, const Above& up, const ui_internal::UiParts& own) {
+        Above here;
+        here.canvas = own.canvas ? own.canvas : up.canvas;
+        here.hidden = up.hiddenBelow;
+        here.hiddenBelow = here.hidden || (own.masks && ui_internal::OutsideRect(go.transform(), point));
+        here.groupsAllow = own.groupsAllowRaycasts && (own.groupsIgnoreParents || up.groupsAllow);
+        return here;
+    };
+    std::vector<const GameObject*> chain;  // nearest first
     for (Transform* t = root->transform()->parent(); t; t = t->parent()) chain.push_back(t->gameObject());
-    bool groupsDone = false;
-    for (const GameObject* go : chain) {  // nearest first
-        if (!top.canvas) top.canvas = Canvas::EnabledOn(go);
-        if (!top.hiddenBelow && MaskHidesBelow(go->transform(), point)) top.hiddenBelow = true;
-        if (!groupsDone) {
-            bool ignores = false;
-            top.groupsAllow = top.groupsAllow && CanvasGroup::OwnAllowRaycasts(go, ignores);
-            groupsDone = ignores;
-        }
-    }
+    Above top;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) top = enter(**it, top, ui_internal::ReadUiParts(**it));
     struct Hit {
         Graphic* graphic;
         int depth;
@@ -259,15 +246,7 @@ void GraphicRaycaster::Raycast(const PointerEventData& data, std::vector<Raycast
     std::vector<Hit> hits;
     int index = 0;
     ui_internal::WalkGraphics(
-        root, top,
-        [&](GameObject& go, const Above& up, const ui_internal::UiParts& own) {
-            Above here;
-            here.canvas = own.canvas ? own.canvas : up.canvas;
-            here.hidden = up.hiddenBelow;
-            here.hiddenBelow = here.hidden || (own.masks && MaskHidesBelow(go.transform(), point));
-            here.groupsAllow = own.groupsAllowRaycasts && (own.groupsIgnoreParents || up.groupsAllow);
-            return here;
-        },
+        root, top, enter,
         [&](Graphic& g, const Above& at) {
             const int depth = index++;
             if (!g.raycastTarget() || at.canvas != c || at.hidden || !at.groupsAllow) return;

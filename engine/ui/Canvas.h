@@ -110,9 +110,6 @@ public:
     static float GroupAlpha(const GameObject* go);
     static bool AllowsInteraction(const GameObject* go);
     static bool AllowsRaycasts(const GameObject* go);
-    // The enabled groups on go alone: do they let raycasts through, and does one of them ignore
-    // the groups above?
-    static bool OwnAllowRaycasts(const GameObject* go, bool& ignoresParents);
 
 private:
     float alpha_ = 1;

@@ -5,6 +5,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/internal/GraphicWalk.h"
 
 namespace engine {
 
@@ -41,18 +42,8 @@ bool Graphic::IsRaycastLocationValid(Vector2 screenPoint) const {
     RectTransform* rt = rectTransform();
     if (!RectTransformUtility::RectangleContainsScreenPoint(rt, screenPoint)) return false;
     for (Transform* t = rt->parent(); t; t = t->parent())
-        if (MaskHidesBelow(t, screenPoint)) return false;
+        if (ui_internal::ReadUiParts(*t->gameObject()).masks && ui_internal::OutsideRect(t, screenPoint)) return false;
     return CanvasGroup::AllowsRaycasts(gameObject());
-}
-
-bool MaskHidesBelow(const Transform* t, Vector2 screenPoint) {
-    GameObject* go = t->gameObject();
-    bool clips = false;
-    if (auto* m = go->GetComponent<RectMask2D>(); m && m->enabled()) clips = true;
-    if (auto* m = go->GetComponent<Mask>(); m && m->enabled()) clips = true;
-    if (!clips) return false;
-    auto* mr = dynamic_cast<const RectTransform*>(t);
-    return mr && !RectTransformUtility::RectangleContainsScreenPoint(mr, screenPoint);
 }
 
 // ---------------------------------------------------------------- Image

@@ -147,7 +147,4 @@ public:
     bool showMaskGraphic = true;
 };
 
-// Does a mask on t keep the screen point from what lies below t (the point outside t's rect)?
-bool MaskHidesBelow(const Transform* t, Vector2 screenPoint);
-
 }  // namespace engine

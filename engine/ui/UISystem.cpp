@@ -100,8 +100,6 @@ void UISystem::RebuildLayouts() {
 // ---------------------------------------------------------------- ordering
 
 namespace {
-Canvas* EnabledCanvas(GameObject* go) { return Canvas::EnabledOn(go); }
-
 // Scene load order, then sibling indices from the root: later is drawn on top.
 std::vector<int> HierarchyPath(Transform* t) {
     std::vector<int> path;
@@ -122,7 +120,7 @@ Canvas* UISystem::SortingRoot(Canvas* c) {
     Canvas* cur = c;
     while (cur && !cur->overrideSorting() && !cur->isRootCanvas()) {
         Canvas* up = nullptr;
-        for (Transform* p = cur->transform()->parent(); p && !up; p = p->parent()) up = EnabledCanvas(p->gameObject());
+        for (Transform* p = cur->transform()->parent(); p && !up; p = p->parent()) up = Canvas::EnabledOn(p->gameObject());
         if (!up) break;
         cur = up;
     }

@@ -11,17 +11,55 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine::ui_internal {
 
-// What one object carries, read as Canvas::EnabledOn, MaskHidesBelow and
-// CanvasGroup::OwnAllowRaycasts read it.
+// What one object carries for hit tests and drawing, read in one pass over its components.
 struct UiParts {
     Canvas* canvas = nullptr;  // the first enabled one
     bool masks = false;        // its first RectMask2D or its first Mask is enabled
-    bool groupsAllowRaycasts = true;
-    bool groupsIgnoreParents = false;
+    bool groupsAllowRaycasts = true;  // every enabled group on it blocks raycasts
+    bool groupsIgnoreParents = false; // one of them ignores the groups above
 };
+
+// The object's parts; its enabled graphics, in order, are added to graphics when given.
+inline UiParts ReadUiParts(const GameObject& go, std::vector<Graphic*>* graphics = nullptr) {
+    UiParts parts;
+    bool rectMaskSeen = false, maskSeen = false;
+    go.ForEachComponentOfKinds<Canvas, Graphic, CanvasGroup, RectMask2D, Mask>([&](Component& c, unsigned bits) {
+        if (bits & 1) {
+            auto* cv = ComponentCast<Canvas>(&c);
+            if (!parts.canvas && cv->enabled()) parts.canvas = cv;
+        }
+        if ((bits & 2) && graphics) {
+            auto* g = ComponentCast<Graphic>(&c);
+            if (g->enabled()) graphics->push_back(g);
+        }
+        if (bits & 4) {
+            auto* grp = ComponentCast<CanvasGroup>(&c);
+            if (grp->enabled()) {
+                parts.groupsAllowRaycasts = parts.groupsAllowRaycasts && grp->blocksRaycasts;
+                if (grp->ignoreParentGroups) parts.groupsIgnoreParents = true;
+            }
+        }
+        if ((bits & 8) && !rectMaskSeen) {
+            rectMaskSeen = true;
+            if (ComponentCast<RectMask2D>(&c)->enabled()) parts.masks = true;
+        }
+        if ((bits & 16) && !maskSeen) {
+            maskSeen = true;
+            if (ComponentCast<Mask>(&c)->enabled()) parts.masks = true;
+        }
+    });
+    return parts;
+}
+
+// Is the screen point outside t's rect (what a mask on t hides from below it)?
+inline bool OutsideRect(const Transform* t, Vector2 screenPoint) {
+    auto* rt = dynamic_cast<const RectTransform*>(t);
+    return rt && !RectTransformUtility::RectangleContainsScreenPoint(rt, screenPoint);
+}
 
 // enter(GameObject&, const V& parentValue, const UiParts&) -> V;
 // visit(Graphic&, const V& itsObjectsValue) for each enabled graphic.
@@ -54,34 +92,8 @@ void WalkGraphics(Canvas* root, const V& aboveRoot, Enter&& enter, Visit&& visit
         V up = std::move(stack.back().second);
         stack.pop_back();
         if (!go->activeInHierarchy()) continue;
-        UiParts parts;
-        bool rectMaskSeen = false, maskSeen = false;
         graphics.clear();
-        go->ForEachComponentOfKinds<Canvas, Graphic, CanvasGroup, RectMask2D, Mask>([&](Component& c, unsigned bits) {
-            if (bits & 1) {
-                auto* cv = ComponentCast<Canvas>(&c);
-                if (!parts.canvas && cv->enabled()) parts.canvas = cv;
-            }
-            if (bits & 2) {
-                auto* g = ComponentCast<Graphic>(&c);
-                if (g->enabled()) graphics.push_back(g);
-            }
-            if (bits & 4) {
-                auto* grp = ComponentCast<CanvasGroup>(&c);
-                if (grp->enabled()) {
-                    parts.groupsAllowRaycasts = parts.groupsAllowRaycasts && grp->blocksRaycasts;
-                    if (grp->ignoreParentGroups) parts.groupsIgnoreParents = true;
-                }
-            }
-            if ((bits & 8) && !rectMaskSeen) {
-                rectMaskSeen = true;
-                if (ComponentCast<RectMask2D>(&c)->enabled()) parts.masks = true;
-            }
-            if ((bits & 16) && !maskSeen) {
-                maskSeen = true;
-                if (ComponentCast<Mask>(&c)->enabled()) parts.masks = true;
-            }
-        });
+        const UiParts parts = ReadUiParts(*go, &graphics);
         if (go != root->gameObject() && parts.canvas && parts.canvas->overrideSorting()) continue;  // sorted on its own
         V here = enter(*go, up, parts);
         for (Graphic* g : graphics) visit(*g, here);

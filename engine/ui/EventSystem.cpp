@@ -108,7 +108,10 @@ void EventSystem::ProcessPointers(const std::vector<PointerSample>& samples) {
         d.button = static_cast<PointerEventData::InputButton>(std::clamp(s.button, 0, 2));
         d.scrollDelta = s.scrollDelta;
         // The mouse buttons share one position: one raycast serves them all.
-        if (!haveHits || s.position != hitPosition) {
+        if (s.pointsAtNothing) {
+            hits.clear();
+            haveHits = false;
+        } else if (!haveHits || s.position != hitPosition) {
             RaycastAll(d, hits);
             hitPosition = s.position;
             haveHits = true;

@@ -33,6 +33,7 @@ struct PointerSample {
     bool releasedThisFrame = false;
     int button = 0;  // 0 left, 1 right, 2 middle
     Vector2 scrollDelta{0, 0};
+    bool pointsAtNothing = false;  // a captured cursor: no raycast, nothing under it
 };
 
 using PointerSource = std::function<void(std::vector<PointerSample>& out)>;

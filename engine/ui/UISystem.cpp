@@ -213,14 +213,16 @@ void UISystem::CollectSamples(std::vector<PointerSample>& out) {
         mouseSeen_ = true;
     }
     lastMouse_ = mp;
-    // A captured cursor points at nothing: its buttons read as up (a press held when the capture
-    // began is released), so mouse presses are the game's and no widget stays held.
+    // A captured cursor points at nothing: nothing is under it (so nothing stays hovered) and its
+    // buttons read as up (a press held when the capture began is released), so mouse presses are
+    // the game's and no widget stays held.
     const bool captured = Input::cursorLockState() == CursorLockMode::Locked;
     for (int b = 0; b < 3; ++b) {
         PointerSample s;
         s.id = -1 - b;
         s.button = b;
         s.position = mp;
+        s.pointsAtNothing = captured;
         s.down = !captured && Input::GetMouseButton(b);
         s.pressedThisFrame = !captured && Input::GetMouseButtonDown(b);
         s.releasedThisFrame = captured ? mouseDownSent_[b] : Input::GetMouseButtonUp(b);

@@ -88,6 +88,24 @@ TEST_F(DevFeederUiTest, ACapturedCursorPointsAtNothing) {
     EXPECT_EQ(stick->IdsOf("Up"), std::vector<int>{-1});
     MouseUp({100, 100});
     EXPECT_EQ(stick->IdsOf("Up"), std::vector<int>{-1});
+    EXPECT_TRUE(stick->IdsOf("Click").empty());  // the capture is no click
+
+    // Nothing stays hovered under a captured cursor, and nothing is entered while it stays so.
+    Input::SetCursorLockState(CursorLockMode::None);
+    script->MouseMoveTo({120, 100});
+    Frame();
+    const auto entered = stick->IdsOf("Enter").size();
+    ASSERT_GE(entered, 1u);
+    const auto exited = stick->IdsOf("Exit").size();
+    Input::SetCursorLockState(CursorLockMode::Locked);
+    Frame();
+    EXPECT_EQ(stick->IdsOf("Exit").size(), exited + 1);
+    script->MouseMoveTo({60, 60});
+    Frame();
+    EXPECT_EQ(stick->IdsOf("Enter").size(), entered);
+    Input::SetCursorLockState(CursorLockMode::None);
+    Frame();
+    EXPECT_EQ(stick->IdsOf("Enter").size(), entered + 1);
 }
 
 TEST_F(DevFeederUiTest, APanelThatNeedsThePointerFreesTheCursorWhileItIsShown) {

@@ -99,6 +99,10 @@ public:
     // The physics sync's visit mark: the walk that last covered this transform's subtree (a
     // subtree is walked once however many of its transforms were written).
     mutable std::uint64_t physicsWalkMark = 0;
+    // The UI's per-pass answer for this object (the canvas groups' interaction rule): valid while
+    // uiPassMark equals the pass that wrote it.
+    mutable std::uint64_t uiPassMark = 0;
+    mutable bool uiPassAnswer = false;
 
 protected:
     friend class GameObject;

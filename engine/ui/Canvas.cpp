@@ -194,6 +194,28 @@ bool CanvasGroup::AllowsInteraction(const GameObject* go) {
     return ok;
 }
 
+std::uint64_t CanvasGroup::NewPass() {
+    static std::uint64_t passes = 0;
+    return ++passes;
+}
+
+bool CanvasGroup::AllowsInteraction(const GameObject* go, std::uint64_t pass) {
+    const Transform* t = go ? go->transform() : nullptr;
+    if (!t) return true;
+    if (t->uiPassMark == pass) return t->uiPassAnswer;
+    bool ok = true, stop = false;
+    t->gameObject()->ForEachComponent<CanvasGroup>([&](CanvasGroup& g) {
+        if (!g.enabled()) return true;
+        ok = ok && g.interactable;
+        if (g.ignoreParentGroups) stop = true;
+        return true;
+    });
+    if (ok && !stop && t->parent()) ok = AllowsInteraction(t->parent()->gameObject(), pass);
+    t->uiPassMark = pass;
+    t->uiPassAnswer = ok;
+    return ok;
+}
+
 bool CanvasGroup::AllowsRaycasts(const GameObject* go) {
     bool ok = true;
     ForEachGroup(go, [&](const CanvasGroup& g) { ok = ok && g.blocksRaycasts; });

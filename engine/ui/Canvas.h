@@ -4,6 +4,7 @@
 // positions in screen pixels. Draw and hit order: canvases by sortingOrder (higher on top), then
 // hierarchy order; within a canvas later siblings are on top.
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -110,6 +111,10 @@ public:
     static float GroupAlpha(const GameObject* go);
     static bool AllowsInteraction(const GameObject* go);
     static bool AllowsRaycasts(const GameObject* go);
+    // As AllowsInteraction, keeping each object's answer for the calls of one pass (from
+    // NewPass), in which no group or parent changes: objects share the groups above them.
+    static std::uint64_t NewPass();
+    static bool AllowsInteraction(const GameObject* go, std::uint64_t pass);
 
 private:
     float alpha_ = 1;

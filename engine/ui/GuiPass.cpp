@@ -130,7 +130,11 @@ void GuiSystem::GuiStage() {
     m.color = Color::white();
     m.background = Color::white();
     m.matrix = Matrix4x4(1.0f);
-    m.skin = GUISkin();
+    if (m.skinTouched) {  // the default skin is costly to build, so it is copied only after a change
+        static const GUISkin defaultSkin;
+        m.skin = defaultSkin;
+        m.skinTouched = false;
+    }
     m.enabled = true;
     m.log.clear();
     m.widgetCounter = 0;
@@ -219,13 +223,19 @@ void GUI::SetMatrix(const Matrix4x4& mat) {
     if (auto* m = State()) m->matrix = mat;
 }
 GUISkin& GUI::skin() {
-    if (auto* m = State()) return m->skin;
+    if (auto* m = State()) {
+        m->skinTouched = true;
+        return m->skin;
+    }
     static GUISkin fallback;
     fallback = GUISkin();
     return fallback;
 }
 void GUI::SetSkin(const GUISkin* s) {
-    if (auto* m = State()) m->skin = s ? *s : GUISkin();
+    if (auto* m = State()) {
+        m->skin = s ? *s : GUISkin();
+        m->skinTouched = true;
+    }
 }
 bool GUI::enabled() {
     auto* m = State();

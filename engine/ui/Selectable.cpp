@@ -30,18 +30,29 @@ void Selectable::SetTargetGraphic(Graphic* g) {
 
 Image* Selectable::image() const { return dynamic_cast<Image*>(targetGraphic_.get()); }
 
-Selectable::SelectionState Selectable::currentSelectionState() const {
-    if (!IsInteractable()) return SelectionState::Disabled;
+Selectable::SelectionState Selectable::currentSelectionState() const { return StateFor(IsInteractable()); }
+
+Selectable::SelectionState Selectable::StateFor(bool interactable) const {
+    if (!interactable) return SelectionState::Disabled;
     if (pointerDown_) return SelectionState::Pressed;
     if (pointerInside_) return SelectionState::Highlighted;
     return SelectionState::Normal;
 }
 
 void Selectable::ApplyState() {
+    if (!targetGraphic_ || transition != Transition::ColorTint || !gameObject()) return;
+    Tint(currentSelectionState());
+}
+
+void Selectable::ApplyState(std::uint64_t groupPass) {
+    if (!targetGraphic_ || transition != Transition::ColorTint || !gameObject()) return;
+    Tint(StateFor(interactable_ && CanvasGroup::AllowsInteraction(gameObject(), groupPass)));
+}
+
+void Selectable::Tint(SelectionState state) {
     Graphic* g = targetGraphic_.get();
-    if (!g || transition != Transition::ColorTint || !gameObject()) return;
     Color c = colors_.normalColor;
-    switch (currentSelectionState()) {
+    switch (state) {
         case SelectionState::Normal: c = colors_.normalColor; break;
         case SelectionState::Highlighted: c = colors_.highlightedColor; break;
         case SelectionState::Pressed: c = colors_.pressedColor; break;

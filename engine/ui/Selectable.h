@@ -4,6 +4,7 @@
 // disabled, pressed (a pointer went down on it and is still down), highlighted (a pointer is
 // over it), else normal.
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/base/Event.h"
@@ -61,8 +62,13 @@ public:
     // Re-applies the tint for the current state (the UI pass calls it each frame, so canvas
     // group changes show).
     void ApplyState();
+    // The same, with the canvas groups' answers shared among the selectables of one pass.
+    void ApplyState(std::uint64_t groupPass);
 
 private:
+    SelectionState StateFor(bool interactable) const;
+    void Tint(SelectionState state);
+
     bool interactable_ = true;
     ColorBlock colors_;
     Ptr<Graphic> targetGraphic_;

@@ -49,8 +49,11 @@ void UISystem::DrawStage() {
 }
 
 void UISystem::RefreshSelectables() {
-    for (Selectable* s : selectables_.Snapshot())
-        if (s->isActiveAndEnabled()) s->ApplyState();
+    // Tinting changes no group or parent (the groups' answers hold for the whole pass) and runs
+    // no callback (no selectable joins or leaves meanwhile).
+    const std::uint64_t pass = CanvasGroup::NewPass();
+    for (Selectable* s : selectables_)
+        if (s->isActiveAndEnabled()) s->ApplyState(pass);
 }
 
 // ---------------------------------------------------------------- registries

@@ -20,8 +20,8 @@ void ThrowDuplicateKey(const std::string& key) {
     throw engine::Exception("An item with the same key has already been added. Key: " + key);
 }
 
-void ThrowKeyNotFound(const std::string& key) {
-    throw engine::Exception("The given key '" + key + "' was not present in the dictionary.");
+void ThrowKeyNotFound(std::string_view key) {
+    throw engine::Exception("The given key '" + std::string(key) + "' was not present in the dictionary.");
 }
 
 // --- parameter kinds ---
@@ -180,9 +180,11 @@ void Config::FrameStep() {
     ParamSet& target = Params.At(currentMode);
     float t = std::min(transitionTime / Transitions.At(currentMode), 1.0f);
     if (t > 0 && t < 1 && TransitCallback.HasListeners()) TransitCallback.Invoke(currentMode, t);
+    std::size_t i = 0;
     for (const auto& [name, unused] : Params.begin()->second) {
         (void)unused;
-        currParams.At(name)->Interpolate(*oldParams.At(name), *target.At(name), t);
+        currParams.At(i, name)->Interpolate(*oldParams.At(i, name), *target.At(i, name), t);
+        ++i;
     }
 }
 
@@ -201,7 +203,7 @@ void Config::DeleteMode(const std::string& cfgName) {
 // --- reading ---
 
 template <class P>
-const P* Config::Stored(const std::string& mode, const std::string& key) const {
+const P* Config::Stored(const std::string& mode, std::string_view key) const {
     const ParamSet* set = Params.Find(mode);
     if (!set) return nullptr;
     const auto* p = set->Find(key);
@@ -209,7 +211,7 @@ const P* Config::Stored(const std::string& mode, const std::string& key) const {
 }
 
 template <class P>
-P* Config::StoredMut(const std::string& mode, const std::string& key) {
+P* Config::StoredMut(const std::string& mode, std::string_view key) {
     ParamSet* set = Params.Find(mode);
     if (!set) return nullptr;
     auto* p = set->Find(key);
@@ -217,64 +219,64 @@ P* Config::StoredMut(const std::string& mode, const std::string& key) {
 }
 
 template <class P>
-const P& Config::Blended(const std::string& key) const {
+const P& Config::Blended(std::string_view key) const {
     const auto& p = currParams.At(key);
     const P* typed = dynamic_cast<const P*>(p.get());
-    if (!typed) throw engine::Exception("Config parameter '" + key + "' is of another kind");
+    if (!typed) throw engine::Exception("Config parameter '" + std::string(key) + "' is of another kind");
     return *typed;
 }
 
-float Config::GetFloat(const std::string& key) const { return Blended<RangeParam>(key).value; }
-float Config::GetFloat(const std::string& mode, const std::string& key) const {
+float Config::GetFloat(std::string_view key) const { return Blended<RangeParam>(key).value; }
+float Config::GetFloat(const std::string& mode, std::string_view key) const {
     auto* p = Stored<RangeParam>(mode, key);
     return p ? p->value : -1;
 }
-float Config::GetFloatMin(const std::string& key) const { return GetFloatMin(currentMode, key); }
-float Config::GetFloatMax(const std::string& key) const { return GetFloatMax(currentMode, key); }
-float Config::GetFloatMin(const std::string& mode, const std::string& key) const {
+float Config::GetFloatMin(std::string_view key) const { return GetFloatMin(currentMode, key); }
+float Config::GetFloatMax(std::string_view key) const { return GetFloatMax(currentMode, key); }
+float Config::GetFloatMin(const std::string& mode, std::string_view key) const {
     auto* p = Stored<RangeParam>(mode, key);
     return p ? p->min : -1;
 }
-float Config::GetFloatMax(const std::string& mode, const std::string& key) const {
+float Config::GetFloatMax(const std::string& mode, std::string_view key) const {
     auto* p = Stored<RangeParam>(mode, key);
     return p ? p->max : -1;
 }
-Vector3 Config::GetVector3(const std::string& key) const { return Blended<Vector3Param>(key).value; }
-Vector3 Config::GetVector3(const std::string& mode, const std::string& key) const {
+Vector3 Config::GetVector3(std::string_view key) const { return Blended<Vector3Param>(key).value; }
+Vector3 Config::GetVector3(const std::string& mode, std::string_view key) const {
     auto* p = Stored<Vector3Param>(mode, key);
     return p ? p->value : Vector3(0);
 }
-Vector3 Config::GetVector3Direct(const std::string& key) const {
+Vector3 Config::GetVector3Direct(std::string_view key) const {
     const auto& p = Params.At(currentMode).At(key);
     const auto* typed = dynamic_cast<const Vector3Param*>(p.get());
-    if (!typed) throw engine::Exception("Config parameter '" + key + "' is of another kind");
+    if (!typed) throw engine::Exception("Config parameter '" + std::string(key) + "' is of another kind");
     return typed->value;
 }
-Vector2 Config::GetVector2(const std::string& key) const { return Blended<Vector2Param>(key).value; }
-Vector2 Config::GetVector2(const std::string& mode, const std::string& key) const {
+Vector2 Config::GetVector2(std::string_view key) const { return Blended<Vector2Param>(key).value; }
+Vector2 Config::GetVector2(const std::string& mode, std::string_view key) const {
     auto* p = Stored<Vector2Param>(mode, key);
     return p ? p->value : Vector2(0);
 }
-bool Config::GetBool(const std::string& key) const { return GetBool(currentMode, key); }
-bool Config::GetBool(const std::string& mode, const std::string& key) const {
+bool Config::GetBool(std::string_view key) const { return GetBool(currentMode, key); }
+bool Config::GetBool(const std::string& mode, std::string_view key) const {
     auto* p = Stored<BoolParam>(mode, key);
     return p ? p->value : false;
 }
-std::optional<std::string> Config::GetString(const std::string& key) const { return GetString(currentMode, key); }
-std::optional<std::string> Config::GetString(const std::string& mode, const std::string& key) const {
+std::optional<std::string> Config::GetString(std::string_view key) const { return GetString(currentMode, key); }
+std::optional<std::string> Config::GetString(const std::string& mode, std::string_view key) const {
     auto* p = Stored<StringParam>(mode, key);
     if (!p) return std::nullopt;
     return p->value;
 }
-std::optional<std::string> Config::GetSelection(const std::string& key) const { return GetSelection(currentMode, key); }
-std::optional<std::string> Config::GetSelection(const std::string& mode, const std::string& key) const {
+std::optional<std::string> Config::GetSelection(std::string_view key) const { return GetSelection(currentMode, key); }
+std::optional<std::string> Config::GetSelection(const std::string& mode, std::string_view key) const {
     auto* p = Stored<SelectionParam>(mode, key);
     if (!p || p->index < 0 || p->index >= static_cast<int>(p->value.size())) return std::nullopt;
     return p->value[p->index];
 }
-bool Config::IsFloat(const std::string& key) const { return currParams.Contains(key); }
-bool Config::IsVector3(const std::string& key) const { return currParams.Contains(key); }
-bool Config::IsBool(const std::string& key) const {
+bool Config::IsFloat(std::string_view key) const { return currParams.Contains(key); }
+bool Config::IsVector3(std::string_view key) const { return currParams.Contains(key); }
+bool Config::IsBool(std::string_view key) const {
     const ParamSet* set = Params.Find(currentMode);
     return set && set->Contains(key);
 }

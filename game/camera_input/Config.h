@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -24,22 +25,27 @@ template <class V>
 class OrderedMap {
 public:
     using Entry = std::pair<std::string, V>;
-    V* Find(const std::string& key) {
+    V* Find(std::string_view key) {
         for (auto& e : entries)
             if (e.first == key) return &e.second;
         return nullptr;
     }
-    const V* Find(const std::string& key) const {
+    const V* Find(std::string_view key) const {
         for (const auto& e : entries)
             if (e.first == key) return &e.second;
         return nullptr;
     }
-    bool Contains(const std::string& key) const { return Find(key) != nullptr; }
+    bool Contains(std::string_view key) const { return Find(key) != nullptr; }
     // A key already present throws "An item with the same key has already been added. Key: <key>".
     V& Add(const std::string& key, V value);
     // The entry, throwing "The given key '<key>' was not present in the dictionary." when missing.
-    V& At(const std::string& key);
-    const V& At(const std::string& key) const;
+    V& At(std::string_view key);
+    const V& At(std::string_view key) const;
+    // As At, looking first at entry i: sets built from one another keep their keys in one order.
+    V& At(std::size_t i, std::string_view key) {
+        if (i < entries.size() && entries[i].first == key) return entries[i].second;
+        return At(key);
+    }
     bool Remove(const std::string& key) {
         for (auto it = entries.begin(); it != entries.end(); ++it)
             if (it->first == key) {
@@ -61,7 +67,7 @@ private:
 };
 
 [[noreturn]] void ThrowDuplicateKey(const std::string& key);
-[[noreturn]] void ThrowKeyNotFound(const std::string& key);
+[[noreturn]] void ThrowKeyNotFound(std::string_view key);
 
 template <class V>
 V& OrderedMap<V>::Add(const std::string& key, V value) {
@@ -70,12 +76,12 @@ V& OrderedMap<V>::Add(const std::string& key, V value) {
     return entries.back().second;
 }
 template <class V>
-V& OrderedMap<V>::At(const std::string& key) {
+V& OrderedMap<V>::At(std::string_view key) {
     if (V* v = Find(key)) return *v;
     ThrowKeyNotFound(key);
 }
 template <class V>
-const V& OrderedMap<V>::At(const std::string& key) const {
+const V& OrderedMap<V>::At(std::string_view key) const {
     if (const V* v = Find(key)) return *v;
     ThrowKeyNotFound(key);
 }
@@ -199,27 +205,27 @@ public:
     bool liveGUIEnabled() const { return enableLiveGUI; }
     float transitionElapsed() const { return transitionTime; }
 
-    float GetFloat(const std::string& key) const;
-    float GetFloat(const std::string& mode, const std::string& key) const;
-    float GetFloatMin(const std::string& key) const;
-    float GetFloatMax(const std::string& key) const;
-    float GetFloatMin(const std::string& mode, const std::string& key) const;
-    float GetFloatMax(const std::string& mode, const std::string& key) const;
-    engine::Vector3 GetVector3(const std::string& key) const;
-    engine::Vector3 GetVector3(const std::string& mode, const std::string& key) const;
-    engine::Vector3 GetVector3Direct(const std::string& key) const;
-    engine::Vector2 GetVector2(const std::string& key) const;
-    engine::Vector2 GetVector2(const std::string& mode, const std::string& key) const;
-    bool GetBool(const std::string& key) const;
-    bool GetBool(const std::string& mode, const std::string& key) const;
+    float GetFloat(std::string_view key) const;
+    float GetFloat(const std::string& mode, std::string_view key) const;
+    float GetFloatMin(std::string_view key) const;
+    float GetFloatMax(std::string_view key) const;
+    float GetFloatMin(const std::string& mode, std::string_view key) const;
+    float GetFloatMax(const std::string& mode, std::string_view key) const;
+    engine::Vector3 GetVector3(std::string_view key) const;
+    engine::Vector3 GetVector3(const std::string& mode, std::string_view key) const;
+    engine::Vector3 GetVector3Direct(std::string_view key) const;
+    engine::Vector2 GetVector2(std::string_view key) const;
+    engine::Vector2 GetVector2(const std::string& mode, std::string_view key) const;
+    bool GetBool(std::string_view key) const;
+    bool GetBool(const std::string& mode, std::string_view key) const;
     // Missing: none (nullopt).
-    std::optional<std::string> GetString(const std::string& key) const;
-    std::optional<std::string> GetString(const std::string& mode, const std::string& key) const;
-    std::optional<std::string> GetSelection(const std::string& key) const;
-    std::optional<std::string> GetSelection(const std::string& mode, const std::string& key) const;
-    bool IsFloat(const std::string& key) const;
-    bool IsVector3(const std::string& key) const;
-    bool IsBool(const std::string& key) const;
+    std::optional<std::string> GetString(std::string_view key) const;
+    std::optional<std::string> GetString(const std::string& mode, std::string_view key) const;
+    std::optional<std::string> GetSelection(std::string_view key) const;
+    std::optional<std::string> GetSelection(const std::string& mode, std::string_view key) const;
+    bool IsFloat(std::string_view key) const;
+    bool IsVector3(std::string_view key) const;
+    bool IsBool(std::string_view key) const;
 
     void SetFloat(const std::string& mode, const std::string& key, float value);
     void SetBool(const std::string& mode, const std::string& key, bool value);
@@ -269,11 +275,11 @@ protected:
 
 private:
     template <class P>
-    const P* Stored(const std::string& mode, const std::string& key) const;
+    const P* Stored(const std::string& mode, std::string_view key) const;
     template <class P>
-    P* StoredMut(const std::string& mode, const std::string& key);
+    P* StoredMut(const std::string& mode, std::string_view key);
     template <class P>
-    const P& Blended(const std::string& key) const;
+    const P& Blended(std::string_view key) const;
     void DrawSet(const std::string& name, ParamSet& set);
 };
 

@@ -90,15 +90,20 @@ void LocalizationText::Update() { Apply(); }
 void LocalizationText::Apply() {
     auto* text = GetComponent<engine::Text>();
     if (!text) return;
-    std::string value;
-    try {
-        value = LocalizationManager::GetInstance().GetValue(key).value_or("");
-    } catch (const engine::Exception&) {
-        // The one error was logged when the table failed; this text stays as it is.
-        SetEnabled(false);
-        return;
+    const LocalizationManager& texts = LocalizationManager::GetInstance();
+    if (!looked_ || valueKey_ != key || valueLanguage_ != texts.Language()) {
+        try {
+            value_ = texts.GetValue(key).value_or("");
+        } catch (const engine::Exception&) {
+            // The one error was logged when the table failed; this text stays as it is.
+            SetEnabled(false);
+            return;
+        }
+        valueKey_ = key;
+        valueLanguage_ = texts.Language();
+        looked_ = true;
     }
-    if (text->text() != value) text->SetText(std::move(value));
+    if (text->text() != value_) text->SetText(value_);
 }
 
 void LocalizationImage::Update() {

@@ -67,6 +67,10 @@ protected:
 
 private:
     void Apply();
+    // The text last looked up and what it was looked up for: the table never changes, so the
+    // lookup runs again only when the key or the language does.
+    std::string value_, valueKey_, valueLanguage_;
+    bool looked_ = false;
 };
 
 // A UI image that shows its Chinese or English sprite; `key` is the language last applied.

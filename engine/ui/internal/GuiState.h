@@ -41,6 +41,7 @@ struct GuiSystem::Impl {
     Color background = Color::white();
     Matrix4x4 matrix{1.0f};
     GUISkin skin;
+    bool skinTouched = false;  // handed out or replaced this pass: the next pass starts from the default
     bool enabled = true;
     std::vector<GuiDrawRecord> log;
     int widgetCounter = 0;

@@ -64,8 +64,12 @@ TEST_F(ImmediateGui, HooksRunAfterTheFrameHooksInExecutionOrder) {
 
 TEST_F(ImmediateGui, LabelsAndBoxesLandInTheDrawLogWithTheirStyle) {
     std::vector<Color> colorAtStart;
+    std::vector<int> skinSizeAtStart;
+    std::vector<std::string> skinNameAtStart;
     Hook([&] {
         colorAtStart.push_back(GUI::color());
+        skinSizeAtStart.push_back(GUI::skin().box.fontSize);
+        skinNameAtStart.push_back(GUI::skin().name);
         GUIStyle style;
         style.fontSize = 45;
         style.normal.textColor = Color::green();
@@ -73,6 +77,10 @@ TEST_F(ImmediateGui, LabelsAndBoxesLandInTheDrawLogWithTheirStyle) {
         GUI::Label(Rect(0, 0, 800, 12), "60 fps", style);
         GUI::SetColor({1, 1, 1, 0.5f});
         GUI::Box(Rect(15, 60, 500, 200), "Result: 12");
+        GUISkin other;
+        other.name = "other";
+        GUI::SetSkin(&other);
+        GUI::skin().box.fontSize = 77;  // changes to the skin last this pass only
     });
     Frame();
     const auto& log = GUI::DrawLog();
@@ -90,6 +98,10 @@ TEST_F(ImmediateGui, LabelsAndBoxesLandInTheDrawLogWithTheirStyle) {
     // The next pass starts from the defaults again.
     Frame();
     EXPECT_EQ(colorAtStart, (std::vector<Color>{Color::white(), Color::white()}));
+    ASSERT_EQ(skinSizeAtStart.size(), 2u);
+    EXPECT_EQ(skinSizeAtStart[1], skinSizeAtStart[0]);
+    EXPECT_NE(skinSizeAtStart[0], 77);
+    EXPECT_EQ(skinNameAtStart, (std::vector<std::string>{"default", "default"}));
     EXPECT_EQ(GUI::DrawLog().size(), 2u);
 }
 

@@ -1,6 +1,8 @@
 // Widget state: button tint and interactability, toggle and slider notifications, images, canvas
 // groups and scroll views.
 
+#include <random>
+#include <string>
 #include <vector>
 
 #include "tests/engine/ui/UiFixture.h"
@@ -208,6 +210,41 @@ TEST_F(Widgets, CanvasGroupsMultiplyAlphaAndAndTheirSwitches) {
     EXPECT_TRUE(CanvasGroup::AllowsInteraction(img->gameObject()));
     g2->SetEnabled(false);  // a disabled group counts for nothing
     EXPECT_FLOAT_EQ(img->drawnColor().a, 0.5f);
+}
+
+// The frame's tint pass answers the groups once per object for the buttons that share them; after
+// any change between frames every button's tint still says what its own walk up says.
+TEST_F(Widgets, TintsFollowEveryGroupChangeAboveButtonsThatShareGroups) {
+    std::vector<Transform*> nodes{canvas->transform()};
+    std::vector<CanvasGroup*> groups;
+    for (int i = 0; i < 6; ++i) {
+        auto* r = MakeRect("Panel" + std::to_string(i), nodes[i / 2], Rect(0, 0, 10, 10));
+        nodes.push_back(r);
+        groups.push_back(r->gameObject()->AddComponent<CanvasGroup>());
+    }
+    ColorBlock colors;
+    colors.disabledColor = {0.2f, 0.2f, 0.2f, 0.5f};
+    std::vector<Button*> buttons;
+    for (int i = 0; i < 8; ++i) {
+        auto* b = MakeWidget<Button>("Button" + std::to_string(i), nodes[1 + i % 6], Rect(0, 0, 5, 5));
+        b->SetColors(colors);
+        buttons.push_back(b);
+    }
+    std::mt19937 rng(7);
+    for (int step = 0; step < 300; ++step) {
+        CanvasGroup* g = groups[rng() % groups.size()];
+        switch (rng() % 4) {
+            case 0: g->interactable = !g->interactable; break;
+            case 1: g->ignoreParentGroups = !g->ignoreParentGroups; break;
+            case 2: g->SetEnabled(!g->enabled()); break;
+            default: buttons[rng() % buttons.size()]->transform()->SetParent(nodes[rng() % nodes.size()], false);
+        }
+        Frame();
+        for (Button* b : buttons) {
+            SCOPED_TRACE(b->gameObject()->name() + " at step " + std::to_string(step));
+            EXPECT_EQ(b->targetGraphic()->tint() == colors.disabledColor, !b->IsInteractable());
+        }
+    }
 }
 
 TEST_F(Widgets, ScrollViewDragsContentWithinItsViewport) {

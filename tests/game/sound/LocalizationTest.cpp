@@ -132,6 +132,18 @@ TEST_F(LocalizationTest, TextsAndImagesFollowALanguageChangeInTheNextFrame) {
     Frame();
     EXPECT_EQ(image->sprite(), localized->en) << "another language changes no image";
     EXPECT_EQ(localized->key, "de");
+    EXPECT_EQ(text->text(), "Play") << "any language but Chinese reads the English text";
+    // The key is followed, and a text written over is its key's again in the next frame.
+    text->SetText("written over");
+    Frame();
+    EXPECT_EQ(text->text(), "Play");
+    label->GetComponent<Game::LocalizationText>()->key = "Missing";
+    Frame();
+    EXPECT_EQ(text->text(), "");
+    LocalizationManager::GetInstance().setLang("zh");
+    label->GetComponent<Game::LocalizationText>()->key = "Play";
+    Frame();
+    EXPECT_EQ(text->text(), "开始");
 }
 
 }  // namespace

@@ -318,6 +318,7 @@ ObjectStates& PhysicsWorld::StatesOf(const GameObject* go) {
     go->physicsKnown = true;
     auto [it, inserted] = objectStates.try_emplace(go);
     if (!inserted && it->second.empty()) --emptyStates_;  // about to be used again
+    if (inserted || it->second.empty()) ++statesEpoch_;   // (the key may be a new object's)
     return it->second;
 }
 
@@ -330,6 +331,7 @@ void PhysicsWorld::ForgetState(ObjectStates* home, ColliderState* cs, BodyState*
     if (++emptyStates_ > 4096 && emptyStates_ > 3 * (objectStates.size() - emptyStates_)) {
         std::erase_if(objectStates, [](const auto& entry) { return entry.second.empty(); });
         emptyStates_ = 0;
+        ++statesEpoch_;
     }
 }
 
@@ -959,9 +961,6 @@ void PhysicsWorld::Sync(bool step, float dt) {
 }
 
 // The states on every transform written since the last sync and on everything below it.
-// Walk marks count across every physics world, so two worlds never share one.
-static std::uint64_t walkEpochs = 0;
-
 void PhysicsWorld::TakeMoved() {
     syncedChanges_ = Transform::changeCount();
     // A new parent may bring colliders under another body and changes what is above a body.
@@ -973,34 +972,44 @@ void PhysicsWorld::TakeMoved() {
     Transform::TakeChanged(changed_);
     if (changed_.empty()) return;
     ++syncMark_;
-    walkEpoch_ = ++walkEpochs;
     for (Transform* t : changed_) MarkMoved(t);
     changed_.clear();
 }
 
 void PhysicsWorld::MarkMoved(const Transform* root) {
+    for (ObjectStates* os : KnownBelow(root)) {
+        if (os->body && os->body->movedMark != syncMark_) {
+            os->body->movedMark = syncMark_;
+            movedBodies_.push_back(os->body);
+        }
+        for (ColliderState* cs : os->colliders)
+            if (cs->movedMark != syncMark_) {
+                cs->movedMark = syncMark_;
+                movedColliders_.push_back(cs);
+            }
+    }
+}
+
+// The same transforms are written step after step (the player, the camera, the bones), and most
+// of what hangs below them is no physics at all: one walk serves until the tree changes.
+const std::vector<ObjectStates*>& PhysicsWorld::KnownBelow(const Transform* root) {
+    if (knownBelowTree_ != Transform::treeChangeCount() || knownBelowStates_ != statesEpoch_) {
+        knownBelow_.clear();
+        knownBelowTree_ = Transform::treeChangeCount();
+        knownBelowStates_ = statesEpoch_;
+    }
+    auto [entry, fresh] = knownBelow_.try_emplace(root);
+    if (!fresh) return entry->second;
     walk_.clear();
     walk_.push_back(root);
     while (!walk_.empty()) {
         const Transform* u = walk_.back();
         walk_.pop_back();
-        if (u->physicsWalkMark == walkEpoch_) continue;  // walked already, with all below it
-        u->physicsWalkMark = walkEpoch_;
-        auto it = u->gameObject()->physicsKnown ? objectStates.find(u->gameObject()) : objectStates.end();
-        if (it != objectStates.end()) {
-            ObjectStates& os = it->second;
-            if (os.body && os.body->movedMark != syncMark_) {
-                os.body->movedMark = syncMark_;
-                movedBodies_.push_back(os.body);
-            }
-            for (ColliderState* cs : os.colliders)
-                if (cs->movedMark != syncMark_) {
-                    cs->movedMark = syncMark_;
-                    movedColliders_.push_back(cs);
-                }
-        }
+        if (u->gameObject()->physicsKnown)
+            if (auto it = objectStates.find(u->gameObject()); it != objectStates.end()) entry->second.push_back(&it->second);
         for (const Transform* ch : u->children()) walk_.push_back(ch);
     }
+    return entry->second;
 }
 
 void PhysicsWorld::SyncBodies(bool step, float dt) {
@@ -1273,7 +1282,6 @@ void PhysicsWorld::WriteBack() {
         changed_.clear();
         syncedChanges_ = Transform::changeCount();
         ++syncMark_;
-        walkEpoch_ = ++walkEpochs;
         for (BodyState* b : order) {
             const Transform* t = b->rb->transform();
             if (t->children().empty() && b->triggers.empty()) continue;

@@ -17,6 +17,7 @@ std::vector<Transform*>& ChangedList() {
 }  // namespace
 
 Transform::~Transform() {
+    ++treeChangeCount_;
     if (!listed_) return;
     auto& list = ChangedList();
     Transform* last = list.back();
@@ -215,6 +216,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
     std::erase(siblingList(), this);
     parent_ = newParent;
     ++hierarchyChangeCount_;
+    ++treeChangeCount_;
     Touch();
     Scene* target = newParent ? newParent->gameObject()->scene_ : go->scene_;
     if (!newParent) target->roots_.push_back(this);

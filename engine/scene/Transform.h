@@ -15,7 +15,7 @@ enum class Space { World = 0, Self = 1 };
 
 class Transform : public Component {
 public:
-    Transform() = default;
+    Transform() { ++treeChangeCount_; }
     ~Transform() override;
 
     // Local pose.
@@ -93,12 +93,12 @@ public:
     static std::uint64_t changeCount() { return changeCount_; }
     // Counts changes of parent alone (which object is above which).
     static std::uint64_t hierarchyChangeCount() { return hierarchyChangeCount_; }
+    // Counts every change of what lies below any transform: changes of parent, transforms made
+    // (new children among them) and destroyed.
+    static std::uint64_t treeChangeCount() { return treeChangeCount_; }
     // The transforms written since the last call, each once, in the order of their first write;
     // the list starts empty again. Destroyed transforms leave it.
     static void TakeChanged(std::vector<Transform*>& out);
-    // The physics sync's visit mark: the walk that last covered this transform's subtree (a
-    // subtree is walked once however many of its transforms were written).
-    mutable std::uint64_t physicsWalkMark = 0;
     // The UI's per-pass answer for this object (the canvas groups' interaction rule): valid while
     // uiPassMark equals the pass that wrote it.
     mutable std::uint64_t uiPassMark = 0;
@@ -135,6 +135,7 @@ private:
     }
     static inline std::uint64_t changeCount_ = 0;
     static inline std::uint64_t hierarchyChangeCount_ = 0;
+    static inline std::uint64_t treeChangeCount_ = 0;
     bool listed_ = false;
     std::uint32_t listIndex_ = 0;
     mutable Matrix4x4 world_{1.0f};

@@ -423,6 +423,9 @@ private:
     void Sync(bool step, float dt);
     void TakeMoved();
     void MarkMoved(const Transform* root);
+    // The states of the objects at and below root (in the order of a walk down), kept while no
+    // transform is made, destroyed or reparented and no object becomes known.
+    const std::vector<ObjectStates*>& KnownBelow(const Transform* root);
     void QueueStructure(ColliderState& cs);
     void UnqueueStructure(ColliderState& cs);
     void QueueSubtree(const Transform* root);
@@ -525,6 +528,10 @@ private:
     std::vector<ColliderState*> pending;  // structure work, by queue order (holes are null)
     std::vector<Transform*> changed_;
     std::vector<const Transform*> walk_;
+    std::unordered_map<const Transform*, std::vector<ObjectStates*>> knownBelow_;
+    std::uint64_t knownBelowTree_ = ~0ull;    // Transform::treeChangeCount() of knownBelow_
+    std::uint64_t knownBelowStates_ = ~0ull;  // statesEpoch_ of knownBelow_
+    std::uint64_t statesEpoch_ = 0;           // bumped when an object becomes known or entries go
     std::vector<ColliderState*> movedColliders_;
     std::vector<BodyState*> movedBodies_;
     std::vector<BodyState*> writeOrder_;
@@ -534,7 +541,6 @@ private:
     std::vector<BodyState*> woken_;             // bodies that woke in the last step
     std::uint64_t stepCount_ = 0;
     std::uint64_t syncMark_ = 0;
-    std::uint64_t walkEpoch_ = 0;  // this sync's walk mark on transforms
     std::uint64_t syncedChanges_ = ~0ull;  // Transform::changeCount() at the last sync
     std::uint64_t syncedHierarchy_ = 0;    // Transform::hierarchyChangeCount() at the last sync
     bool hierarchyChanged_ = false;        // this sync: some parent changed since the last

@@ -464,6 +464,51 @@ TEST_F(Queries, QueriesInAHookSeeNewParentsScalesAndSwitches) {
     EXPECT_EQ(seen, expected);
 }
 
+// A parent without physics is moved again and again; what comes to lie below it later (a new
+// child, a collider added to a child it had, a collider moved under it, one made where a destroyed
+// one was) moves with it from its next move on.
+TEST_F(Queries, WhatComesBelowAMovedParentLaterMovesWithIt) {
+    auto* holder = GameObject::Create("Holder");
+    auto* first = Box("First", {0, 0, 5}, {2, 2, 1});
+    first->transform()->SetParent(holder->transform());
+    auto* bare = GameObject::Create("Bare", holder->transform());
+    bare->transform()->SetLocalPosition({5, 0, 5});
+    auto* loose = Box("Loose", {15, 0, 5}, {2, 2, 1});
+    float z = 0;
+    // Moves the holder (its children start at z 5) and asks a ray at each x, twice: a new
+    // collider is placed where it is at its first query, so only the second move tests that the
+    // holder's moves reach it.
+    auto moveAndLook = [&](std::vector<float> xs) {
+        for (int i = 0; i < 2; ++i) {
+            z += 1;
+            holder->transform()->SetPosition({0, 0, z});
+            for (float x : xs) {
+                RaycastHit hit;
+                ASSERT_TRUE(Physics::Raycast({x, 0, 0}, {0, 0, 1}, hit)) << "x " << x << " z " << z;
+                EXPECT_NEAR(hit.distance, z + 4.5f, 1e-3f) << NameOf(hit) << " at x " << x;
+            }
+        }
+    };
+    moveAndLook({0});
+    auto* fresh = GameObject::Create("Fresh", holder->transform());
+    fresh->transform()->SetLocalPosition({10, 0, 5});
+    fresh->AddComponent<BoxCollider>()->SetSize({2, 2, 1});
+    moveAndLook({0, 10});
+    bare->AddComponent<BoxCollider>()->SetSize({2, 2, 1});
+    moveAndLook({0, 5, 10});
+    loose->transform()->SetParent(holder->transform(), false);
+    loose->transform()->SetLocalPosition({15, 0, 5});
+    moveAndLook({0, 5, 10, 15});
+    Destroy(first);
+    Frame();
+    auto* again = GameObject::Create("Again", holder->transform());
+    again->transform()->SetLocalPosition({0, 0, 5});
+    again->AddComponent<BoxCollider>()->SetSize({2, 2, 1});
+    moveAndLook({0, 5, 10, 15});
+    Frame();
+    moveAndLook({0, 5, 10, 15});
+}
+
 TEST_F(Queries, WhatRidesOnAFallingBodyIsFoundWhereTheBodyTookIt) {
     // A falling ball carries a trigger on its own object, a sensor trigger on a child and a
     // kinematic paddle on another child; after each step rays find all three where the ball is.

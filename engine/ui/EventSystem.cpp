@@ -1,7 +1,6 @@
 #include "engine/ui/EventSystem.h"
 
 #include <algorithm>
-#include <set>
 
 #include "engine/time/Time.h"
 #include "engine/ui/Canvas.h"
@@ -93,13 +92,13 @@ PointerEventData& EventSystem::Data(int id, Vector2 position, bool& created) {
 
 void EventSystem::ProcessPointers(const std::vector<PointerSample>& samples) {
     processing_ = true;
-    std::set<int> seen;
+    std::vector<int> seen;  // a few pointers at most
     std::vector<RaycastResult> hits;
     Vector2 hitPosition{0, 0};
     bool haveHits = false;
     for (const PointerSample& s : samples) {
         bool touch = s.id >= 0;
-        seen.insert(s.id);
+        seen.push_back(s.id);
         bool created = false;
         PointerEventData& d = Data(s.id, s.position, created);
         d.Reset();
@@ -141,7 +140,7 @@ void EventSystem::ProcessPointers(const std::vector<PointerSample>& samples) {
             bool released = false;
             for (const PointerSample& s : samples)
                 if (s.id == id) released = s.releasedThisFrame;
-            if (!seen.count(id)) {
+            if (std::find(seen.begin(), seen.end(), id) == seen.end()) {
                 ProcessRelease(d, true);
                 released = true;
             }

@@ -37,9 +37,9 @@ void UISystem::InputStage() {
     RebuildLayouts();
     EventSystem* es = EventSystem::current();
     if (!es) return;
-    std::vector<PointerSample> samples;
-    CollectSamples(samples);
-    es->ProcessPointers(samples);
+    samples_.clear();  // kept from frame to frame, with its room
+    CollectSamples(samples_);
+    es->ProcessPointers(samples_);
 }
 
 void UISystem::DrawStage() {

@@ -95,6 +95,7 @@ private:
     Roster<EventSystem> eventSystems_;
     Roster<LayoutController> layouts_;
     Roster<Selectable> selectables_;
+    std::vector<PointerSample> samples_;  // this frame's pointer samples
     Ptr<EventSystem> currentEventSystem_;  // set current; forgotten when it leaves
     PointerSource source_;
     bool mouseSeen_ = false;

@@ -166,19 +166,24 @@ void CanvasScaler::OnDisable() {
 // ---------------------------------------------------------------- CanvasGroup
 
 namespace {
+// Calls fn for each enabled group on go; true when one of them ignores the groups above.
+template <class Fn>
+bool GroupsOn(const GameObject& go, Fn&& fn) {
+    bool stop = false;
+    go.ForEachComponent<CanvasGroup>([&](CanvasGroup& g) {
+        if (!g.enabled()) return true;
+        fn(g);
+        if (g.ignoreParentGroups) stop = true;
+        return true;
+    });
+    return stop;
+}
+
 // Calls fn for each enabled group from go upward, stopping after a group that ignores its parents.
 template <class Fn>
 void ForEachGroup(const GameObject* go, Fn&& fn) {
-    for (Transform* t = go ? go->transform() : nullptr; t; t = t->parent()) {
-        bool stop = false;
-        t->gameObject()->ForEachComponent<CanvasGroup>([&](CanvasGroup& g) {
-            if (!g.enabled()) return true;
-            fn(g);
-            if (g.ignoreParentGroups) stop = true;
-            return true;
-        });
-        if (stop) return;
-    }
+    for (Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
+        if (GroupsOn(*t->gameObject(), fn)) return;
 }
 }  // namespace
 
@@ -188,11 +193,7 @@ float CanvasGroup::GroupAlpha(const GameObject* go) {
     return a;
 }
 
-bool CanvasGroup::AllowsInteraction(const GameObject* go) {
-    bool ok = true;
-    ForEachGroup(go, [&](const CanvasGroup& g) { ok = ok && g.interactable; });
-    return ok;
-}
+bool CanvasGroup::AllowsInteraction(const GameObject* go) { return AllowsInteraction(go, NewPass()); }
 
 std::uint64_t CanvasGroup::NewPass() {
     static std::uint64_t passes = 0;
@@ -203,13 +204,8 @@ bool CanvasGroup::AllowsInteraction(const GameObject* go, std::uint64_t pass) {
     const Transform* t = go ? go->transform() : nullptr;
     if (!t) return true;
     if (t->uiPassMark == pass) return t->uiPassAnswer;
-    bool ok = true, stop = false;
-    t->gameObject()->ForEachComponent<CanvasGroup>([&](CanvasGroup& g) {
-        if (!g.enabled()) return true;
-        ok = ok && g.interactable;
-        if (g.ignoreParentGroups) stop = true;
-        return true;
-    });
+    bool ok = true;
+    const bool stop = GroupsOn(*go, [&](const CanvasGroup& g) { ok = ok && g.interactable; });
     if (ok && !stop && t->parent()) ok = AllowsInteraction(t->parent()->gameObject(), pass);
     t->uiPassMark = pass;
     t->uiPassAnswer = ok;

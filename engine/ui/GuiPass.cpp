@@ -81,6 +81,12 @@ void GuiSystem::OnQuit() { impl_->backend.reset(); }
 
 
 namespace {
+// Built once: a skin is costly to build.
+const GUISkin& DefaultSkin() {
+    static const GUISkin skin;
+    return skin;
+}
+
 void DefaultInput(GuiInput& in) {
     Vector2 mp = Input::mousePosition();
     in.mousePosition = {mp.x, static_cast<float>(AppInfo::ScreenHeight()) - mp.y};
@@ -130,9 +136,8 @@ void GuiSystem::GuiStage() {
     m.color = Color::white();
     m.background = Color::white();
     m.matrix = Matrix4x4(1.0f);
-    if (m.skinTouched) {  // the default skin is costly to build, so it is copied only after a change
-        static const GUISkin defaultSkin;
-        m.skin = defaultSkin;
+    if (m.skinTouched) {  // copied only after a change
+        m.skin = DefaultSkin();
         m.skinTouched = false;
     }
     m.enabled = true;
@@ -228,12 +233,12 @@ GUISkin& GUI::skin() {
         return m->skin;
     }
     static GUISkin fallback;
-    fallback = GUISkin();
+    fallback = DefaultSkin();
     return fallback;
 }
 void GUI::SetSkin(const GUISkin* s) {
     if (auto* m = State()) {
-        m->skin = s ? *s : GUISkin();
+        m->skin = s ? *s : DefaultSkin();
         m->skinTouched = true;
     }
 }

@@ -39,27 +39,19 @@ Selectable::SelectionState Selectable::StateFor(bool interactable) const {
     return SelectionState::Normal;
 }
 
-void Selectable::ApplyState() {
-    if (!targetGraphic_ || transition != Transition::ColorTint || !gameObject()) return;
-    Tint(currentSelectionState());
-}
+void Selectable::ApplyState() { ApplyState(CanvasGroup::NewPass()); }
 
 void Selectable::ApplyState(std::uint64_t groupPass) {
     if (!targetGraphic_ || transition != Transition::ColorTint || !gameObject()) return;
-    Tint(StateFor(interactable_ && CanvasGroup::AllowsInteraction(gameObject(), groupPass)));
-}
-
-void Selectable::Tint(SelectionState state) {
-    Graphic* g = targetGraphic_.get();
     Color c = colors_.normalColor;
-    switch (state) {
+    switch (StateFor(interactable_ && CanvasGroup::AllowsInteraction(gameObject(), groupPass))) {
         case SelectionState::Normal: c = colors_.normalColor; break;
         case SelectionState::Highlighted: c = colors_.highlightedColor; break;
         case SelectionState::Pressed: c = colors_.pressedColor; break;
         case SelectionState::Selected: c = colors_.selectedColor; break;
         case SelectionState::Disabled: c = colors_.disabledColor; break;
     }
-    g->CrossFadeColor(c * colors_.colorMultiplier, colors_.fadeDuration, true, true);
+    targetGraphic_->CrossFadeColor(c * colors_.colorMultiplier, colors_.fadeDuration, true, true);
 }
 
 void Selectable::OnPointerDown(PointerEventData& e) {

@@ -67,7 +67,6 @@ public:
 
 private:
     SelectionState StateFor(bool interactable) const;
-    void Tint(SelectionState state);
 
     bool interactable_ = true;
     ColorBlock colors_;

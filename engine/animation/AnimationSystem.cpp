@@ -15,7 +15,9 @@ void AnimationSystem::Remove(Animation* a) { animations_.Remove(a); }
 
 void AnimationSystem::Run(bool physics) {
     // Handles: callbacks may destroy or switch off any animator, themselves included.
-    for (auto& h : animators_.Handles()) {
+    auto list = animatorWalk_.Borrow();
+    animators_.HandlesTo(*list);
+    for (auto& h : *list) {
         Animator* a = h.get();
         if (!a) continue;
         AnimatorUpdateMode mode = a->updateMode();
@@ -28,9 +30,10 @@ void AnimationSystem::FixedStep() { Run(true); }
 
 void AnimationSystem::AnimationStage() {
     Run(false);
-    std::vector<Ptr<Animation>> list = animations_.Handles();
+    auto list = animationWalk_.Borrow();
+    animations_.HandlesTo(*list);
     float dt = Time::deltaTime();
-    for (auto& h : list)
+    for (auto& h : *list)
         if (Animation* a = h.get()) a->Advance(dt);
 }
 

@@ -40,6 +40,8 @@ private:
 
     Roster<Animator> animators_;
     Roster<Animation> animations_;
+    ReusedList<Ptr<Animator>> animatorWalk_;
+    ReusedList<Ptr<Animation>> animationWalk_;
     std::set<std::string> warned_;
 };
 

@@ -385,7 +385,8 @@ void Animator::BlendWeights(const AnimatorState& s, std::vector<float>& w) const
 float Animator::ClipLength(int layer, int state) const {
     const AnimatorState& s = *controller_->layer(layer).states()[state];
     if (s.blend().empty()) return s.length();
-    std::vector<float> w;
+    auto weights = blendWeights_.Borrow();
+    std::vector<float>& w = *weights;
     BlendWeights(s, w);
     float len = 0;
     for (std::size_t i = 0; i < w.size(); ++i) len += w[i] * s.blend()[i].length;
@@ -440,7 +441,8 @@ std::vector<AnimatorClipInfo> Animator::GetCurrentAnimatorClipInfo(int layer) co
     if (st < 0) return out;
     const AnimatorState& s = *controller_->layer(layer).states()[st];
     if (!s.blend().empty()) {
-        std::vector<float> w;
+        auto weights = blendWeights_.Borrow();
+        std::vector<float>& w = *weights;
         BlendWeights(s, w);
         for (std::size_t i = 0; i < w.size(); ++i)
             if (w[i] > 0) out.push_back({s.blend()[i].clip, s.blend()[i].length, w[i]});
@@ -741,7 +743,8 @@ void Animator::StateMotion(int layer, const Playing& p, Vector3& move, float& tu
     Vector3 v = s.motion().velocity;
     float tr = s.motion().turnRate;
     if (!s.blend().empty()) {
-        std::vector<float> w;
+        auto weights = blendWeights_.Borrow();
+        std::vector<float>& w = *weights;
         BlendWeights(s, w);
         v = Vec3::zero;
         tr = 0;
@@ -881,7 +884,8 @@ void Animator::AddStatePose(int layer, const Playing& p, float weight, SkeletalP
         }
         return;
     }
-    std::vector<float> w;
+    auto weights = blendWeights_.Borrow();
+    std::vector<float>& w = *weights;
     BlendWeights(s, w);
     for (std::size_t i = 0; i < w.size(); ++i) {
         const PoseClip* c = clips[i + 1];

@@ -38,6 +38,7 @@
 #include "engine/animation/AnimatorController.h"
 #include "engine/animation/PoseClip.h"
 #include "engine/base/Math.h"
+#include "engine/base/ReusedList.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -356,6 +357,7 @@ private:
     std::vector<std::vector<std::vector<const PoseClip*>>> poseClips_;
     bool hasPoses_ = false;
     SkeletalPose pose_, layerPose_, clipPose_;
+    mutable ReusedList<float> blendWeights_;  // the weights of a blend being read
     PoseWriter poseWriter_;
     // The rig bones' local poses at the first bind that found them.
     struct RestBone {

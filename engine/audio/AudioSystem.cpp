@@ -26,7 +26,9 @@ void AudioSystem::UseBackend(std::unique_ptr<AudioBackend> b) {
 void AudioSystem::AdvancePlayback() {
     double dsp = AudioSettings::dspTime();
     float dt = Time::unscaledDeltaTime();
-    for (AudioSource* s : sources_.Snapshot()) {  // nothing below calls game code
+    auto list = sourceWalk_.Borrow();
+    sources_.SnapshotTo(*list);
+    for (AudioSource* s : *list) {  // nothing below calls game code
         if (!paused) s->Advance(dsp, dt);
         if (s->destroyWhenDone_ && s->state_ == AudioSource::State::Stopped && s->oneShots_.empty()) {
             s->destroyWhenDone_ = false;

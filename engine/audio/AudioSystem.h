@@ -44,6 +44,7 @@ public:
 
 private:
     Roster<AudioSource> sources_;
+    ReusedList<AudioSource*> sourceWalk_;
     Roster<AudioListener> listeners_;
     std::unique_ptr<AudioBackend> backend_;
     std::uint64_t nextVoiceId_ = 0;

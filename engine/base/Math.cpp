@@ -446,8 +446,15 @@ Vector3 Rotate(const Quaternion& q, const Vector3& v) { return q * v; }
 
 }  // namespace Quat
 
+// Built in place: the same values as translate * rotate * scale (up to the sign of a zero),
+// without the two general matrix products.
 Matrix4x4 TRS(const Vector3& t, const Quaternion& r, const Vector3& s) {
-    return glm::translate(Matrix4x4(1.0f), t) * glm::mat4_cast(r) * glm::scale(Matrix4x4(1.0f), s);
+    Matrix4x4 m = glm::mat4_cast(r);
+    m[0] *= s.x;
+    m[1] *= s.y;
+    m[2] *= s.z;
+    m[3] = Vector4(t, 1.0f);
+    return m;
 }
 
 // ---------------------------------------------------------------------------------------------

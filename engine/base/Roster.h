@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/base/Object.h"
+#include "engine/base/ReusedList.h"
 
 namespace engine {
 
@@ -90,6 +91,9 @@ public:
     std::vector<T*> Snapshot() const { return std::vector<T*>(begin(), end()); }
     // The same as handles, which read as null for members destroyed meanwhile.
     std::vector<Ptr<T>> Handles() const { return std::vector<Ptr<T>>(begin(), end()); }
+    // Both into a list the caller keeps (see ReusedList).
+    void SnapshotTo(std::vector<T*>& out) const { out.assign(begin(), end()); }
+    void HandlesTo(std::vector<Ptr<T>>& out) const { out.assign(begin(), end()); }
 
 private:
     void Compact() {

@@ -1145,9 +1145,21 @@ void PhysicsWorld::FixedStep() {
     Sync(true, dt);
     PreStep(dt);
     world->stepSimulation(dt, 0, dt);
+    RebalanceStillTree();
     PostStep(dt);
     CollectContacts();
     Dispatch();
+}
+
+// What has not moved for a few steps (the city, once it loaded) sits in the broadphase's second
+// tree, which it joins leaf by leaf and which is only lightly rebalanced after that; every ray
+// and overlap query walks it. Rebuilt whole when it has grown by a quarter since the last time.
+void PhysicsWorld::RebalanceStillTree() {
+    btDbvt& still = broadphase->m_sets[1];
+    if (still.m_leaves < stillLeavesBalanced_ / 2) stillLeavesBalanced_ = still.m_leaves;  // emptied meanwhile
+    if (still.m_leaves < 256 || still.m_leaves < stillLeavesBalanced_ + stillLeavesBalanced_ / 4) return;
+    still.optimizeTopDown();
+    stillLeavesBalanced_ = still.m_leaves;
 }
 
 void PhysicsWorld::PreStep(float dt) {

@@ -38,10 +38,16 @@ void RenderSystem::SetBackend(std::unique_ptr<RenderBackend> backend) {
 void RenderSystem::DrawStage() {
     float dt = Time::deltaTime();
     // Copies: a step may switch objects and so change the rosters.
-    for (ParticleSystem* p : particleSystems.Snapshot())
-        if (particleSystems.Contains(p)) p->Advance(dt);
+    {
+        auto list = particleWalk_.Borrow();
+        particleSystems.SnapshotTo(*list);
+        for (ParticleSystem* p : *list)
+            if (particleSystems.Contains(p)) p->Advance(dt);
+    }
     double now = Time::timeAsDouble();
-    for (TrailRenderer* t : trails.Snapshot())
+    auto list = trailWalk_.Borrow();
+    trails.SnapshotTo(*list);
+    for (TrailRenderer* t : *list)
         if (trails.Contains(t)) t->Advance(now);
 
     frameStats = RenderFrameStats();

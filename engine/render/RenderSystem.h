@@ -117,6 +117,8 @@ public:
 
 private:
     std::unique_ptr<RenderBackend> backend_;
+    ReusedList<ParticleSystem*> particleWalk_;
+    ReusedList<TrailRenderer*> trailWalk_;
     struct Capture {
         std::string path;
         int superSize;

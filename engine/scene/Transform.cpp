@@ -14,6 +14,15 @@ std::vector<Transform*>& ChangedList() {
     static std::vector<Transform*> list;
     return list;
 }
+
+// Both sides affine (last row 0 0 0 1, as every pose is): the general product less the terms
+// that multiply those zeros, so the same values up to the sign of a zero.
+Matrix4x4 AffineProduct(const Matrix4x4& a, const Matrix4x4& b) {
+    Matrix4x4 m;
+    for (int j = 0; j < 3; ++j) m[j] = a[0] * b[j][0] + a[1] * b[j][1] + a[2] * b[j][2];
+    m[3] = a[0] * b[3][0] + a[1] * b[3][1] + a[2] * b[3][2] + a[3];
+    return m;
+}
 }  // namespace
 
 Transform::~Transform() {
@@ -53,7 +62,7 @@ void Transform::SetLocalEulerAngles(const Vector3& e) {
 Matrix4x4 Transform::localToWorldMatrix() const {
     if (!worldDirty_) return world_;
     Matrix4x4 local = TRS(localPosition_, localRotation_, localScale_);
-    world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+    world_ = parent_ ? AffineProduct(parent_->localToWorldMatrix(), local) : local;
     worldDirty_ = false;
     inverseDirty_ = true;
     return world_;

@@ -428,9 +428,8 @@ void World::ProcessDestroyQueue() {
 void World::Purge() {
     if (busy_ > 0) return;  // a teardown or load further up still holds raw pointers
     if (behavioursDirty_) {
-        std::erase_if(behaviours_, [](Behaviour* b) { return b->dead_; });
+        SortBehaviours();  // drops the dead
         std::erase_if(pendingStart_, [](Behaviour* b) { return b->dead_; });
-        passListsDirty_ = true;
     }
     graveyardComponents_.clear();
     graveyardObjects_.clear();
@@ -450,12 +449,26 @@ void World::MoveToScene(GameObject* go, Scene* s) {
 
 // ---------------------------------------------------------------- passes
 
+bool World::RunsBefore(const Behaviour* a, const Behaviour* b) {
+    return a->order_ != b->order_ ? a->order_ < b->order_ : a->seq_ < b->seq_;
+}
+
+// The list stays sorted up to sortedCount_; what registered since is sorted on its own and merged
+// in, so a few new behaviours do not cost a sort of thousands (the key is unique: no ties).
 void World::SortBehaviours() {
     if (!behavioursDirty_) return;
-    std::erase_if(behaviours_, [](Behaviour* b) { return b->dead_; });
-    std::stable_sort(behaviours_.begin(), behaviours_.end(), [](Behaviour* a, Behaviour* b) {
-        return a->order_ != b->order_ ? a->order_ < b->order_ : a->seq_ < b->seq_;
-    });
+    std::size_t kept = 0, keptSorted = 0;
+    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b->dead_) continue;
+        if (i < sortedCount_) ++keptSorted;
+        behaviours_[kept++] = b;
+    }
+    behaviours_.resize(kept);
+    auto mid = behaviours_.begin() + static_cast<std::ptrdiff_t>(keptSorted);
+    std::sort(mid, behaviours_.end(), RunsBefore);
+    std::inplace_merge(behaviours_.begin(), mid, behaviours_.end(), RunsBefore);
+    sortedCount_ = behaviours_.size();
     behavioursDirty_ = false;
     passListsDirty_ = true;
 }
@@ -464,9 +477,7 @@ void World::RunPendingStarts() {
     while (!pendingStart_.empty()) {
         std::vector<Behaviour*> list;
         list.swap(pendingStart_);
-        std::stable_sort(list.begin(), list.end(), [](Behaviour* a, Behaviour* b) {
-            return a->order_ != b->order_ ? a->order_ < b->order_ : a->seq_ < b->seq_;
-        });
+        std::sort(list.begin(), list.end(), RunsBefore);
         std::vector<Ptr<Behaviour>> handles(list.begin(), list.end());
         for (auto& h : handles) {
             Behaviour* b = h.get();
@@ -493,18 +504,20 @@ void World::RunPass(unsigned char hookBit, Fn&& hook) {
     if (passListsDirty_) {
         const unsigned char bits[4] = {Behaviour::kFixedUpdateHook, Behaviour::kUpdateHook, Behaviour::kLateUpdateHook,
                                        Behaviour::kGuiHook};
-        for (int i = 0; i < 4; ++i) {
-            passLists_[i].clear();
-            for (Behaviour* b : behaviours_)
-                if (!b->dead_ && b->enabledActive_ && !(b->hookless_ & bits[i])) passLists_[i].push_back(b);
+        for (auto& l : passLists_) l.clear();
+        for (Behaviour* b : behaviours_) {
+            if (b->dead_ || !b->enabledActive_) continue;
+            for (int i = 0; i < 4; ++i)
+                if (!(b->hookless_ & bits[i])) passLists_[i].push_back(b);
         }
         passListsDirty_ = false;
     }
     const int index = hookBit == Behaviour::kFixedUpdateHook ? 0 : hookBit == Behaviour::kUpdateHook ? 1
                                                               : hookBit == Behaviour::kLateUpdateHook ? 2 : 3;
-    std::vector<Behaviour*> snapshot = passLists_[index];
+    auto snapshot = passWalk_.Borrow();  // a copy: hooks may change the lists
+    snapshot->assign(passLists_[index].begin(), passLists_[index].end());
     // Destroyed before or during this pass: no hooks in it (memory and handles last to the frame's end).
-    for (Behaviour* b : snapshot) {
+    for (Behaviour* b : *snapshot) {
         if (b->dead_ || !b->enabledActive_ || !b->started_ || b->enabledPass_ == passId_ || Doomed(*b)) continue;
         try {
             hook(*b);

@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/base/ReusedList.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Stages.h"
@@ -143,6 +144,7 @@ private:
     void Purge();
     void CallSafely(Component& c, void (Component::*hook)());
     void SortBehaviours();
+    static bool RunsBefore(const Behaviour* a, const Behaviour* b);  // by (order, creation)
 
     std::vector<std::unique_ptr<Scene>> scenes_;
     std::vector<std::unique_ptr<Scene>> unloadedScenes_;
@@ -154,6 +156,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> graveyardObjects_;
     std::vector<std::unique_ptr<Component>> graveyardComponents_;
     std::vector<Behaviour*> behaviours_;  // by (order, creation)
+    std::size_t sortedCount_ = 0;         // how much of behaviours_ is known to be in order
     bool behavioursDirty_ = false;
     // Per pass (step, frame, late frame, GUI), the enabled behaviours on active objects not known
     // to lack its hook, in the order of behaviours_; rebuilt after that list changes, a behaviour
@@ -161,6 +164,7 @@ private:
     // skipped by the pass's own checks).
     std::vector<Behaviour*> passLists_[4];
     bool passListsDirty_ = true;
+    ReusedList<Behaviour*> passWalk_;
     std::vector<Behaviour*> pendingStart_;
     std::vector<GameObject*> builtObjects_;
     int buildDepth_ = 0;

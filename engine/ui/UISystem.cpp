@@ -83,7 +83,9 @@ EventSystem* UISystem::currentEventSystem() const {
 
 void UISystem::UpdateCanvases() {
     Vector2 screen = ScreenSize();
-    for (Canvas* c : canvases_.Snapshot()) {
+    auto list = canvasWalk_.Borrow();  // a scale change may switch objects
+    canvases_.SnapshotTo(*list);
+    for (Canvas* c : *list) {
         if (!c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
         auto* scaler = c->GetComponent<CanvasScaler>();
         if (scaler && scaler->isActiveAndEnabled())
@@ -132,7 +134,7 @@ Canvas* UISystem::SortingRoot(Canvas* c) {
 
 std::vector<Canvas*> UISystem::SortingRoots() const {
     std::vector<Canvas*> out;
-    for (Canvas* c : canvases_.Snapshot()) {
+    for (Canvas* c : canvases_) {
         if (!c->isActiveAndEnabled()) continue;
         if (!c->isRootCanvas() && !c->overrideSorting()) continue;
         out.push_back(c);

@@ -91,6 +91,7 @@ public:
 
 private:
     Roster<Canvas> canvases_;
+    ReusedList<Canvas*> canvasWalk_;
     Roster<BaseRaycaster> raycasters_;
     Roster<EventSystem> eventSystems_;
     Roster<LayoutController> layouts_;

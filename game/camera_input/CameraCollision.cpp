@@ -26,10 +26,9 @@ void SortByDistance(std::vector<RaycastHit>& hits) {
 }
 
 // The two tags of the solver's current set; the defaults without one.
-std::string Tag(const CollisionConfig* config, const char* key, const char* fallback) {
-    if (!config) return fallback;
-    auto text = config->GetString(key);
-    return text ? *text : std::string(fallback);
+std::string_view Tag(const CollisionConfig* config, const char* key, const char* fallback) {
+    const std::string* text = config ? config->FindString(key) : nullptr;
+    return text ? std::string_view(*text) : std::string_view(fallback);
 }
 
 }  // namespace
@@ -68,8 +67,8 @@ bool IgnoreCollision::WorksFor(const CameraMode* current) const {
 }
 
 ViewCollision::CollisionClass ViewCollision::GetCollisionClass(const engine::Collider* collider,
-                                                               const std::string& ignoreTag,
-                                                               const std::string& transparentTag) {
+                                                               std::string_view ignoreTag,
+                                                               std::string_view transparentTag) {
     if (collider->isTrigger()) return CollisionClass::Trigger;
     const engine::GameObject* go = collider->gameObject();
     const CameraManager* cameras = CameraManager::Registered();
@@ -89,8 +88,8 @@ void ViewCollision::UpdateTransparency(const engine::Collider* collider) {
 float ViewCollision::Decide(std::vector<RaycastHit>& hits) const {
     SortByDistance(hits);
     const CollisionConfig* c = config.get();
-    const std::string ignoreTag = Tag(c, "IgnoreCollisionTag", "Player");
-    const std::string transparentTag = Tag(c, "TransparentCollisionTag", "CameraTransparent");
+    const std::string_view ignoreTag = Tag(c, "IgnoreCollisionTag", "Player");
+    const std::string_view transparentTag = Tag(c, "TransparentCollisionTag", "CameraTransparent");
     float decided = -1;
     for (const RaycastHit& hit : hits) {
         if (!hit.collider) continue;
@@ -119,8 +118,8 @@ float SphericalCollision::Process(const Vector3& cameraTarget, const Vector3& di
     const float r = config->GetFloat("SphereCastRadius");
     const float t = config->GetFloat("SphereCastTolerance");
     Vector3 origin = cameraTarget + dir * r;
-    const std::string ignoreTag = Tag(config.get(), "IgnoreCollisionTag", "Player");
-    const std::string transparentTag = Tag(config.get(), "TransparentCollisionTag", "CameraTransparent");
+    const std::string_view ignoreTag = Tag(config.get(), "IgnoreCollisionTag", "Player");
+    const std::string_view transparentTag = Tag(config.get(), "TransparentCollisionTag", "CameraTransparent");
     bool inside = false;
     for (engine::Collider* c : engine::Physics::OverlapSphere(origin, r, engine::AllLayers, Everything))
         if (GetCollisionClass(c, ignoreTag, transparentTag) == CollisionClass::Collision) inside = true;
@@ -170,8 +169,8 @@ float TargetCollision::CalculateTarget(const Vector3& head, const Vector3& camer
     const int count = engine::Physics::RaycastNonAlloc(head, d, currentHits, r + 1.0f, engine::AllLayers, Everything);
     hits.assign(currentHits, currentHits + count);
     SortByDistance(hits);
-    const std::string ignoreTag = Tag(c, "IgnoreCollisionTag", "Player");
-    const std::string transparentTag = Tag(c, "TransparentCollisionTag", "CameraTransparent");
+    const std::string_view ignoreTag = Tag(c, "IgnoreCollisionTag", "Player");
+    const std::string_view transparentTag = Tag(c, "TransparentCollisionTag", "CameraTransparent");
     float result = 1;
     bool decided = false;
     for (const RaycastHit& hit : hits) {

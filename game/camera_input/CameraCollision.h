@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/physics/Physics.h"
@@ -62,8 +63,8 @@ public:
     // The allowed camera distance behind cameraTarget along -dir.
     virtual float Process(const engine::Vector3& cameraTarget, const engine::Vector3& dir, float distance) = 0;
 
-    static CollisionClass GetCollisionClass(const engine::Collider* collider, const std::string& ignoreTag,
-                                            const std::string& transparentTag);
+    static CollisionClass GetCollisionClass(const engine::Collider* collider, std::string_view ignoreTag,
+                                            std::string_view transparentTag);
     static void UpdateTransparency(const engine::Collider* collider);
 
 protected:

@@ -106,6 +106,8 @@ bool EffectManager::IsRegistered(const CameraEffect* effect) const {
 void EffectManager::PostUpdateEffects() {
     const float dt = engine::Time::deltaTime();
     if (dt <= 0) return;
+    // A copy for the walk (a step may end effects), made only when one plays.
+    if (std::none_of(effects.begin(), effects.end(), [](const auto& e) { return e && e->Playing; })) return;
     const auto listed = effects;
     for (const auto& e : listed)
         if (auto* effect = e.get(); effect && effect->Playing) effect->Step(dt);

@@ -263,6 +263,10 @@ bool Config::GetBool(const std::string& mode, std::string_view key) const {
     return p ? p->value : false;
 }
 std::optional<std::string> Config::GetString(std::string_view key) const { return GetString(currentMode, key); }
+const std::string* Config::FindString(std::string_view key) const {
+    auto* p = Stored<StringParam>(currentMode, key);
+    return p ? &p->value : nullptr;
+}
 std::optional<std::string> Config::GetString(const std::string& mode, std::string_view key) const {
     auto* p = Stored<StringParam>(mode, key);
     if (!p) return std::nullopt;

@@ -221,6 +221,8 @@ public:
     // Missing: none (nullopt).
     std::optional<std::string> GetString(std::string_view key) const;
     std::optional<std::string> GetString(const std::string& mode, std::string_view key) const;
+    // The stored text itself (null when missing): valid until the config is changed.
+    const std::string* FindString(std::string_view key) const;
     std::optional<std::string> GetSelection(std::string_view key) const;
     std::optional<std::string> GetSelection(const std::string& mode, std::string_view key) const;
     bool IsFloat(std::string_view key) const;

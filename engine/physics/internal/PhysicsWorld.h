@@ -389,6 +389,8 @@ public:
     std::unique_ptr<btDefaultCollisionConfiguration> config;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;
+    int stillLeavesBalanced_ = 0;
+    void RebalanceStillTree();
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<DynamicsWorld> world;
     PairFilter filter;

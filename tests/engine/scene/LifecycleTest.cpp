@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <array>
 #include <functional>
+#include <random>
 
 #include "tests/support/Recorder.h"
 #include "tests/support/Fixtures.h"
@@ -261,6 +264,70 @@ TEST_F(Lifecycle, BehavioursWithoutAFrameHookLeaveThePassesAndTheOthersKeepTheir
     Frame(0.02f);
     EXPECT_EQ(Journal(), (Strings{"A.FixedUpdate", "B.FixedUpdate", "D.FixedUpdate", "A.Update", "B.Update", "C.Update",
                                   "E.Update", "Extends.More", "D.Update", "A.LateUpdate", "B.LateUpdate", "D.LateUpdate"}));
+}
+
+// Behaviours made and destroyed frame after frame, some from inside the pass, with a few
+// execution orders: every pass runs the live ones by (order, creation), whatever came and went.
+TEST_F(Lifecycle, PassesKeepOrderAndCreationThroughRandomComingsAndGoings) {
+    static int nextOrder = 0;
+    struct Ordered : Behaviour {
+        int order = nextOrder;
+        long id = 0;
+        static std::vector<long>& Ran() {
+            static std::vector<long> r;
+            return r;
+        }
+        int ExecutionOrder() const override { return order; }
+        void Update() override { Ran().push_back(id); }
+    };
+    struct Live {
+        long id;
+        int order;
+        GameObject* go;
+    };
+    std::mt19937 rng(11);
+    std::vector<Live> live;
+    long made = 0;
+    auto make = [&] {
+        nextOrder = std::array{-100, 0, 0, 5, 40}[rng() % 5];
+        auto* go = GameObject::Create("O" + std::to_string(made));
+        auto* b = go->AddComponent<Ordered>();
+        b->id = made;
+        live.push_back({made++, nextOrder, go});
+    };
+    // Made inside the pass: runs from the next pass on.
+    struct Maker : Behaviour {
+        std::function<void()> fn;
+        int ExecutionOrder() const override { return 1000; }
+        void Update() override {
+            if (fn) fn();
+        }
+    };
+    auto* maker = GameObject::Create("Maker")->AddComponent<Maker>();
+    int toMakeInPass = 0;
+    maker->fn = [&] {
+        for (; toMakeInPass > 0; --toMakeInPass) make();
+    };
+    for (int i = 0; i < 40; ++i) make();
+    for (int frame = 0; frame < 60; ++frame) {
+        const int destroys = static_cast<int>(rng() % 6);
+        for (int d = 0; d < destroys && !live.empty(); ++d) {
+            std::size_t k = rng() % live.size();
+            if (rng() % 2) DestroyImmediate(live[k].go);
+            else Destroy(live[k].go);
+            live.erase(live.begin() + static_cast<std::ptrdiff_t>(k));
+        }
+        for (int m = static_cast<int>(rng() % 4); m > 0; --m) make();
+        std::vector<Live> expected = live;  // what exists as the pass begins
+        toMakeInPass = static_cast<int>(rng() % 3);
+        Ordered::Ran().clear();
+        Frame(0.01f);
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const Live& a, const Live& b) { return a.order != b.order ? a.order < b.order : a.id < b.id; });
+        std::vector<long> want;
+        for (const Live& l : expected) want.push_back(l.id);
+        ASSERT_EQ(Ordered::Ran(), want) << "frame " << frame;
+    }
 }
 
 TEST_F(Lifecycle, ExceptionInAHookIsLoggedAndTheLoopGoesOn) {

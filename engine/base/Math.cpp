@@ -457,6 +457,43 @@ Matrix4x4 TRS(const Vector3& t, const Quaternion& r, const Vector3& s) {
     return m;
 }
 
+// The general inverse in scalars: glm's operations in glm's order (so the same bits), without
+// its vector temporaries.
+Matrix4x4 Inverse(const Matrix4x4& m) {
+    const float a00 = m[0][0], a01 = m[0][1], a02 = m[0][2], a03 = m[0][3];
+    const float a10 = m[1][0], a11 = m[1][1], a12 = m[1][2], a13 = m[1][3];
+    const float a20 = m[2][0], a21 = m[2][1], a22 = m[2][2], a23 = m[2][3];
+    const float a30 = m[3][0], a31 = m[3][1], a32 = m[3][2], a33 = m[3][3];
+    const float c00 = a22 * a33 - a32 * a23, c02 = a12 * a33 - a32 * a13, c03 = a12 * a23 - a22 * a13;
+    const float c04 = a21 * a33 - a31 * a23, c06 = a11 * a33 - a31 * a13, c07 = a11 * a23 - a21 * a13;
+    const float c08 = a21 * a32 - a31 * a22, c10 = a11 * a32 - a31 * a12, c11 = a11 * a22 - a21 * a12;
+    const float c12 = a20 * a33 - a30 * a23, c14 = a10 * a33 - a30 * a13, c15 = a10 * a23 - a20 * a13;
+    const float c16 = a20 * a32 - a30 * a22, c18 = a10 * a32 - a30 * a12, c19 = a10 * a22 - a20 * a12;
+    const float c20 = a20 * a31 - a30 * a21, c22 = a10 * a31 - a30 * a11, c23 = a10 * a21 - a20 * a11;
+    // Fac0..5 = (cA, cA, cB, cC); Vec0..3 = (m1x, m0x, m0x, m0x); Inv = (V*F - V*F + V*F) * sign.
+    Matrix4x4 r;
+    r[0][0] = +((a11 * c00 - a12 * c04) + a13 * c08);
+    r[0][1] = -((a01 * c00 - a02 * c04) + a03 * c08);
+    r[0][2] = +((a01 * c02 - a02 * c06) + a03 * c10);
+    r[0][3] = -((a01 * c03 - a02 * c07) + a03 * c11);
+    r[1][0] = -((a10 * c00 - a12 * c12) + a13 * c16);
+    r[1][1] = +((a00 * c00 - a02 * c12) + a03 * c16);
+    r[1][2] = -((a00 * c02 - a02 * c14) + a03 * c18);
+    r[1][3] = +((a00 * c03 - a02 * c15) + a03 * c19);
+    r[2][0] = +((a10 * c04 - a11 * c12) + a13 * c20);
+    r[2][1] = -((a00 * c04 - a01 * c12) + a03 * c20);
+    r[2][2] = +((a00 * c06 - a01 * c14) + a03 * c22);
+    r[2][3] = -((a00 * c07 - a01 * c15) + a03 * c23);
+    r[3][0] = -((a10 * c08 - a11 * c16) + a12 * c20);
+    r[3][1] = +((a00 * c08 - a01 * c16) + a02 * c20);
+    r[3][2] = -((a00 * c10 - a01 * c18) + a02 * c22);
+    r[3][3] = +((a00 * c11 - a01 * c19) + a02 * c23);
+    const float dot = (a00 * r[0][0] + a01 * r[1][0]) + (a02 * r[2][0] + a03 * r[3][0]);
+    const float inv = 1.0f / dot;
+    for (int c = 0; c < 4; ++c) r[c] *= inv;
+    return r;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Color
 

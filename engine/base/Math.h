@@ -155,6 +155,7 @@ Vector3 Rotate(const Quaternion& q, const Vector3& v);  // same as q * v
 
 // Matrix helpers (column vectors, glm layout).
 Matrix4x4 TRS(const Vector3& t, const Quaternion& r, const Vector3& s);
+Matrix4x4 Inverse(const Matrix4x4& m);  // the same values as glm::inverse
 
 struct Color {
     float r = 0, g = 0, b = 0, a = 1;  // stored unclamped; clamped only when drawn

@@ -95,6 +95,9 @@ struct FeederGlobals : Subsystem {
     std::vector<bool> buttons;
     std::function<bool(Vector2)> overUi;
     bool uiPress[MouseButtonCount] = {};  // the button's press began over the UI and is held
+    // The pads connected this frame (a pad that is not reads as nothing held, nothing moved).
+    int pads[MaxPads] = {};
+    int padCount = 0;
 };
 
 FeederGlobals& G() { return World::Current().Get<FeederGlobals>(); }
@@ -114,12 +117,13 @@ bool AnyHeld(const std::vector<KeyCode>& keys) {
 
 // The strongest deflection over the connected pads, with the dead zone removed.
 float PadValue(PadAxis axis) {
+    const auto& g = G();
     float best = 0.0f;
-    for (int pad = 0; pad < MaxPads; ++pad) {
-        float v = Input::GetPadAxis(pad, axis);
+    for (int i = 0; i < g.padCount; ++i) {
+        float v = Input::GetPadAxis(g.pads[i], axis);
         if (std::fabs(v) > std::fabs(best)) best = v;
     }
-    return std::fabs(best) < G().settings.padDeadZone ? 0.0f : best;
+    return std::fabs(best) < g.settings.padDeadZone ? 0.0f : best;
 }
 
 // Held and not taken by the UI.
@@ -160,10 +164,12 @@ bool ButtonHeld(const ButtonBinding& b) {
     if (AnyHeld(b.keys)) return true;
     for (int m : b.mouseButtons)
         if (MouseHeld(m)) return true;
-    for (int pad = 0; pad < MaxPads; ++pad) {
+    const auto& g = G();
+    for (int i = 0; i < g.padCount; ++i) {
+        const int pad = g.pads[i];
         for (PadButton p : b.padButtons)
             if (Input::GetPadButton(pad, p)) return true;
-        if (b.trigger && Input::GetPadAxis(pad, *b.trigger) > G().settings.triggerThreshold) return true;
+        if (b.trigger && Input::GetPadAxis(pad, *b.trigger) > g.settings.triggerThreshold) return true;
     }
     return false;
 }
@@ -250,6 +256,9 @@ void DevFeeder::Feed() {
     if (!g.enabled) return;
     ApplyCapture(WantsCapture());
     EnsureState();
+    g.padCount = 0;
+    for (int pad = 0; pad < MaxPads; ++pad)
+        if (Input::IsPadConnected(pad)) g.pads[g.padCount++] = pad;
     TrackUiPresses();
     const auto& axes = AxisBindings();
     for (std::size_t i = 0; i < axes.size(); ++i) WriteAxis(g.axes[i], AxisValue(axes[i]));

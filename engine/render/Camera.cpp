@@ -54,7 +54,7 @@ Matrix4x4 Camera::cameraToWorldMatrix() const {
     return TRS(transform()->position(), transform()->rotation(), Vec3::one);
 }
 
-Matrix4x4 Camera::worldToCameraMatrix() const { return glm::inverse(cameraToWorldMatrix()); }
+Matrix4x4 Camera::worldToCameraMatrix() const { return Inverse(cameraToWorldMatrix()); }
 
 Matrix4x4 Camera::projectionMatrix() const {
     if (orthographic) {

@@ -69,7 +69,7 @@ Matrix4x4 Transform::localToWorldMatrix() const {
 }
 Matrix4x4 Transform::worldToLocalMatrix() const {
     if (worldDirty_ || inverseDirty_) {
-        worldInverse_ = glm::inverse(localToWorldMatrix());
+        worldInverse_ = Inverse(localToWorldMatrix());
         inverseDirty_ = false;
     }
     return worldInverse_;

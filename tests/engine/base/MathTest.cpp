@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/base/Log.h"
 #include "engine/base/Math.h"
@@ -241,6 +245,39 @@ TEST(Matrix, TrsAppliesScaleThenRotationThenTranslation) {
     Matrix4x4 m = TRS({1, 2, 3}, Quat::Euler(0, 90, 0), {2, 2, 2});
     Vector4 p = m * Vector4(0, 0, 1, 1);
     EXPECT_TRUE(Near(Vector3(p), Vector3(3, 2, 3)));
+}
+
+// Poses, their products and inverses must come out exactly as the plain glm forms do (replays
+// and the physics depend on the last bits): random poses, general matrices and singular ones.
+TEST(Matrix, TrsAndInverseGiveTheSameValuesAsTheGeneralForms) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> u(-50, 50);
+    auto pose = [&](int i) {
+        Vector3 t(u(rng), u(rng), u(rng));
+        Quaternion q = glm::normalize(Quaternion(u(rng), u(rng), u(rng), u(rng)));
+        Vector3 s(u(rng) / 20, u(rng) / 20, u(rng) / 20);
+        if (i % 5 == 0) s = Vector3(1);
+        if (i % 7 == 0) q = Quat::Identity();
+        if (i % 11 == 0) s.y = 0;  // flattened: no inverse
+        Matrix4x4 general = glm::translate(Matrix4x4(1.0f), t) * glm::mat4_cast(q) * glm::scale(Matrix4x4(1.0f), s);
+        Matrix4x4 m = TRS(t, q, s);
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r) EXPECT_EQ(m[c][r], general[c][r]) << "pose " << i << " [" << c << "][" << r << "]";
+        return m;
+    };
+    for (int i = 0; i < 2000; ++i) {
+        Matrix4x4 m = pose(i) * pose(i + 1);
+        if (i % 3 == 0)
+            for (int c = 0; c < 4; ++c)
+                for (int r = 0; r < 4; ++r) m[c][r] = u(rng);
+        Matrix4x4 want = glm::inverse(m), got = Inverse(m);
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r) {
+                float w = want[c][r], g = got[c][r];
+                bool same = std::isnan(w) ? std::isnan(g) : std::memcmp(&w, &g, sizeof w) == 0;
+                ASSERT_TRUE(same) << "matrix " << i << " [" << c << "][" << r << "]: " << g << " for " << w;
+            }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

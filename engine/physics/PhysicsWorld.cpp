@@ -146,6 +146,25 @@ void DynamicsWorld::createPredictiveContacts(btScalar timeStep) {
     owner_.filter.sweeping = false;
 }
 
+void DynamicsWorld::AddStill(btCollisionObject* o, int group, int mask) {
+    btVector3 lo, hi;
+    o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+    o->setBroadphaseHandle(getBroadphase()->createProxy(lo, hi, o->getCollisionShape()->getShapeType(), o, group, mask,
+                                                        getDispatcher()));
+}
+
+void DynamicsWorld::RemoveObject(btCollisionObject* o) {
+    if (o->getWorldArrayIndex() >= 0) {
+        removeCollisionObject(o);
+        return;
+    }
+    if (btBroadphaseProxy* p = o->getBroadphaseHandle()) {
+        getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(p, getDispatcher());
+        getBroadphase()->destroyProxy(p, getDispatcher());
+        o->setBroadphaseHandle(nullptr);
+    }
+}
+
 bool DynamicsWorld::IsPredictive(const btPersistentManifold* m) const {
     for (int i = 0; i < m_predictiveManifolds.size(); ++i)
         if (m_predictiveManifolds[i] == m) return true;
@@ -266,7 +285,7 @@ PhysicsWorld::~PhysicsWorld() {
     for (BodyState* b : bodies)
         if (b->inWorld) world->removeRigidBody(b->body.get());
     for (ColliderState* c : colliders)
-        if (c->objectInWorld) world->removeCollisionObject(c->object.get());
+        if (c->objectInWorld) world->RemoveObject(c->object.get());
     joints.clear();
     colliders.Clear();
     wheels.Clear();
@@ -731,7 +750,7 @@ void PhysicsWorld::Reattach(ColliderState& cs, BodyState* body) {
 void PhysicsWorld::RemoveOwnObject(ColliderState& cs) {
     if (cs.objectInWorld) {
         if (!cs.body && !cs.trigger) WakeTouching(cs);
-        world->removeCollisionObject(cs.object.get());
+        world->RemoveObject(cs.object.get());
         cs.objectInWorld = false;
     }
 }
@@ -781,9 +800,12 @@ void PhysicsWorld::PlaceOwnObject(ColliderState& cs) {
     o.setInterpolationWorldTransform(o.getWorldTransform());
     // Statics never pair with each other; the group bits say so before the pair filter looks.
     if (cs.body) world->addCollisionObject(&o, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
-    else world->addCollisionObject(&o, StaticGroup, StaticMask);
+    else world->AddStill(&o, StaticGroup, StaticMask);
     // Triggers and riders stay awake so overlaps with sleeping bodies are still seen.
     o.forceActivationState(cs.trigger || cs.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    // An awake object's box carries the contact margin from its first step on; this one is
+    // never boxed again unless it moves, so it gets the margin now.
+    if (!cs.body && cs.trigger) world->updateSingleAabb(&o);
     cs.objectInWorld = true;
     cs.synced = pose;
     cs.hasSynced = true;

@@ -302,6 +302,12 @@ public:
     // Contacts made ahead of a continuous body's touch for this step's solver.
     bool IsPredictive(const btPersistentManifold* m) const;
     bool HasPredictive() const { return m_predictiveManifolds.size() > 0; }
+    // Colliders without a body join the broadphase only, not the world's list of objects: every
+    // step walks that list (boxes, islands, kinematic states) and none of it concerns them, while
+    // a city has thousands. Pairs, queries and sweeps all go through the broadphase.
+    void AddStill(btCollisionObject* o, int group, int mask);
+    // Either kind.
+    void RemoveObject(btCollisionObject* o);
 
 private:
     class PhysicsWorld& owner_;

@@ -13,17 +13,19 @@ struct Registry {
 
 // Never destroyed: objects that outlive main (a world left to the exit handlers) still ask it.
 Registry& Reg() {
-    static Registry& r = *new Registry;
+    static Registry& r = []() -> Registry& {
+        auto* made = new Registry;
+        handles::generations = &made->generations;
+        return *made;
+    }();
     return r;
 }
 
 }  // namespace
 
 namespace handles {
-bool Alive(std::uint32_t slot, std::uint32_t generation) {
-    auto& r = Reg();
-    return slot < r.generations.size() && r.generations[slot] == generation;
-}
+const std::vector<std::uint32_t>* generations = nullptr;
+
 // Handles read empty from now on; the slot itself is freed with the object.
 void Invalidate(Object& o) {
     auto& r = Reg();

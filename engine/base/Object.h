@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace engine {
 
@@ -37,7 +38,12 @@ private:
 };
 
 namespace handles {
-bool Alive(std::uint32_t slot, std::uint32_t generation);
+// Each handle slot's generation (odd while its object lives); made with the first object, so a
+// handle that names one finds it there.
+extern const std::vector<std::uint32_t>* generations;
+inline bool Alive(std::uint32_t slot, std::uint32_t generation) {
+    return slot < generations->size() && (*generations)[slot] == generation;
+}
 void Invalidate(Object& o);
 }
 

@@ -15,7 +15,6 @@ void Invalidate(Object& o);
 }
 
 namespace {
-World* g_current = nullptr;
 std::unique_ptr<World> g_owner;
 
 std::function<void(World&)>& DefaultSubsystems() {
@@ -32,23 +31,23 @@ void PreOrder(GameObject& go, Fn&& fn) {
 }
 }  // namespace
 
-World& World::Current() {
-    if (!g_current) {
-        g_owner = std::make_unique<World>();
-        g_current = g_owner.get();
-        // After it is current: subsystems may reach the world while they are made.
-        if (DefaultSubsystems()) DefaultSubsystems()(*g_current);
-    }
-    return *g_current;
+World* World::current_ = nullptr;
+
+World& World::MakeCurrent() {
+    g_owner = std::make_unique<World>();
+    current_ = g_owner.get();
+    // After it is current: subsystems may reach the world while they are made.
+    if (DefaultSubsystems()) DefaultSubsystems()(*current_);
+    return *current_;
 }
 
 void World::Reset() {
     // Subsystems own the per-run state (devices, registries, queues): it goes with the world.
     if (g_owner) {
         auto old = std::move(g_owner);
-        old.reset();  // g_current still names it while it tears down
+        old.reset();  // current_ still names it while it tears down
     }
-    g_current = nullptr;
+    current_ = nullptr;
 }
 
 void World::SetDefaultSubsystems(std::function<void(World&)> install) { DefaultSubsystems() = std::move(install); }
@@ -213,7 +212,7 @@ void World::CollectActivation(GameObject& root, std::vector<Component*>& out) {
 }
 
 // Destroy asked for without a delay: the object or component gets no more per-frame hooks.
-static bool Doomed(const Behaviour& b) { return b.destroyRequested() || b.gameObject()->destroyRequested(); }
+static inline bool Doomed(const Behaviour& b) { return b.destroyRequested() || b.gameObject()->destroyRequested(); }
 
 void World::ActivateInOrder(const std::vector<Component*>& list) {
     // Execution order, then hierarchy order; each order is read once, not in every comparison.

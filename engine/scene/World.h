@@ -36,7 +36,8 @@ public:
 
 class World {
 public:
-    static World& Current();
+    // The world (made, with the default subsystems, at the first call after a reset).
+    static World& Current() { return current_ ? *current_ : MakeCurrent(); }
     // Tears down every scene, subsystem, sequence and deferred call and starts the clocks anew.
     // Registered scenes, templates and layer names stay.
     static void Reset();
@@ -144,6 +145,8 @@ private:
     void Purge();
     void CallSafely(Component& c, void (Component::*hook)());
     void SortBehaviours();
+    static World& MakeCurrent();
+    static World* current_;
     static bool RunsBefore(const Behaviour* a, const Behaviour* b);  // by (order, creation)
 
     std::vector<std::unique_ptr<Scene>> scenes_;

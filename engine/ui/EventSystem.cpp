@@ -92,7 +92,8 @@ PointerEventData& EventSystem::Data(int id, Vector2 position, bool& created) {
 
 void EventSystem::ProcessPointers(const std::vector<PointerSample>& samples) {
     processing_ = true;
-    std::vector<int> seen;  // a few pointers at most
+    auto seenList = seenPointers_.Borrow();  // a few pointers at most
+    std::vector<int>& seen = *seenList;
     std::vector<RaycastResult> hits;
     Vector2 hitPosition{0, 0};
     bool haveHits = false;

@@ -19,6 +19,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/base/ReusedList.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/EventData.h"
 
@@ -78,6 +79,7 @@ private:
     std::map<int, PointerEventData> pointers_;
     Ptr<GameObject> selected_;
     bool processing_ = false;
+    ReusedList<int> seenPointers_;  // the pointers of the frame being processed
     bool clearPending_ = false;
 };
 

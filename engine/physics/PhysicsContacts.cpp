@@ -274,6 +274,17 @@ void PhysicsWorld::CollectContacts() {
 }
 
 void PhysicsWorld::Dispatch() {
+    auto hookBitOf = [](EventType t) -> unsigned char {
+        switch (t) {
+            case EventType::TriggerEnter: return Behaviour::kTriggerEnterHook;
+            case EventType::TriggerStay: return Behaviour::kTriggerStayHook;
+            case EventType::TriggerExit: return Behaviour::kTriggerExitHook;
+            case EventType::CollisionEnter: return Behaviour::kCollisionEnterHook;
+            case EventType::CollisionStay: return Behaviour::kCollisionStayHook;
+            case EventType::CollisionExit: return Behaviour::kCollisionExitHook;
+        }
+        return 0;
+    };
     for (std::size_t ei = 0; ei < events_.size(); ++ei) {
         const PendingEvent& e = events_[ei];
         for (int side = 0; side < 2; ++side) {
@@ -288,7 +299,8 @@ void PhysicsWorld::Dispatch() {
             if (receivers[1] == receivers[0]) receivers[1] = nullptr;
 
             Collision collision;
-            bool isCollision = e.type >= EventType::CollisionEnter;
+            const bool isCollision = e.type >= EventType::CollisionEnter;
+            const unsigned char hookBit = hookBitOf(e.type);
             bool built = false;
             auto build = [&] {
                 if (built || !isCollision) return;
@@ -315,8 +327,10 @@ void PhysicsWorld::Dispatch() {
                 if (!go) continue;
                 Ptr<GameObject> goHandle(go);
                 receivers_.clear();
+                // Behaviours whose hook for this event is known to be the empty default are left out.
                 for (auto& c : go->components())
-                    if (auto* b = ComponentCast<Behaviour>(c.get())) receivers_.emplace_back(b);
+                    if (auto* b = ComponentCast<Behaviour>(c.get()); b && !(b->contactless_ & hookBit))
+                        receivers_.emplace_back(b);
                 if (receivers_.empty()) continue;
                 build();
                 // The hooks may reach back into physics; they get their own copy of the list.

@@ -18,6 +18,9 @@ class Transform;
 class Collider;
 struct Collision;
 class World;
+namespace physics_internal {
+class PhysicsWorld;
+}
 
 class Component : public Object {
 public:
@@ -100,12 +103,14 @@ public:
     virtual void OnGUI() { hookless_ |= kGuiHook; }
     virtual void OnApplicationPause(bool paused) {}
     virtual void OnApplicationQuit() {}
-    virtual void OnTriggerEnter(Collider* other) {}
-    virtual void OnTriggerStay(Collider* other) {}
-    virtual void OnTriggerExit(Collider* other) {}
-    virtual void OnCollisionEnter(const Collision& c) {}
-    virtual void OnCollisionStay(const Collision& c) {}
-    virtual void OnCollisionExit(const Collision& c) {}
+    // The contact hooks' defaults likewise note their absence, so contacts skip the behaviour from
+    // then on. Overrides never call these defaults (that would mark them absent too).
+    virtual void OnTriggerEnter(Collider* other) { contactless_ |= kTriggerEnterHook; }
+    virtual void OnTriggerStay(Collider* other) { contactless_ |= kTriggerStayHook; }
+    virtual void OnTriggerExit(Collider* other) { contactless_ |= kTriggerExitHook; }
+    virtual void OnCollisionEnter(const Collision& c) { contactless_ |= kCollisionEnterHook; }
+    virtual void OnCollisionStay(const Collision& c) { contactless_ |= kCollisionStayHook; }
+    virtual void OnCollisionExit(const Collision& c) { contactless_ |= kCollisionExitHook; }
     virtual void OnAnimatorMove() {}
     virtual void OnAnimatorIK(int layerIndex) {}
 
@@ -133,8 +138,18 @@ protected:
 
 private:
     friend class World;
+    friend class physics_internal::PhysicsWorld;  // sends the contact hooks
     enum : unsigned char { kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4, kGuiHook = 8 };
-    unsigned char hookless_ = 0;  // the per-frame hooks found to be the empty defaults
+    enum : unsigned char {
+        kTriggerEnterHook = 1,
+        kTriggerStayHook = 2,
+        kTriggerExitHook = 4,
+        kCollisionEnterHook = 8,
+        kCollisionStayHook = 16,
+        kCollisionExitHook = 32,
+    };
+    unsigned char hookless_ = 0;     // the per-frame hooks found to be the empty defaults
+    unsigned char contactless_ = 0;  // the contact hooks found to be the empty defaults
     bool enabled_ = true;
     bool started_ = false;
     bool inPendingStart_ = false;

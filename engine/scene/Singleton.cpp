@@ -1,5 +1,7 @@
 #include "engine/scene/Singleton.h"
 
+#include <atomic>
+
 #include "engine/base/Strings.h"
 
 namespace engine::singleton_detail {
@@ -15,6 +17,11 @@ std::string ClassName(const std::type_info& type) {
         else if (depth == 0 && name[i] == ':' && name[i + 1] == ':') start = i + 2;
     }
     return name.substr(start);
+}
+
+std::size_t PlainObjectSystem::NextIndex() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
 }
 
 }  // namespace engine::singleton_detail

@@ -34,6 +34,7 @@
 #include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/base/Object.h"
@@ -119,13 +120,17 @@ class PlainObjectSystem : public Subsystem {
 public:
     template <class T>
     T& Get() {
-        std::shared_ptr<void>& slot = objects_[std::type_index(typeid(T))];
+        // One index per type for the run: a lookup is an index, not a hash of the type's name.
+        static const std::size_t index = NextIndex();
+        if (index >= objects_.size()) objects_.resize(index + 1);
+        std::shared_ptr<void>& slot = objects_[index];
         if (!slot) slot = std::make_shared<T>();
         return *static_cast<T*>(slot.get());
     }
 
 private:
-    std::unordered_map<std::type_index, std::shared_ptr<void>> objects_;
+    static std::size_t NextIndex();
+    std::vector<std::shared_ptr<void>> objects_;
 };
 }  // namespace singleton_detail
 

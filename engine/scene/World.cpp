@@ -472,7 +472,7 @@ void World::SortBehaviours() {
     passListsDirty_ = true;
 }
 
-void World::RunPendingStarts() {
+void World::RunPendingStartsNow() {
     while (!pendingStart_.empty()) {
         std::vector<Behaviour*> list;
         list.swap(pendingStart_);

@@ -77,7 +77,9 @@ public:
     void RunGuiHooks();
     // Start of every behaviour enabled since the last pass began. Every pass begins with it; the
     // physics step calls it before sending callbacks, so Start precedes every other hook.
-    void RunPendingStarts();
+    void RunPendingStarts() {
+        if (!pendingStart_.empty()) RunPendingStartsNow();
+    }
 
     // Application events.
     void SetApplicationPaused(bool paused);
@@ -133,6 +135,7 @@ private:
     std::vector<Subsystem*> SubsystemsSnapshot() const;
     template <class Fn>
     void RunPass(unsigned char hookBit, Fn&& hook);
+    void RunPendingStartsNow();
     void ActivateTree(GameObject& root);
     void ActivateInOrder(const std::vector<Component*>& list);
     void CollectActivation(GameObject& go, std::vector<Component*>& out);

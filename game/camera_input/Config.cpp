@@ -180,8 +180,29 @@ void Config::FrameStep() {
     ParamSet& target = Params.At(currentMode);
     float t = std::min(transitionTime / Transitions.At(currentMode), 1.0f);
     if (t > 0 && t < 1 && TransitCallback.HasListeners()) TransitCallback.Invoke(currentMode, t);
+    const ParamSet& first = Params.begin()->second;
+    const std::uint64_t versions[4] = {first.keysVersion(), currParams.keysVersion(), oldParams.keysVersion(),
+                                       target.keysVersion()};
+    if (!std::equal(std::begin(versions), std::end(versions), std::begin(blendVersions_))) {
+        std::copy(std::begin(versions), std::end(versions), std::begin(blendVersions_));
+        blendAligned_ = true;
+        std::size_t i = 0;
+        for (const auto& [name, unused] : first) {
+            (void)unused;
+            for (const ParamSet* set : {&currParams, &oldParams, &target})
+                if (i >= set->size() || std::next(set->begin(), static_cast<std::ptrdiff_t>(i))->first != name)
+                    blendAligned_ = false;
+            ++i;
+        }
+    }
+    if (blendAligned_) {
+        // One key order in all four: entry i is the same key everywhere.
+        for (std::size_t i = 0, n = first.size(); i < n; ++i)
+            currParams.ValueAt(i)->Interpolate(*oldParams.ValueAt(i), *target.ValueAt(i), t);
+        return;
+    }
     std::size_t i = 0;
-    for (const auto& [name, unused] : Params.begin()->second) {
+    for (const auto& [name, unused] : first) {
         (void)unused;
         currParams.At(i, name)->Interpolate(*oldParams.At(i, name), *target.At(i, name), t);
         ++i;

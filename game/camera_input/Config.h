@@ -50,11 +50,20 @@ public:
         for (auto it = entries.begin(); it != entries.end(); ++it)
             if (it->first == key) {
                 entries.erase(it);
+                keysVersion_ = ++lastKeysVersion_;
                 return true;
             }
         return false;
     }
-    void Clear() { entries.clear(); }
+    void Clear() {
+        entries.clear();
+        keysVersion_ = ++lastKeysVersion_;
+    }
+    // Changes whenever a key is added or removed; two maps of one version hold the same keys in
+    // the same order (a copy keeps its original's).
+    std::uint64_t keysVersion() const { return keysVersion_; }
+    V& ValueAt(std::size_t i) { return entries[i].second; }
+    const V& ValueAt(std::size_t i) const { return entries[i].second; }
     std::size_t size() const { return entries.size(); }
     bool empty() const { return entries.empty(); }
     auto begin() { return entries.begin(); }
@@ -64,6 +73,8 @@ public:
 
 private:
     std::vector<Entry> entries;
+    std::uint64_t keysVersion_ = 0;  // 0: no keys
+    inline static std::uint64_t lastKeysVersion_ = 0;
 };
 
 [[noreturn]] void ThrowDuplicateKey(const std::string& key);
@@ -73,6 +84,7 @@ template <class V>
 V& OrderedMap<V>::Add(const std::string& key, V value) {
     if (Contains(key)) ThrowDuplicateKey(key);
     entries.emplace_back(key, std::move(value));
+    keysVersion_ = ++lastKeysVersion_;
     return entries.back().second;
 }
 template <class V>
@@ -283,6 +295,10 @@ private:
     template <class P>
     const P& Blended(std::string_view key) const;
     void DrawSet(const std::string& name, ParamSet& set);
+    // Whether the sets the step blends held their keys in one order when last looked at: the
+    // versions of the first set, the values in effect, the old and the target values.
+    std::uint64_t blendVersions_[4] = {};
+    bool blendAligned_ = false;
 };
 
 constexpr auto EnumTableOf(Config::ConfigValue) {

@@ -88,8 +88,12 @@ std::optional<std::string> LocalizationManager::GetValue(std::string_view key) c
 void LocalizationText::Update() { Apply(); }
 
 void LocalizationText::Apply() {
-    auto* text = GetComponent<engine::Text>();
-    if (!text) return;
+    engine::Text* text = text_.get();
+    if (!text) {
+        text = GetComponent<engine::Text>();
+        if (!text) return;
+        text_ = text;
+    }
     const LocalizationManager& texts = LocalizationManager::GetInstance();
     if (!looked_ || valueKey_ != key || valueLanguage_ != texts.Language()) {
         try {

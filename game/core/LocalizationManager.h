@@ -71,6 +71,7 @@ private:
     // lookup runs again only when the key or the language does.
     std::string value_, valueKey_, valueLanguage_;
     bool looked_ = false;
+    engine::Ptr<engine::Text> text_;  // the object's text, looked up again once it is gone
 };
 
 // A UI image that shows its Chinese or English sprite; `key` is the language last applied.

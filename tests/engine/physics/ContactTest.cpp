@@ -43,7 +43,67 @@ struct SwitchOffOnEnter : Behaviour {
     }
 };
 
+// Each overrides one contact hook and counts its calls; the others stay the empty defaults.
+struct OnlyTriggerEnter : Behaviour {
+    int n = 0;
+    void OnTriggerEnter(Collider*) override { ++n; }
+};
+struct OnlyTriggerStay : Behaviour {
+    int n = 0;
+    void OnTriggerStay(Collider*) override { ++n; }
+};
+struct OnlyTriggerExit : Behaviour {
+    int n = 0;
+    void OnTriggerExit(Collider*) override { ++n; }
+};
+struct OnlyCollisionEnter : Behaviour {
+    int n = 0;
+    void OnCollisionEnter(const Collision&) override { ++n; }
+};
+struct OnlyCollisionStay : Behaviour {
+    int n = 0;
+    void OnCollisionStay(const Collision&) override { ++n; }
+};
+struct OnlyCollisionExit : Behaviour {
+    int n = 0;
+    void OnCollisionExit(const Collision&) override { ++n; }
+};
+struct NoContactHooks : Behaviour {};
+
 }  // namespace
+
+// The empty defaults are left out once seen; every hook that is there still gets each of its calls.
+TEST_F(Contacts, EachContactHookReachesTheBehavioursThatHaveIt) {
+    Physics::SetGravity({0, 0, 0});
+    auto* zone = Trigger("Zone", {0, 0, 0}, {2, 2, 2});
+    auto* wall = Box("Wall", {4, 0, 0}, {1, 4, 4}, 1);
+    Body(wall)->SetIsKinematic(true);
+    auto* ball = Ball("Ball", {-3, 0, 0}, 0.5f);
+    ball->AddComponent<NoContactHooks>();
+    auto* te = ball->AddComponent<OnlyTriggerEnter>();
+    auto* ts = ball->AddComponent<OnlyTriggerStay>();
+    auto* tx = ball->AddComponent<OnlyTriggerExit>();
+    auto* ce = ball->AddComponent<OnlyCollisionEnter>();
+    auto* cs = ball->AddComponent<OnlyCollisionStay>();
+    auto* cx = ball->AddComponent<OnlyCollisionExit>();
+    auto* log = ball->AddComponent<ContactLog>();
+    Frame();
+    // Through the zone and against the wall, a while at rest on it, then away.
+    Body(ball)->SetVelocity({5, 0, 0});
+    Frames(90);
+    Body(ball)->SetVelocity({0, 0, 0});
+    Frames(10);
+    Body(ball)->SetVelocity({-5, 0, 0});
+    Frames(10);
+    ASSERT_GT(log->Count("TriggerStay"), 0);
+    ASSERT_GT(log->Count("CollisionStay"), 0);
+    ASSERT_GT(log->Count("CollisionExit"), 0);
+    const std::pair<const char*, int> seen[] = {{"TriggerEnter", te->n},   {"TriggerStay", ts->n},
+                                                {"TriggerExit", tx->n},    {"CollisionEnter", ce->n},
+                                                {"CollisionStay", cs->n}, {"CollisionExit", cx->n}};
+    for (const auto& [kind, n] : seen) EXPECT_EQ(n, log->Count(kind)) << kind;
+    (void)zone;
+}
 
 TEST_F(Contacts, ImpactReportsRelativeVelocityNormalAndImpulse) {
     Ground();

@@ -97,6 +97,31 @@ TEST_F(ConfigTest, SelectingAimBlendsAlongTheSmoothLerpAndSwitchesAtOnce) {
     EXPECT_NEAR(c->GetFloat("FOV"), Game::Kit::Interpolation::LerpS2(mid, 40.0f, 0.25f), 1e-3f);
 }
 
+TEST_F(ConfigTest, BlendsMatchKeysByNameWhateverOrderASetHoldsThemIn) {
+    auto* c = Make<Game::ThirdPersonConfig>();
+    const float fov = c->GetFloat("Default", "FOV"), follow = c->GetFloat("Default", "FollowCoef");
+    StepFor(c, 0.0625f);
+    // The Aim values under their keys in reverse order.
+    Config::ParamSet reversed;
+    const auto& aim = c->Params.At("Aim");
+    std::vector<std::pair<std::string, std::shared_ptr<Config::Param>>> entries(aim.begin(), aim.end());
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) reversed.Add(it->first, it->second->Clone());
+    c->Params.Add("Reversed", std::move(reversed));
+    c->Transitions.Add("Reversed", 0.25f);
+    ASSERT_TRUE(c->SetCameraMode("Reversed"));
+    StepFor(c, 0.125f);
+    EXPECT_NEAR(c->GetFloat("FOV"), 47.5f, 1e-3f);
+    EXPECT_NEAR(c->GetFloat("FollowCoef"), 0.375f, 1e-4f);
+    StepFor(c, 0.375f);
+    EXPECT_NEAR(c->GetFloat("FOV"), 40, 1e-3f);
+    EXPECT_NEAR(c->GetFloat("FollowCoef"), 0, 1e-4f);
+    // Back to a set in the first set's order.
+    ASSERT_TRUE(c->SetCameraMode("Default"));
+    StepFor(c, 0.5f);
+    EXPECT_NEAR(c->GetFloat("FOV"), fov, 1e-3f);
+    EXPECT_NEAR(c->GetFloat("FollowCoef"), follow, 1e-4f);
+}
+
 TEST_F(ConfigTest, ReadersFallBackOrRaiseAsTabledAndWritersReachTheStoredSet) {
     auto* c = Make<Game::ThirdPersonConfig>();
     EXPECT_FLOAT_EQ(c->GetFloat("NoSet", "FOV"), -1);

@@ -117,6 +117,18 @@ void SortAndDedupe(std::vector<QueryHit>& hits) {
     std::sort(hits.begin(), hits.end(), [](const QueryHit& a, const QueryHit& b) {
         return a.distance != b.distance ? a.distance < b.distance : a.collider->seq < b.collider->seq;
     });
+    // The nearest hit of each collider stays. Most queries hit a few colliders, where a scan of the
+    // kept ones costs less than a set's allocations; long lists use the set.
+    if (hits.size() <= 32) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < hits.size(); ++i) {
+            bool seen = false;
+            for (std::size_t j = 0; j < kept && !seen; ++j) seen = hits[j].collider == hits[i].collider;
+            if (!seen) hits[kept++] = hits[i];
+        }
+        hits.resize(kept);
+        return;
+    }
     std::set<const ColliderState*> seen;
     std::erase_if(hits, [&](const QueryHit& h) { return !seen.insert(h.collider).second; });
 }

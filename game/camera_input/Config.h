@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -26,14 +27,12 @@ class OrderedMap {
 public:
     using Entry = std::pair<std::string, V>;
     V* Find(std::string_view key) {
-        for (auto& e : entries)
-            if (e.first == key) return &e.second;
-        return nullptr;
+        const std::size_t i = IndexOf(key);
+        return i < entries.size() ? &entries[i].second : nullptr;
     }
     const V* Find(std::string_view key) const {
-        for (const auto& e : entries)
-            if (e.first == key) return &e.second;
-        return nullptr;
+        const std::size_t i = IndexOf(key);
+        return i < entries.size() ? &entries[i].second : nullptr;
     }
     bool Contains(std::string_view key) const { return Find(key) != nullptr; }
     // A key already present throws "An item with the same key has already been added. Key: <key>".
@@ -72,9 +71,39 @@ public:
     auto end() const { return entries.end(); }
 
 private:
+    // The position of a key (size() when missing). The camera reads its values by name many times
+    // a frame: past a few entries a hash index, rebuilt when the keys change, replaces the scan.
+    std::size_t IndexOf(std::string_view key) const {
+        if (entries.size() <= 8) {
+            for (std::size_t i = 0; i < entries.size(); ++i)
+                if (entries[i].first == key) return i;
+            return entries.size();
+        }
+        if (index_.version != keysVersion_) {
+            index_.map.clear();
+            for (std::size_t i = 0; i < entries.size(); ++i) index_.map.emplace(entries[i].first, i);
+            index_.version = keysVersion_;
+        }
+        auto it = index_.map.find(key);
+        return it == index_.map.end() ? entries.size() : it->second;
+    }
+    struct KeyIndex {
+        std::unordered_map<std::string_view, std::size_t> map;  // views of the entries' keys
+        std::uint64_t version = 0;                               // the keys it was built for
+        KeyIndex() = default;
+        // The views point into the original's keys: a copy builds its own.
+        KeyIndex(const KeyIndex&) {}
+        KeyIndex& operator=(const KeyIndex&) {
+            map.clear();
+            version = 0;
+            return *this;
+        }
+    };
+
     std::vector<Entry> entries;
     std::uint64_t keysVersion_ = 0;  // 0: no keys
     inline static std::uint64_t lastKeysVersion_ = 0;
+    mutable KeyIndex index_;
 };
 
 [[noreturn]] void ThrowDuplicateKey(const std::string& key);

@@ -1,6 +1,9 @@
 // Camera configuration: the sets built in code, the blend of a switch, readers and writers with
 // their fallbacks, the serialised forms, and the live window on the draw log.
 
+#include <algorithm>
+#include <random>
+
 #include "engine/platform/AppInfo.h"
 #include "engine/ui/Gui.h"
 #include "tests/game/camera_input/CameraFixture.h"
@@ -153,6 +156,60 @@ TEST_F(ConfigTest, ReadersFallBackOrRaiseAsTabledAndWritersReachTheStoredSet) {
     EXPECT_THROW(c->AddMode("Copy"), engine::Exception);
     c->DeleteMode("Copy");
     EXPECT_FALSE(c->Params.Contains("Copy"));
+}
+
+// Lookups by name through adds, removals, copies and moves, small and large maps, against a plain list.
+TEST(ConfigOrderedMap, FindsEveryKeyThroughAddsRemovalsAndCopies) {
+    std::mt19937 rng(7);
+    Game::OrderedMap<int> map, copy;
+    std::vector<std::pair<std::string, int>> model, copyModel;
+    auto check = [](const Game::OrderedMap<int>& m, const std::vector<std::pair<std::string, int>>& ref, int step) {
+        ASSERT_EQ(m.size(), ref.size()) << step;
+        for (int k = 0; k < 40; ++k) {
+            const std::string key = "key" + std::to_string(k);
+            auto it = std::find_if(ref.begin(), ref.end(), [&](const auto& e) { return e.first == key; });
+            const int* found = m.Find(key);
+            if (it == ref.end()) {
+                EXPECT_EQ(found, nullptr) << step << " " << key;
+            } else {
+                ASSERT_NE(found, nullptr) << step << " " << key;
+                EXPECT_EQ(*found, it->second) << step << " " << key;
+            }
+        }
+    };
+    for (int step = 0; step < 600; ++step) {
+        const std::string key = "key" + std::to_string(rng() % 40);
+        const bool present = map.Contains(key);
+        switch (rng() % 6) {
+            case 0:
+            case 1:
+            case 2:
+                if (!present) {
+                    map.Add(key, step);
+                    model.emplace_back(key, step);
+                }
+                break;
+            case 3:
+                EXPECT_EQ(map.Remove(key), present);
+                std::erase_if(model, [&](const auto& e) { return e.first == key; });
+                break;
+            case 4:
+                copy = map;
+                copyModel = model;
+                break;
+            default: {
+                Game::OrderedMap<int> moved(std::move(copy));
+                copy = Game::OrderedMap<int>(moved);
+                break;
+            }
+        }
+        check(map, model, step);
+        check(copy, copyModel, step);
+        if (step % 150 == 149) {
+            map.Clear();
+            model.clear();
+        }
+    }
 }
 
 TEST(ConfigParams, SerialisedFormsCloneAndInterpolatePerKind) {

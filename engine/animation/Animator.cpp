@@ -803,18 +803,22 @@ void Animator::RootMotionAndIK(float dt) {
     bool moves = move != Vector3(0) || turn != 0;
     if (!handled && applyRootMotion_ && moves) tr->SetPositionAndRotation(rootPosition_, rootRotation_);
     // The list is only rebuilt above, so callbacks that add or remove components leave it be.
-    auto call = [&](auto&& hook) {
+    // Behaviours whose hook is known to be the empty default are passed by.
+    auto call = [&](unsigned char hookBit, auto&& hook) {
         int epoch = bindEpoch_;
         for (std::size_t i = 0; i < receivers_.size(); ++i) {
             Behaviour* b = receivers_[i].behaviour.get();
-            if (b && b->started() && b->isActiveAndEnabled()) Safely([&] { hook(*b); });
+            if (!b || (b->emptyHooks_ & hookBit)) continue;
+            if (b->started() && b->isActiveAndEnabled()) Safely([&] { hook(*b); });
             if (epoch != bindEpoch_ || !isActiveAndEnabled()) return false;
         }
         return true;
     };
-    if (!call([](Behaviour& b) { b.OnAnimatorMove(); })) return;
+    if (!call(Behaviour::kAnimatorMoveHook, [](Behaviour& b) { b.OnAnimatorMove(); })) return;
     for (int li = 0; li < layerCount(); ++li)
-        if (controller_->layer(li).ikPass() && !call([li](Behaviour& b) { b.OnAnimatorIK(li); })) return;
+        if (controller_->layer(li).ikPass() &&
+            !call(Behaviour::kAnimatorIKHook, [li](Behaviour& b) { b.OnAnimatorIK(li); }))
+            return;
 }
 
 void Animator::RefreshReceivers() {

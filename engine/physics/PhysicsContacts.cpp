@@ -329,7 +329,7 @@ void PhysicsWorld::Dispatch() {
                 receivers_.clear();
                 // Behaviours whose hook for this event is known to be the empty default are left out.
                 for (auto& c : go->components())
-                    if (auto* b = ComponentCast<Behaviour>(c.get()); b && !(b->contactless_ & hookBit))
+                    if (auto* b = ComponentCast<Behaviour>(c.get()); b && !(b->emptyHooks_ & hookBit))
                         receivers_.emplace_back(b);
                 if (receivers_.empty()) continue;
                 build();

@@ -18,6 +18,7 @@ class Transform;
 class Collider;
 struct Collision;
 class World;
+class Animator;
 namespace physics_internal {
 class PhysicsWorld;
 }
@@ -103,16 +104,17 @@ public:
     virtual void OnGUI() { hookless_ |= kGuiHook; }
     virtual void OnApplicationPause(bool paused) {}
     virtual void OnApplicationQuit() {}
-    // The contact hooks' defaults likewise note their absence, so contacts skip the behaviour from
-    // then on. Overrides never call these defaults (that would mark them absent too).
-    virtual void OnTriggerEnter(Collider* other) { contactless_ |= kTriggerEnterHook; }
-    virtual void OnTriggerStay(Collider* other) { contactless_ |= kTriggerStayHook; }
-    virtual void OnTriggerExit(Collider* other) { contactless_ |= kTriggerExitHook; }
-    virtual void OnCollisionEnter(const Collision& c) { contactless_ |= kCollisionEnterHook; }
-    virtual void OnCollisionStay(const Collision& c) { contactless_ |= kCollisionStayHook; }
-    virtual void OnCollisionExit(const Collision& c) { contactless_ |= kCollisionExitHook; }
-    virtual void OnAnimatorMove() {}
-    virtual void OnAnimatorIK(int layerIndex) {}
+    // The contact and animator hooks' defaults likewise note their absence, so those callbacks
+    // skip the behaviour from then on. Overrides never call the defaults (that would mark them
+    // absent too).
+    virtual void OnTriggerEnter(Collider* other) { emptyHooks_ |= kTriggerEnterHook; }
+    virtual void OnTriggerStay(Collider* other) { emptyHooks_ |= kTriggerStayHook; }
+    virtual void OnTriggerExit(Collider* other) { emptyHooks_ |= kTriggerExitHook; }
+    virtual void OnCollisionEnter(const Collision& c) { emptyHooks_ |= kCollisionEnterHook; }
+    virtual void OnCollisionStay(const Collision& c) { emptyHooks_ |= kCollisionStayHook; }
+    virtual void OnCollisionExit(const Collision& c) { emptyHooks_ |= kCollisionExitHook; }
+    virtual void OnAnimatorMove() { emptyHooks_ |= kAnimatorMoveHook; }
+    virtual void OnAnimatorIK(int layerIndex) { emptyHooks_ |= kAnimatorIKHook; }
 
     // Start has run.
     bool started() const { return started_; }
@@ -139,6 +141,7 @@ protected:
 private:
     friend class World;
     friend class physics_internal::PhysicsWorld;  // sends the contact hooks
+    friend class Animator;                        // sends the animator hooks
     enum : unsigned char { kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4, kGuiHook = 8 };
     enum : unsigned char {
         kTriggerEnterHook = 1,
@@ -147,9 +150,11 @@ private:
         kCollisionEnterHook = 8,
         kCollisionStayHook = 16,
         kCollisionExitHook = 32,
+        kAnimatorMoveHook = 64,
+        kAnimatorIKHook = 128,
     };
     unsigned char hookless_ = 0;     // the per-frame hooks found to be the empty defaults
-    unsigned char contactless_ = 0;  // the contact hooks found to be the empty defaults
+    unsigned char emptyHooks_ = 0;   // the contact and animator hooks found to be the empty defaults
     bool enabled_ = true;
     bool started_ = false;
     bool inPendingStart_ = false;

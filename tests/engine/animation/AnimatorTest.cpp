@@ -526,6 +526,33 @@ TEST_F(AnimatorTest, PlayJumpsAndIKGoalsReachTheIKHook) {
     EXPECT_FLOAT_EQ(animator->GetIKPositionWeight(AvatarIKGoal::LeftHand), 1);
 }
 
+// The empty defaults are left out once seen; every hook that is there gets each of its calls.
+TEST_F(AnimatorTest, AnimatorHooksReachTheBehavioursThatHaveThem) {
+    struct OnlyMove : Behaviour {
+        int n = 0;
+        void OnAnimatorMove() override { ++n; }
+    };
+    struct OnlyIK : Behaviour {
+        std::vector<int> layers;
+        void OnAnimatorIK(int layer) override { layers.push_back(layer); }
+    };
+    struct Neither : Behaviour {};
+    auto c = std::make_shared<AnimatorController>("Looker");
+    c->AddLayer("Base Layer").IKPass().AddState("Idle").Loop();
+    c->AddLayer("Arms").IKPass().AddState("Hold").Loop();
+    animator->SetRuntimeAnimatorController(c);
+    go->AddComponent<Neither>();
+    auto* ik = go->AddComponent<OnlyIK>();
+    auto* move = go->AddComponent<OnlyMove>();
+    Frame(kDt);  // the receivers start
+    const int before = move->n;
+    const std::size_t ikBefore = ik->layers.size();
+    for (int i = 0; i < 6; ++i) Frame(kDt);
+    EXPECT_EQ(move->n - before, 6);
+    ASSERT_EQ(ik->layers.size() - ikBefore, 12u);
+    for (std::size_t i = ikBefore; i < ik->layers.size(); ++i) EXPECT_EQ(ik->layers[i], static_cast<int>((i - ikBefore) % 2));
+}
+
 TEST_F(AnimatorTest, BonesAreFoundByRigName) {
     GameObject* rig = GameObject::Create("metarig", go->transform());
     GameObject* hips = GameObject::Create("hips", rig->transform());

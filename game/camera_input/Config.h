@@ -101,7 +101,7 @@ private:
     };
 
     std::vector<Entry> entries;
-    std::uint64_t keysVersion_ = 0;  // 0: no keys
+    std::uint64_t keysVersion_ = 0;  // 0: never had a key
     inline static std::uint64_t lastKeysVersion_ = 0;
     mutable KeyIndex index_;
 };

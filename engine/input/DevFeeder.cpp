@@ -92,7 +92,7 @@ struct FeederGlobals : Subsystem {
     std::set<std::string> pointerNeeds;
     DevFeederSettings settings;
     std::vector<AxisState> axes;
-    std::vector<bool> buttons;
+    std::vector<char> buttons;  // held, per button binding
     std::function<bool(Vector2)> overUi;
     bool uiPress[MouseButtonCount] = {};  // the button's press began over the UI and is held
     // The pads connected this frame (a pad that is not reads as nothing held, nothing moved).
@@ -116,8 +116,7 @@ bool AnyHeld(const std::vector<KeyCode>& keys) {
 }
 
 // The strongest deflection over the connected pads, with the dead zone removed.
-float PadValue(PadAxis axis) {
-    const auto& g = G();
+float PadValue(const FeederGlobals& g, PadAxis axis) {
     float best = 0.0f;
     for (int i = 0; i < g.padCount; ++i) {
         float v = Input::GetPadAxis(g.pads[i], axis);
@@ -127,12 +126,11 @@ float PadValue(PadAxis axis) {
 }
 
 // Held and not taken by the UI.
-bool MouseHeld(int button) { return Input::GetMouseButton(button) && !G().uiPress[button]; }
+bool MouseHeld(const FeederGlobals& g, int button) { return Input::GetMouseButton(button) && !g.uiPress[button]; }
 
 // A press over the UI stays the UI's until its button is released. A captured cursor points at
 // nothing, so its presses are always the game's.
-void TrackUiPresses() {
-    auto& g = G();
+void TrackUiPresses(FeederGlobals& g) {
     const bool free = Input::cursorLockState() != CursorLockMode::Locked;
     for (int b = 0; b < MouseButtonCount; ++b) {
         if (Input::GetMouseButtonDown(b)) g.uiPress[b] = free && g.overUi && g.overUi(Input::mousePosition());
@@ -140,14 +138,14 @@ void TrackUiPresses() {
     }
 }
 
-float AxisValue(const AxisBinding& b) {
-    const auto& s = G().settings;
+float AxisValue(const FeederGlobals& g, const AxisBinding& b) {
+    const auto& s = g.settings;
     const bool locked = Input::cursorLockState() == CursorLockMode::Locked;
     switch (b.mouse) {
         case MouseSource::LookX:
         case MouseSource::LookY:
             // Per second of real time, so a paused game can still be looked around in.
-            return b.stick ? PadValue(*b.stick) * s.padLookPerSecond * Time::unscaledDeltaTime() : 0.0f;
+            return b.stick ? PadValue(g, *b.stick) * s.padLookPerSecond * Time::unscaledDeltaTime() : 0.0f;
         case MouseSource::LockedX: return locked ? Input::mouseDelta().x * s.mouseLookPerPixel : 0.0f;
         case MouseSource::LockedY: return locked ? Input::mouseDelta().y * s.mouseLookPerPixel : 0.0f;
         case MouseSource::Wheel: return Input::mouseScrollDelta().y * s.wheelScale;
@@ -156,15 +154,14 @@ float AxisValue(const AxisBinding& b) {
     float v = 0.0f;
     if (AnyHeld(b.positive)) v += 1.0f;
     if (AnyHeld(b.negative)) v -= 1.0f;
-    if (b.stick) v += PadValue(*b.stick);
+    if (b.stick) v += PadValue(g, *b.stick);
     return std::clamp(v, -1.0f, 1.0f);
 }
 
-bool ButtonHeld(const ButtonBinding& b) {
+bool ButtonHeld(const FeederGlobals& g, const ButtonBinding& b) {
     if (AnyHeld(b.keys)) return true;
     for (int m : b.mouseButtons)
-        if (MouseHeld(m)) return true;
-    const auto& g = G();
+        if (MouseHeld(g, m)) return true;
     for (int i = 0; i < g.padCount; ++i) {
         const int pad = g.pads[i];
         for (PadButton p : b.padButtons)
@@ -259,12 +256,12 @@ void DevFeeder::Feed() {
     g.padCount = 0;
     for (int pad = 0; pad < MaxPads; ++pad)
         if (Input::IsPadConnected(pad)) g.pads[g.padCount++] = pad;
-    TrackUiPresses();
+    TrackUiPresses(g);
     const auto& axes = AxisBindings();
-    for (std::size_t i = 0; i < axes.size(); ++i) WriteAxis(g.axes[i], AxisValue(axes[i]));
+    for (std::size_t i = 0; i < axes.size(); ++i) WriteAxis(g.axes[i], AxisValue(g, axes[i]));
     const auto& buttons = ButtonBindings();
     for (std::size_t i = 0; i < buttons.size(); ++i) {
-        bool held = ButtonHeld(buttons[i]);
+        bool held = ButtonHeld(g, buttons[i]);
         if (held && !g.buttons[i]) VirtualInput::SetButtonDown(buttons[i].name);
         if (!held && g.buttons[i]) VirtualInput::SetButtonUp(buttons[i].name);
         g.buttons[i] = held;

@@ -18,8 +18,12 @@ void Canvas::SetRenderMode(RenderMode m) {
     UpdateRootRect();
 }
 
+namespace {
+float UsableScale(float f) { return f > 0 && std::isfinite(f) ? f : 1.0f; }
+}  // namespace
+
 void Canvas::SetScaleFactor(float f) {
-    scaleFactor_ = f > 0 && std::isfinite(f) ? f : 1.0f;
+    scaleFactor_ = UsableScale(f);
     UpdateRootRect();
 }
 
@@ -85,8 +89,16 @@ void Canvas::OnDisable() { UISystem::Get().Remove(this); }
 
 void Canvas::UpdateRootRect() {
     if (!gameObject() || renderMode_ == RenderMode::WorldSpace || !isRootCanvas()) return;
+    FitRect(UISystem::ScreenSize());
+}
+
+void Canvas::FitRoot(Vector2 screen, const float* scale) {
+    if (scale) scaleFactor_ = UsableScale(*scale);
+    if (gameObject() && renderMode_ != RenderMode::WorldSpace) FitRect(screen);
+}
+
+void Canvas::FitRect(Vector2 screen) {
     RectTransform* rt = rectTransform();
-    Vector2 screen = UISystem::ScreenSize();
     float s = scaleFactor_;
     if (rt->anchorMin() != Vector2(0, 0) || rt->anchorMax() != Vector2(0, 0)) rt->SetAnchors({0, 0}, {0, 0});
     if (rt->pivot() != Vector2(0.5f, 0.5f)) rt->SetPivot({0.5f, 0.5f});

@@ -54,8 +54,13 @@ public:
 
     // Internal: drives a root overlay canvas's rect from the screen.
     void UpdateRootRect();
+    // Internal: the same for a canvas the caller found to be a root, first taking the scale
+    // factor when one is given (its scaler's).
+    void FitRoot(Vector2 screen, const float* scale);
 
 private:
+    void FitRect(Vector2 screen);
+
     RenderMode renderMode_ = RenderMode::ScreenSpaceOverlay;
     int sortingOrder_ = 0;
     bool overrideSorting_ = false;

@@ -88,10 +88,12 @@ void UISystem::UpdateCanvases() {
     for (Canvas* c : *list) {
         if (!c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
         auto* scaler = c->GetComponent<CanvasScaler>();
-        if (scaler && scaler->isActiveAndEnabled())
-            c->SetScaleFactor(scaler->ComputeScaleFactor(screen));
-        else
-            c->UpdateRootRect();
+        if (scaler && scaler->isActiveAndEnabled()) {
+            const float scale = scaler->ComputeScaleFactor(screen);
+            c->FitRoot(screen, &scale);
+        } else {
+            c->FitRoot(screen, nullptr);
+        }
     }
 }
 

@@ -173,16 +173,6 @@ float SmoothDampAngle(float current, float target, float& velocity, float smooth
 
 namespace Vec3 {
 
-float Magnitude(const Vector3& v) { return std::sqrt(glm::dot(v, v)); }
-float SqrMagnitude(const Vector3& v) { return glm::dot(v, v); }
-
-Vector3 Normalized(const Vector3& v) {
-    float m = Magnitude(v);
-    return m > 1e-5f ? v / m : zero;
-}
-
-float Distance(const Vector3& a, const Vector3& b) { return Magnitude(a - b); }
-float Dot(const Vector3& a, const Vector3& b) { return glm::dot(a, b); }
 
 Vector3 Cross(const Vector3& a, const Vector3& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
@@ -385,7 +375,6 @@ Quaternion LookRotation(const Vector3& forward, const Vector3& up) {
     return glm::normalize(glm::quat_cast(m));
 }
 
-float Dot(const Quaternion& a, const Quaternion& b) { return glm::dot(a, b); }
 
 Quaternion SlerpUnclamped(const Quaternion& a, const Quaternion& bIn, float t) {
     Quaternion b = bIn;
@@ -432,17 +421,9 @@ Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float max
     return SlerpUnclamped(from, to, (angle - remaining) / angle);
 }
 
-Quaternion Inverse(const Quaternion& q) { return glm::inverse(q); }
 
-Quaternion Normalize(const Quaternion& q) {
-    float len = std::sqrt(glm::dot(q, q));
-    if (len < 1e-6f) return Identity();
-    return Quaternion(q.w / len, q.x / len, q.y / len, q.z / len);
-}
+bool ApproximatelyIdentity(const Quaternion& q) { return std::fabs(Dot(Normalize(q), Identity())) >= 1.0f - 1e-6f; }
 
-bool ApproximatelyIdentity(const Quaternion& q) { return std::fabs(glm::dot(Normalize(q), Identity())) >= 1.0f - 1e-6f; }
-
-Vector3 Rotate(const Quaternion& q, const Vector3& v) { return q * v; }
 
 }  // namespace Quat
 

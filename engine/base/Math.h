@@ -88,11 +88,15 @@ inline constexpr Vector3 back{0, 0, -1};
 inline constexpr Vector3 right{1, 0, 0};
 inline constexpr Vector3 left{-1, 0, 0};
 
-float Magnitude(const Vector3& v);
-float SqrMagnitude(const Vector3& v);
-Vector3 Normalized(const Vector3& v);              // near-zero gives zero
-float Distance(const Vector3& a, const Vector3& b);
-float Dot(const Vector3& a, const Vector3& b);
+// In scalars, glm's operations in glm's order (the same bits; see Quat::Rotate).
+inline float Dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline float SqrMagnitude(const Vector3& v) { return Dot(v, v); }
+inline float Magnitude(const Vector3& v) { return std::sqrt(Dot(v, v)); }
+inline Vector3 Normalized(const Vector3& v) {  // near-zero gives zero
+    const float m = Magnitude(v);
+    return m > 1e-5f ? Vector3(v.x / m, v.y / m, v.z / m) : zero;
+}
+inline float Distance(const Vector3& a, const Vector3& b) { return Magnitude(Vector3(a.x - b.x, a.y - b.y, a.z - b.z)); }
 Vector3 Cross(const Vector3& a, const Vector3& b);  // plain algebra: Cross(up, forward) = right
 Vector3 Lerp(const Vector3& a, const Vector3& b, float t);  // clamped
 Vector3 LerpUnclamped(const Vector3& a, const Vector3& b, float t);
@@ -146,16 +150,53 @@ Quaternion SlerpUnclamped(const Quaternion& a, const Quaternion& b, float t);
 Quaternion Lerp(const Quaternion& a, const Quaternion& b, float t);   // t clamped, normalised
 Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float maxDegrees);
 float Angle(const Quaternion& a, const Quaternion& b);  // degrees
-float Dot(const Quaternion& a, const Quaternion& b);
-Quaternion Inverse(const Quaternion& q);
-Quaternion Normalize(const Quaternion& q);
+inline float Dot(const Quaternion& a, const Quaternion& b) { return (a.w * b.w + a.x * b.x) + (a.y * b.y + a.z * b.z); }
+inline Quaternion Inverse(const Quaternion& q) {  // glm::inverse: the conjugate over the squared length
+    const float d = Dot(q, q);
+    Quaternion r;
+    r.w = q.w / d;
+    r.x = -q.x / d;
+    r.y = -q.y / d;
+    r.z = -q.z / d;
+    return r;
+}
+inline Quaternion Normalize(const Quaternion& q) {  // near-zero gives identity
+    const float len = std::sqrt(Dot(q, q));
+    if (len < 1e-6f) return Quaternion(1, 0, 0, 0);
+    Quaternion r;
+    r.w = q.w / len;
+    r.x = q.x / len;
+    r.y = q.y / len;
+    r.z = q.z / len;
+    return r;
+}
 bool ApproximatelyIdentity(const Quaternion& q);
-Vector3 Rotate(const Quaternion& q, const Vector3& v);  // same as q * v
+// q * v and a * b in scalars: glm's operations in glm's order (the same bits), without its
+// vector temporaries, which cost a sanitized build far more than the arithmetic.
+inline Vector3 Rotate(const Quaternion& q, const Vector3& v) {
+    const float ux = q.y * v.z - v.y * q.z, uy = q.z * v.x - v.z * q.x, uz = q.x * v.y - v.x * q.y;
+    const float uux = q.y * uz - uy * q.z, uuy = q.z * ux - uz * q.x, uuz = q.x * uy - ux * q.y;
+    return Vector3(v.x + (ux * q.w + uux) * 2.0f, v.y + (uy * q.w + uuy) * 2.0f, v.z + (uz * q.w + uuz) * 2.0f);
+}
+inline Quaternion Multiply(const Quaternion& p, const Quaternion& q) {
+    Quaternion r;
+    r.w = p.w * q.w - p.x * q.x - p.y * q.y - p.z * q.z;
+    r.x = p.w * q.x + p.x * q.w + p.y * q.z - p.z * q.y;
+    r.y = p.w * q.y + p.y * q.w + p.z * q.x - p.x * q.z;
+    r.z = p.w * q.z + p.z * q.w + p.x * q.y - p.y * q.x;
+    return r;
+}
 }  // namespace Quat
 
 // Matrix helpers (column vectors, glm layout).
 Matrix4x4 TRS(const Vector3& t, const Quaternion& r, const Vector3& s);
 Matrix4x4 Inverse(const Matrix4x4& m);  // the same values as glm::inverse
+// The xyz of m * (v, w), in scalars like the quaternion forms above (the same bits).
+inline Vector3 MultiplyXyz(const Matrix4x4& m, const Vector3& v, float w) {
+    return Vector3((m[0][0] * v.x + m[1][0] * v.y) + (m[2][0] * v.z + m[3][0] * w),
+                   (m[0][1] * v.x + m[1][1] * v.y) + (m[2][1] * v.z + m[3][1] * w),
+                   (m[0][2] * v.x + m[1][2] * v.y) + (m[2][2] * v.z + m[3][2] * w));
+}
 
 struct Color {
     float r = 0, g = 0, b = 0, a = 1;  // stored unclamped; clamped only when drawn

@@ -109,10 +109,14 @@ Pose WorldPose(const Transform* t) {
     p.position = t->localPosition();
     p.rotation = t->localRotation();
     p.scale = t->localScale();
+    // The glm forms' operations, in scalars (see Quat::Rotate).
     for (const Transform* q = t->parent(); q; q = q->parent()) {
-        p.position = q->localRotation() * (q->localScale() * p.position) + q->localPosition();
-        p.rotation = q->localRotation() * p.rotation;
-        p.scale = q->localScale() * p.scale;
+        const Quaternion r = q->localRotation();
+        const Vector3 s = q->localScale(), at = q->localPosition();
+        const Vector3 moved = Quat::Rotate(r, Vector3(s.x * p.position.x, s.y * p.position.y, s.z * p.position.z));
+        p.position = Vector3(moved.x + at.x, moved.y + at.y, moved.z + at.z);
+        p.rotation = Quat::Multiply(r, p.rotation);
+        p.scale = Vector3(s.x * p.scale.x, s.y * p.scale.y, s.z * p.scale.z);
     }
     return p;
 }

@@ -199,13 +199,21 @@ void ParticleSystem::Advance(float dt) {
     dt *= std::max(0.0f, main.simulationSpeed);
     if (dt <= 0) return;
     clock_ += dt;
-    std::erase_if(particles_, [&](const Particle& p) { return p.dies <= clock_; });
+    const double now = clock_;
+    std::erase_if(particles_, [now](const Particle& p) { return p.dies <= now; });
     Vector3 fall(0, -kGravity * main.gravityModifier * dt, 0);
     if (main.simulationSpace == ParticleSystemSimulationSpace::Local && fall.y != 0)
         fall = transform()->InverseTransformDirection(fall);
+    // In scalars: every particle every frame, and vector temporaries cost a sanitized build dearly.
+    const float fx = fall.x, fy = fall.y, fz = fall.z;
     for (Particle& p : particles_) {
-        p.velocity += fall;
-        p.position += p.velocity * dt;
+        Vector3& v = p.velocity;
+        v.x += fx;
+        v.y += fy;
+        v.z += fz;
+        p.position.x += v.x * dt;
+        p.position.y += v.y * dt;
+        p.position.z += v.z * dt;
     }
     if (state_ != State::Playing) return;
 

@@ -59,58 +59,64 @@ void Transform::SetLocalEulerAngles(const Vector3& e) {
     Touch();
 }
 
-Matrix4x4 Transform::localToWorldMatrix() const {
+const Matrix4x4& Transform::WorldMatrix() const {
     if (!worldDirty_) return world_;
     Matrix4x4 local = TRS(localPosition_, localRotation_, localScale_);
-    world_ = parent_ ? AffineProduct(parent_->localToWorldMatrix(), local) : local;
+    world_ = parent_ ? AffineProduct(parent_->WorldMatrix(), local) : local;
     worldDirty_ = false;
     inverseDirty_ = true;
     return world_;
 }
-Matrix4x4 Transform::worldToLocalMatrix() const {
+const Matrix4x4& Transform::InverseWorldMatrix() const {
     if (worldDirty_ || inverseDirty_) {
-        worldInverse_ = Inverse(localToWorldMatrix());
+        worldInverse_ = Inverse(WorldMatrix());
         inverseDirty_ = false;
     }
     return worldInverse_;
 }
+Matrix4x4 Transform::localToWorldMatrix() const { return WorldMatrix(); }
+Matrix4x4 Transform::worldToLocalMatrix() const { return InverseWorldMatrix(); }
 
 Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
 void Transform::SetPosition(const Vector3& p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
     Touch();
 }
-Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+Quaternion Transform::rotation() const {
+    return parent_ ? Quat::Multiply(parent_->rotation(), localRotation_) : localRotation_;
+}
 void Transform::SetRotation(const Quaternion& q) {
-    localRotation_ = Quat::Normalize(parent_ ? Quat::Inverse(parent_->rotation()) * q : q);
+    localRotation_ = Quat::Normalize(parent_ ? Quat::Multiply(Quat::Inverse(parent_->rotation()), q) : q);
     Touch();
 }
 Vector3 Transform::eulerAngles() const { return Quat::EulerAngles(rotation()); }
 void Transform::SetEulerAngles(const Vector3& e) { SetRotation(Quat::Euler(e)); }
-Vector3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+Vector3 Transform::lossyScale() const {
+    if (!parent_) return localScale_;
+    const Vector3 above = parent_->lossyScale();
+    return Vector3(above.x * localScale_.x, above.y * localScale_.y, above.z * localScale_.z);
+}
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
     SetPosition(p);
     SetRotation(q);
 }
 
-Vector3 Transform::forward() const { return rotation() * Vec3::forward; }
+Vector3 Transform::forward() const { return Quat::Rotate(rotation(), Vec3::forward); }
 void Transform::SetForward(const Vector3& f) { SetRotation(Quat::LookRotation(f)); }
-Vector3 Transform::right() const { return rotation() * Vec3::right; }
-Vector3 Transform::up() const { return rotation() * Vec3::up; }
+Vector3 Transform::right() const { return Quat::Rotate(rotation(), Vec3::right); }
+Vector3 Transform::up() const { return Quat::Rotate(rotation(), Vec3::up); }
 
-Vector3 Transform::TransformPoint(const Vector3& p) const {
-    return Vector3(localToWorldMatrix() * Vector4(p, 1.0f));
-}
-Vector3 Transform::TransformDirection(const Vector3& d) const { return rotation() * d; }
-Vector3 Transform::TransformVector(const Vector3& v) const {
-    return Vector3(localToWorldMatrix() * Vector4(v, 0.0f));
-}
+Vector3 Transform::TransformPoint(const Vector3& p) const { return MultiplyXyz(WorldMatrix(), p, 1.0f); }
+Vector3 Transform::TransformDirection(const Vector3& d) const { return Quat::Rotate(rotation(), d); }
+Vector3 Transform::TransformVector(const Vector3& v) const { return MultiplyXyz(WorldMatrix(), v, 0.0f); }
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
-    return Vector3(worldToLocalMatrix() * Vector4(p, 1.0f));
+    return MultiplyXyz(InverseWorldMatrix(), p, 1.0f);
 }
-Vector3 Transform::InverseTransformDirection(const Vector3& d) const { return Quat::Inverse(rotation()) * d; }
+Vector3 Transform::InverseTransformDirection(const Vector3& d) const {
+    return Quat::Rotate(Quat::Inverse(rotation()), d);
+}
 Vector3 Transform::InverseTransformVector(const Vector3& v) const {
-    return Vector3(worldToLocalMatrix() * Vector4(v, 0.0f));
+    return MultiplyXyz(InverseWorldMatrix(), v, 0.0f);
 }
 
 void Transform::LookAt(const Vector3& worldPoint, const Vector3& worldUp) {

@@ -127,6 +127,9 @@ protected:
 
 private:
     void List();
+    // The kept matrices, brought up to date.
+    const Matrix4x4& WorldMatrix() const;
+    const Matrix4x4& InverseWorldMatrix() const;
     // A stale matrix is stale in the whole subtree below it, so the walk stops at the first one.
     void InvalidateWorld() {
         if (worldDirty_) return;

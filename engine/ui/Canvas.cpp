@@ -98,21 +98,24 @@ void Canvas::FitRoot(Vector2 screen, const float* scale) {
 }
 
 void Canvas::FitRect(Vector2 screen) {
+    // Compared in scalars: twice a frame for every root canvas.
+    auto differs = [](Vector2 a, float x, float y) { return a.x != x || a.y != y; };
     RectTransform* rt = rectTransform();
     float s = scaleFactor_;
-    if (rt->anchorMin() != Vector2(0, 0) || rt->anchorMax() != Vector2(0, 0)) rt->SetAnchors({0, 0}, {0, 0});
-    if (rt->pivot() != Vector2(0.5f, 0.5f)) rt->SetPivot({0.5f, 0.5f});
+    if (differs(rt->anchorMin(), 0, 0) || differs(rt->anchorMax(), 0, 0)) rt->SetAnchors({0, 0}, {0, 0});
+    if (differs(rt->pivot(), 0.5f, 0.5f)) rt->SetPivot({0.5f, 0.5f});
     Transform* parent = rt->parent();
     Vector3 parentScale = parent ? parent->lossyScale() : Vector3(1);
     auto safeDiv = [](float a, float b) { return b != 0 ? a / b : a; };
     Vector3 local(safeDiv(s, parentScale.x), safeDiv(s, parentScale.y), safeDiv(s, parentScale.z));
-    if (rt->localScale() != local) rt->SetLocalScale(local);
+    const Vector3 scale = rt->localScale();
+    if (scale.x != local.x || scale.y != local.y || scale.z != local.z) rt->SetLocalScale(local);
     Quaternion identity(1, 0, 0, 0);
     if (!Quat::ApproximatelyIdentity(rt->rotation())) rt->SetRotation(identity);
     Vector3 centre(screen.x * 0.5f, screen.y * 0.5f, 0);
-    if (glm::length(rt->position() - centre) > 1e-4f) rt->SetPosition(centre);
-    Vector2 size = screen / s;
-    if (rt->sizeDelta() != size) rt->SetSizeDelta(size);
+    if (Vec3::Distance(rt->position(), centre) > 1e-4f) rt->SetPosition(centre);
+    Vector2 size(screen.x / s, screen.y / s);
+    if (differs(rt->sizeDelta(), size.x, size.y)) rt->SetSizeDelta(size);
 }
 
 // ---------------------------------------------------------------- CanvasScaler

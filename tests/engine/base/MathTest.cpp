@@ -280,6 +280,44 @@ TEST(Matrix, TrsAndInverseGiveTheSameValuesAsTheGeneralForms) {
     }
 }
 
+// The scalar products stand in for glm's in every transform read: the same bits, NaN for NaN.
+TEST(Matrix, ScalarProductsGiveTheBitsOfTheGlmForms) {
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<float> u(-1e3f, 1e3f);
+    const float odd[] = {0.0f, -0.0f, 1e-40f, 3e38f, std::numeric_limits<float>::infinity(),
+                         std::numeric_limits<float>::quiet_NaN()};
+    auto value = [&](int i) { return i % 13 == 0 ? odd[(i / 13) % 6] : u(rng); };
+    auto same = [](float w, float g) { return std::isnan(w) ? std::isnan(g) : std::memcmp(&w, &g, sizeof w) == 0; };
+    for (int i = 0; i < 3000; ++i) {
+        Quaternion a(value(i), value(i + 1), value(i + 2), value(i + 3));
+        Quaternion b(value(i + 4), value(i + 5), value(i + 6), value(i + 7));
+        if (i % 2 == 0) a = glm::normalize(a);
+        Vector3 v(value(i + 8), value(i + 9), value(i + 10));
+        Matrix4x4 m;
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r) m[c][r] = value(i + 11 + c * 4 + r);
+        const float w = i % 3 == 0 ? 0.0f : 1.0f;
+        const Vector3 rotated = a * v, gotRotated = Quat::Rotate(a, v);
+        const Quaternion product = a * b, gotProduct = Quat::Multiply(a, b);
+        const Vector3 moved = Vector3(m * Vector4(v, w)), gotMoved = MultiplyXyz(m, v, w);
+        for (int k = 0; k < 3; ++k) {
+            ASSERT_TRUE(same(rotated[k], gotRotated[k])) << "rotation " << i << " [" << k << "]";
+            ASSERT_TRUE(same(moved[k], gotMoved[k])) << "matrix " << i << " [" << k << "]";
+        }
+        for (int k = 0; k < 4; ++k) ASSERT_TRUE(same(product[k], gotProduct[k])) << "product " << i << " [" << k << "]";
+        // The helpers every frame reads through, against their glm forms.
+        const Vector3 v2(value(i + 27), value(i + 28), value(i + 29));
+        ASSERT_TRUE(same(glm::dot(v, v2), Vec3::Dot(v, v2))) << "dot " << i;
+        ASSERT_TRUE(same(glm::length(v - v2), Vec3::Distance(v, v2))) << "distance " << i;
+        const float len = glm::length(v);
+        const Vector3 unit = len > 1e-5f ? v / len : Vector3(0), gotUnit = Vec3::Normalized(v);
+        for (int k = 0; k < 3; ++k) ASSERT_TRUE(same(unit[k], gotUnit[k])) << "normalized " << i << " [" << k << "]";
+        ASSERT_TRUE(same(glm::dot(a, b), Quat::Dot(a, b))) << "quaternion dot " << i;
+        const Quaternion inverse = glm::inverse(b), gotInverse = Quat::Inverse(b);
+        for (int k = 0; k < 4; ++k) ASSERT_TRUE(same(inverse[k], gotInverse[k])) << "inverse " << i << " [" << k << "]";
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Scalars
 

@@ -318,14 +318,22 @@ namespace Quat {
 
 Quaternion Identity() { return Quaternion(1, 0, 0, 0); }
 
+// glm::angleAxis in scalars (the same bits).
 Quaternion AngleAxis(float degrees, const Vector3& axis) {
-    Vector3 n = Vec3::Normalized(axis);
-    if (n == Vec3::zero) return Identity();
-    return glm::angleAxis(degrees * Mathf::Deg2Rad, n);
+    const Vector3 n = Vec3::Normalized(axis);
+    if (n.x == 0 && n.y == 0 && n.z == 0) return Identity();
+    const float half = degrees * Mathf::Deg2Rad * 0.5f;
+    const float s = std::sin(half);
+    Quaternion q;
+    q.w = std::cos(half);
+    q.x = n.x * s;
+    q.y = n.y * s;
+    q.z = n.z * s;
+    return q;
 }
 
 Quaternion Euler(float x, float y, float z) {
-    return AngleAxis(y, Vec3::up) * AngleAxis(x, Vec3::right) * AngleAxis(z, Vec3::forward);
+    return Multiply(Multiply(AngleAxis(y, Vec3::up), AngleAxis(x, Vec3::right)), AngleAxis(z, Vec3::forward));
 }
 
 Quaternion Euler(const Vector3& d) { return Euler(d.x, d.y, d.z); }
@@ -430,11 +438,27 @@ bool ApproximatelyIdentity(const Quaternion& q) { return std::fabs(Dot(Normalize
 // Built in place: the same values as translate * rotate * scale (up to the sign of a zero),
 // without the two general matrix products.
 Matrix4x4 TRS(const Vector3& t, const Quaternion& r, const Vector3& s) {
-    Matrix4x4 m = glm::mat4_cast(r);
-    m[0] *= s.x;
-    m[1] *= s.y;
-    m[2] *= s.z;
-    m[3] = Vector4(t, 1.0f);
+    // glm::mat4_cast's rotation, each column scaled, in scalars.
+    const float qxx = r.x * r.x, qyy = r.y * r.y, qzz = r.z * r.z;
+    const float qxz = r.x * r.z, qxy = r.x * r.y, qyz = r.y * r.z;
+    const float qwx = r.w * r.x, qwy = r.w * r.y, qwz = r.w * r.z;
+    Matrix4x4 m;
+    m[0][0] = (1.0f - 2.0f * (qyy + qzz)) * s.x;
+    m[0][1] = (2.0f * (qxy + qwz)) * s.x;
+    m[0][2] = (2.0f * (qxz - qwy)) * s.x;
+    m[0][3] = 0.0f * s.x;
+    m[1][0] = (2.0f * (qxy - qwz)) * s.y;
+    m[1][1] = (1.0f - 2.0f * (qxx + qzz)) * s.y;
+    m[1][2] = (2.0f * (qyz + qwx)) * s.y;
+    m[1][3] = 0.0f * s.y;
+    m[2][0] = (2.0f * (qxz + qwy)) * s.z;
+    m[2][1] = (2.0f * (qyz - qwx)) * s.z;
+    m[2][2] = (1.0f - 2.0f * (qxx + qyy)) * s.z;
+    m[2][3] = 0.0f * s.z;
+    m[3][0] = t.x;
+    m[3][1] = t.y;
+    m[3][2] = t.z;
+    m[3][3] = 1.0f;
     return m;
 }
 

@@ -532,6 +532,78 @@ struct PhysicsWorld::Cast {
     bool IsSphere() const { return !shape && radius > 0; }
 };
 
+// The general casts through Bullet, out of line: their callback objects make a large frame that
+// every cast would set up (and a sanitized build poison), though most meet boxes, spheres and
+// capsules.
+bool PhysicsWorld::RayThroughBullet(const Cast& c, const btCollisionShape* shape, const btCollisionObject* owner,
+                                    const btTransform& tr, float maxT, float& t, btVector3& n) {
+    struct One : btCollisionWorld::RayResultCallback {
+        float best = 2;
+        btVector3 normal;
+        One() {
+            m_flags = btTriangleRaycastCallback::kF_FilterBackfaces |
+                      btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+            if (r.m_hitFraction >= best) return m_closestHitFraction;
+            best = r.m_hitFraction;
+            normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                        : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            m_closestHitFraction = r.m_hitFraction;
+            return r.m_hitFraction;
+        }
+    } one;
+    btTransform from(btQuaternion::getIdentity(), c.origin);
+    btTransform to(btQuaternion::getIdentity(), c.origin + c.dir * maxT);
+    btCollisionWorld::rayTestSingle(from, to, const_cast<btCollisionObject*>(owner), shape, tr, one);
+    if (one.best > 1) return false;
+    t = one.best * maxT;
+    n = one.normal;
+    return true;
+}
+
+bool PhysicsWorld::SweepThroughBullet(const Cast& c, const btCollisionShape* shape, int type,
+                                      const btCollisionObject* owner, const btTransform& tr, float maxT, float& t,
+                                      btVector3& n, btVector3& point) {
+    btSphereShape sphere(c.radius);
+    const btConvexShape* moving = c.shape ? c.shape : &sphere;
+    bool grown = type == CONVEX_HULL_SHAPE_PROXYTYPE || type == TRIANGLE_MESH_SHAPE_PROXYTYPE;
+    float lessRadius = 0;
+    if (grown && c.shrunk) {
+        moving = c.shrunk;
+        lessRadius = c.shrunkBy;
+    }
+    struct One : btCollisionWorld::ConvexResultCallback {
+        float best = 2;
+        btVector3 normal, point;
+        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+            if (r.m_hitFraction >= best) return m_closestHitFraction;
+            best = r.m_hitFraction;
+            normal = normalInWorldSpace
+                         ? r.m_hitNormalLocal
+                         : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            point = r.m_hitPointLocal;
+            m_closestHitFraction = r.m_hitFraction;
+            return r.m_hitFraction;
+        }
+    } one;
+    btTransform from(c.orientation, c.origin), to(c.orientation, c.origin + c.dir * maxT);
+    btCollisionWorld::objectQuerySingle(moving, from, to, const_cast<btCollisionObject*>(owner), shape, tr, one, 0);
+    if (one.best > 1) return false;
+    t = one.best * maxT;
+    n = one.normal;
+    if (n.length2() > 0) n.normalize();
+    // The touch point lies on the margin; the shape itself is that much further in. A cast shrunk
+    // by less than the margin touches a little early.
+    point = one.point - n * (grown ? MeshMargin : 0.0f);
+    if (grown) {
+        float early = MeshMargin - lessRadius;
+        float cosine = -n.dot(c.dir);
+        if (early > 0 && cosine > 0.05f) t = std::min(maxT, t + early / cosine);
+    }
+    return true;
+}
+
 bool PhysicsWorld::CastAgainst(const Cast& c, ColliderState& cs, const btCollisionObject* owner, const btTransform& tr,
                                float maxT, QueryHit& out) const {
     const btCollisionShape* shape = cs.shape.get();
@@ -571,69 +643,9 @@ bool PhysicsWorld::CastAgainst(const Cast& c, ColliderState& cs, const btCollisi
             n = ray.WorldNormal(nd);
         }
     } else if (c.IsRay()) {
-        struct One : btCollisionWorld::RayResultCallback {
-            float best = 2;
-            btVector3 normal;
-            One() {
-                m_flags = btTriangleRaycastCallback::kF_FilterBackfaces |
-                          btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-            }
-            btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-                if (r.m_hitFraction >= best) return m_closestHitFraction;
-                best = r.m_hitFraction;
-                normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                            : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-                m_closestHitFraction = r.m_hitFraction;
-                return r.m_hitFraction;
-            }
-        } one;
-        btTransform from(btQuaternion::getIdentity(), c.origin);
-        btTransform to(btQuaternion::getIdentity(), c.origin + c.dir * maxT);
-        btCollisionWorld::rayTestSingle(from, to, const_cast<btCollisionObject*>(owner), shape, tr, one);
-        if (one.best <= 1) {
-            hit = true;
-            t = one.best * maxT;
-            n = one.normal;
-        }
+        hit = RayThroughBullet(c, shape, owner, tr, maxT, t, n);
     } else {
-        btSphereShape sphere(c.radius);
-        const btConvexShape* moving = c.shape ? c.shape : &sphere;
-        bool grown = type == CONVEX_HULL_SHAPE_PROXYTYPE || type == TRIANGLE_MESH_SHAPE_PROXYTYPE;
-        float lessRadius = 0;
-        if (grown && c.shrunk) {
-            moving = c.shrunk;
-            lessRadius = c.shrunkBy;
-        }
-        struct One : btCollisionWorld::ConvexResultCallback {
-            float best = 2;
-            btVector3 normal, point;
-            btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-                if (r.m_hitFraction >= best) return m_closestHitFraction;
-                best = r.m_hitFraction;
-                normal = normalInWorldSpace
-                             ? r.m_hitNormalLocal
-                             : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-                point = r.m_hitPointLocal;
-                m_closestHitFraction = r.m_hitFraction;
-                return r.m_hitFraction;
-            }
-        } one;
-        btTransform from(c.orientation, c.origin), to(c.orientation, c.origin + c.dir * maxT);
-        btCollisionWorld::objectQuerySingle(moving, from, to, const_cast<btCollisionObject*>(owner), shape, tr, one, 0);
-        if (one.best <= 1) {
-            hit = pointKnown = true;
-            t = one.best * maxT;
-            n = one.normal;
-            if (n.length2() > 0) n.normalize();
-            // The touch point lies on the margin; the shape itself is that much further in. A
-            // cast shrunk by less than the margin touches a little early.
-            point = one.point - n * (grown ? MeshMargin : 0.0f);
-            if (grown) {
-                float early = MeshMargin - lessRadius;
-                float cosine = -n.dot(c.dir);
-                if (early > 0 && cosine > 0.05f) t = std::min(maxT, t + early / cosine);
-            }
-        }
+        hit = pointKnown = SweepThroughBullet(c, shape, type, owner, tr, maxT, t, n, point);
     }
     if (!hit) return false;
     if (n.length2() > 0) n.normalize();

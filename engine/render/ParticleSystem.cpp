@@ -191,7 +191,7 @@ void ParticleSystem::EmitWindow(float from, float to) {
     carry_ -= static_cast<float>(n);
     for (auto& b : emission.bursts)
         if (b.time >= from && b.time < to) n += std::max(0, b.count);
-    Spawn(n);
+    if (n > 0) Spawn(n);
 }
 
 void ParticleSystem::Advance(float dt) {

@@ -138,7 +138,9 @@ public:
 private:
     enum class State { Stopped, Playing, Paused };
     std::vector<ParticleSystem*> Family(bool withChildren, bool activeOnly);
-    void Spawn(int count);
+    // Kept out of line: its large frame would otherwise be set up (and, in a sanitized build,
+    // poisoned) on every system's every frame, though most frames spawn nothing.
+    [[gnu::noinline]] void Spawn(int count);
     void EmitWindow(float from, float to);
     void Restart();
 

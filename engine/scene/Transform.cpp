@@ -16,11 +16,13 @@ std::vector<Transform*>& ChangedList() {
 }
 
 // Both sides affine (last row 0 0 0 1, as every pose is): the general product less the terms
-// that multiply those zeros, so the same values up to the sign of a zero.
+// that multiply those zeros, so the same values up to the sign of a zero. In scalars, in the
+// vector form's order.
 Matrix4x4 AffineProduct(const Matrix4x4& a, const Matrix4x4& b) {
     Matrix4x4 m;
-    for (int j = 0; j < 3; ++j) m[j] = a[0] * b[j][0] + a[1] * b[j][1] + a[2] * b[j][2];
-    m[3] = a[0] * b[3][0] + a[1] * b[3][1] + a[2] * b[3][2] + a[3];
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 4; ++i) m[j][i] = a[0][i] * b[j][0] + a[1][i] * b[j][1] + a[2][i] * b[j][2];
+    for (int i = 0; i < 4; ++i) m[3][i] = a[0][i] * b[3][0] + a[1][i] * b[3][1] + a[2][i] * b[3][2] + a[3][i];
     return m;
 }
 }  // namespace

@@ -495,8 +495,10 @@ void World::RunPendingStartsNow() {
     }
 }
 
+// Out of line, each pass its own frame: inlined, the four made one large frame for the stage
+// switch, set up (and in a sanitized build poisoned) for every stage of every frame.
 template <class Fn>
-void World::RunPass(unsigned char hookBit, Fn&& hook) {
+[[gnu::noinline]] void World::RunPass(unsigned char hookBit, Fn&& hook) {
     ++passId_;
     RunPendingStarts();
     SortBehaviours();

@@ -381,6 +381,12 @@ public:
     // Exact for boxes, spheres and capsules against rays and spheres; Bullet's casts otherwise.
     bool CastAgainst(const Cast& c, ColliderState& cs, const btCollisionObject* owner, const btTransform& shapeWorld,
                      float maxT, QueryHit& out) const;
+    [[gnu::noinline]] static bool RayThroughBullet(const Cast& c, const btCollisionShape* shape,
+                                                   const btCollisionObject* owner, const btTransform& tr, float maxT,
+                                                   float& t, btVector3& n);
+    [[gnu::noinline]] static bool SweepThroughBullet(const Cast& c, const btCollisionShape* shape, int type,
+                                                     const btCollisionObject* owner, const btTransform& tr, float maxT,
+                                                     float& t, btVector3& n, btVector3& point);
     std::vector<QueryHit> CastHits(const Cast& c, const QueryFilter& f, bool all,
                                    const std::set<const ColliderState*>* skip);
     // World transform of a collider's shape as the simulation holds it.

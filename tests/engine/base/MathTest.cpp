@@ -315,6 +315,19 @@ TEST(Matrix, ScalarProductsGiveTheBitsOfTheGlmForms) {
         ASSERT_TRUE(same(glm::dot(a, b), Quat::Dot(a, b))) << "quaternion dot " << i;
         const Quaternion inverse = glm::inverse(b), gotInverse = Quat::Inverse(b);
         for (int k = 0; k < 4; ++k) ASSERT_TRUE(same(inverse[k], gotInverse[k])) << "inverse " << i << " [" << k << "]";
+        Matrix4x4 posed = glm::mat4_cast(a);
+        posed[0] *= v2.x;
+        posed[1] *= v2.y;
+        posed[2] *= v2.z;
+        posed[3] = Vector4(v, 1.0f);
+        const Matrix4x4 gotPosed = TRS(v, a, v2);
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r) ASSERT_TRUE(same(posed[c][r], gotPosed[c][r])) << "pose " << i << " [" << c << "][" << r << "]";
+        const float degrees = value(i + 30);
+        const Vector3 axis = Vec3::Normalized(v2);
+        const Quaternion turn = axis == Vec3::zero ? Quat::Identity() : glm::angleAxis(degrees * Mathf::Deg2Rad, axis);
+        const Quaternion gotTurn = Quat::AngleAxis(degrees, v2);
+        for (int k = 0; k < 4; ++k) ASSERT_TRUE(same(turn[k], gotTurn[k])) << "angle axis " << i << " [" << k << "]";
     }
 }
 

@@ -173,11 +173,6 @@ float SmoothDampAngle(float current, float target, float& velocity, float smooth
 
 namespace Vec3 {
 
-
-Vector3 Cross(const Vector3& a, const Vector3& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
 Vector3 Lerp(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * Mathf::Clamp01(t); }
 Vector3 LerpUnclamped(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * t; }
 
@@ -383,7 +378,6 @@ Quaternion LookRotation(const Vector3& forward, const Vector3& up) {
     return glm::normalize(glm::quat_cast(m));
 }
 
-
 Quaternion SlerpUnclamped(const Quaternion& a, const Quaternion& bIn, float t) {
     Quaternion b = bIn;
     float c = glm::dot(a, b);
@@ -429,9 +423,7 @@ Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float max
     return SlerpUnclamped(from, to, (angle - remaining) / angle);
 }
 
-
 bool ApproximatelyIdentity(const Quaternion& q) { return std::fabs(Dot(Normalize(q), Identity())) >= 1.0f - 1e-6f; }
-
 
 }  // namespace Quat
 

@@ -97,7 +97,9 @@ inline Vector3 Normalized(const Vector3& v) {  // near-zero gives zero
     return m > 1e-5f ? Vector3(v.x / m, v.y / m, v.z / m) : zero;
 }
 inline float Distance(const Vector3& a, const Vector3& b) { return Magnitude(Vector3(a.x - b.x, a.y - b.y, a.z - b.z)); }
-Vector3 Cross(const Vector3& a, const Vector3& b);  // plain algebra: Cross(up, forward) = right
+inline Vector3 Cross(const Vector3& a, const Vector3& b) {  // plain algebra: Cross(up, forward) = right
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
 Vector3 Lerp(const Vector3& a, const Vector3& b, float t);  // clamped
 Vector3 LerpUnclamped(const Vector3& a, const Vector3& b, float t);
 Vector3 Slerp(const Vector3& a, const Vector3& b, float t);  // directions and lengths
@@ -162,7 +164,7 @@ inline Quaternion Inverse(const Quaternion& q) {  // glm::inverse: the conjugate
 }
 inline Quaternion Normalize(const Quaternion& q) {  // near-zero gives identity
     const float len = std::sqrt(Dot(q, q));
-    if (len < 1e-6f) return Quaternion(1, 0, 0, 0);
+    if (len < 1e-6f) return Identity();
     Quaternion r;
     r.w = q.w / len;
     r.x = q.x / len;
@@ -174,9 +176,10 @@ bool ApproximatelyIdentity(const Quaternion& q);
 // q * v and a * b in scalars: glm's operations in glm's order (the same bits), without its
 // vector temporaries, which cost a sanitized build far more than the arithmetic.
 inline Vector3 Rotate(const Quaternion& q, const Vector3& v) {
-    const float ux = q.y * v.z - v.y * q.z, uy = q.z * v.x - v.z * q.x, uz = q.x * v.y - v.x * q.y;
-    const float uux = q.y * uz - uy * q.z, uuy = q.z * ux - uz * q.x, uuz = q.x * uy - ux * q.y;
-    return Vector3(v.x + (ux * q.w + uux) * 2.0f, v.y + (uy * q.w + uuy) * 2.0f, v.z + (uz * q.w + uuz) * 2.0f);
+    const Vector3 axis(q.x, q.y, q.z);
+    const Vector3 uv = Vec3::Cross(axis, v), uuv = Vec3::Cross(axis, uv);
+    return Vector3(v.x + (uv.x * q.w + uuv.x) * 2.0f, v.y + (uv.y * q.w + uuv.y) * 2.0f,
+                   v.z + (uv.z * q.w + uuv.z) * 2.0f);
 }
 inline Quaternion Multiply(const Quaternion& p, const Quaternion& q) {
     Quaternion r;

@@ -92,7 +92,7 @@ void Canvas::UpdateRootRect() {
     FitRect(UISystem::ScreenSize());
 }
 
-void Canvas::FitRoot(Vector2 screen, const float* scale) {
+void Canvas::FitRoot(Vector2 screen, std::optional<float> scale) {
     if (scale) scaleFactor_ = UsableScale(*scale);
     if (gameObject() && renderMode_ != RenderMode::WorldSpace) FitRect(screen);
 }

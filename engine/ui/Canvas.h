@@ -5,6 +5,7 @@
 // hierarchy order; within a canvas later siblings are on top.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -56,7 +57,7 @@ public:
     void UpdateRootRect();
     // Internal: the same for a canvas the caller found to be a root, first taking the scale
     // factor when one is given (its scaler's).
-    void FitRoot(Vector2 screen, const float* scale);
+    void FitRoot(Vector2 screen, std::optional<float> scale);
 
 private:
     void FitRect(Vector2 screen);

@@ -88,12 +88,8 @@ void UISystem::UpdateCanvases() {
     for (Canvas* c : *list) {
         if (!c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
         auto* scaler = c->GetComponent<CanvasScaler>();
-        if (scaler && scaler->isActiveAndEnabled()) {
-            const float scale = scaler->ComputeScaleFactor(screen);
-            c->FitRoot(screen, &scale);
-        } else {
-            c->FitRoot(screen, nullptr);
-        }
+        c->FitRoot(screen, scaler && scaler->isActiveAndEnabled() ? std::optional(scaler->ComputeScaleFactor(screen))
+                                                                   : std::nullopt);
     }
 }
 

@@ -822,12 +822,10 @@ void Animator::RootMotionAndIK(float dt) {
 }
 
 void Animator::RefreshReceivers() {
-    // Instance ids are never reused, so count plus sum changes whenever the components do.
-    const auto& comps = gameObject()->components();
-    long long signature = static_cast<long long>(comps.size()) << 40;
-    for (auto& c : comps) signature += c->GetInstanceID();
-    if (signature == receiversSignature_) return;
-    receiversSignature_ = signature;
+    const GameObject* go = gameObject();
+    if (go->componentsVersion() == receiversVersion_) return;
+    receiversVersion_ = go->componentsVersion();
+    const auto& comps = go->components();
     receivers_.clear();
     for (auto& c : comps) {
         auto* b = dynamic_cast<Behaviour*>(c.get());

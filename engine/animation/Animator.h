@@ -351,7 +351,7 @@ private:
         bool handler = false;
     };
     std::vector<Receiver> receivers_;
-    long long receiversSignature_ = -1;
+    std::uint64_t receiversVersion_ = 0;  // the object's components version the list was built for
 
     // Pose clips per layer and state: the state's own clip first, then one per blend motion.
     std::vector<std::vector<std::vector<const PoseClip*>>> poseClips_;

@@ -48,6 +48,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(c));
+    ComponentsChanged();
     World::Current().RegisterComponent(*raw);
 }
 
@@ -70,6 +71,7 @@ void GameObject::ReplaceTransform(std::unique_ptr<Transform> t) {
         if (c.get() == old) {
             // The old transform's memory waits for the end of the frame like any other.
             std::swap(c, owned);
+            ComponentsChanged();
             old->dead_ = true;
             handles::Invalidate(*old);
             World::Current().Bury(std::move(owned));

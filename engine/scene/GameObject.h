@@ -3,6 +3,7 @@
 // order they were added. The world owns every object; create them with GameObject::Create or
 // Instantiate, remove them with Destroy (deferred to the end of the frame).
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -123,6 +124,9 @@ public:
     }
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Changes whenever a component is added, removed or replaced; never the same for two lists
+    // (a value is used once over all objects), so a cache of what an object holds can key on it.
+    std::uint64_t componentsVersion() const { return componentsVersion_; }
 
     // Calls the named method on every component of this object that registers it. Returns the
     // number of receivers. With RequireReceiver a name no component registers logs
@@ -170,6 +174,9 @@ private:
     Scene* scene_ = nullptr;
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
+    std::uint64_t componentsVersion_ = 0;
+    void ComponentsChanged() { componentsVersion_ = ++lastComponentsVersion_; }
+    inline static std::uint64_t lastComponentsVersion_ = 0;
     std::size_t worldIndex_ = 0;
 };
 

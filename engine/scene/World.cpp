@@ -134,6 +134,7 @@ GameObject* World::NewObject(std::string name, Transform* parent, Scene* scene) 
     raw->transform_ = t.get();
     t->gameObject_ = raw;
     raw->components_.push_back(std::move(t));
+    raw->ComponentsChanged();
     if (buildDepth_ > 0) {
         raw->building_ = true;
         builtObjects_.push_back(raw);
@@ -388,6 +389,7 @@ void World::TearDownComponent(Component& c, bool runHooks) {
     if (it != go->components_.end()) {
         graveyardComponents_.push_back(std::move(*it));
         go->components_.erase(it);
+        go->ComponentsChanged();
     }
     behavioursDirty_ = true;
 }

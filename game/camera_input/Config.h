@@ -3,6 +3,8 @@
 // selected; numbers and vectors blend from the values in effect at a switch to the selected set
 // over the set's transition time, switches and texts change at once.
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -79,23 +81,37 @@ private:
                 if (entries[i].first == key) return i;
             return entries.size();
         }
+        // Most keys are literals read at the same places frame after frame: where a key's text
+        // was last found answers first (the compare guards a reused address).
+        Recent& recent = index_.recent[(reinterpret_cast<std::uintptr_t>(key.data()) >> 3) % index_.recent.size()];
+        if (recent.data == key.data() && recent.version == keysVersion_ && entries[recent.index].first == key)
+            return recent.index;
         if (index_.version != keysVersion_) {
             index_.map.clear();
             for (std::size_t i = 0; i < entries.size(); ++i) index_.map.emplace(entries[i].first, i);
             index_.version = keysVersion_;
         }
         auto it = index_.map.find(key);
-        return it == index_.map.end() ? entries.size() : it->second;
+        if (it == index_.map.end()) return entries.size();
+        recent = {key.data(), keysVersion_, it->second};
+        return it->second;
     }
+    struct Recent {
+        const char* data = nullptr;
+        std::uint64_t version = 0;  // 0: empty (no map with more than eight keys has version 0)
+        std::size_t index = 0;
+    };
     struct KeyIndex {
         std::unordered_map<std::string_view, std::size_t> map;  // views of the entries' keys
         std::uint64_t version = 0;                               // the keys it was built for
+        std::array<Recent, 16> recent{};
         KeyIndex() = default;
         // The views point into the original's keys: a copy builds its own.
         KeyIndex(const KeyIndex&) {}
         KeyIndex& operator=(const KeyIndex&) {
             map.clear();
             version = 0;
+            recent = {};
             return *this;
         }
     };

@@ -551,6 +551,15 @@ TEST_F(AnimatorTest, AnimatorHooksReachTheBehavioursThatHaveThem) {
     EXPECT_EQ(move->n - before, 6);
     ASSERT_EQ(ik->layers.size() - ikBefore, 12u);
     for (std::size_t i = ikBefore; i < ik->layers.size(); ++i) EXPECT_EQ(ik->layers[i], static_cast<int>((i - ikBefore) % 2));
+
+    // Receivers that come and go once the list is known: a newcomer gets its calls, one removed
+    // none (a removal and an addition in one frame leave the count of components as it was).
+    engine::DestroyImmediate(move);
+    auto* later = go->AddComponent<OnlyMove>();
+    Frame(kDt);  // it starts
+    const int laterBefore = later->n;
+    for (int i = 0; i < 3; ++i) Frame(kDt);
+    EXPECT_EQ(later->n - laterBefore, 3);
 }
 
 TEST_F(AnimatorTest, BonesAreFoundByRigName) {

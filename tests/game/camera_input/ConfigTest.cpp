@@ -159,14 +159,20 @@ TEST_F(ConfigTest, ReadersFallBackOrRaiseAsTabledAndWritersReachTheStoredSet) {
 }
 
 // Lookups by name through adds, removals, copies and moves, small and large maps, against a plain list.
+// Keys are asked for both from texts that stay where they are (as literals do) and from a fresh
+// text at one reused address with different contents.
 TEST(ConfigOrderedMap, FindsEveryKeyThroughAddsRemovalsAndCopies) {
     std::mt19937 rng(7);
     Game::OrderedMap<int> map, copy;
     std::vector<std::pair<std::string, int>> model, copyModel;
-    auto check = [](const Game::OrderedMap<int>& m, const std::vector<std::pair<std::string, int>>& ref, int step) {
+    std::vector<std::string> stable;
+    for (int k = 0; k < 40; ++k) stable.push_back("key" + std::to_string(k));
+    auto check = [&](const Game::OrderedMap<int>& m, const std::vector<std::pair<std::string, int>>& ref, int step) {
         ASSERT_EQ(m.size(), ref.size()) << step;
-        for (int k = 0; k < 40; ++k) {
-            const std::string key = "key" + std::to_string(k);
+        std::string fresh;  // short: its text stays inside it, at one address
+        for (int k = 0; k < 80; ++k) {
+            if (k >= 40) fresh = "key" + std::to_string(k - 40);
+            const std::string_view key = k < 40 ? std::string_view(stable[k]) : std::string_view(fresh);
             auto it = std::find_if(ref.begin(), ref.end(), [&](const auto& e) { return e.first == key; });
             const int* found = m.Find(key);
             if (it == ref.end()) {

@@ -119,7 +119,10 @@ public:
     std::vector<T*> GetComponentsInParent() const {
         std::vector<T*> out;
         for (Transform* t = transform_; t; t = t->parent())
-            for (auto* c : t->gameObject()->template GetComponents<T>()) out.push_back(c);
+            t->gameObject()->template ForEachComponent<T>([&](T& c) {
+                out.push_back(&c);
+                return true;
+            });
         return out;
     }
 
@@ -157,7 +160,11 @@ private:
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
-        for (auto* c : GetComponents<T>()) out.push_back(c);
+        // Appended in place: a list per object would be an allocation for each of a whole tree.
+        ForEachComponent<T>([&](T& c) {
+            out.push_back(&c);
+            return true;
+        });
         for (Transform* ch : transform_->children())
             ch->gameObject()->template CollectInChildren<T>(out, includeInactive);
     }

@@ -13,7 +13,10 @@
 
 #include <unistd.h>
 
+#include <time.h>
+
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -62,8 +65,17 @@ struct Sample {
     int objects = 0;
     int poolTotal = 0;
     int poolInUse = 0;
-    double frameMs = 0;  // mean over the minute before
+    double frameMs = 0;  // mean over the frames since the sample before
+    bool wholeMinute = true;
 };
+
+// The calling thread's CPU time in ms: the frame's cost without the time other work on the
+// machine took the core from it.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 // A player's random hands: one action at a time, held for a while, then the next.
 class Player {
@@ -182,8 +194,9 @@ int main(int argc, char** argv) {
     for (const auto& a : content::city::DefaultLayout().anchors) starts.push_back(a.position);
 
     const float dt = std::clamp(frameSeconds, 0.001f, 0.1f);
-    const int frames = static_cast<int>(gameSeconds / dt);
-    const int minute = std::max(1, static_cast<int>(60 / dt));
+    // Rounded: 1/60 as a float times 36,000 falls just short of 600.
+    const int frames = static_cast<int>(std::lround(gameSeconds / dt));
+    const int minute = std::max(1, static_cast<int>(std::lround(60 / dt)));
     std::vector<Sample> samples;
     double windowMs = 0;
     const auto wallStart = std::chrono::steady_clock::now();
@@ -200,9 +213,9 @@ int main(int argc, char** argv) {
                 body->transform()->SetPosition(starts[rng() % starts.size()] + engine::Vector3(0, 1, 0));
             }
         }
-        const auto t0 = std::chrono::steady_clock::now();
+        const double t0 = ThreadCpuMs();
         world.Step(dt);
-        windowMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        windowMs += ThreadCpuMs() - t0;
         if ((f + 1) % minute == 0 || f + 1 == frames) {
             Sample s;
             s.gameSeconds = (f + 1) * dt;
@@ -214,6 +227,7 @@ int main(int argc, char** argv) {
             }
             const int inWindow = (f + 1) % minute == 0 ? minute : (f + 1) % minute;
             s.frameMs = windowMs / inWindow;
+            s.wholeMinute = inWindow == minute;
             windowMs = 0;
             samples.push_back(s);
             std::printf("soak: %6.0f s  rss %6ld MB  objects %6d  pools %4d (%d in use)  frame %.2f ms\n", s.gameSeconds,
@@ -240,12 +254,16 @@ int main(int argc, char** argv) {
             failures.push_back("objects grew from " + std::to_string(settled.objects) + " to " + std::to_string(last.objects));
         if (last.poolTotal > settled.poolTotal * 3 / 2 + 50)
             failures.push_back("pools grew from " + std::to_string(settled.poolTotal) + " to " + std::to_string(last.poolTotal));
-        if (samples.size() >= 10) {
-            // The frame's cost: the last quarter's mean against the second quarter's.
-            const std::size_t q = samples.size() / 4;
+        // The frame's cost over whole minutes only: a last stretch of a few frames says nothing.
+        std::vector<double> minutes;
+        for (const Sample& s : samples)
+            if (s.wholeMinute) minutes.push_back(s.frameMs);
+        if (minutes.size() >= 10) {
+            // The last quarter's mean against the second quarter's.
+            const std::size_t q = minutes.size() / 4;
             double early = 0, late = 0;
-            for (std::size_t i = q; i < 2 * q; ++i) early += samples[i].frameMs;
-            for (std::size_t i = samples.size() - q; i < samples.size(); ++i) late += samples[i].frameMs;
+            for (std::size_t i = q; i < 2 * q; ++i) early += minutes[i];
+            for (std::size_t i = minutes.size() - q; i < minutes.size(); ++i) late += minutes[i];
             if (late > early * 1.5) failures.push_back("the frame's cost grew from " + std::to_string(early / q) + " ms to " +
                                                        std::to_string(late / q) + " ms");
         }

@@ -12,6 +12,7 @@
 // and they outnumber the members (or none is left), so a walk never sees slots move.
 
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <unordered_map>
 #include <vector>
@@ -63,6 +64,7 @@ public:
         else if (slots_.size() > 2 * index_.size() + 8) Compact();
         index_.emplace(t, slots_.size());
         slots_.push_back(t);
+        ++changes_;
         return true;
     }
     // False when `t` is not a member.
@@ -71,12 +73,17 @@ public:
         if (it == index_.end()) return false;
         slots_[it->second] = nullptr;
         index_.erase(it);
+        ++changes_;
         return true;
     }
     void Clear() {
         slots_.clear();
         index_.clear();
+        ++changes_;
     }
+    // Counts joins and leaves: a walk over a copy that finds it unchanged knows every member in
+    // the copy is a member still, without asking for each.
+    std::uint64_t changes() const { return changes_; }
 
     bool Contains(const T* t) const { return index_.count(const_cast<T*>(t)) != 0; }
     std::size_t size() const { return index_.size(); }
@@ -108,6 +115,7 @@ private:
 
     std::vector<T*> slots_;  // members in joining order; null where one left
     std::unordered_map<T*, std::size_t> index_;
+    std::uint64_t changes_ = 0;
 };
 
 }  // namespace engine

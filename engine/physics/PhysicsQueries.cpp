@@ -9,6 +9,7 @@
 #include <LinearMath/btConvexHullComputer.h>
 
 #include "engine/base/Log.h"
+#include "engine/base/ReusedList.h"
 #include "engine/physics/internal/PhysicsWorld.h"
 
 namespace engine {
@@ -657,18 +658,18 @@ bool PhysicsWorld::CastAgainst(const Cast& c, ColliderState& cs, const btCollisi
     return true;
 }
 
-std::vector<QueryHit> PhysicsWorld::CastHits(const Cast& c, const QueryFilter& f, bool all,
-                                             const std::set<const ColliderState*>* skip) {
+void PhysicsWorld::CastHits(const Cast& c, const QueryFilter& f, bool all, const std::set<const ColliderState*>* skip,
+                            std::vector<QueryHit>& out) {
     struct Broad : btBroadphaseRayCallback {
         const PhysicsWorld& w;
         const Cast& cast;
         const QueryFilter& filter;
         bool all;
         const std::set<const ColliderState*>* skip;
-        std::vector<QueryHit> hits;
+        std::vector<QueryHit>& hits;
         Broad(const PhysicsWorld& pw, const Cast& c, const QueryFilter& f, bool every,
-              const std::set<const ColliderState*>* s)
-            : w(pw), cast(c), filter(f), all(every), skip(s) {
+              const std::set<const ColliderState*>* s, std::vector<QueryHit>& into)
+            : w(pw), cast(c), filter(f), all(every), skip(s), hits(into) {
             for (int i = 0; i < 3; ++i) {
                 m_rayDirectionInverse[i] = c.dir[i] == 0 ? BT_LARGE_FLOAT : 1.0f / c.dir[i];
                 m_signs[i] = m_rayDirectionInverse[i] < 0;
@@ -697,7 +698,8 @@ std::vector<QueryHit> PhysicsWorld::CastHits(const Cast& c, const QueryFilter& f
                 if (cs) Visit(cs, o, o->getWorldTransform() * ref->body->ChildTransform(cs->childIndex));
             return true;
         }
-    } broad(*this, c, f, all, skip);
+    } broad(*this, c, f, all, skip, out);
+    out.clear();
     btVector3 lo(0, 0, 0), hi(0, 0, 0);
     if (c.shape) {
         btTransform rot(c.orientation);
@@ -707,17 +709,16 @@ std::vector<QueryHit> PhysicsWorld::CastHits(const Cast& c, const QueryFilter& f
         hi = -lo;
     }
     broadphase->rayTest(c.origin, c.origin + c.dir * c.length, broad, lo, hi);
-    if (all) SortAndDedupe(broad.hits);
-    return std::move(broad.hits);
+    if (all) SortAndDedupe(out);
 }
 
-std::vector<QueryHit> PhysicsWorld::RayHits(const Vector3& origin, const Vector3& dir, float length,
-                                            const QueryFilter& f, bool all) {
+void PhysicsWorld::RayHits(const Vector3& origin, const Vector3& dir, float length, const QueryFilter& f, bool all,
+                           std::vector<QueryHit>& out) {
     Cast c;
     c.origin = ToBt(origin);
     c.dir = ToBt(dir);
     c.length = length;
-    return CastHits(c, f, all, nullptr);
+    CastHits(c, f, all, nullptr, out);
 }
 
 std::vector<ColliderState*> PhysicsWorld::OverlapHits(const btCollisionShape& shape, const Vector3& center,
@@ -766,7 +767,8 @@ std::vector<QueryHit> PhysicsWorld::SweepHits(const btConvexShape& shape, const 
             c.shrunkBy = less;
         }
     }
-    auto swept = CastHits(c, f, all, &atStart);
+    std::vector<QueryHit> swept;
+    CastHits(c, f, all, &atStart, swept);
     hits.insert(hits.end(), swept.begin(), swept.end());
     SortAndDedupe(hits);
     return hits;
@@ -839,15 +841,26 @@ bool PrepareCast(const Vector3& direction, float maxDistance, Vector3& unit, flo
 
 std::vector<RaycastHit> ToHits(const std::vector<QueryHit>& hits) {
     std::vector<RaycastHit> out;
+    if (hits.empty()) return out;
+    const PhysicsWorld& w = W();
     out.reserve(hits.size());
-    for (const QueryHit& h : hits) out.push_back(W().MakeHit(h));
+    for (const QueryHit& h : hits) out.push_back(w.MakeHit(h));
     return out;
 }
 
 int Fill(const std::vector<QueryHit>& hits, std::span<RaycastHit> results) {
     int n = static_cast<int>(std::min(hits.size(), results.size()));
-    for (int i = 0; i < n; ++i) results[i] = W().MakeHit(hits[i]);
+    if (n == 0) return 0;
+    const PhysicsWorld& w = W();
+    for (int i = 0; i < n; ++i) results[i] = w.MakeHit(hits[i]);
     return n;
+}
+
+// Ray hits land here, not in a list of their own per query: rays are many each step, and their
+// hits are read once and turned into the caller's kind straight away.
+ReusedList<QueryHit>& RayScratch() {
+    static ReusedList<QueryHit> scratch;
+    return scratch;
 }
 
 std::vector<Collider*> ToColliders(const std::vector<physics_internal::ColliderState*>& found) {
@@ -857,14 +870,16 @@ std::vector<Collider*> ToColliders(const std::vector<physics_internal::ColliderS
     return out;
 }
 
-std::vector<QueryHit> CastRay(const Vector3& origin, const Vector3& direction, float maxDistance, LayerMask mask,
-                          QueryTriggerInteraction q, bool all) {
+// Fills `out` (emptied first).
+void CastRay(const Vector3& origin, const Vector3& direction, float maxDistance, LayerMask mask,
+             QueryTriggerInteraction q, bool all, std::vector<QueryHit>& out) {
+    out.clear();
     Vector3 unit;
     float length;
-    if (!PrepareCast(direction, maxDistance, unit, length)) return {};
+    if (!PrepareCast(direction, maxDistance, unit, length)) return;
     PhysicsWorld& w = W();
     w.PrepareQuery();
-    return w.RayHits(origin, unit, length, MakeFilter(mask, q), all);
+    w.RayHits(origin, unit, length, MakeFilter(mask, q), all, out);
 }
 
 std::vector<QueryHit> Sweep(const btConvexShape& shape, const Quaternion& orientation, const Vector3& origin,
@@ -880,7 +895,11 @@ std::vector<QueryHit> Sweep(const btConvexShape& shape, const Quaternion& orient
 
 std::vector<QueryHit> SphereSweep(const Vector3& origin, float radius, const Vector3& direction, float maxDistance,
                                   LayerMask mask, QueryTriggerInteraction q, bool all) {
-    if (!(radius > 0)) return CastRay(origin, direction, maxDistance, mask, q, all);
+    if (!(radius > 0)) {
+        std::vector<QueryHit> hits;
+        CastRay(origin, direction, maxDistance, mask, q, all, hits);
+        return hits;
+    }
     btSphereShape s(std::min(radius, Physics::MaxQueryDistance));
     return Sweep(s, Quaternion(1, 0, 0, 0), origin, direction, maxDistance, mask, q, all);
 }
@@ -951,14 +970,17 @@ void Physics::SyncTransforms() { W().PrepareQuery(); }
 
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, LayerMask layerMask,
                       QueryTriggerInteraction q) {
-    return !CastRay(origin, direction, maxDistance, layerMask, q, false).empty();
+    auto hits = RayScratch().Borrow();
+    CastRay(origin, direction, maxDistance, layerMask, q, false, *hits);
+    return !hits->empty();
 }
 
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
                       LayerMask layerMask, QueryTriggerInteraction q) {
-    auto hits = CastRay(origin, direction, maxDistance, layerMask, q, false);
-    if (hits.empty()) return false;
-    hit = W().MakeHit(hits.front());
+    auto hits = RayScratch().Borrow();
+    CastRay(origin, direction, maxDistance, layerMask, q, false, *hits);
+    if (hits->empty()) return false;
+    hit = W().MakeHit(hits->front());
     return true;
 }
 
@@ -973,7 +995,9 @@ bool Physics::Raycast(const engine::Ray& ray, RaycastHit& hit, float maxDistance
 
 std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
                                             LayerMask layerMask, QueryTriggerInteraction q) {
-    return ToHits(CastRay(origin, direction, maxDistance, layerMask, q, true));
+    auto hits = RayScratch().Borrow();
+    CastRay(origin, direction, maxDistance, layerMask, q, true, *hits);
+    return ToHits(*hits);
 }
 
 std::vector<RaycastHit> Physics::RaycastAll(const engine::Ray& ray, float maxDistance, LayerMask layerMask,
@@ -984,7 +1008,9 @@ std::vector<RaycastHit> Physics::RaycastAll(const engine::Ray& ray, float maxDis
 int Physics::RaycastNonAlloc(const Vector3& origin, const Vector3& direction, std::span<RaycastHit> results,
                              float maxDistance, LayerMask layerMask, QueryTriggerInteraction q) {
     if (results.empty()) return 0;
-    return Fill(CastRay(origin, direction, maxDistance, layerMask, q, true), results);
+    auto hits = RayScratch().Borrow();
+    CastRay(origin, direction, maxDistance, layerMask, q, true, *hits);
+    return Fill(*hits, results);
 }
 
 int Physics::RaycastNonAlloc(const engine::Ray& ray, std::span<RaycastHit> results, float maxDistance,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 
 #include "engine/base/Log.h"
@@ -1019,23 +1020,29 @@ void PhysicsWorld::MarkMoved(const Transform* root) {
 // The same transforms are written step after step (the player, the camera, the bones), and most
 // of what hangs below them is no physics at all: one walk serves until the tree changes.
 const std::vector<ObjectStates*>& PhysicsWorld::KnownBelow(const Transform* root) {
-    if (knownBelowTree_ != Transform::treeChangeCount() || knownBelowStates_ != statesEpoch_) {
-        knownBelow_.clear();
+    static std::atomic<std::uint64_t> marks{0};
+    if (knownBelowMark_ == 0 || knownBelowTree_ != Transform::treeChangeCount() || knownBelowStates_ != statesEpoch_) {
+        knownBelowUsed_ = 0;
+        knownBelowMark_ = ++marks;
         knownBelowTree_ = Transform::treeChangeCount();
         knownBelowStates_ = statesEpoch_;
     }
-    auto [entry, fresh] = knownBelow_.try_emplace(root);
-    if (!fresh) return entry->second;
+    if (root->physicsBelowMark == knownBelowMark_) return knownBelow_[root->physicsBelowSlot];
+    if (knownBelowUsed_ == knownBelow_.size()) knownBelow_.emplace_back();
+    std::vector<ObjectStates*>& found = knownBelow_[knownBelowUsed_];
+    found.clear();
+    root->physicsBelowMark = knownBelowMark_;
+    root->physicsBelowSlot = static_cast<std::uint32_t>(knownBelowUsed_++);
     walk_.clear();
     walk_.push_back(root);
     while (!walk_.empty()) {
         const Transform* u = walk_.back();
         walk_.pop_back();
         if (u->gameObject()->physicsKnown)
-            if (auto it = objectStates.find(u->gameObject()); it != objectStates.end()) entry->second.push_back(&it->second);
+            if (auto it = objectStates.find(u->gameObject()); it != objectStates.end()) found.push_back(&it->second);
         for (const Transform* ch : u->children()) walk_.push_back(ch);
     }
-    return entry->second;
+    return found;
 }
 
 void PhysicsWorld::SyncBodies(bool step, float dt) {

@@ -168,7 +168,9 @@ std::vector<QueryHit> PhysicsWorld::WheelProbe(const WheelCollider& w, const Bod
     f.hitTriggers = false;
     f.excludeBody = body;
     f.collideWithLayer = w.gameObject()->layer();
-    return RayHits(origin, -up, w.suspensionDistance_ + w.radius_, f, false);
+    std::vector<QueryHit> hits;
+    RayHits(origin, -up, w.suspensionDistance_ + w.radius_, f, false, hits);
+    return hits;
 }
 
 // The step's probe ran where the body stood before it moved. Whatever reads the wheels between

@@ -199,6 +199,8 @@ void ParticleSystem::Advance(float dt) {
     dt *= std::max(0.0f, main.simulationSpeed);
     if (dt <= 0) return;
     clock_ += dt;
+    // Stopped and empty (most systems, most of the time): nothing moves, nothing comes.
+    if (particles_.empty() && state_ != State::Playing) return;
     const double now = clock_;
     std::erase_if(particles_, [now](const Particle& p) { return p.dies <= now; });
     Vector3 fall(0, -kGravity * main.gravityModifier * dt, 0);

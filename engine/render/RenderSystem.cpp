@@ -41,14 +41,16 @@ void RenderSystem::DrawStage() {
     {
         auto list = particleWalk_.Borrow();
         particleSystems.SnapshotTo(*list);
+        const std::uint64_t seen = particleSystems.changes();
         for (ParticleSystem* p : *list)
-            if (particleSystems.Contains(p)) p->Advance(dt);
+            if (particleSystems.changes() == seen || particleSystems.Contains(p)) p->Advance(dt);
     }
     double now = Time::timeAsDouble();
     auto list = trailWalk_.Borrow();
     trails.SnapshotTo(*list);
+    const std::uint64_t seen = trails.changes();
     for (TrailRenderer* t : *list)
-        if (trails.Contains(t)) t->Advance(now);
+        if (trails.changes() == seen || trails.Contains(t)) t->Advance(now);
 
     frameStats = RenderFrameStats();
     backend_->DrawFrame(World::Current());

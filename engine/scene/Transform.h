@@ -103,6 +103,10 @@ public:
     // uiPassMark equals the pass that wrote it.
     mutable std::uint64_t uiPassMark = 0;
     mutable bool uiPassAnswer = false;
+    // The physics' list of what it keeps state for at and below this transform: its index in the
+    // physics' lists, valid while physicsBelowMark equals the mark the physics gave those lists.
+    mutable std::uint64_t physicsBelowMark = 0;
+    mutable std::uint32_t physicsBelowSlot = 0;
 
 protected:
     friend class GameObject;

@@ -369,8 +369,9 @@ public:
     void EnsureStructure();
 
     // Queries (PhysicsQueries.cpp). Distances are clamped; directions normalised by the caller.
-    std::vector<QueryHit> RayHits(const Vector3& origin, const Vector3& dir, float length, const QueryFilter& f,
-                                  bool all);
+    // The hits into `out` (emptied first).
+    void RayHits(const Vector3& origin, const Vector3& dir, float length, const QueryFilter& f, bool all,
+                 std::vector<QueryHit>& out);
     std::vector<QueryHit> SweepHits(const btConvexShape& shape, const Quaternion& orientation, const Vector3& origin,
                                     const Vector3& dir, float length, const QueryFilter& f, bool all);
     std::vector<ColliderState*> OverlapHits(const btCollisionShape& shape, const Vector3& center,
@@ -387,8 +388,8 @@ public:
     [[gnu::noinline]] static bool SweepThroughBullet(const Cast& c, const btCollisionShape* shape, int type,
                                                      const btCollisionObject* owner, const btTransform& tr, float maxT,
                                                      float& t, btVector3& n, btVector3& point);
-    std::vector<QueryHit> CastHits(const Cast& c, const QueryFilter& f, bool all,
-                                   const std::set<const ColliderState*>* skip);
+    void CastHits(const Cast& c, const QueryFilter& f, bool all, const std::set<const ColliderState*>* skip,
+                  std::vector<QueryHit>& out);
     // World transform of a collider's shape as the simulation holds it.
     btTransform ShapeWorldTransform(const ColliderState& cs) const;
     RaycastHit MakeHit(const QueryHit& h) const;
@@ -542,9 +543,14 @@ private:
     std::vector<ColliderState*> pending;  // structure work, by queue order (holes are null)
     std::vector<Transform*> changed_;
     std::vector<const Transform*> walk_;
-    std::unordered_map<const Transform*, std::vector<ObjectStates*>> knownBelow_;
-    std::uint64_t knownBelowTree_ = ~0ull;    // Transform::treeChangeCount() of knownBelow_
-    std::uint64_t knownBelowStates_ = ~0ull;  // statesEpoch_ of knownBelow_
+    // Lists kept for KnownBelow, each found through its transform's slot; the first
+    // knownBelowUsed_ are current. Their mark is unique over all worlds, so a slot that another
+    // world (or an older set of lists) wrote never reads as current.
+    std::vector<std::vector<ObjectStates*>> knownBelow_;
+    std::size_t knownBelowUsed_ = 0;
+    std::uint64_t knownBelowMark_ = 0;
+    std::uint64_t knownBelowTree_ = ~0ull;    // Transform::treeChangeCount() of the lists
+    std::uint64_t knownBelowStates_ = ~0ull;  // statesEpoch_ of the lists
     std::uint64_t statesEpoch_ = 0;           // bumped when an object becomes known or entries go
     std::vector<ColliderState*> movedColliders_;
     std::vector<BodyState*> movedBodies_;

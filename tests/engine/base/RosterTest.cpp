@@ -1,5 +1,6 @@
 // A subsystem's members: each joins once, leaves at once, and every walk goes in joining order.
 
+#include <cstdint>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -91,6 +92,44 @@ TEST(RosterTest, ASnapshotMayBeWalkedWhileMembersJoin) {
     }
     EXPECT_EQ(seen, (std::vector<int>{1, 2}));
     EXPECT_EQ(Ids(r), (std::vector<int>{1, 2, 3}));
+}
+
+// Walks over a copy skip the membership check while the roster has not changed since the copy:
+// the count must move with every join and leave that happens, and with nothing else.
+TEST(RosterTest, ChangesCountEveryJoinAndLeaveSoACopyKnowsWhenItIsStillTrue) {
+    std::vector<Member> m(12);
+    engine::Roster<Member> r;
+    std::uint64_t last = r.changes();
+    auto moved = [&] {
+        bool changed = r.changes() != last;
+        last = r.changes();
+        return changed;
+    };
+    EXPECT_TRUE(r.Add(&m[0]) && moved());
+    EXPECT_FALSE(r.Add(&m[0]) || moved());
+    EXPECT_FALSE(r.Add(nullptr) || moved());
+    EXPECT_FALSE(r.Remove(&m[1]) || moved());
+    EXPECT_TRUE(r.Remove(&m[0]) && moved());
+    r.Clear();
+    EXPECT_TRUE(moved());
+
+    // A walk over a copy during which members leave and join at random: the cheap test (no
+    // change yet, or still a member) decides for every entry as the membership check does.
+    unsigned seed = 7;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
+    for (int round = 0; round < 50; ++round) {
+        for (Member& x : m)
+            if (next() % 2) r.Add(&x);
+        std::vector<Member*> copy = r.Snapshot();
+        const std::uint64_t seen = r.changes();
+        for (Member* x : copy) {
+            EXPECT_EQ(r.changes() == seen || r.Contains(x), r.Contains(x));
+            Member* other = &m[next() % m.size()];
+            if (next() % 4 == 0) r.Remove(other);
+            else if (next() % 8 == 0) r.Add(other);
+        }
+        r.Clear();
+    }
 }
 
 }  // namespace

@@ -39,6 +39,7 @@
 #include "engine/platform/PreferenceStore.h"
 #include "engine/scene/SceneAll.h"
 #include "engine/scene/World.h"
+#include "engine/time/Time.h"
 #include "game/core/PoolManager.h"
 #include "game/entities/EntityManager.h"
 #include "game/missions/GameEventManager.h"
@@ -169,11 +170,12 @@ int main(int argc, char** argv) {
     engine::Log::SetConsoleEnabled(false);
     int exceptions = 0, errors = 0;
     std::string firstException;
+    std::vector<std::string> errorTexts;  // the first few, to say what went wrong
     const int sink = engine::Log::AddSink([&](const engine::LogEntry& e) {
         if (e.level == engine::LogLevel::Exception) {
             if (exceptions++ == 0) firstException = e.text;
         } else if (e.level == engine::LogLevel::Error) {
-            ++errors;
+            if (errors++ < 5) errorTexts.push_back(std::to_string(engine::Time::time()) + " s: " + e.text);
         }
     });
     content::RegisterAll();
@@ -276,6 +278,7 @@ int main(int argc, char** argv) {
                 gameSeconds, wall, gameSeconds / std::max(wall, 1e-9), frames, peakKb / 1024, last.rssKb / 1024,
                 last.objects, last.poolTotal, last.poolInUse, samples.empty() ? 0 : samples.front().frameMs, last.frameMs,
                 errors, exceptions);
+    for (const auto& t : errorTexts) std::fprintf(stderr, "soak: error logged at %s\n", t.c_str());
     for (const auto& f : failures) std::fprintf(stderr, "soak: %s\n", f.c_str());
     std::printf("%d passed, %d failed\n", failures.empty() ? 1 : 0, failures.empty() ? 0 : 1);
     return failures.empty() ? 0 : 1;

@@ -106,7 +106,10 @@ void EnsureState() {
     auto& g = G();
     if (g.axes.size() != AxisBindings().size()) {
         g.axes.clear();
-        for (const auto& b : AxisBindings()) g.axes.push_back({std::make_shared<VirtualAxis>(b.name), 0.0f});
+        // Yielding: a widget enabled while a key holds its name (leaving a vehicle, or a scene
+        // loaded, with a key down) still gets the name, and the keys then write into its axis.
+        for (const auto& b : AxisBindings())
+            g.axes.push_back({std::make_shared<VirtualAxis>(b.name, true), 0.0f});
     }
     if (g.buttons.size() != ButtonBindings().size()) g.buttons.assign(ButtonBindings().size(), false);
 }

@@ -59,7 +59,7 @@ constexpr int InitialFrameOffset = 5;
 
 }  // namespace
 
-VirtualAxis::VirtualAxis(std::string name) : name_(std::move(name)) {}
+VirtualAxis::VirtualAxis(std::string name, bool yields) : name_(std::move(name)), yields_(yields) {}
 
 bool VirtualAxis::IsRegistered() const { return Lookup(Axes(), name_) == this; }
 
@@ -94,11 +94,11 @@ bool VirtualInput::RegisterVirtualAxis(std::shared_ptr<VirtualAxis> axis) {
         Debug::LogError("RegisterVirtualAxis was given no axis.");
         return false;
     }
-    if (Lookup(Axes(), axis->name())) {
+    if (VirtualAxis* held = Lookup(Axes(), axis->name()); held && (!held->yields() || axis->yields())) {
         Debug::LogError("There is already a virtual axis named {0} registered.", axis->name());
         return false;
     }
-    Axes().emplace(axis->name(), std::move(axis));
+    Axes().insert_or_assign(axis->name(), std::move(axis));
     return true;
 }
 

@@ -18,8 +18,11 @@ namespace engine {
 
 class VirtualAxis {
 public:
-    explicit VirtualAxis(std::string name);
+    // A yielding axis stands in for a name until something else registers it: the later axis
+    // takes the name without complaint (the desktop feeder's keys stand in for a widget so).
+    explicit VirtualAxis(std::string name, bool yields = false);
     const std::string& name() const { return name_; }
+    bool yields() const { return yields_; }
     float GetValue() const { return value_; }
     float GetValueRaw() const { return value_; }
     void Update(float value) { value_ = value; }
@@ -31,6 +34,7 @@ public:
 private:
     std::string name_;
     float value_ = 0.0f;
+    bool yields_ = false;
 };
 
 class VirtualButton {

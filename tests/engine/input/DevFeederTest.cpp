@@ -136,6 +136,30 @@ TEST_F(DevFeederTest, WidgetsKeepTheirNamesAndValues) {
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
 
+TEST_F(DevFeederTest, AWidgetEnabledWhileAKeyHoldsItsNameStillGetsIt) {
+    // Leaving a vehicle, or a scene loaded, with a key down: the stick comes while the feeder's
+    // own axis holds the name. The stick gets the name, the key drives it, and once the key is up
+    // the stick's own writes are what the game reads.
+    LogCapture log;
+    DevFeeder::SetEnabled(true);
+    script->KeyDown(KeyCode::D);
+    NextFrame();
+    ASSERT_TRUE(VirtualInput::AxisExists("Horizontal"));
+    auto stick = std::make_shared<VirtualAxis>("Horizontal");
+    EXPECT_TRUE(VirtualInput::RegisterVirtualAxis(stick));
+    NextFrame();
+    EXPECT_FLOAT_EQ(stick->GetValue(), 1.0f);
+    EXPECT_FLOAT_EQ(VirtualInput::GetAxis("Horizontal"), 1.0f);
+    script->KeyUp(KeyCode::D);
+    NextFrame();
+    EXPECT_FLOAT_EQ(VirtualInput::GetAxis("Horizontal"), 0.0f);
+    EXPECT_TRUE(stick->IsRegistered());
+    stick->Update(-0.5f);
+    NextFrame();
+    EXPECT_FLOAT_EQ(VirtualInput::GetAxis("Horizontal"), -0.5f);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
 TEST_F(DevFeederTest, DisablingReleasesWhatItHolds) {
     DevFeeder::SetEnabled(true);
     script->KeyDown(KeyCode::LeftShift);

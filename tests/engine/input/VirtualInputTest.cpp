@@ -52,6 +52,32 @@ TEST_F(VirtualInputTest, DuplicateRegistrationLogsAndKeepsTheFirst) {
     }
 }
 
+TEST_F(VirtualInputTest, AYieldingAxisGivesItsNameToTheNextAndOnlyToAWidget) {
+    LogCapture log;
+    auto keys = std::make_shared<VirtualAxis>("Horizontal", true);
+    auto stick = std::make_shared<VirtualAxis>("Horizontal");
+    ASSERT_TRUE(VirtualInput::RegisterVirtualAxis(keys));
+    keys->Update(1.0f);
+    EXPECT_TRUE(VirtualInput::RegisterVirtualAxis(stick));  // takes the name, no complaint
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    EXPECT_TRUE(stick->IsRegistered());
+    EXPECT_FALSE(keys->IsRegistered());
+    stick->Update(0.5f);
+    EXPECT_FLOAT_EQ(VirtualInput::GetAxis("Horizontal"), 0.5f);
+
+    // Nothing takes a widget's name, and one stand-in does not displace another.
+    EXPECT_FALSE(VirtualInput::RegisterVirtualAxis(keys));
+    EXPECT_TRUE(stick->IsRegistered());
+    auto first = std::make_shared<VirtualAxis>("Vertical", true);
+    auto second = std::make_shared<VirtualAxis>("Vertical", true);
+    EXPECT_TRUE(VirtualInput::RegisterVirtualAxis(first));
+    EXPECT_FALSE(VirtualInput::RegisterVirtualAxis(second));
+    EXPECT_TRUE(first->IsRegistered());
+    EXPECT_EQ(log.Texts(LogLevel::Error),
+              (std::vector<std::string>{"There is already a virtual axis named Horizontal registered.",
+                                        "There is already a virtual axis named Vertical registered."}));
+}
+
 TEST_F(VirtualInputTest, UnregisteringByNameRemovesWhateverIsRegistered) {
     // Two widgets on one name: the second never got in, yet disabling it removes the first.
     LogCapture log;

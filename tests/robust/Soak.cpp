@@ -5,9 +5,13 @@
 // frame's cost; at the end it prints the figures and fails on an exception logged, on objects or
 // pools that keep growing, or (for runs of ten minutes or more) on a frame cost that grows.
 //
-//   skyline_soak [--game-seconds S] [--seed N] [--store FILE] [--frame-seconds D]
+//   skyline_soak [--game-seconds S] [--seed N] [--store FILE] [--frame-seconds D] [--taps]
 //
 // D is the frame's delta (1/60 by default); physics keeps its own fixed step whatever it is.
+// With --taps the hands also tap, often, whatever control the screen shows (the HUD's buttons,
+// the pause and death screens, the shop, the menus), as a finger would: a hunt for faults in the
+// screens the scripted play alone seldom opens; the growth checks are off then. The hour's speed
+// figure is taken without it.
 //
 // Prints "1 passed, 0 failed" (or "0 passed, 1 failed") at the end.
 
@@ -26,6 +30,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/Content.h"
@@ -36,10 +41,12 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/input/VirtualInput.h"
+#include "engine/platform/AppInfo.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/scene/SceneAll.h"
 #include "engine/scene/World.h"
 #include "engine/time/Time.h"
+#include "engine/ui/UIAll.h"
 #include "game/core/PoolManager.h"
 #include "game/entities/EntityManager.h"
 #include "game/missions/GameEventManager.h"
@@ -81,7 +88,11 @@ double ThreadCpuMs() {
 // A player's random hands: one action at a time, held for a while, then the next.
 class Player {
 public:
-    Player(engine::ScriptedInput& input, unsigned seed) : in_(input), rng_(seed) {}
+    Player(engine::ScriptedInput& input, unsigned seed, bool taps) : in_(input), rng_(seed), taps_(taps) {}
+
+    int tapped() const { return tapped_; }
+    // The last controls tapped, oldest first, with the game time of each tap.
+    const std::vector<std::string>& lastTapped() const { return lastTapped_; }
 
     // Called every frame; `frame` is the world's frame number.
     void Frame(int frame) {
@@ -90,6 +101,12 @@ public:
             return;
         }
         ReleaseAll();
+        if (taps_ && rng_() % 3 == 0) {
+            Tap(frame);
+            until_ = frame + 8 + static_cast<int>(rng_() % 40);
+            look_ = false;
+            return;
+        }
         until_ = frame + 20 + static_cast<int>(rng_() % 200);
         look_ = rng_() % 2 == 0;
         switch (rng_() % 12) {
@@ -128,6 +145,27 @@ public:
     }
 
 private:
+    // A finger down on the middle of a random control the screen shows, up a few frames later.
+    void Tap(int frame) {
+        const int width = engine::AppInfo::ScreenWidth(), height = engine::AppInfo::ScreenHeight();
+        std::vector<std::pair<engine::Vector2, engine::Selectable*>> shown;
+        for (engine::Selectable* s : engine::FindObjectsOfType<engine::Selectable>()) {
+            if (!s->IsInteractable()) continue;
+            auto* rect = dynamic_cast<engine::RectTransform*>(s->transform());
+            if (!rect) continue;
+            const auto c = rect->GetWorldCorners();
+            const engine::Vector2 centre((c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2);
+            if (centre.x >= 0 && centre.y >= 0 && centre.x < width && centre.y < height) shown.emplace_back(centre, s);
+        }
+        if (shown.empty()) return;
+        const auto& [at, what] = shown[rng_() % shown.size()];
+        if (lastTapped_.size() == 8) lastTapped_.erase(lastTapped_.begin());
+        lastTapped_.push_back(std::to_string(engine::Time::time()) + " s: " + what->gameObject()->name());
+        in_.TouchBegin(kFinger, at, frame + 1);
+        in_.TouchEnd(kFinger, frame + 2 + static_cast<int>(rng_() % 4));
+        ++tapped_;
+    }
+
     float Uniform(float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng_); }
     void Hold(KeyCode k) {
         in_.KeyDown(k);
@@ -143,9 +181,13 @@ private:
 
     engine::ScriptedInput& in_;
     std::mt19937 rng_;
+    bool taps_;
     std::vector<int> held_;
     int until_ = 0;
+    int tapped_ = 0;
+    std::vector<std::string> lastTapped_;
     bool look_ = false;
+    static constexpr int kFinger = 7;  // clear of the fingers a test or the feeder would use
 };
 
 }  // namespace
@@ -154,6 +196,7 @@ int main(int argc, char** argv) {
     double gameSeconds = 60;
     float frameSeconds = 1.0f / 60.0f;
     unsigned seed = 1;
+    bool taps = false;
     std::string store = (fs::temp_directory_path() / ("skyline-soak-" + std::to_string(getpid()) + ".db")).string();
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -161,8 +204,10 @@ int main(int argc, char** argv) {
         else if (a == "--seed" && i + 1 < argc) seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
         else if (a == "--store" && i + 1 < argc) store = argv[++i];
         else if (a == "--frame-seconds" && i + 1 < argc) frameSeconds = static_cast<float>(std::atof(argv[++i]));
+        else if (a == "--taps") taps = true;
         else {
-            std::fprintf(stderr, "usage: skyline_soak [--game-seconds S] [--seed N] [--store FILE] [--frame-seconds D]\n");
+            std::fprintf(stderr,
+                         "usage: skyline_soak [--game-seconds S] [--seed N] [--store FILE] [--frame-seconds D] [--taps]\n");
             return 2;
         }
     }
@@ -171,7 +216,11 @@ int main(int argc, char** argv) {
     int exceptions = 0, errors = 0;
     std::string firstException;
     std::vector<std::string> errorTexts;  // the first few, to say what went wrong
+    Player* hands = nullptr;
+    std::vector<std::string> tapsBeforeFirst;  // what the hands tapped before the first error or exception
     const int sink = engine::Log::AddSink([&](const engine::LogEntry& e) {
+        const bool bad = e.level == engine::LogLevel::Exception || e.level == engine::LogLevel::Error;
+        if (bad && exceptions + errors == 0 && hands) tapsBeforeFirst = hands->lastTapped();
         if (e.level == engine::LogLevel::Exception) {
             if (exceptions++ == 0) firstException = e.text;
         } else if (e.level == engine::LogLevel::Error) {
@@ -191,7 +240,8 @@ int main(int argc, char** argv) {
     engine::SceneManager::LoadScene("Game");
 
     std::mt19937 rng(seed);
-    Player player(*script, seed * 7919u + 1);
+    Player player(*script, seed * 7919u + 1, taps);
+    hands = &player;
     std::vector<engine::Vector3> starts;
     for (const auto& a : content::city::DefaultLayout().anchors) starts.push_back(a.position);
 
@@ -246,7 +296,9 @@ int main(int argc, char** argv) {
 
     std::vector<std::string> failures;
     if (exceptions) failures.push_back(std::to_string(exceptions) + " exceptions logged, the first: " + firstException);
-    if (samples.size() >= 3) {
+    // Taps open and close whole screens (a paused game, the menu scene, the shop), so the work
+    // of a minute says nothing of growth there: such a run fails only on what went wrong.
+    if (!taps && samples.size() >= 3) {
         // After the first minute (the city wakes, pools fill) nothing may keep growing.
         const Sample& settled = samples[1];
         const Sample& last = samples.back();
@@ -278,6 +330,10 @@ int main(int argc, char** argv) {
                 gameSeconds, wall, gameSeconds / std::max(wall, 1e-9), frames, peakKb / 1024, last.rssKb / 1024,
                 last.objects, last.poolTotal, last.poolInUse, samples.empty() ? 0 : samples.front().frameMs, last.frameMs,
                 errors, exceptions);
+    if (taps) {
+        std::printf("soak: %d taps\n", player.tapped());
+        for (const auto& t : tapsBeforeFirst) std::fprintf(stderr, "soak: before the first error, tapped at %s\n", t.c_str());
+    }
     for (const auto& t : errorTexts) std::fprintf(stderr, "soak: error logged at %s\n", t.c_str());
     for (const auto& f : failures) std::fprintf(stderr, "soak: %s\n", f.c_str());
     std::printf("%d passed, %d failed\n", failures.empty() ? 1 : 0, failures.empty() ? 0 : 1);

@@ -188,7 +188,7 @@ bool GroupsOn(const GameObject& go, Fn&& fn) {
     go.ForEachComponent<CanvasGroup>([&](CanvasGroup& g) {
         if (!g.enabled()) return true;
         fn(g);
-        if (g.ignoreParentGroups) stop = true;
+        if (g.ignoreParentGroups()) stop = true;
         return true;
     });
     return stop;
@@ -208,6 +208,18 @@ float CanvasGroup::GroupAlpha(const GameObject* go) {
     return a;
 }
 
+void CanvasGroup::SetInteractable(bool on) {
+    if (on == interactable_) return;
+    interactable_ = on;
+    ++interactionChanges_;
+}
+
+void CanvasGroup::SetIgnoreParentGroups(bool on) {
+    if (on == ignoreParentGroups_) return;
+    ignoreParentGroups_ = on;
+    ++interactionChanges_;
+}
+
 bool CanvasGroup::AllowsInteraction(const GameObject* go) { return AllowsInteraction(go, NewPass()); }
 
 std::uint64_t CanvasGroup::NewPass() {
@@ -220,7 +232,7 @@ bool CanvasGroup::AllowsInteraction(const GameObject* go, std::uint64_t pass) {
     if (!t) return true;
     if (t->uiPassMark == pass) return t->uiPassAnswer;
     bool ok = true;
-    const bool stop = GroupsOn(*go, [&](const CanvasGroup& g) { ok = ok && g.interactable; });
+    const bool stop = GroupsOn(*go, [&](const CanvasGroup& g) { ok = ok && g.interactable(); });
     if (ok && !stop && t->parent()) ok = AllowsInteraction(t->parent()->gameObject(), pass);
     t->uiPassMark = pass;
     t->uiPassAnswer = ok;

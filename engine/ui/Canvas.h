@@ -109,9 +109,11 @@ class CanvasGroup : public Behaviour {
 public:
     float alpha() const { return alpha_; }
     void SetAlpha(float a) { alpha_ = Mathf::Clamp01(a); }
-    bool interactable = true;
+    bool interactable() const { return interactable_; }
+    void SetInteractable(bool on);
+    bool ignoreParentGroups() const { return ignoreParentGroups_; }
+    void SetIgnoreParentGroups(bool on);
     bool blocksRaycasts = true;
-    bool ignoreParentGroups = false;
 
     // Over the enabled groups on go and its ancestors.
     static float GroupAlpha(const GameObject* go);
@@ -121,9 +123,20 @@ public:
     // NewPass), in which no group or parent changes: objects share the groups above them.
     static std::uint64_t NewPass();
     static bool AllowsInteraction(const GameObject* go, std::uint64_t pass);
+    // Moves whenever what AllowsInteraction answers may have changed through a group: a group
+    // switched on or off, made, destroyed, or its interactable or ignore-parents flag changed.
+    // (A change of parents moves Transform::treeChangeCount instead.)
+    static std::uint64_t interactionChanges() { return interactionChanges_; }
+
+    void OnEnable() override { ++interactionChanges_; }
+    void OnDisable() override { ++interactionChanges_; }
+    void OnDestroy() override { ++interactionChanges_; }
 
 private:
     float alpha_ = 1;
+    bool interactable_ = true;
+    bool ignoreParentGroups_ = false;
+    static inline std::uint64_t interactionChanges_ = 0;
 };
 
 // Something the event system asks for the objects under a screen point.

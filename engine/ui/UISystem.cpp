@@ -49,6 +49,13 @@ void UISystem::DrawStage() {
 }
 
 void UISystem::RefreshSelectables() {
+    // A selectable tints itself when its own state changes; what it cannot see is a group above
+    // it changing, or its parents. While neither happened every tint still holds.
+    const std::uint64_t groups = CanvasGroup::interactionChanges(), tree = Transform::treeChangeCount();
+    if (refreshed_ && groups == refreshedGroups_ && tree == refreshedTree_) return;
+    refreshed_ = true;
+    refreshedGroups_ = groups;
+    refreshedTree_ = tree;
     // Tinting changes no group or parent (the groups' answers hold for the whole pass) and runs
     // no callback (no selectable joins or leaves meanwhile).
     const std::uint64_t pass = CanvasGroup::NewPass();

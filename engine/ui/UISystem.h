@@ -96,6 +96,9 @@ private:
     Roster<EventSystem> eventSystems_;
     Roster<LayoutController> layouts_;
     Roster<Selectable> selectables_;
+    // The group and tree changes the tints were last refreshed at.
+    bool refreshed_ = false;
+    std::uint64_t refreshedGroups_ = 0, refreshedTree_ = 0;
     std::vector<PointerSample> samples_;  // this frame's pointer samples
     Ptr<EventSystem> currentEventSystem_;  // set current; forgotten when it leaves
     PointerSource source_;

@@ -83,7 +83,9 @@ private:
         }
         // Most keys are literals read at the same places frame after frame: where a key's text
         // was last found answers first (the compare guards a reused address).
-        Recent& recent = index_.recent[(reinterpret_cast<std::uintptr_t>(key.data()) >> 3) % index_.recent.size()];
+        // Literals lie packed at any alignment: the address is mixed whole (Fibonacci hashing).
+        static_assert(std::tuple_size_v<decltype(index_.recent)> == 64);
+        Recent& recent = index_.recent[(reinterpret_cast<std::uintptr_t>(key.data()) * 0x9E3779B97F4A7C15ull) >> 58];
         if (recent.data == key.data() && recent.version == keysVersion_ && entries[recent.index].first == key)
             return recent.index;
         if (index_.version != keysVersion_) {
@@ -104,7 +106,7 @@ private:
     struct KeyIndex {
         std::unordered_map<std::string_view, std::size_t> map;  // views of the entries' keys
         std::uint64_t version = 0;                               // the keys it was built for
-        std::array<Recent, 16> recent{};
+        std::array<Recent, 64> recent{};  // more than the keys a mode reads each frame
         KeyIndex() = default;
         // The views point into the original's keys: a copy builds its own.
         KeyIndex(const KeyIndex&) {}

@@ -11,10 +11,10 @@ std::function<IControlPanelManager*()>& Lookup() {
 }
 }  // namespace
 
-float Controls::GetAxis(const std::string& axeName) { return engine::VirtualInput::GetAxis(axeName); }
-bool Controls::GetButton(const std::string& btnName) { return engine::VirtualInput::GetButton(btnName); }
-bool Controls::GetButtonDown(const std::string& btnName) { return engine::VirtualInput::GetButtonDown(btnName); }
-bool Controls::GetButtonUp(const std::string& btnName) { return engine::VirtualInput::GetButtonUp(btnName); }
+float Controls::GetAxis(std::string_view axeName) { return engine::VirtualInput::GetAxis(axeName); }
+bool Controls::GetButton(std::string_view btnName) { return engine::VirtualInput::GetButton(btnName); }
+bool Controls::GetButtonDown(std::string_view btnName) { return engine::VirtualInput::GetButtonDown(btnName); }
+bool Controls::GetButtonUp(std::string_view btnName) { return engine::VirtualInput::GetButtonUp(btnName); }
 
 void Controls::SetPanelManagerLookup(std::function<IControlPanelManager*()> lookup) { Lookup() = std::move(lookup); }
 

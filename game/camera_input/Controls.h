@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/platform/EnumTable.h"
 #include "game/vehicles/VehicleType.h"
@@ -103,10 +104,10 @@ public:
 
 class Controls {
 public:
-    static float GetAxis(const std::string& axeName);
-    static bool GetButton(const std::string& btnName);
-    static bool GetButtonDown(const std::string& btnName);
-    static bool GetButtonUp(const std::string& btnName);
+    static float GetAxis(std::string_view axeName);
+    static bool GetButton(std::string_view btnName);
+    static bool GetButtonDown(std::string_view btnName);
+    static bool GetButtonUp(std::string_view btnName);
 
     static void SetControlsByType(ControlsType controlsType);
     // Car, Motorbike, Bicycle, Tank, Copter and Mech have panels; other kinds change nothing.

@@ -40,7 +40,7 @@ inline UiParts ReadUiParts(const GameObject& go, std::vector<Graphic*>* graphics
             auto* grp = ComponentCast<CanvasGroup>(&c);
             if (grp->enabled()) {
                 parts.groupsAllowRaycasts = parts.groupsAllowRaycasts && grp->blocksRaycasts;
-                if (grp->ignoreParentGroups) parts.groupsIgnoreParents = true;
+                if (grp->ignoreParentGroups()) parts.groupsIgnoreParents = true;
             }
         }
         if ((bits & 8) && !rectMaskSeen) {

@@ -255,11 +255,11 @@ TEST_F(Routing, RaycastHitsAgreeWithEachGraphicsOwnHitTest) {
     shut->gameObject()->AddComponent<CanvasGroup>()->blocksRaycasts = false;
     MakeImage("UnderShut", shut->transform(), Rect(0, 0, 200, 200));
     auto* open = MakeImage("Reopened", shut->transform(), Rect(200, 0, 200, 300));
-    open->gameObject()->AddComponent<CanvasGroup>()->ignoreParentGroups = true;
+    open->gameObject()->AddComponent<CanvasGroup>()->SetIgnoreParentGroups(true);
     MakeImage("UnderReopened", open->transform(), Rect(0, 0, 100, 100));
     auto* off = MakeImage("OffGroup", shut->transform(), Rect(0, 300, 400, 300));
     auto* offGroup = off->gameObject()->AddComponent<CanvasGroup>();
-    offGroup->ignoreParentGroups = true;
+    offGroup->SetIgnoreParentGroups(true);
     offGroup->SetEnabled(false);  // a disabled group ignores nothing
 
     auto* nested = MakeRect("Nested", canvas->transform(), Rect(0, 300, 400, 300));

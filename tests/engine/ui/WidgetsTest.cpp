@@ -44,12 +44,12 @@ TEST_F(Widgets, ButtonTintFollowsThePointerAndInteractability) {
     // A canvas group above switches interaction off: disabled tint (after a frame), no click,
     // and the button still blocks what lies below it.
     auto* group = canvas->gameObject()->AddComponent<CanvasGroup>();
-    group->interactable = false;
+    group->SetInteractable(false);
     Frame();
     EXPECT_EQ(g->tint(), colors.disabledColor);
     Click({50, 50});
     EXPECT_EQ(clicks, 0);
-    group->interactable = true;
+    group->SetInteractable(true);
     button->SetInteractable(false);
     Click({50, 50});
     EXPECT_EQ(clicks, 0);
@@ -203,17 +203,18 @@ TEST_F(Widgets, CanvasGroupsMultiplyAlphaAndAndTheirSwitches) {
     g1->SetAlpha(0.5f);
     g2->SetAlpha(0.4f);
     EXPECT_FLOAT_EQ(img->drawnColor().a, 0.2f);
-    g1->interactable = false;
+    g1->SetInteractable(false);
     EXPECT_FALSE(CanvasGroup::AllowsInteraction(img->gameObject()));
-    g2->ignoreParentGroups = true;
+    g2->SetIgnoreParentGroups(true);
     EXPECT_FLOAT_EQ(img->drawnColor().a, 0.4f);
     EXPECT_TRUE(CanvasGroup::AllowsInteraction(img->gameObject()));
     g2->SetEnabled(false);  // a disabled group counts for nothing
     EXPECT_FLOAT_EQ(img->drawnColor().a, 0.5f);
 }
 
-// The frame's tint pass answers the groups once per object for the buttons that share them; after
-// any change between frames every button's tint still says what its own walk up says.
+// The frame's tint pass answers the groups once per object for the buttons that share them, and
+// runs only after a group or a parent changed; after any change between frames every button's
+// tint still says what its own walk up says.
 TEST_F(Widgets, TintsFollowEveryGroupChangeAboveButtonsThatShareGroups) {
     std::vector<Transform*> nodes{canvas->transform()};
     std::vector<CanvasGroup*> groups;
@@ -234,8 +235,8 @@ TEST_F(Widgets, TintsFollowEveryGroupChangeAboveButtonsThatShareGroups) {
     for (int step = 0; step < 300; ++step) {
         CanvasGroup* g = groups[rng() % groups.size()];
         switch (rng() % 4) {
-            case 0: g->interactable = !g->interactable; break;
-            case 1: g->ignoreParentGroups = !g->ignoreParentGroups; break;
+            case 0: g->SetInteractable(!g->interactable()); break;
+            case 1: g->SetIgnoreParentGroups(!g->ignoreParentGroups()); break;
             case 2: g->SetEnabled(!g->enabled()); break;
             default: buttons[rng() % buttons.size()]->transform()->SetParent(nodes[rng() % nodes.size()], false);
         }

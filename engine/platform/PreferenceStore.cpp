@@ -110,12 +110,15 @@ bool PreferenceStore::OpenAt(const std::string& file, std::string& error, bool& 
     // only a power loss may drop the last commits, and never corrupts the file.
     if ((rc = exec("PRAGMA journal_mode=WAL")) != SQLITE_OK) return fail(rc);
     if ((rc = exec("PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc);
-    if ((rc = exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)"
-                   " WITHOUT ROWID")) != SQLITE_OK)
-        return fail(rc);
+    // SQLite keeps the text of the statement that made the table, without "IF NOT EXISTS".
+    static constexpr const char* kTable =
+        "prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID";
+    if ((rc = exec(("CREATE TABLE IF NOT EXISTS " + std::string(kTable)).c_str())) != SQLITE_OK) return fail(rc);
 
+    // The whole check, not the quick one: rows out of key order (which the quick check passes)
+    // let an update add a second row under a key instead of replacing the first.
     sqlite3_stmt* st = nullptr;
-    if ((rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &st, nullptr)) != SQLITE_OK) return fail(rc);
+    if ((rc = sqlite3_prepare_v2(db_, "PRAGMA integrity_check(1)", -1, &st, nullptr)) != SQLITE_OK) return fail(rc);
     rc = sqlite3_step(st);
     std::string check = rc == SQLITE_ROW && sqlite3_column_text(st, 0)
                             ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0))
@@ -125,6 +128,28 @@ bool PreferenceStore::OpenAt(const std::string& file, std::string& error, bool& 
     if (check != "ok") {
         Close();
         error = "integrity check: " + check;
+        return false;
+    }
+    // The file must hold the store's own table and nothing else. A damaged definition (a column
+    // more, a constraint) or a trigger opens and reads, then refuses every write: every save of
+    // the game would fail from then on.
+    if ((rc = sqlite3_prepare_v2(db_, "SELECT type, name, sql FROM sqlite_master", -1, &st, nullptr)) != SQLITE_OK)
+        return fail(rc);
+    int objects = 0;
+    bool ours = false;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        ++objects;
+        auto column = [&](int i) {
+            const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+            return std::string(t ? t : "");
+        };
+        ours = column(0) == "table" && column(1) == "prefs" && column(2) == "CREATE TABLE " + std::string(kTable);
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) return fail(rc);
+    if (objects != 1 || !ours) {
+        Close();
+        error = "not the store's own table";
         return false;
     }
 

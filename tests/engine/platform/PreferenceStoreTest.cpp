@@ -198,6 +198,14 @@ TEST_F(PreferenceStoreTest, AKillDuringAWriteLoopKeepsEveryFlushedKey) {
     EXPECT_TRUE(n == 2u * (last + 1) || n == 2u * (last + 2)) << n << " keys after " << last;
 }
 
+// A database file made by the given statements.
+static void MakeDatabase(const std::string& path, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
 TEST_F(PreferenceStoreTest, ABadFileIsMovedAsideAndAFreshStoreStarts) {
     struct Case {
         const char* name;
@@ -222,13 +230,20 @@ TEST_F(PreferenceStoreTest, ABadFileIsMovedAsideAndAFreshStoreStarts) {
              writeFile(p + "/inside", "x");
          }},
         {"a database of another shape",
+         [](const std::string& p) { MakeDatabase(p, "CREATE TABLE prefs(name TEXT); INSERT INTO prefs VALUES('x');"); }},
+        // These open and read, then refuse every write: each save would fail from then on.
+        {"the table's definition damaged (a comma for a space: a column more that must not be empty)",
          [](const std::string& p) {
-             sqlite3* db = nullptr;
-             ASSERT_EQ(sqlite3_open(p.c_str(), &db), SQLITE_OK);
-             ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE prefs(name TEXT); INSERT INTO prefs VALUES('x');", nullptr, nullptr,
-                                    nullptr),
-                       SQLITE_OK);
-             sqlite3_close(db);
+             MakeDatabase(p,
+                          "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind,INTEGER NOT NULL, value) WITHOUT ROWID;"
+                          " INSERT INTO prefs VALUES('Money', 0, 0, 5);");
+         }},
+        {"a trigger beside the table",
+         [](const std::string& p) {
+             MakeDatabase(p,
+                          "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;"
+                          " INSERT INTO prefs VALUES('Money', 0, 5);"
+                          " CREATE TRIGGER refuse BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END;");
          }},
     };
     for (const Case& c : cases) {

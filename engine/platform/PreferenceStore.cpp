@@ -111,9 +111,9 @@ bool PreferenceStore::OpenAt(const std::string& file, std::string& error, bool& 
     if ((rc = exec("PRAGMA journal_mode=WAL")) != SQLITE_OK) return fail(rc);
     if ((rc = exec("PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc);
     // SQLite keeps the text of the statement that made the table, without "IF NOT EXISTS".
-    static constexpr const char* kTable =
-        "prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID";
-    if ((rc = exec(("CREATE TABLE IF NOT EXISTS " + std::string(kTable)).c_str())) != SQLITE_OK) return fail(rc);
+    static const std::string kTable = "prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID";
+    static const std::string kMade = "CREATE TABLE " + kTable;
+    if ((rc = exec(("CREATE TABLE IF NOT EXISTS " + kTable).c_str())) != SQLITE_OK) return fail(rc);
 
     // The whole check, not the quick one: rows out of key order (which the quick check passes)
     // let an update add a second row under a key instead of replacing the first.
@@ -143,7 +143,7 @@ bool PreferenceStore::OpenAt(const std::string& file, std::string& error, bool& 
             const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
             return std::string(t ? t : "");
         };
-        ours = column(0) == "table" && column(1) == "prefs" && column(2) == "CREATE TABLE " + std::string(kTable);
+        ours = column(0) == "table" && column(1) == "prefs" && column(2) == kMade;
     }
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE) return fail(rc);

@@ -124,13 +124,12 @@ public:
     static std::uint64_t NewPass();
     static bool AllowsInteraction(const GameObject* go, std::uint64_t pass);
     // Moves whenever what AllowsInteraction answers may have changed through a group: a group
-    // switched on or off, made, destroyed, or its interactable or ignore-parents flag changed.
-    // (A change of parents moves Transform::treeChangeCount instead.)
+    // switched on or off (making and destroying one do that), or its interactable or
+    // ignore-parents flag changed. (A change of parents moves Transform::treeChangeCount instead.)
     static std::uint64_t interactionChanges() { return interactionChanges_; }
 
     void OnEnable() override { ++interactionChanges_; }
     void OnDisable() override { ++interactionChanges_; }
-    void OnDestroy() override { ++interactionChanges_; }
 
 private:
     float alpha_ = 1;

@@ -20,7 +20,7 @@
 #include "game/missions/QwestCompletePanel.h"
 #include "game/missions/QwestTasks.h"
 #include "game/missions/QwestTimerManager.h"
-#include "game/ui/MarkForMiniMap.h"
+#include "game/core/MarkForMiniMap.h"
 
 namespace content {
 

@@ -34,6 +34,8 @@ public:
     virtual void UpdateDisplayValue() = 0;
     // Reacts to a change of `amount` (e.g. blinks).
     virtual void OnChanged(float amount) = 0;
+    // The stat runs low: a view that can blink does so in its own colour; by default nothing.
+    virtual void BlinkLow() {}
 
 protected:
     void Awake() override;

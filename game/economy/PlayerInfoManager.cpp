@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "game/core/BaseProfile.h"
-#include "game/ui/UIGame.h"
+#include "game/core/HudNotices.h"
 
 namespace Game {
 namespace Economy {
@@ -94,15 +94,19 @@ void PlayerInfoManager::OnSceneLoaded(engine::Scene& scene, engine::LoadSceneMod
     const std::string& name = scene.name();
     if (name != "Game" && name != "Menu") return;
     AddOnValueChangedEvent(PlayerInfoType::Gems, this, &PlayerInfoManager::SaveRecievedGems);
-    // In "Game" the pause panel's opening saves everything too; the HUD root has woken by now.
+    // In "Game" the pause panel's opening saves everything too, while that scene's HUD root lives
+    // (it has woken by now); the listening ends when the scene unloads.
     if (name != "Game") return;
-    if (UIGame* hud = engine::FindObjectOfType<UIGame>())
-        hud->OnPausePanelOpen.AddBound(this, [this] { SaveAllInfoValues(); });
+    if (!HudNotices::HudRoot()) return;
+    HudNotices& notices = HudNotices::Get();
+    notices.PausePanelOpened.Remove(pauseToken);
+    pauseToken = notices.PausePanelOpened.AddBound(this, [this] { SaveAllInfoValues(); });
 }
 
 void PlayerInfoManager::OnSceneUnloaded(engine::Scene& scene) {
     const std::string& name = scene.name();
     if (name != "Game" && name != "Menu") return;
+    if (name == "Game") HudNotices::Get().PausePanelOpened.Remove(pauseToken);
     for (auto& [type, event] : infoEvents) event->Clear();
     SaveAllInfoValues();
 }

@@ -151,6 +151,7 @@ private:
 
     std::map<PlayerInfoType, std::unique_ptr<engine::Event<int>>> infoEvents;
     engine::EventToken loadedToken = 0, unloadedToken = 0;
+    engine::EventToken pauseToken = 0;  // the HUD's pause panel, while a "Game" scene is loaded
 
     static inline engine::SceneSingleton<PlayerInfoManager> instance{{.second = engine::WhenSecond::DestroyNewcomer}};
 };

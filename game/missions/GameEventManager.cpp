@@ -4,7 +4,9 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/Resources.h"
+#include "game/core/HudNotices.h"
 #include "game/core/InGameLogManager.h"
+#include "game/core/MarkForMiniMap.h"
 #include "game/core/PelixSerializier.h"
 #include "game/core/BackgroundMusic.h"
 #include "game/core/PointSoundManager.h"
@@ -16,8 +18,6 @@
 #include "game/missions/QwestTasks.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/player/Player.h"
-#include "game/ui/MarkForMiniMap.h"
-#include "game/ui/UIGame.h"
 #include "game/vehicles/VehicleStatus.h"
 
 namespace Game {
@@ -109,12 +109,12 @@ void GameEventManager::GameEvent::VehicleDrawingEvent(Vehicles::DrivableVehicle*
 
 void GameEventManager::Awake() {
     // A second hub does not register but runs the rest of its start-up. The HUD root may wake
-    // after the hub, so it is looked up in the scene rather than through its instance.
-    if (instance.Register(this))
-        if (auto* hud = engine::FindObjectOfType<UIGame>(true)) {
-            hud->OnExitInMenu.Add(this, &GameEventManager::OnExitInMenu);
-            hud->OnPausePanelOpen.Add(this, &GameEventManager::OnPausePanelOpen);
-        }
+    // after the hub: its exit and pause reach the hub through the HUD notices, whatever the order.
+    if (instance.Register(this)) {
+        HudNotices& notices = HudNotices::Get();
+        notices.ExitingToMenu.Add(this, &GameEventManager::OnExitInMenu);
+        notices.PausePanelOpened.Add(this, &GameEventManager::OnPausePanelOpen);
+    }
     if (auto* marks = MapMarksListTransform.get())
         for (auto* mark : marks->GetComponentsInChildren<UI::MarkForMiniMap>(true)) mark->HideIcon();
     if (auto* arrow = QwestArrow.get()) arrow->gameObject()->SetActive(false);

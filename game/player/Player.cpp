@@ -9,6 +9,7 @@
 #include "game/camera_input/CameraManager.h"
 #include "game/camera_input/Controls.h"
 #include "game/core/GameManager.h"
+#include "game/core/HudNotices.h"
 #include "game/core/PoolManager.h"
 #include "game/core/SoundManager.h"
 #include "game/economy/PlayerStoreProfile.h"
@@ -21,9 +22,6 @@
 #include "game/player/PlayerManager.h"
 #include "game/player/TargetManager.h"
 #include "game/player/Transformer.h"
-#include "game/ui/DangerIndicator.h"
-#include "game/ui/MiniMap.h"
-#include "game/ui/StatBar.h"
 #include "game/weapons/Explosion.h"
 #include "game/weapons/Weapon.h"
 
@@ -188,7 +186,7 @@ void Player::FixedUpdate() {
     auto* locomotion = animController.get();
     if (ToHighToFly()) {
         OnHit(Damage::DamageType::Instant, nullptr, locomotion->OverHighDamagePerTic * dt, Vec3::zero, Vec3::zero, 0);
-        if (auto* banner = UI::DangerIndicator::Instance()) banner->Activate(TooHighMessage);
+        HudNotices::Get().DangerShown.Invoke(TooHighMessage);
     }
     IsSwiming = CheckSwiming();
     IsDrowning = CheckDrowning();
@@ -391,12 +389,12 @@ void Player::ProceedStamina() {
     if (auto* breath = StaminaAduioSource.get()) {
         if (stamina.Current < stamina.Max * 0.15f) {
             if (!breath->isPlaying()) breath->Play();
-            if (auto* bar = dynamic_cast<UI::StatBar*>(stamina.StatDisplay.get())) bar->Blink(bar->BarColor);
+            if (auto* display = stamina.StatDisplay.get()) display->BlinkLow();
         } else {
             breath->Stop();
         }
     } else if (stamina.Current < stamina.Max * 0.15f) {
-        if (auto* bar = dynamic_cast<UI::StatBar*>(stamina.StatDisplay.get())) bar->Blink(bar->BarColor);
+        if (auto* display = stamina.StatDisplay.get()) display->BlinkLow();
     }
     if (auto* holder = WeaponController())
         if (auto* gun = dynamic_cast<Weapons::RangedWeapon*>(holder->CurrentWeapon()); gun && gun->EnergyCost > 0)
@@ -695,7 +693,7 @@ void Player::Resurrect() {
         if (auto* start = cameras->ActivateModeOnStart.get()) start->SetCameraConfigMode("Default");
         if (auto* current = cameras->GetCurrentCameraMode()) current->Reset();
     }
-    if (auto* map = UI::MiniMap::Registered()) map->Target = gameObject();
+    HudNotices::Get().MiniMapTarget.Invoke(gameObject());
     defMoveState = MoveState::Default;
     Controls::SetControlsSubPanel(ControlsType::Character, 0);
     if (locomotion)

@@ -1,6 +1,7 @@
 #include "game/player/PlayerDieManager.h"
 
 #include "game/core/BaseProfile.h"
+#include "game/core/HudNotices.h"
 #include "game/core/LoadSceneController.h"
 #include "game/economy/PlayerInfoManager.h"
 #include "game/entities/EntityManager.h"
@@ -10,7 +11,6 @@
 #include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/player/PlayerManager.h"
-#include "game/ui/MenuPanelManager.h"
 
 namespace Game {
 namespace Players {
@@ -78,7 +78,7 @@ void PlayerDieManager::OnPlayerDie() {
 engine::Coroutine PlayerDieManager::DeathSequence() {
     if (auto* zone = Missions::ZoneManager::Instance()) zone->UpdateStatPanel();
     co_await engine::NextFrame{};
-    if (auto* menu = Links.MenuManager.get()) menu->OpenPanel(Links.DeadPanel.get());
+    if (Links.MenuManager) HudNotices::Get().PanelOpenRequested.Invoke(Links.MenuManager, Links.DeadPanel.get());
     // One alpha step at the end of each frame, in single precision as the colour holds it: the
     // fade is counted in frames and goes on while the game is paused.
     for (float alpha = Alpha(Links.BlackScreen.get()); alpha < BlackScreenLevel;) {

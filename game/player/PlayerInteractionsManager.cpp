@@ -7,6 +7,7 @@
 #include "engine/ui/UIAll.h"
 #include "game/camera_input/CameraManager.h"
 #include "game/camera_input/Controls.h"
+#include "game/core/HudNotices.h"
 #include "game/core/InGameLogManager.h"
 #include "game/core/PoolManager.h"
 #include "game/core/RadioManager.h"
@@ -16,7 +17,6 @@
 #include "game/player/PlayerDieManager.h"
 #include "game/player/SuperKick.h"
 #include "game/player/Transformer.h"
-#include "game/ui/MiniMap.h"
 #include "game/vehicles/DummyDriver.h"
 #include "game/vehicles/VehicleController.h"
 #include "game/vehicles/VehicleSpecific.h"
@@ -386,7 +386,7 @@ void PlayerInteractionsManager::InteractionWithVehicle() {
     if (dummy) dummy->InitOutOfVehicle(forceEnter, player, motorbike);
     if (auto* messages = InGameLogManager::Registered())
         if (const auto* cabin = CabinOf(*vehicle)) messages->RegisterNewMessage(MessageType::SitInCar, engine::ToString(cabin->Name));
-    if (auto* map = UI::MiniMap::Registered()) map->Target = vehicle->gameObject();
+    HudNotices::Get().MiniMapTarget.Invoke(vehicle->gameObject());
     inVehicle = true;
     if (auto* hub = Missions::GameEventManager::Registered()) hub->RefreshQwestArrow();
 }
@@ -464,7 +464,7 @@ void PlayerInteractionsManager::InstantEnterVehicle(DrivableVehicle* vehicle, bo
     SwitchInOutVehicleButtons(false, true, true);
     if (auto* messages = InGameLogManager::Registered())
         if (const auto* cabin = CabinOf(*vehicle)) messages->RegisterNewMessage(MessageType::SitInCar, engine::ToString(cabin->Name));
-    if (auto* map = UI::MiniMap::Registered()) map->Target = vehicle->gameObject();
+    HudNotices::Get().MiniMapTarget.Invoke(vehicle->gameObject());
     inVehicle = true;
     if (auto* hub = Missions::GameEventManager::Registered()) hub->RefreshQwestArrow();
 }
@@ -480,7 +480,7 @@ void PlayerInteractionsManager::AfterExit(DrivableVehicle& vehicle, bool cameraT
         if (cameraToBody && player) cameras->SetCameraTarget(player->transform());
     }
     Controls::SetControlsSubPanel(ControlsType::Character, 0);
-    if (auto* map = UI::MiniMap::Registered()) map->Target = player ? player->gameObject() : nullptr;
+    HudNotices::Get().MiniMapTarget.Invoke(player ? player->gameObject() : nullptr);
     vehicle.GetOut();
     if (player) player->ProceedDriverStatus(&vehicle, false, 0);
     if (vehicle.IsAbleToEnter()) SwitchInOutVehicleButtons(true, false, true);
@@ -584,7 +584,7 @@ void PlayerInteractionsManager::LeaveSilently(Players::Player& player, DrivableV
         cameras->SetCameraTarget(player.transform());
     }
     Controls::SetControlsByType(ControlsType::Character);
-    if (auto* map = UI::MiniMap::Registered()) map->Target = player.gameObject();
+    HudNotices::Get().MiniMapTarget.Invoke(player.gameObject());
     vehicle.GetOut();
     player.ProceedDriverStatus(&vehicle, false, 0);
     outFromCar = true;

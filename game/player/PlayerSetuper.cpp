@@ -1,20 +1,15 @@
 #include "game/player/PlayerSetuper.h"
 
-#include <algorithm>
 #include <string>
 
 #include "engine/render/Renderer.h"
 #include "game/camera_input/CameraManager.h"
-#include "game/economy/UpgradeManager.h"
+#include "game/core/HudNotices.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
 #include "game/player/SuperKick.h"
 #include "game/player/Transformer.h"
-#include "game/ui/ControlsPanelManager.h"
-#include "game/ui/MiniMap.h"
-#include "game/ui/UIGame.h"
-#include "game/ui/UISetUpHelper.h"
 #include "game/weapons/Weapon.h"
 
 namespace Game {
@@ -24,16 +19,9 @@ namespace {
 
 constexpr const char* RightHand = "metarig/hips/spine/chest/shoulder.R/upper_arm.R/forearm.R/hand.R";
 constexpr const char* LeftHand = "metarig/hips/spine/chest/shoulder.L/upper_arm.L/forearm.L/hand.L";
-constexpr const char* OnGroundTransformation = "Canvas/Game/Controls/Character/OnGroundControls/Transformation";
-constexpr const char* OnGroundGetIn = "Canvas/Game/Controls/Character/OnGroundControls/GetInButton";
 
 void Show(engine::GameObject* go, bool on) {
     if (go) go->SetActive(on);
-}
-
-void ShowChild(engine::Transform* parent, const char* path, bool on) {
-    if (!parent) return;
-    if (engine::Transform* child = parent->Find(path)) child->gameObject()->SetActive(on);
 }
 
 // The player models cast shadows but take none, and leave the motion-vector and probe passes out.
@@ -71,20 +59,17 @@ engine::GameObject* ModelLike(const engine::Template* newModel, engine::GameObje
 
 }  // namespace
 
-engine::GameObject* PlayerSetuper::DefaultUI() {
-    auto* hud = engine::FindObjectOfType<UIGame>();
-    return hud ? hud->transform()->root()->gameObject() : nullptr;
-}
+engine::GameObject* PlayerSetuper::DefaultUI() { return HudNotices::HudRoot(); }
 
 void PlayerSetuper::SetUpManagers(PlayerSetuperHelper* helper, engine::GameObject* UIGO) {
     if (!helper) return;
     if (!UIGO) UIGO = DefaultUI();
     Players::Player* body = helper->PlayerScript.get();
     if (auto* cameras = CameraManager::Registered(); cameras && body) cameras->SetCameraTarget(body->transform());
-    if (auto* map = UI::MiniMap::Registered(); map && body) map->Target = body->gameObject();
-    if (UIGO)
-        if (auto* uiHelper = UIGO->GetComponentInChildren<UI::UISetUpHelper>(true))
-            if (auto* upgrades = Economy::UpgradeManager::Instance()) upgrades->Panels = uiHelper->Panels;
+    HudNotices& notices = HudNotices::Get();
+    if (body) notices.MiniMapTarget.Invoke(body->gameObject());
+    // The HUD hands its upgrade panels to the upgrade manager.
+    notices.PlayerBodyManagersSetUp.Invoke({helper, UIGO});
 }
 
 void PlayerSetuper::SetUpUI(PlayerSetuperHelper* helper, PlayerSetuperHelper* defaultHelper, engine::GameObject* UIGO) {
@@ -126,20 +111,8 @@ void PlayerSetuper::SetUpUI(PlayerSetuperHelper* helper, PlayerSetuperHelper* de
         for (auto& input : locomotion->FlyInputs) Show(input.get(), helper->SuperFly);
     }
 
-    // 6. A transforming body has its transform buttons and no get-in or get-out buttons.
-    const auto& panels = helper->TransformationControlsPanels;
-    const bool transforms = !panels.empty();
-    engine::Transform* hud = UIGO ? UIGO->transform() : nullptr;
-    ShowChild(hud, OnGroundTransformation, transforms);
-    if (auto* controls = ControlsPanelManager::Instance())
-        for (ControlsType kind : allControlsPanels) {
-            engine::Transform* panel = controls->GetControlPanel(kind);
-            if (!panel) continue;
-            const bool listed = std::find(panels.begin(), panels.end(), kind) != panels.end();
-            ShowChild(panel, "Transformation", transforms && listed);
-            ShowChild(panel, "GetOutButton", !transforms);
-        }
-    ShowChild(hud, OnGroundGetIn, !transforms);
+    // 6. The HUD shows the transform, get-in and get-out buttons the body's abilities call for.
+    HudNotices::Get().PlayerBodySetUp.Invoke({helper, UIGO});
 }
 
 engine::GameObject* PlayerSetuper::SwitchModel(PlayerSetuperHelper*, const engine::Template* newModel,

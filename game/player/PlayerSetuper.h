@@ -2,6 +2,8 @@
 // Wires a fresh player body to the scene: the camera and the mini-map follow it, the upgrade
 // panels of the HUD go to the upgrade manager, and the HUD widgets that live on the scene body's
 // components are handed to the new body's, with the switches following the new body's abilities.
+// The HUD does its own part (the mini-map, the upgrade panels, the transform, get-in and get-out
+// buttons) when the HUD notices tell it, at the point of the set-up where it always happened.
 // Also two tools for preparing player templates (the running game does not call them).
 
 #include <array>

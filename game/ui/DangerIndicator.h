@@ -1,13 +1,14 @@
 #pragma once
 // The HUD's warning banner.
 //
-// Built so far: the message callers raise and lower. The banner's panel and pulse come with the
-// HUD widgets.
+// Built so far: the message the game raises and lowers through the HUD notices. The banner's
+// panel and pulse come with the HUD widgets.
 
 #include <string>
 
 #include "engine/scene/SceneAll.h"
 #include "engine/scene/Singleton.h"
+#include "game/core/HudNotices.h"
 
 namespace Game {
 namespace UI {
@@ -29,7 +30,17 @@ public:
     void Deactivate() { IsActive = false; }
 
 protected:
-    void Awake() override { instance.Register(this); }
+    void Awake() override {
+        instance.Register(this);
+        // Every banner listens; the one Instance() gives acts, as a direct call reached it.
+        HudNotices& notices = HudNotices::Get();
+        notices.DangerShown.AddBound(this, [this](const std::string& message) {
+            if (Instance() == this) Activate(message);
+        });
+        notices.DangerHidden.AddBound(this, [this] {
+            if (Instance() == this) Deactivate();
+        });
+    }
     void OnDestroy() override { instance.Unregister(this); }
 
 private:

@@ -4,6 +4,7 @@
 #include "engine/scene/Application.h"
 #include "game/bridge/Constant.h"
 #include "game/core/BaseProfile.h"
+#include "game/core/HudNotices.h"
 
 namespace Game {
 
@@ -11,6 +12,13 @@ namespace {
 // The state reported to the host at every panel change.
 constexpr int PanelState = 5;
 }  // namespace
+
+void MenuPanelManager::Awake() {
+    HudNotices::Get().PanelOpenRequested.AddBound(
+        this, [this](const engine::Ptr<MenuPanelManager>& manager, engine::Animator* panel) {
+            if (manager.get() == this) OpenPanel(panel);
+        });
+}
 
 void MenuPanelManager::Start() {
     if (!currentPanel && FirstOpen) OpenPanel(FirstOpen.get());

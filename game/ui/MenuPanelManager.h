@@ -2,7 +2,8 @@
 // One panel at a time: a panel is a scene object with an animator whose bool "Open" plays its
 // show and hide animations (on unscaled time, so they move while the game is paused). Opening a
 // panel deactivates the object of the one it replaces, so the widgets of a closed panel are
-// disabled with it. Every open and switch is reported to the host as state 5.
+// disabled with it. Every open and switch is reported to the host as state 5. The game below the
+// HUD asks for a panel through the HUD notices (the death panel), naming the manager.
 
 #include "engine/animation/Animator.h"
 #include "engine/scene/SceneAll.h"
@@ -26,6 +27,8 @@ public:
     void ExitApplication();
 
 protected:
+    // Listens for the game's requests to open a panel through this manager.
+    void Awake() override;
     void Start() override;
 
 private:

@@ -1,11 +1,13 @@
 #pragma once
 // The mini-map: an orthographic camera over the city that follows its target.
 //
-// Built so far: the target the player body hands it on resurrection. The map comes with the
-// mini-map.
+// Built so far: the target, which the game names through the HUD notices (the body on
+// resurrection and after a swap, the vehicle driven, the body again on getting out). The map
+// comes with the mini-map.
 
 #include "engine/scene/SceneAll.h"
 #include "engine/scene/Singleton.h"
+#include "game/core/HudNotices.h"
 
 namespace Game {
 namespace UI {
@@ -20,7 +22,13 @@ public:
     static MiniMap* Registered() { return instance.Registered(); }
 
 protected:
-    void Awake() override { instance.Register(this); }
+    void Awake() override {
+        instance.Register(this);
+        // Only the registered map follows what the game names.
+        HudNotices::Get().MiniMapTarget.AddBound(this, [this](engine::GameObject* target) {
+            if (Registered() == this) Target = target;
+        });
+    }
     void OnDestroy() override { instance.Unregister(this); }
 
 private:

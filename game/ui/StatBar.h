@@ -1,7 +1,7 @@
 #pragma once
 // The HUD bar of a character stat (the player's health and stamina).
 //
-// Built so far: the bar colour and the blink the player's low stamina asks for. The bar's slider,
+// Built so far: the bar colour and the blink the player's low stamina asks for (BlinkLow). The bar's slider,
 // fill and blink animation come with the HUD widgets.
 
 #include "engine/base/Math.h"
@@ -23,6 +23,8 @@ public:
     void OnChanged(float) override {
         if (DoBlink) Blink(BarColor);
     }
+    // The player's low stamina: a blink in the bar's colour.
+    void BlinkLow() override { Blink(BarColor); }
     void Blink(const engine::Color& color) {
         ++BlinkRequests;
         LastBlinkColor = color;

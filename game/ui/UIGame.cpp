@@ -1,5 +1,6 @@
 #include "game/ui/UIGame.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -14,7 +15,12 @@
 #include "game/core/Constants.h"
 #include "game/core/GameplayUtils.h"
 #include "game/core/MApplication.h"
+#include "game/economy/UpgradeManager.h"
+#include "game/player/PlayerManager.h"
+#include "game/player/PlayerSetuper.h"
+#include "game/ui/ControlsPanelManager.h"
 #include "game/ui/LevelsProfile.h"
+#include "game/ui/UISetUpHelper.h"
 #include "game/ui/UniversalYesNoPanel.h"
 #include "game/ui/WinnerStarsController.h"
 
@@ -22,12 +28,59 @@ namespace Game {
 
 namespace {
 constexpr float ExitWaitSeconds = 0.5f;
+constexpr const char* OnGroundTransformation = "Canvas/Game/Controls/Character/OnGroundControls/Transformation";
+constexpr const char* OnGroundGetIn = "Canvas/Game/Controls/Character/OnGroundControls/GetInButton";
+
+void ShowChild(engine::Transform* parent, const char* path, bool on) {
+    if (!parent) return;
+    if (engine::Transform* child = parent->Find(path)) child->gameObject()->SetActive(on);
+}
 }  // namespace
 
 void UIGame::Awake() {
     GameplayUtils::ResumeGame();
     _isCompleted = false;
     instance.Register(this);
+    // The game's savers hear this root's pause panel and exit through the notices; they listen
+    // before anything that subscribes to the root itself later.
+    OnPausePanelOpen.AddBound(this, [this] {
+        if (Instance() == this) HudNotices::Get().PausePanelOpened.Invoke();
+    });
+    OnExitInMenu.AddBound(this, [this] {
+        if (Instance() == this) HudNotices::Get().ExitingToMenu.Invoke();
+    });
+    HudNotices& notices = HudNotices::Get();
+    notices.PlayerBodyManagersSetUp.AddBound(this, [this](const HudNotices::BodySetUp& setUp) {
+        if (Instance() == this) OnPlayerBodyManagersSetUp(setUp);
+    });
+    notices.PlayerBodySetUp.AddBound(this, [this](const HudNotices::BodySetUp& setUp) {
+        if (Instance() == this) OnPlayerBodySetUp(setUp);
+    });
+}
+
+void UIGame::OnPlayerBodyManagersSetUp(const HudNotices::BodySetUp& setUp) {
+    if (engine::GameObject* hud = setUp.hud)
+        if (auto* uiHelper = hud->GetComponentInChildren<UI::UISetUpHelper>(true))
+            if (auto* upgrades = Economy::UpgradeManager::Instance()) upgrades->Panels = uiHelper->Panels;
+}
+
+void UIGame::OnPlayerBodySetUp(const HudNotices::BodySetUp& setUp) {
+    Players::PlayerSetuperHelper* body = setUp.body;
+    if (!body) return;
+    // A transforming body has its transform buttons and no get-in or get-out buttons.
+    const auto& panels = body->TransformationControlsPanels;
+    const bool transforms = !panels.empty();
+    engine::Transform* hud = setUp.hud ? setUp.hud->transform() : nullptr;
+    ShowChild(hud, OnGroundTransformation, transforms);
+    if (auto* controls = ControlsPanelManager::Instance())
+        for (ControlsType kind : Players::PlayerSetuper::allControlsPanels) {
+            engine::Transform* panel = controls->GetControlPanel(kind);
+            if (!panel) continue;
+            const bool listed = std::find(panels.begin(), panels.end(), kind) != panels.end();
+            ShowChild(panel, "Transformation", transforms && listed);
+            ShowChild(panel, "GetOutButton", !transforms);
+        }
+    ShowChild(hud, OnGroundGetIn, !transforms);
 }
 
 void UIGame::Update() {

@@ -2,6 +2,11 @@
 // The game scene's HUD root, on the HUD canvas: pauses and resumes game time for panels that need
 // the world to stand still, asks before leaving to the menu, shows the level result once per
 // scene, and holds the HUD's value displays. Development keys: a screenshot, a debugger break.
+//
+// The game below the HUD reaches it only through the HUD notices: the root raises its pause
+// panel's opening and its exit to the menu there, and does the HUD's part of a player body's
+// set-up when the notices say a body was set up (the upgrade panels, the transform, get-in and
+// get-out buttons).
 
 #include <string>
 
@@ -12,6 +17,7 @@
 #include "engine/scene/Singleton.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
+#include "game/core/HudNotices.h"
 #include "game/ui/MenuPanelManager.h"
 
 namespace Game {
@@ -35,7 +41,7 @@ public:
     engine::Event<> OnPausePanelOpen;
     engine::Event<> OnExitInMenu;
 
-    // Throws "UIGame is not initialized" when the scene has none.
+    // The registered HUD root, else the first in the loaded scenes, else null.
     static UIGame* Instance() { return instance.Get(); }
     static bool IsCompleted() { return _isCompleted; }
 
@@ -69,9 +75,12 @@ protected:
 
 private:
     static void PlayAudio(engine::Animator* panel);
+    // The HUD's part of a player body's set-up, for the root Instance() gives.
+    void OnPlayerBodyManagersSetUp(const HudNotices::BodySetUp& setUp);
+    void OnPlayerBodySetUp(const HudNotices::BodySetUp& setUp);
 
     static inline bool _isCompleted = false;
-    static inline engine::SceneSingleton<UIGame> instance;
+    static inline engine::SceneSingleton<UIGame> instance{{.missing = engine::WhenMissing::FindInScene}};
 };
 
 }  // namespace Game

@@ -1,12 +1,19 @@
 #include "game/Registration.h"
 #include "game/camera_input/Controls.h"
+#include "game/core/HudNotices.h"
 #include "game/ui/ControlsPanelManager.h"
+#include "game/ui/UIGame.h"
 
 namespace Game {
 
 void RegisterUi() {
     // Controls' panel switches reach the HUD's control panels through the scene's manager.
     Controls::SetPanelManagerLookup([]() -> IControlPanelManager* { return ControlsPanelManager::Instance(); });
+    // The set-ups of a player body work on the HUD root's object.
+    HudNotices::SetHudRootLookup([]() -> engine::GameObject* {
+        UIGame* hud = UIGame::Instance();
+        return hud ? hud->transform()->root()->gameObject() : nullptr;
+    });
 }
 
 }  // namespace Game

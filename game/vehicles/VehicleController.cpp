@@ -5,11 +5,11 @@
 
 #include "engine/base/Log.h"
 #include "game/camera_input/Controls.h"
+#include "game/core/HudNotices.h"
 #include "game/core/PointSoundManager.h"
 #include "game/core/PoolManager.h"
 #include "game/damage/SurfaceSensor.h"
 #include "game/player/PlayerInteractionsManager.h"
-#include "game/ui/DangerIndicator.h"
 #include "game/vehicles/VehicleSpecific.h"
 #include "game/vehicles/VehicleStatus.h"
 
@@ -117,10 +117,9 @@ void VehicleController::BaseFixedStep() {
     const bool deep = VehicleDeepInWater();
     if (deep) {
         Drowning();
-        if (player)
-            if (auto* banner = UI::DangerIndicator::Instance()) banner->Activate(DrowningBanner);
+        if (player) HudNotices::Get().DangerShown.Invoke(DrowningBanner);
     } else if (wasDeepInWater) {
-        if (auto* banner = UI::DangerIndicator::Instance()) banner->Deactivate();
+        HudNotices::Get().DangerHidden.Invoke();
     }
     wasDeepInWater = deep;
     ApplyEngineRule();

@@ -34,7 +34,7 @@
 #include "game/missions/QwestTasks.h"
 #include "game/missions/QwestTimerManager.h"
 #include "game/player/CharacterSensor.h"
-#include "game/ui/MarkForMiniMap.h"
+#include "game/core/MarkForMiniMap.h"
 #include "support/Fixtures.h"
 
 namespace missions_test {

@@ -4,6 +4,10 @@
 //
 // Built so far: the icon's shown state that the event hub switches for quest marks, with the
 // mark's colour. Drawing the icon and the arrow on the map comes with the mini-map.
+//
+// A mark is state the world's objects carry and the mini-map only reads, so it lives below the
+// layers that switch it (its marks may sit on objects that have not woken, which no notice
+// would reach).
 
 #include "engine/base/Math.h"
 #include "engine/scene/SceneAll.h"

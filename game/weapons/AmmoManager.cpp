@@ -1,8 +1,8 @@
 #include "game/weapons/AmmoManager.h"
 
 #include "engine/platform/EnumTable.h"
-#include "game/economy/GameItem.h"
-#include "game/economy/ShopManager.h"
+#include "game/progress/GameItem.h"
+#include "game/shop/ShopManager.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/weapons/Weapon.h"

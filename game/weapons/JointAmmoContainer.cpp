@@ -1,7 +1,7 @@
 #include "game/weapons/JointAmmoContainer.h"
 
-#include "game/economy/GameItem.h"
-#include "game/economy/ShopManager.h"
+#include "game/progress/GameItem.h"
+#include "game/shop/ShopManager.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/weapons/AmmoManager.h"

@@ -22,8 +22,8 @@
 #include "game/core/SyncStoredData.h"
 #include "game/core/SystemSettingsList.h"
 #include "game/core/WeaponNameList.h"
-#include "game/economy/PlayerInfoManager.h"
-#include "game/economy/PlayerStoreProfile.h"
+#include "game/progress/PlayerInfoManager.h"
+#include "game/progress/PlayerStoreProfile.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {

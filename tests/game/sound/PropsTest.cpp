@@ -12,7 +12,7 @@
 #include "game/core/BaseProfile.h"
 #include "game/core/PseudoDynamicObject.h"
 #include "game/core/SyncStoredData.h"
-#include "game/economy/PlayerInfoManager.h"
+#include "game/progress/PlayerInfoManager.h"
 #include "tests/game/sound/SoundFixture.h"
 
 namespace sound_test {

@@ -24,8 +24,8 @@
 #include "engine/scene/SceneAll.h"
 #include "engine/scene/Singleton.h"
 #include "engine/ui/UIAll.h"
-#include "game/economy/GameItem.h"
-#include "game/economy/ShopScreen.h"
+#include "game/progress/GameItem.h"
+#include "game/shop/ShopScreen.h"
 
 namespace Game {
 namespace Shop {

@@ -1,4 +1,4 @@
-#include "game/economy/ShopManager.h"
+#include "game/shop/ShopManager.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,10 +7,10 @@
 
 #include "game/bridge/Constant.h"
 #include "game/core/BaseProfile.h"
-#include "game/economy/ItemsManager.h"
-#include "game/economy/PlayerInfoManager.h"
-#include "game/economy/SalesManager.h"
-#include "game/economy/StuffManager.h"
+#include "game/progress/ItemsManager.h"
+#include "game/progress/PlayerInfoManager.h"
+#include "game/shop/SalesManager.h"
+#include "game/progress/StuffManager.h"
 #include "game/missions/DailyBonusesManager.h"
 #include "game/missions/GameEventManager.h"
 #include "game/player/PlayerAbilityManager.h"

@@ -14,8 +14,8 @@
 #include "engine/render/Mesh.h"
 #include "engine/scene/SceneAll.h"
 #include "engine/ui/Graphic.h"
-#include "game/economy/ItemsTypes.h"
-#include "game/economy/ShopScreen.h"
+#include "game/progress/ItemsTypes.h"
+#include "game/shop/ShopScreen.h"
 #include "game/weapons/WeaponEnums.h"
 
 namespace Game {

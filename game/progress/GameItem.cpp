@@ -1,10 +1,10 @@
-#include "game/economy/GameItem.h"
+#include "game/progress/GameItem.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "game/economy/PlayerInfoManager.h"
-#include "game/economy/StuffManager.h"
+#include "game/progress/PlayerInfoManager.h"
+#include "game/progress/StuffManager.h"
 #include "game/player/AnimationController.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/player/PlayerManager.h"

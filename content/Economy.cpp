@@ -16,7 +16,7 @@
 #include "game/progress/LevelManager.h"
 #include "game/progress/PlayerInfoManager.h"
 #include "game/shop/ShopManager.h"
-#include "game/progress/StuffManager.h"
+#include "game/shop/StuffManager.h"
 #include "game/progress/UpgradeManager.h"
 #include "game/player/AnimationController.h"
 #include "game/player/PlayerManager.h"

@@ -23,7 +23,7 @@
 #include "engine/scene/SceneAll.h"
 #include "game/player/Human.h"
 #include "game/damage/SurfaceSensor.h"
-#include "game/vehicles/VehicleType.h"
+#include "game/core/VehicleType.h"
 
 namespace Game {
 namespace Weapons {

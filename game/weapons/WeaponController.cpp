@@ -8,7 +8,7 @@
 #include "game/damage/HitEntity.h"
 #include "game/progress/GameItem.h"
 #include "game/progress/PlayerStoreProfile.h"
-#include "game/shop/ShopManager.h"
+#include "game/progress/OwnedItems.h"
 #include "game/player/Player.h"
 #include "game/player/Transformer.h"
 #include "game/weapons/ShootingAssistant.h"
@@ -22,7 +22,7 @@ namespace Weapons {
 
 bool WeaponSlot::Available() const {
     Items::GameItem* unlock = BuyToUnlock.get();
-    return !unlock || Shop::ShopManager::BoughtAlredy(unlock);
+    return !unlock || Shop::OwnedItems::BoughtAlredy(unlock);
 }
 
 const engine::Template* WeaponSet::WeaponInSlot(int i) const {

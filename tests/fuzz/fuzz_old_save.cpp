@@ -19,7 +19,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/UIAll.h"
 #include "game/core/BaseProfile.h"
-#include "game/core/SyncStoredData.h"
+#include "game/progress/SyncStoredData.h"
 #include "game/core/SystemSettingsList.h"
 #include "game/core/WeaponNameList.h"
 #include "game/progress/PlayerInfoManager.h"

@@ -7,6 +7,7 @@ its reason. A listed include that no longer exists is an error too, so the list 
 
   check_layers.py ROOT          check the tree at ROOT
   check_layers.py ROOT --list   print every upward include (to see what is left)
+  check_layers.py ROOT --prune  drop the listed includes that are gone from the list
 """
 import os
 import re
@@ -78,7 +79,17 @@ def main():
         for source, header in found:
             print("%s -> %s" % (source, header))
         return 0
-    allowed = read_allowed(os.path.join(os.path.dirname(os.path.abspath(__file__)), "allowed_upward_includes.txt"))
+    list_path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "allowed_upward_includes.txt")
+    allowed = read_allowed(list_path)
+    if "--prune" in sys.argv:
+        present = set(found)
+        with open(list_path, encoding="utf-8") as f:
+            lines = f.readlines()
+        kept = [l for l in lines if l.strip().startswith("#") or not l.strip()
+                or tuple(p.strip() for p in l.partition("#")[0].split("->")) in present]
+        with open(list_path, "w", encoding="utf-8") as f:
+            f.writelines(kept)
+        allowed = read_allowed(list_path)
     errors = ["game/%s: a folder with no layer (add it to LAYERS)" % f for f in sorted(unknown)]
     errors += ["%s includes %s, a higher layer" % pair for pair in found if pair not in allowed]
     errors += ["allowed but gone (remove it from the list): %s -> %s" % pair

@@ -1,4 +1,4 @@
-#include "game/core/SyncStoredData.h"
+#include "game/progress/SyncStoredData.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "game/progress/StuffManager.h"
+#include "game/shop/StuffManager.h"
 
 #include "game/progress/GameItem.h"
 #include "game/progress/PlayerStoreProfile.h"

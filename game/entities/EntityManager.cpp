@@ -43,6 +43,12 @@ engine::Coroutine EndRagdollLater(engine::Ptr<Ragdolls::RagdollStatus> ragdoll, 
 
 EntityManager& EntityManager::Instance() { return engine::PlainSingleton<EntityManager>(); }
 
+}  // namespace Entities
+
+IEntityRegistry& EntityRegistry() { return Entities::EntityManager::Instance(); }
+
+namespace Entities {
+
 void EntityManager::Prune() {
     EraseDead(enemies);
     EraseDead(killedEntities);

@@ -8,6 +8,8 @@ PickUpManager* PickUpManager::Instance() {
     return engine::GameObject::Create("PickUpManager")->AddComponent<PickUpManager>();
 }
 
+IPickUpDrops* PickUpDrops() { return PickUpManager::Instance(); }
+
 void PickUpManager::GenerateMoneyOnPoint(const engine::Vector3&) {
     throw engine::Exception("Pickup Money not assigned!");
 }

@@ -19,7 +19,7 @@
 #include "game/player/PlayerDieManager.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/player/PlayerManager.h"
-#include "game/player/TargetManager.h"
+#include "game/weapons/TargetManager.h"
 #include "game/player/Transformer.h"
 #include "game/ui/DangerIndicator.h"
 #include "game/ui/MiniMap.h"

@@ -6,7 +6,7 @@
 #include "game/damage/HitEntity.h"
 #include "game/core/EntityRegistry.h"
 #include "game/player/Player.h"
-#include "game/player/TargetManager.h"
+#include "game/weapons/TargetManager.h"
 #include "game/weapons/EffectArea.h"
 #include "game/weapons/Explosion.h"
 

@@ -14,7 +14,7 @@
 #include "game/factions/FactionsManager.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
-#include "game/player/TargetManager.h"
+#include "game/weapons/TargetManager.h"
 #include "game/weapons/AmmoManager.h"
 #include "game/weapons/WeaponManager.h"
 

@@ -39,7 +39,7 @@
 #include "game/missions/GameEventManager.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
-#include "game/player/TargetManager.h"
+#include "game/weapons/TargetManager.h"
 #include "game/weapons/AmmoManager.h"
 #include "game/weapons/Weapon.h"
 #include "support/Fixtures.h"

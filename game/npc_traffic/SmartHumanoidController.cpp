@@ -15,7 +15,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/SectorManager.h"
 #include "game/damage/HitEntity.h"
-#include "game/economy/PickUpManager.h"
+#include "game/shop/PickUpManager.h"
 #include "game/factions/FactionsManager.h"
 #include "game/npc_traffic/NpcControllers.h"
 #include "game/npc_traffic/StatusNPC.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "game/core/PoolManager.h"
-#include "game/economy/PickUpManager.h"
+#include "game/shop/PickUpManager.h"
 #include "game/entities/EntityManager.h"
 #include "game/factions/FactionsManager.h"
 #include "game/npc_traffic/BaseNPC.h"

@@ -12,7 +12,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/PoolManager.h"
 #include "game/core/SoundManager.h"
-#include "game/economy/PlayerStoreProfile.h"
+#include "game/progress/PlayerStoreProfile.h"
 #include "game/entities/EntityManager.h"
 #include "game/player/CharacterSensor.h"
 #include "game/player/DontGoThroughThings.h"

@@ -5,7 +5,7 @@
 
 #include "engine/time/Time.h"
 #include "game/core/PoolManager.h"
-#include "game/damage/Human.h"
+#include "game/player/Human.h"
 #include "game/entities/EntityManager.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"

@@ -1,4 +1,4 @@
-#include "game/damage/Human.h"
+#include "game/player/Human.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include "engine/animation/Animator.h"
 #include "game/core/PoolManager.h"
 #include "game/entities/EntityManager.h"
-#include "game/economy/PickUpManager.h"
+#include "game/shop/PickUpManager.h"
 #include "game/camera_input/CameraManager.h"
 #include "game/player/AnimationController.h"
 #include "game/player/PlayerDieManager.h"

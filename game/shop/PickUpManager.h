@@ -12,7 +12,7 @@
 #include "engine/scene/SceneAll.h"
 #include "engine/scene/Singleton.h"
 #include "game/core/WeaponNameList.h"
-#include "game/weapons/WeaponEnums.h"
+#include "game/core/WeaponEnums.h"
 
 namespace Game {
 namespace Economy {

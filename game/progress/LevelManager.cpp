@@ -1,10 +1,10 @@
-#include "game/economy/LevelManager.h"
+#include "game/progress/LevelManager.h"
 
 #include <limits>
 
 #include "game/core/GameEvents.h"
 #include "game/core/GameManager.h"
-#include "game/economy/PlayerInfoManager.h"
+#include "game/progress/PlayerInfoManager.h"
 
 namespace Game {
 namespace Economy {

@@ -1,4 +1,4 @@
-#include "game/economy/PickUpManager.h"
+#include "game/shop/PickUpManager.h"
 
 namespace Game {
 namespace Economy {

@@ -5,7 +5,6 @@
 #include "game/entities/EntityManager.h"
 #include "game/missions/GameEventManager.h"
 #include "game/missions/ZoneManager.h"
-#include "game/player/PlayerInteractionsManager.h"
 #include "game/weapons/HitEffects.h"
 
 namespace Game {
@@ -72,7 +71,7 @@ void HitEntity::OnHit(DamageType damageType, HitEntity* owner, float damage, con
     // player as owner and do not count.
     // The player is asked first: looking the zone manager up searches the scenes when there is
     // none, too dear for every NPC's shot.
-    if (owner && owner != this && owner == Players::PlayerInteractionsManager::CurrentPlayer())
+    if (owner && owner != this && owner->IsPlayer())
         if (auto* zone = Missions::ZoneManager::Instance()) zone->PlayerHitEnemy(d);
 }
 

@@ -6,7 +6,7 @@
 #include "game/economy/PlayerInfoManager.h"
 #include "game/economy/StuffManager.h"
 #include "game/player/AnimationController.h"
-#include "game/player/PlayerInteractionsManager.h"
+#include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
 #include "game/player/SuperKick.h"
 #include "game/vehicles/DrivableVehicle.h"
@@ -32,7 +32,7 @@ void Show(engine::GameObject* go, bool on) {
     if (go) go->SetActive(on);
 }
 
-Players::Player* CurrentPlayer() { return Players::PlayerInteractionsManager::CurrentPlayer(); }
+Players::Player* CurrentPlayer() { return Players::Player::Current(); }
 
 Players::AnimationController* CurrentAnimationController() {
     Players::Player* player = CurrentPlayer();

@@ -1,6 +1,7 @@
 #include "game/player/PlayerManager.h"
 
 #include "engine/base/Log.h"
+#include "game/core/PlayerBody.h"
 #include "game/core/PoolManager.h"
 #include "game/economy/StuffHelper.h"
 #include "game/missions/GameEventManager.h"
@@ -60,9 +61,29 @@ void PlayerInitializer::Initialaize() {
     if (auto* sensor = WaterSensor.get()) sensor->Init();
 }
 
+PlayerManager::CurrentBody& PlayerManager::CurrentBody::operator=(Players::Player* next) {
+    body = next;
+    // The manager the player side answers for: the registered one, or the first found while none
+    // is registered.
+    const PlayerManager* registered = instance.Registered();
+    if (!registered || registered == owner) PlayerBody::Install(next);
+    return *this;
+}
+
 void PlayerManager::Awake() {
     instance.Register(this);
     SetDefualtPlayer();
+}
+
+void PlayerManager::OnDestroy() {
+    if (instance.Registered() != this) return;
+    instance.Unregister(this);
+    // The answer passes to the manager found in its place, if any.
+    PlayerManager* next = instance.Get();
+    if (next && next != this)
+        PlayerBody::Install(next->Player.get());
+    else
+        PlayerBody::Clear();
 }
 
 PlayerSetuperHelper* PlayerManager::GetDefaultHelper() {
@@ -73,7 +94,8 @@ PlayerSetuperHelper* PlayerManager::GetDefaultHelper() {
 void PlayerManager::SetDefualtPlayer() {
     auto* body = engine::FindObjectOfType<Players::Player>();
     if (!body) return;
-    DefaulPlayer = Player = body;
+    Player = body;
+    DefaulPlayer = body;
     DefaulAnimationController = AnimationController = body->GetComponent<Players::AnimationController>();
     DefaultWeaponController = WeaponController = body->GetComponent<Weapons::WeaponController>();
     DefaultStuffHelper = CurrentStuffHelper = body->GetComponent<Shop::StuffHelper>();

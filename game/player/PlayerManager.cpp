@@ -76,14 +76,17 @@ void PlayerManager::Awake() {
 }
 
 void PlayerManager::OnDestroy() {
-    if (instance.Registered() != this) return;
+    const PlayerManager* registered = instance.Registered();
+    if (registered && registered != this) return;  // another one answers
     instance.Unregister(this);
-    // The answer passes to the manager found in its place, if any.
-    PlayerManager* next = instance.Get();
-    if (next && next != this)
-        PlayerBody::Install(next->Player.get());
-    else
-        PlayerBody::Clear();
+    // The answer passes to the manager found in its place (this one is still in the scene while
+    // its hook runs), else there is none.
+    for (PlayerManager* next : engine::FindObjectsOfType<PlayerManager>())
+        if (next != this) {
+            PlayerBody::Install(next->Player.get());
+            return;
+        }
+    PlayerBody::Clear();
 }
 
 PlayerSetuperHelper* PlayerManager::GetDefaultHelper() {

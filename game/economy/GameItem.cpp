@@ -6,7 +6,6 @@
 #include "game/economy/PlayerInfoManager.h"
 #include "game/economy/StuffManager.h"
 #include "game/player/AnimationController.h"
-#include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
 #include "game/player/SuperKick.h"
 #include "game/vehicles/DrivableVehicle.h"

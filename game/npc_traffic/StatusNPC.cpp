@@ -110,7 +110,7 @@ void BaseStatusNPC::DropPickup() {
     if (!pickUps) return;
     // A missing pick-up template raises an error that ends the drop step; the death goes on.
     try {
-        auto* player = Players::PlayerInteractionsManager::CurrentPlayer();
+        auto* player = Players::Player::Current();
         if (player && player->Health.Current < 0.25f * player->Health.Max)
             pickUps->GenerateHealthPackOnPoint(position + right, Economy::IPickUpDrops::HealthPackType::Random);
         Weapons::Weapon* weapon = CurrentWeapon();

@@ -185,9 +185,6 @@ public:
 
     AnimationController();
 
-    // The player's controller (set by the player's initialisation).
-    static AnimationController* instance() { return currentInstance.get(); }
-
     float jumpPower = 12;
     float airSpeed = 6;
     float airControl = 2;
@@ -306,6 +303,8 @@ public:
     float OriginalHeight() const { return originalHeight; }
     engine::CapsuleCollider* Capsule() const { return capsule.get(); }
     Players::Player* GetPlayer() const { return player.get(); }
+    // A Player body's locomotion (from its initialisation), current or not: the player-only steps
+    // belong to the kind of body, so a hidden scene body or one never installed keeps them.
     bool IsPlayer() const { return isPlayer; }
 
     // Sets tweakStart (an animation event).
@@ -382,7 +381,6 @@ public:
 
 protected:
     void Awake() override;
-    void OnDestroy() override;
     void FixedUpdate() override;
     void OnAnimatorMove() override;
     void OnAnimatorIK(int layerIndex) override;
@@ -402,8 +400,6 @@ private:
     void UpdateAnimator();
     void UpdateMelee();
     Humanoid::Human* Body() const;
-
-    static inline engine::Ptr<AnimationController> currentInstance;
 
     Input input;
     engine::Ptr<Players::Player> player;

@@ -236,7 +236,7 @@ void Human::DropPickup() {
     const Vector3 right = transform()->right();
     // A missing pick-up template raises an error that ends the drop step; the death goes on.
     try {
-        auto* player = Players::PlayerInteractionsManager::CurrentPlayer();
+        auto* player = Players::Player::Current();
         if (player && player->Health.Current < MinPlayerHealthToHealthPack)
             Economy::PickUpDrops()->GenerateHealthPackOnPoint(position + forward + right,
                                                                         Economy::IPickUpDrops::HealthPackType::Random);
@@ -295,7 +295,7 @@ engine::GameObject* Human::FullRagdollReplacement(bool canWakeUp, bool isDrownin
             specificRagdoll = nullptr;
             // The player's is the one its manager made for the body; other bodies make their own.
             auto* players = isPlayer ? Players::PlayerManager::Instance() : nullptr;
-            if (players && players->Player.get() == this && players->playerRagdollInstance) ownRagdoll = players->playerRagdollInstance;
+            if (players && IsPlayer() && players->playerRagdollInstance) ownRagdoll = players->playerRagdollInstance;
             if (!ownRagdoll && Ragdoll) {
                 ownRagdoll = engine::Instantiate(*Ragdoll, transform()->position(), transform()->rotation());
                 ownRagdoll->SetActive(false);

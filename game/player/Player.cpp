@@ -148,7 +148,7 @@ bool Player::CheckIsPlayerWeapon(const Weapons::Weapon* weapon) {
 void Player::AddAmmoForCurrentWeapon() {
     auto* holder = WeaponController();
     auto* gun = holder ? dynamic_cast<Weapons::RangedWeapon*>(holder->CurrentWeapon()) : nullptr;
-    auto* current = PlayerInteractionsManager::CurrentPlayer();
+    auto* current = Player::Current();
     auto* currentHolder = current ? current->WeaponController() : nullptr;
     auto* currentGun = currentHolder ? dynamic_cast<Weapons::RangedWeapon*>(currentHolder->CurrentWeapon()) : nullptr;
     if (gun && currentGun && gun->AmmoType == currentGun->AmmoType) holder->UpdateAmmoText();
@@ -478,7 +478,7 @@ void Player::Footsteps() {
         const float ratio = maxHigh != 0 ? 1 - (maxHigh - transform()->position().y) / maxHigh : 0.0f;
         const float k = ratio * ratio;
         if (!source->isPlaying()) {
-            auto* current = PlayerInteractionsManager::CurrentPlayer();
+            auto* current = Player::Current();
             const std::vector<engine::AudioClipPtr>& clips = current ? current->FlySounds : FlySounds;
             if (!clips.empty()) {
                 source->SetClip(clips[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(clips.size())))]);

@@ -43,7 +43,7 @@ void VehicleController::Init(Vehicles::DrivableVehicle* vehicle) {
     DrivableVehicle = vehicle;
     Controls::SetControlsByVehicle(GetVehicleType());
     SetCameraFollowTarget(vehicle);
-    player = Players::PlayerInteractionsManager::CurrentPlayer();
+    player = Players::Player::Current();
     vehicle->ApplyCenterOfMass(vehicle->VehiclePoints.CenterOfMass.get());
     // The sound set's first engine clip is the one checked and the one played: the cabin's own
     // list may be empty.
@@ -187,7 +187,7 @@ void CarController::Init(Vehicles::DrivableVehicle* vehicle) {
     speedToNextGear = (max + max * -0.3f) / 5;
     // A top speed of 0 (no drive at all) keeps the default time-out rather than dividing by 0.
     shiftGearTimeOut = speedToNextGear > 0 ? max / (speedToNextGear * 6) : 0.9f;
-    player = Players::PlayerInteractionsManager::CurrentPlayer();
+    player = Players::Player::Current();
     inited = true;
 }
 

@@ -88,7 +88,7 @@ TEST_F(PlayerBodyTest, TheManagerBringsTheSceneBodyUp) {
     ASSERT_NE(manager->GetDefaultHelper(), nullptr);
     EXPECT_EQ(manager->GetDefaultHelper()->PlayerScript.get(), body);
     // The locomotion, the weapon holder, the body and the sensor, each brought up.
-    EXPECT_EQ(Game::Players::AnimationController::instance(), locomotion);
+    EXPECT_EQ(Game::PlayerBody::Current(), body);
     EXPECT_TRUE(locomotion->IsPlayer());
     // The fists are current: the fists slot's melee weapon.
     ASSERT_NE(body->WeaponController()->CurrentWeapon(), nullptr);

@@ -255,7 +255,7 @@ void CarController::Update() {
     const float steer = Controls::GetAxis("Horizontal");
     for (const auto& handle : steerWheels)
         if (auto* wheel = handle.get()) wheel->SetSteerAngle(steer * 30);
-    if (hitTimer > -1) hitTimer -= engine::Time::deltaTime() * 2;
+    RunDownHitTimer(hitTimer, engine::Time::deltaTime());
 }
 
 void CarController::FixedUpdate() {

@@ -22,7 +22,7 @@
 #include "engine/physics/PhysicsAll.h"
 #include "engine/platform/EnumTable.h"
 #include "engine/scene/SceneAll.h"
-#include "game/damage/Human.h"
+#include "game/player/Human.h"
 #include "game/damage/SurfaceSensor.h"
 #include "game/player/powers/Gliding.h"
 #include "game/player/powers/GroundSmash.h"
@@ -30,7 +30,7 @@
 #include "game/player/powers/SuperFlight.h"
 #include "game/player/powers/Vaulting.h"
 #include "game/player/powers/WallClimbing.h"
-#include "game/vehicles/VehicleType.h"
+#include "game/core/VehicleType.h"
 
 namespace Game {
 namespace Weapons {

@@ -372,7 +372,8 @@ void Player::ProceedStamina() {
     const float cost = defMoveState == MoveState::Fly ? StaminaPerFlySprint : StaminaPerSprint;
     const float forward = locomotion ? locomotion->GetForwardAmount() : 0.0f;
     StaminaRefillDelay -= dt;
-    if (StaminaRefillDelay <= 0 && !inputs.sprint && !inputs.jump && forward < 0.5f && !IsSwiming) stamina.DoFixedUpdate();
+    // The delay is over by the engine's time rule: float steps leave it a hair above zero.
+    if (engine::TimeReached(0, StaminaRefillDelay) && !inputs.sprint && !inputs.jump && forward < 0.5f && !IsSwiming) stamina.DoFixedUpdate();
     if (IsSwiming) stamina.SetAmount(-StaminaPerSwim * dt);
     if (inputs.sprint && stamina.Current < cost) {
         inputs.sprint = false;

@@ -32,16 +32,8 @@ namespace Quat = engine::Quat;
 
 namespace {
 
-// The cabin model of the drive, else the vehicle's cabin template.
-const Vehicles::VehicleSpecific* CabinOf(const DrivableVehicle& vehicle) {
-    if (auto* controller = vehicle.Controller())
-        if (auto* cabin = controller->VehicleSpecific.get()) return cabin;
-    return vehicle.VehicleSpecificPrefab ? vehicle.VehicleSpecificPrefab->GetPrototypeComponent<Vehicles::VehicleSpecific>()
-                                         : nullptr;
-}
-
 bool HasRadio(const DrivableVehicle& vehicle) {
-    const auto* cabin = CabinOf(vehicle);
+    const auto* cabin = vehicle.Cabin();
     return cabin && cabin->HasRadio;
 }
 
@@ -385,7 +377,7 @@ void PlayerInteractionsManager::InteractionWithVehicle() {
     SwitchInOutVehicleButtons(false, true, true);
     if (dummy) dummy->InitOutOfVehicle(forceEnter, player, motorbike);
     if (auto* messages = InGameLogManager::Registered())
-        if (const auto* cabin = CabinOf(*vehicle)) messages->RegisterNewMessage(MessageType::SitInCar, engine::ToString(cabin->Name));
+        if (const auto* cabin = vehicle->Cabin()) messages->RegisterNewMessage(MessageType::SitInCar, engine::ToString(cabin->Name));
     if (auto* map = UI::MiniMap::Registered()) map->Target = vehicle->gameObject();
     inVehicle = true;
     GameEvents::Sink().PlayerCarrierChangedEvent();
@@ -463,7 +455,7 @@ void PlayerInteractionsManager::InstantEnterVehicle(DrivableVehicle* vehicle, bo
     player->ProceedDriverStatus(vehicle, true, 0);
     SwitchInOutVehicleButtons(false, true, true);
     if (auto* messages = InGameLogManager::Registered())
-        if (const auto* cabin = CabinOf(*vehicle)) messages->RegisterNewMessage(MessageType::SitInCar, engine::ToString(cabin->Name));
+        if (const auto* cabin = vehicle->Cabin()) messages->RegisterNewMessage(MessageType::SitInCar, engine::ToString(cabin->Name));
     if (auto* map = UI::MiniMap::Registered()) map->Target = vehicle->gameObject();
     inVehicle = true;
     GameEvents::Sink().PlayerCarrierChangedEvent();

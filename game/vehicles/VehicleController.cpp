@@ -255,7 +255,7 @@ void CarController::Update() {
     const float steer = Controls::GetAxis("Horizontal");
     for (const auto& handle : steerWheels)
         if (auto* wheel = handle.get()) wheel->SetSteerAngle(steer * 30);
-    if (hitTimer > -1) hitTimer -= engine::Time::deltaTime() * 2;
+    RunDownHitTimer(hitTimer, engine::Time::deltaTime());
 }
 
 void CarController::FixedUpdate() {
@@ -300,7 +300,8 @@ void CarController::FixedUpdate() {
 void CarController::ShiftGears(float throttle) {
     const float dt = engine::Time::deltaTime();
     shiftGearTimer -= dt;
-    if (shiftGearTimer > 0 || std::fabs(speed) < 0.1f || std::fabs(throttle) < 0.2f) return;
+    // The wait after a shift is over by the engine's time rule (float steps leave a hair of it).
+    if (!engine::TimeReached(0, shiftGearTimer) || std::fabs(speed) < 0.1f || std::fabs(throttle) < 0.2f) return;
     const int g = currGear;
     const float s = speedToNextGear, v = speed;
     if (!(s > 0)) return;

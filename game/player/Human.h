@@ -65,6 +65,9 @@ public:
 
     Human();
 
+    // This body is a player body (current or swapped out); only the player's body answers yes.
+    virtual bool IsPlayerBody() const { return false; }
+
     // Ragdoll template chosen for this death; set only by the ragdoll code.
     const engine::Template* specificRagdoll = nullptr;
     // Not the locally controlled body.

@@ -121,6 +121,7 @@ public:
 
     // ---- set-up
     void Initialization(bool setUpHealth) override;
+    bool IsPlayerBody() const override { return true; }
     void UpdateStats();
     // Points the locomotion's landing callback at the super landing or the plain one.
     void UpdateOnFallImpact();

@@ -5,7 +5,7 @@
 
 #include "engine/time/Time.h"
 #include "game/camera_input/CameraManager.h"
-#include "game/camera_input/KitUtils.h"
+#include "game/camera_input/KitMath.h"
 #include "game/camera_input/SmoothRandom.h"
 
 namespace Game {

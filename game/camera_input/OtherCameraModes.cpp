@@ -5,7 +5,8 @@
 #include "engine/time/Time.h"
 #include "game/camera_input/Config.h"
 #include "game/camera_input/Controls.h"
-#include "game/camera_input/KitUtils.h"
+#include "game/camera_input/DebugDraw.h"
+#include "game/camera_input/KitMath.h"
 #include "game/camera_input/ThirdPersonCameraMode.h"
 
 namespace Game {

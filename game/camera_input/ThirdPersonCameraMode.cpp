@@ -4,7 +4,8 @@
 
 #include "engine/time/Time.h"
 #include "game/camera_input/Config.h"
-#include "game/camera_input/KitUtils.h"
+#include "game/camera_input/DebugDraw.h"
+#include "game/camera_input/KitMath.h"
 #include "game/player/TargetManager.h"
 
 namespace Game {

@@ -22,7 +22,7 @@ public:
     enum class HealthPackType { Random = -1, Small = 0, Medium = 1, Large = 2 };
 
     // The scene's manager; when none was made, the first request makes an empty one.
-    static PickUpManager* Instance();
+    static PickUpManager* Instance() { return instance.Get(); }
 
     virtual void GenerateMoneyOnPoint(const engine::Vector3& position);
     virtual void GenerateBulletsOnPoint(const engine::Vector3& position, Weapons::AmmoTypes type);
@@ -34,7 +34,7 @@ protected:
     void OnDestroy() override { instance.Unregister(this); }
 
 private:
-    static inline engine::SceneSingleton<PickUpManager> instance{{.missing = engine::WhenMissing::ReturnNull}};
+    static inline engine::SceneSingleton<PickUpManager> instance{{.missing = engine::WhenMissing::Create}};
 };
 
 constexpr auto EnumTableOf(PickUpManager::HealthPackType) {

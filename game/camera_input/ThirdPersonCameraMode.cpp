@@ -6,7 +6,7 @@
 #include "game/camera_input/Config.h"
 #include "game/camera_input/DebugDraw.h"
 #include "game/camera_input/KitMath.h"
-#include "game/player/TargetManager.h"
+#include "game/weapons/TargetManager.h"
 
 namespace Game {
 

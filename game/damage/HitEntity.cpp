@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include "game/entities/EntityManager.h"
-#include "game/missions/GameEventManager.h"
-#include "game/missions/ZoneManager.h"
+#include "game/core/EntityRegistry.h"
+#include "game/core/GameEvents.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/weapons/HitEffects.h"
 
@@ -24,7 +23,7 @@ void HitEntity::Initialization(bool setUpHealth) {
     Dead = false;
     DiedEvent.Clear();
     if (setUpHealth) Health.Setup();
-    Entities::EntityManager::Instance().Register(this);
+    EntityRegistry().Register(this);
     LastDamageType = DamageType::Instant;
 }
 
@@ -34,7 +33,7 @@ void HitEntity::Resurrect() {
     if (!Dead) return;
     Health.Setup();
     Dead = false;
-    Entities::EntityManager::Instance().Register(this);
+    EntityRegistry().Register(this);
     ResurrectedEvent();
 }
 
@@ -70,10 +69,10 @@ void HitEntity::OnHit(DamageType damageType, HitEntity* owner, float damage, con
 
     // Zone points are for hitting enemies: the player's own fall, drowning and blasts name the
     // player as owner and do not count.
-    // The player is asked first: looking the zone manager up searches the scenes when there is
-    // none, too dear for every NPC's shot.
+    // The player is asked first: the zone's listener looks its manager up, which searches the
+    // scenes when none is registered, too dear for every NPC's shot.
     if (owner && owner != this && owner == Players::PlayerInteractionsManager::CurrentPlayer())
-        if (auto* zone = Missions::ZoneManager::Instance()) zone->PlayerHitEnemy(d);
+        GameEvents::Sink().PlayerHitEnemyEvent(d);
 }
 
 void HitEntity::SpecifficEffect(const engine::Vector3& hitPos) {
@@ -94,10 +93,9 @@ void HitEntity::OnDieEventCaller() { OnDie(); }
 void HitEntity::OnDie() {
     if (Dead) return;
     Dead = true;
-    Entities::EntityManager::Instance().OnDeath(this);
+    EntityRegistry().OnDeath(this);
     DiedEvent();
-    Missions::GameEventManager::Instance()->Event->NpcKilledEvent(transform()->position(), Faction, this,
-                                                                  LastHitOwner.get());
+    GameEvents::Sink().NpcKilledEvent(transform()->position(), Faction, this, LastHitOwner.get());
 }
 
 void BodyPartDamageReciever::OnHit(DamageType damageType, HitEntity* owner, float damage, const engine::Vector3& hitPos,

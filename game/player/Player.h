@@ -20,8 +20,8 @@
 #include "game/camera_input/InputManager.h"
 #include "game/core/Layers.h"
 #include "game/core/StatsList.h"
-#include "game/damage/Human.h"
-#include "game/economy/StatsManager.h"
+#include "game/player/Human.h"
+#include "game/progress/StatsManager.h"
 #include "game/player/AnimationController.h"
 
 namespace Game {

@@ -30,7 +30,7 @@
 #include "game/camera_input/OtherCameraModes.h"
 #include "game/camera_input/Profiler.h"
 #include "game/camera_input/ThirdPersonCameraMode.h"
-#include "game/player/TargetManager.h"
+#include "game/weapons/TargetManager.h"
 #include "tests/support/Fixtures.h"
 
 namespace camera_test {

@@ -13,7 +13,7 @@
 #include "engine/scene/SceneAll.h"
 #include "game/core/BaseProfile.h"
 #include "game/core/GameManager.h"
-#include "game/economy/PlayerInfoManager.h"
+#include "game/progress/PlayerInfoManager.h"
 #include "support/Fixtures.h"
 
 namespace economy_test {

@@ -11,8 +11,8 @@
 #include "engine/platform/PreferenceStore.h"
 #include "game/core/BaseProfile.h"
 #include "game/core/PseudoDynamicObject.h"
-#include "game/core/SyncStoredData.h"
-#include "game/economy/PlayerInfoManager.h"
+#include "game/progress/SyncStoredData.h"
+#include "game/progress/PlayerInfoManager.h"
 #include "tests/game/sound/SoundFixture.h"
 
 namespace sound_test {

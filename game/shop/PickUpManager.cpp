@@ -1,7 +1,9 @@
-#include "game/economy/PickUpManager.h"
+#include "game/shop/PickUpManager.h"
 
 namespace Game {
 namespace Economy {
+
+IPickUpDrops* PickUpDrops() { return PickUpManager::Instance(); }
 
 void PickUpManager::GenerateMoneyOnPoint(const engine::Vector3&) {
     throw engine::Exception("Pickup Money not assigned!");

@@ -11,23 +11,20 @@
 #include "engine/platform/EnumTable.h"
 #include "engine/scene/SceneAll.h"
 #include "engine/scene/Singleton.h"
-#include "game/core/WeaponNameList.h"
-#include "game/weapons/WeaponEnums.h"
+#include "game/core/PickUpDrops.h"
 
 namespace Game {
 namespace Economy {
 
-class PickUpManager : public engine::Behaviour {
+class PickUpManager : public engine::Behaviour, public IPickUpDrops {
 public:
-    enum class HealthPackType { Random = -1, Small = 0, Medium = 1, Large = 2 };
-
     // The scene's manager; when none was made, the first request makes an empty one.
     static PickUpManager* Instance() { return instance.Get(); }
 
-    virtual void GenerateMoneyOnPoint(const engine::Vector3& position);
-    virtual void GenerateBulletsOnPoint(const engine::Vector3& position, Weapons::AmmoTypes type);
-    virtual void GenerateHealthPackOnPoint(const engine::Vector3& position, HealthPackType type);
-    virtual void GenerateWeaponOnPoint(const engine::Vector3& position, Weapons::WeaponNameList weapon);
+    void GenerateMoneyOnPoint(const engine::Vector3& position) override;
+    void GenerateBulletsOnPoint(const engine::Vector3& position, Weapons::AmmoTypes type) override;
+    void GenerateHealthPackOnPoint(const engine::Vector3& position, HealthPackType type) override;
+    void GenerateWeaponOnPoint(const engine::Vector3& position, Weapons::WeaponNameList weapon) override;
 
 protected:
     void Awake() override { instance.Register(this); }
@@ -36,15 +33,6 @@ protected:
 private:
     static inline engine::SceneSingleton<PickUpManager> instance{{.missing = engine::WhenMissing::Create}};
 };
-
-constexpr auto EnumTableOf(PickUpManager::HealthPackType) {
-    return engine::MakeEnumTable<PickUpManager::HealthPackType>("Game.Economy.PickUpManager+HealthPackType", {
-        {"Random", PickUpManager::HealthPackType::Random},
-        {"Small", PickUpManager::HealthPackType::Small},
-        {"Medium", PickUpManager::HealthPackType::Medium},
-        {"Large", PickUpManager::HealthPackType::Large},
-    });
-}
 
 }  // namespace Economy
 }  // namespace Game

@@ -44,8 +44,6 @@ void Human::Awake() {
     HitEntity::Awake();
     slowUpdateProc.emplace([this] { VelocityCheck(); }, 1.0f);
     lastPosition = transform()->position();
-    if (characterLayer == -1) characterLayer = engine::LayerMask::NameToLayer("Character");
-    if (bigDynamicLayer == -1) bigDynamicLayer = engine::LayerMask::NameToLayer("BigDynamic");
     if (RagdollWakeUper) PoolManager::Instance()->InitPoolingPrefab(*RagdollWakeUper, 2);
 }
 
@@ -132,7 +130,7 @@ void Human::OnCollisionEnter(const engine::Collision& collision) {
     const engine::ContactPoint contact = collision.GetContact(0);
     float impact = Vec3::Dot(collision.relativeVelocity, contact.normal);
     const bool isPlayer = IsPlayerBody();
-    if (collision.gameObject && collision.gameObject->layer() == bigDynamicLayer && !isPlayer)
+    if (collision.gameObject && collision.gameObject->layer() == BigDynamicLayer() && !isPlayer)
         impact *= OnBigDynamicCollisionForceCounter;
     if (Vec3::Dot(transform()->forward(), Vec3::Normalized(collision.relativeVelocity)) > 0.2f)
         impact *= OnBackCollisionRelativeForceCouter;

@@ -15,6 +15,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/SceneAll.h"
 #include "game/core/IInitable.h"
+#include "game/core/Layers.h"
 #include "game/core/SlowUpdateProc.h"
 #include "game/damage/HitEntity.h"
 #include "game/weapons/Weapon.h"
@@ -172,9 +173,9 @@ public:
     const std::optional<RagdollRequest>& LastRagdollRequest() const { return lastRagdollRequest; }
     int RagdollRequestCount() const { return ragdollRequestCount; }
 
-    // Layer numbers resolved by name on the first body's creation (-1 before).
-    static int CharacterLayer() { return characterLayer; }
-    static int BigDynamicLayer() { return bigDynamicLayer; }
+    // The "Character" and "BigDynamic" layers (-1 while no layer has the name).
+    static int CharacterLayer() { return Layers::Character(); }
+    static int BigDynamicLayer() { return Layers::BigDynamic(); }
 
 protected:
     void Awake() override;
@@ -200,8 +201,6 @@ protected:
     AttackState attackState;
 
 private:
-    static inline int characterLayer = -1;
-    static inline int bigDynamicLayer = -1;
 
     engine::Ptr<engine::Rigidbody> mainRigidbody;
     engine::Ptr<engine::Transform> metarig;

@@ -12,7 +12,7 @@
 #include "game/damage/Human.h"
 #include "game/damage/SurfaceSensor.h"
 #include "game/weapons/Weapon.h"
-#include "tests/game/player/PlayerFixture.h"
+#include "tests/support/PlayerFixture.h"
 
 namespace player_test {
 namespace {

@@ -9,7 +9,7 @@
 #include "game/factions/FactionsManager.h"
 #include "game/vehicles/VehicleStatus.h"
 #include "game/weapons/Weapon.h"
-#include "tests/game/player/PlayerFixture.h"
+#include "tests/support/PlayerFixture.h"
 
 namespace player_test {
 namespace {

@@ -13,7 +13,7 @@
 #include "game/core/PseudoDynamicObject.h"
 #include "game/core/SyncStoredData.h"
 #include "game/economy/PlayerInfoManager.h"
-#include "tests/game/sound/SoundFixture.h"
+#include "tests/game/core/SoundFixture.h"
 
 namespace sound_test {
 namespace {

@@ -16,7 +16,7 @@
 #include "game/economy/ShopManager.h"
 #include "game/player/PlayerManager.h"
 #include "game/ui/UIGame.h"
-#include "tests/game/economy/EconomyFixture.h"
+#include "tests/support/EconomyFixture.h"
 #include "tests/support/ScriptedDevices.h"
 
 namespace {

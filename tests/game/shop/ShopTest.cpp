@@ -12,7 +12,7 @@
 #include "game/economy/ItemsManager.h"
 #include "game/economy/ShopManager.h"
 #include "game/missions/GameEventManager.h"
-#include "tests/game/economy/EconomyFixture.h"
+#include "tests/support/EconomyFixture.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "engine/platform/PreferenceStore.h"
 #include "engine/scene/SceneAll.h"
 #include "game/Registration.h"
-#include "game/economy/ShopManager.h"
+#include "game/shop/ShopManager.h"
 
 namespace {
 

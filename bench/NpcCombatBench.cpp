@@ -24,7 +24,7 @@
 #include "game/core/BaseProfile.h"
 #include "game/core/PoolManager.h"
 #include "game/damage/HitEntity.h"
-#include "game/economy/LevelManager.h"
+#include "game/progress/LevelManager.h"
 #include "game/missions/GameEventManager.h"
 #include "game/npc_traffic/BaseNPC.h"
 #include "game/npc_traffic/NpcControllers.h"

@@ -22,7 +22,7 @@
 #include "game/core/PseudoDynamicObject.h"
 #include "game/core/RadioManager.h"
 #include "game/core/SoundManager.h"
-#include "game/core/SyncStoredData.h"
+#include "game/progress/SyncStoredData.h"
 
 namespace content {
 

@@ -8,7 +8,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/physics/PhysicsAll.h"
 #include "engine/scene/SceneAll.h"
-#include "game/damage/Human.h"
+#include "game/player/Human.h"
 
 namespace content {
 

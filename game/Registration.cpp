@@ -10,7 +10,8 @@ void RegisterAll() {
     RegisterWeapons();
     RegisterPlayer();
     RegisterRagdolls();
-    RegisterEconomy();
+    RegisterProgress();
+    RegisterShop();
     RegisterCameraInput();
     RegisterVehicles();
     RegisterNpcTraffic();

@@ -4,7 +4,7 @@
 #include "game/camera_input/Config.h"
 #include "game/camera_input/Controls.h"
 #include "game/camera_input/InputManager.h"
-#include "game/vehicles/VehicleType.h"
+#include "game/core/VehicleType.h"
 
 namespace Game {
 

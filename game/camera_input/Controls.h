@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "engine/platform/EnumTable.h"
-#include "game/vehicles/VehicleType.h"
+#include "game/core/VehicleType.h"
 
 namespace Game {
 

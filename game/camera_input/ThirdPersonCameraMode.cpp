@@ -5,7 +5,7 @@
 #include "engine/time/Time.h"
 #include "game/camera_input/Config.h"
 #include "game/camera_input/KitUtils.h"
-#include "game/player/TargetManager.h"
+#include "game/weapons/TargetManager.h"
 
 namespace Game {
 

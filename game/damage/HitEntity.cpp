@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/entities/EntityManager.h"
+#include "game/core/EntityRegistry.h"
 #include "game/missions/GameEventManager.h"
 #include "game/missions/ZoneManager.h"
 #include "game/player/PlayerInteractionsManager.h"
@@ -24,7 +24,7 @@ void HitEntity::Initialization(bool setUpHealth) {
     Dead = false;
     DiedEvent.Clear();
     if (setUpHealth) Health.Setup();
-    Entities::EntityManager::Instance().Register(this);
+    EntityRegistry().Register(this);
     LastDamageType = DamageType::Instant;
 }
 
@@ -34,7 +34,7 @@ void HitEntity::Resurrect() {
     if (!Dead) return;
     Health.Setup();
     Dead = false;
-    Entities::EntityManager::Instance().Register(this);
+    EntityRegistry().Register(this);
     ResurrectedEvent();
 }
 
@@ -94,7 +94,7 @@ void HitEntity::OnDieEventCaller() { OnDie(); }
 void HitEntity::OnDie() {
     if (Dead) return;
     Dead = true;
-    Entities::EntityManager::Instance().OnDeath(this);
+    EntityRegistry().OnDeath(this);
     DiedEvent();
     Missions::GameEventManager::Instance()->Event->NpcKilledEvent(transform()->position(), Faction, this,
                                                                   LastHitOwner.get());

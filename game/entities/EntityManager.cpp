@@ -7,8 +7,8 @@
 #include "engine/time/SequenceHost.h"
 #include "game/core/PoolManager.h"
 #include "game/damage/HitEntity.h"
-#include "game/damage/Human.h"
-#include "game/economy/LevelManager.h"
+#include "game/player/Human.h"
+#include "game/progress/LevelManager.h"
 #include "game/factions/FactionsManager.h"
 #include "game/missions/ZoneManager.h"
 #include "game/npc_traffic/BaseNPC.h"
@@ -42,6 +42,12 @@ engine::Coroutine EndRagdollLater(engine::Ptr<Ragdolls::RagdollStatus> ragdoll, 
 }  // namespace
 
 EntityManager& EntityManager::Instance() { return engine::PlainSingleton<EntityManager>(); }
+
+}  // namespace Entities
+
+IEntityRegistry& EntityRegistry() { return Entities::EntityManager::Instance(); }
+
+namespace Entities {
 
 void EntityManager::Prune() {
     EraseDead(enemies);

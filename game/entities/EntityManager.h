@@ -13,6 +13,7 @@
 #include "engine/base/Event.h"
 #include "engine/scene/SceneAll.h"
 #include "engine/time/Coroutine.h"
+#include "game/core/EntityRegistry.h"
 #include "game/ragdolls/RagdollStatus.h"
 
 namespace Game {
@@ -21,7 +22,7 @@ class BaseStatusNPC;
 }
 namespace Entities {
 
-class EntityManager {
+class EntityManager : public IEntityRegistry {
 public:
     using PlayerKill = engine::Event<Damage::HitEntity*>;  // (enemy)
     static constexpr float AlarmInterval = 2;
@@ -33,10 +34,10 @@ public:
     PlayerKill PlayerKillEvent;
 
     // Into the live set, out of the killed set.
-    void Register(Damage::HitEntity* entity);
+    void Register(Damage::HitEntity* entity) override;
     void RegisterPlayer(Damage::HitEntity* body);
-    void RegisterLivingRagdoll(Ragdolls::RagdollStatus* ragdoll);
-    void UnregisterRagdoll(Ragdolls::RagdollStatus* ragdoll);
+    void RegisterLivingRagdoll(Ragdolls::RagdollStatus* ragdoll) override;
+    void UnregisterRagdoll(Ragdolls::RagdollStatus* ragdoll) override;
     bool EntityWasKilled(const Damage::HitEntity* entity) const;
     bool IsRegistered(const Damage::HitEntity* entity) const;
     bool IsLivingRagdoll(const Ragdolls::RagdollStatus* ragdoll) const;
@@ -45,13 +46,13 @@ public:
     Damage::HitEntity* Player() const;
 
     // A hit entity died (HitEntity::OnDie).
-    void OnDeath(Damage::HitEntity* entity);
+    void OnDeath(Damage::HitEntity* entity) override;
 
     // The victim's own alarm when it is an NPC.
     void SingleAlarm(Damage::HitEntity* disturber, Damage::HitEntity* victim);
     // Raises an alarm around `position` for `disturber`, at most once every 2 s per disturber.
     void OverallAlarm(Damage::HitEntity* disturber, Damage::HitEntity* victim, const engine::Vector3& position,
-                      float range);
+                      float range) override;
     // Game time of the disturber's last alarm; nothing when it never raised one.
     const float* LastAlarmTime(const Damage::HitEntity* disturber) const;
 

@@ -9,7 +9,7 @@
 #include "game/core/BackgroundMusic.h"
 #include "game/core/PointSoundManager.h"
 #include "game/core/PoolManager.h"
-#include "game/economy/CollectionPickUpsManager.h"
+#include "game/shop/CollectionPickUpsManager.h"
 #include "game/missions/Achievement.h"
 #include "game/missions/Dialog.h"
 #include "game/missions/QwestCompletePanel.h"

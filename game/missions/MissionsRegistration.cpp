@@ -3,7 +3,7 @@
 #include "game/Registration.h"
 #include "game/core/BaseProfile.h"
 #include "game/core/QwestProfileList.h"
-#include "game/economy/CollectionPickUpsManager.h"
+#include "game/shop/CollectionPickUpsManager.h"
 #include "game/missions/Achievement.h"
 #include "game/missions/Dialog.h"
 #include "game/missions/QwestTasks.h"

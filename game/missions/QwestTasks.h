@@ -16,7 +16,7 @@
 #include "game/player/ComboManager.h"
 #include "game/missions/QwestPoints.h"
 #include "game/vehicles/DrivableVehicle.h"
-#include "game/vehicles/VehicleType.h"
+#include "game/core/VehicleType.h"
 
 namespace Game {
 namespace GlobalComponent {

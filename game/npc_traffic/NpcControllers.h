@@ -18,7 +18,7 @@
 #include "engine/scene/SceneAll.h"
 #include "game/camera_input/InputManager.h"
 #include "game/core/SlowUpdateProc.h"
-#include "game/damage/Human.h"
+#include "game/player/Human.h"
 #include "game/npc_traffic/BaseNPC.h"
 #include "game/npc_traffic/SmartHumanoidParts.h"
 

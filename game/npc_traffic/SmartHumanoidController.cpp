@@ -15,7 +15,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/SectorManager.h"
 #include "game/damage/HitEntity.h"
-#include "game/economy/PickUpManager.h"
+#include "game/core/PickUpDrops.h"
 #include "game/factions/FactionsManager.h"
 #include "game/npc_traffic/NpcControllers.h"
 #include "game/npc_traffic/StatusNPC.h"
@@ -560,7 +560,7 @@ void SmartHumanoidController::DropGunOnDeath() {
     if (!weapon) return;
     // A missing pick-up template ends the drop; the death goes on.
     try {
-        if (auto* pickups = Economy::PickUpManager::Instance()) pickups->GenerateBulletsOnPoint(at, weapon->AmmoType);
+        if (auto* pickups = Economy::PickUpDrops()) pickups->GenerateBulletsOnPoint(at, weapon->AmmoType);
     } catch (const engine::Exception& e) {
         engine::Debug::LogError(e.what());
     }

@@ -13,7 +13,7 @@
 #include "game/npc_traffic/BaseNPC.h"
 #include "game/npc_traffic/NpcControllers.h"
 #include "game/npc_traffic/StatusNPC.h"
-#include "game/player/TargetManager.h"
+#include "game/weapons/TargetManager.h"
 #include "game/weapons/WeaponManager.h"
 
 namespace Game {

@@ -17,7 +17,7 @@
 #include "engine/base/Event.h"
 #include "engine/physics/PhysicsAll.h"
 #include "engine/scene/SceneAll.h"
-#include "game/damage/Human.h"
+#include "game/player/Human.h"
 #include "game/weapons/Weapon.h"
 
 namespace engine {

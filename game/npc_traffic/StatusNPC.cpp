@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "game/core/PoolManager.h"
-#include "game/economy/PickUpManager.h"
+#include "game/core/PickUpDrops.h"
 #include "game/entities/EntityManager.h"
 #include "game/factions/FactionsManager.h"
 #include "game/npc_traffic/BaseNPC.h"
@@ -106,13 +106,13 @@ void BaseStatusNPC::DropPickup() {
     const Vector3 position = transform()->position();
     const Vector3 forward = transform()->forward();
     const Vector3 right = transform()->right();
-    auto* pickUps = Economy::PickUpManager::Instance();
+    auto* pickUps = Economy::PickUpDrops();
     if (!pickUps) return;
     // A missing pick-up template raises an error that ends the drop step; the death goes on.
     try {
         auto* player = Players::PlayerInteractionsManager::CurrentPlayer();
         if (player && player->Health.Current < 0.25f * player->Health.Max)
-            pickUps->GenerateHealthPackOnPoint(position + right, Economy::PickUpManager::HealthPackType::Random);
+            pickUps->GenerateHealthPackOnPoint(position + right, Economy::IPickUpDrops::HealthPackType::Random);
         Weapons::Weapon* weapon = CurrentWeapon();
         if (!weapon) return;
         if (auto* gun = dynamic_cast<Weapons::RangedWeapon*>(weapon); gun && weapon->Archetype == Weapons::WeaponArchetype::Ranged)

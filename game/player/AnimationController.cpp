@@ -5,7 +5,7 @@
 
 #include "game/camera_input/CameraManager.h"
 #include "game/player/Player.h"
-#include "game/player/TargetManager.h"
+#include "game/weapons/TargetManager.h"
 #include "game/weapons/Weapon.h"
 
 namespace Game {

@@ -21,9 +21,9 @@
 #include "engine/physics/PhysicsAll.h"
 #include "engine/platform/EnumTable.h"
 #include "engine/scene/SceneAll.h"
-#include "game/damage/Human.h"
+#include "game/player/Human.h"
 #include "game/damage/SurfaceSensor.h"
-#include "game/vehicles/VehicleType.h"
+#include "game/core/VehicleType.h"
 
 namespace Game {
 namespace Weapons {

@@ -19,8 +19,8 @@
 #include "engine/time/Coroutine.h"
 #include "game/camera_input/InputManager.h"
 #include "game/core/StatsList.h"
-#include "game/damage/Human.h"
-#include "game/economy/StatsManager.h"
+#include "game/player/Human.h"
+#include "game/progress/StatsManager.h"
 #include "game/player/AnimationController.h"
 
 namespace Game {

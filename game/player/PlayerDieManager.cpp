@@ -2,7 +2,7 @@
 
 #include "game/core/BaseProfile.h"
 #include "game/core/LoadSceneController.h"
-#include "game/economy/PlayerInfoManager.h"
+#include "game/progress/PlayerInfoManager.h"
 #include "game/entities/EntityManager.h"
 #include "game/factions/FactionsManager.h"
 #include "game/missions/ZoneManager.h"

@@ -2,7 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "game/core/PoolManager.h"
-#include "game/economy/StuffHelper.h"
+#include "game/progress/StuffHelper.h"
 #include "game/missions/GameEventManager.h"
 #include "game/player/AnimationController.h"
 #include "game/player/PlayerInteractionsManager.h"

@@ -2,7 +2,7 @@
 #include "game/Registration.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
-#include "game/player/TargetManager.h"
+#include "game/weapons/TargetManager.h"
 #include "game/player/Transformer.h"
 
 namespace Game {

@@ -5,7 +5,7 @@
 
 #include "engine/render/Renderer.h"
 #include "game/camera_input/CameraManager.h"
-#include "game/economy/UpgradeManager.h"
+#include "game/progress/UpgradeManager.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"

@@ -5,8 +5,8 @@
 
 #include "engine/time/Time.h"
 #include "game/core/PoolManager.h"
-#include "game/damage/Human.h"
-#include "game/entities/EntityManager.h"
+#include "game/player/Human.h"
+#include "game/core/EntityRegistry.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
 #include "game/ragdolls/RagdollWakeUper.h"
@@ -27,7 +27,7 @@ Damage::HitEntity* RagdollStatus::Origin() const {
 void RagdollStatus::Init(float maxHp, float currentHp, Damage::Defence* defence, engine::GameObject* root,
                          Factions::Faction faction) {
     mainRootObject = root;
-    Entities::EntityManager::Instance().RegisterLivingRagdoll(this);
+    EntityRegistry().RegisterLivingRagdoll(this);
     Health.Max = maxHp;
     Health.Current = currentHp;
     // The body's own defence object, shared: upgrades and buffs bought while it lies count at once.
@@ -79,7 +79,7 @@ void RagdollStatus::DeInit() {
     damageRecievers.clear();
     ReleaseSensors();
     DefenceOwner.reset();
-    Entities::EntityManager::Instance().UnregisterRagdoll(this);
+    EntityRegistry().UnregisterRagdoll(this);
 }
 
 void RagdollStatus::ReleaseSensors() {
@@ -94,7 +94,7 @@ void RagdollStatus::ReleaseSensors() {
     sensors.clear();
 }
 
-void RagdollStatus::OnDestroy() { Entities::EntityManager::Instance().UnregisterRagdoll(this); }
+void RagdollStatus::OnDestroy() { EntityRegistry().UnregisterRagdoll(this); }
 
 void RagdollStatus::CheckWakeUpAbility() {
     StopWakeUpCheck();

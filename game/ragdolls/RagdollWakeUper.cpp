@@ -6,7 +6,7 @@
 #include "engine/time/Time.h"
 #include "game/camera_input/CameraManager.h"
 #include "game/core/PoolManager.h"
-#include "game/damage/Human.h"
+#include "game/player/Human.h"
 #include "game/npc_traffic/StatusNPC.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"

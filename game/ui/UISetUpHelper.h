@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/scene/SceneAll.h"
-#include "game/economy/UpgradeManager.h"
+#include "game/progress/UpgradeManager.h"
 
 namespace Game {
 namespace UI {

@@ -13,7 +13,7 @@
 #include "game/core/IInitable.h"
 #include "game/core/SlowUpdateProc.h"
 #include "game/damage/HitEntity.h"
-#include "game/vehicles/VehicleType.h"
+#include "game/core/VehicleType.h"
 
 namespace engine {
 class NavMeshObstacle;

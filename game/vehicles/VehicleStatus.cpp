@@ -3,7 +3,7 @@
 #include "engine/base/Math.h"
 #include "engine/base/Random.h"
 #include "engine/render/ParticleSystem.h"
-#include "game/entities/EntityManager.h"
+#include "game/core/EntityRegistry.h"
 #include "game/factions/FactionsManager.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
@@ -98,7 +98,7 @@ void VehicleStatus::ResetOnReturn() {
     if (burnRoutine.valid()) StopCoroutine(burnRoutine);
     burnRoutine = {};
     Health.Setup();
-    Entities::EntityManager::Instance().Register(this);
+    EntityRegistry().Register(this);
     UpdateSmokeState();
 }
 

@@ -1,8 +1,8 @@
 #include "game/weapons/AmmoManager.h"
 
 #include "engine/platform/EnumTable.h"
-#include "game/economy/GameItem.h"
-#include "game/economy/ShopManager.h"
+#include "game/progress/GameItem.h"
+#include "game/progress/OwnedItems.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/weapons/Weapon.h"
@@ -37,8 +37,8 @@ void AmmoManager::CreateContainer(Items::GameItemAmmo* incAmmoItem) {
     auto* container = object->AddComponent<JointAmmoContainer>();
     container->GameItemAmmo = incAmmoItem;
     // What the player had stored survives a new start; a kind never stored starts with one stack.
-    container->ammoCount = Shop::ShopManager::ContainsBIValue(incAmmoItem->ID, false)
-                               ? Shop::ShopManager::GetBIValue(incAmmoItem->ID, false)
+    container->ammoCount = Shop::OwnedItems::ContainsBIValue(incAmmoItem->ID, false)
+                               ? Shop::OwnedItems::GetBIValue(incAmmoItem->ID, false)
                                : incAmmoItem->ShopVariables.PerStackAmount;
     ammoContainers.emplace_back(container);
 }

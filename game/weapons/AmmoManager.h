@@ -11,7 +11,7 @@
 #include "engine/scene/SceneAll.h"
 #include "engine/scene/Singleton.h"
 #include "game/weapons/JointAmmoContainer.h"
-#include "game/weapons/WeaponEnums.h"
+#include "game/core/WeaponEnums.h"
 
 namespace Game {
 namespace Items {

@@ -8,7 +8,7 @@
 #include "game/core/PoolManager.h"
 #include "game/core/PseudoDynamicObject.h"
 #include "game/damage/HitEntity.h"
-#include "game/damage/Human.h"
+#include "game/player/Human.h"
 #include "game/npc_traffic/StatusNPC.h"
 #include "game/ragdolls/RagdollStatus.h"
 #include "game/vehicles/DrivableVehicle.h"

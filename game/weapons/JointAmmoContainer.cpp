@@ -1,7 +1,7 @@
 #include "game/weapons/JointAmmoContainer.h"
 
-#include "game/economy/GameItem.h"
-#include "game/economy/ShopManager.h"
+#include "game/progress/GameItem.h"
+#include "game/progress/OwnedItems.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/weapons/AmmoManager.h"
@@ -21,14 +21,14 @@ int JointAmmoContainer::PerStackAmount() const {
 }
 
 void JointAmmoContainer::UpdateAmmo() {
-    if (auto* item = GameItemAmmo.get()) ammoCount = Shop::ShopManager::GetBIValue(item->ID, false);
+    if (auto* item = GameItemAmmo.get()) ammoCount = Shop::OwnedItems::GetBIValue(item->ID, false);
     if (auto* gun = AmmoManager::PlayerGunOf(this))
         if (auto* body = gun->PlayerOwner())
             if (auto* holder = body->WeaponController()) holder->UpdateAmmoText(gun);
 }
 
 void JointAmmoContainer::SaveAmmo() {
-    if (auto* item = GameItemAmmo.get()) Shop::ShopManager::SetBIValue(item->ID, GetAmmoCount());
+    if (auto* item = GameItemAmmo.get()) Shop::OwnedItems::SetBIValue(item->ID, GetAmmoCount());
 }
 
 void EnergyAmmoContainer::FindStamina() const {

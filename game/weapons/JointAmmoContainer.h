@@ -5,7 +5,7 @@
 // by the guns of the player's default body.
 
 #include "engine/scene/SceneAll.h"
-#include "game/weapons/WeaponEnums.h"
+#include "game/core/WeaponEnums.h"
 
 namespace Game {
 namespace Items {

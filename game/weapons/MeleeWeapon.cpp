@@ -8,7 +8,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/StatsList.h"
 #include "game/damage/HitEntity.h"
-#include "game/entities/EntityManager.h"
+#include "game/core/EntityRegistry.h"
 #include "game/factions/FactionsManager.h"
 #include "game/player/Player.h"
 #include "game/ragdolls/RagdollStatus.h"
@@ -113,7 +113,7 @@ void MeleeWeapon::MeleeAttack(MeleeAttackState attackState) {
         PerformAttackEvent.Invoke(this);
     }
     // The player's swing alarms the people around.
-    if (auto* body = player.get()) Entities::EntityManager::Instance().OverallAlarm(body, nullptr, transform()->position(), 5);
+    if (auto* body = player.get()) EntityRegistry().OverallAlarm(body, nullptr, transform()->position(), 5);
 }
 
 void MeleeWeapon::SetDamage(float d) {

@@ -13,7 +13,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/scene/SceneAll.h"
-#include "game/weapons/WeaponEnums.h"
+#include "game/core/WeaponEnums.h"
 
 namespace engine {
 class Collider;

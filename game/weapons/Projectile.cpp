@@ -4,9 +4,9 @@
 #include "engine/render/ParticleSystem.h"
 #include "game/core/PoolManager.h"
 #include "game/damage/HitEntity.h"
-#include "game/entities/EntityManager.h"
+#include "game/core/EntityRegistry.h"
 #include "game/player/Player.h"
-#include "game/player/TargetManager.h"
+#include "game/weapons/TargetManager.h"
 #include "game/weapons/EffectArea.h"
 #include "game/weapons/Explosion.h"
 
@@ -61,7 +61,7 @@ engine::GameObject* RangeWeaponProjectile::TakeProjectile() {
 void RangeWeaponProjectile::ShotAlarm(Damage::HitEntity* owner, Damage::HitEntity* victim) {
     if (!PlayerOwner() || ShootAlarmRange <= 0 || !owner) return;
     engine::Transform* muzzle = GetMuzzle();
-    Entities::EntityManager::Instance().OverallAlarm(owner, victim, (muzzle ? muzzle : transform())->position(),
+    EntityRegistry().OverallAlarm(owner, victim, (muzzle ? muzzle : transform())->position(),
                                                      ShootAlarmRange);
 }
 

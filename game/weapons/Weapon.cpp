@@ -10,11 +10,11 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "game/damage/HitEntity.h"
-#include "game/entities/EntityManager.h"
+#include "game/core/EntityRegistry.h"
 #include "game/factions/FactionsManager.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
-#include "game/player/TargetManager.h"
+#include "game/weapons/TargetManager.h"
 #include "game/weapons/AmmoManager.h"
 #include "game/weapons/WeaponManager.h"
 
@@ -312,7 +312,7 @@ void RangedWeapon::FinishPellet(Damage::HitEntity* owner, const CastResult& resu
     LastHitPosition = hitPosition;
     AfterAttackEvent(this);
     if (player && ShootAlarmRange > 0 && owner)
-        Entities::EntityManager::Instance().OverallAlarm(owner, victim.get(),
+        EntityRegistry().OverallAlarm(owner, victim.get(),
                                                          muzzle ? muzzle->position() : transform()->position(),
                                                          ShootAlarmRange);
 }

@@ -28,7 +28,7 @@
 #include "game/core/WeaponNameList.h"
 #include "game/damage/DamageType.h"
 #include "game/weapons/JointAmmoContainer.h"
-#include "game/weapons/WeaponEnums.h"
+#include "game/core/WeaponEnums.h"
 
 namespace engine {
 class AudioSource;

@@ -6,9 +6,9 @@
 #include "game/core/BaseSoundController.h"
 #include "game/core/PoolManager.h"
 #include "game/damage/HitEntity.h"
-#include "game/economy/GameItem.h"
-#include "game/economy/PlayerStoreProfile.h"
-#include "game/economy/ShopManager.h"
+#include "game/progress/GameItem.h"
+#include "game/progress/PlayerStoreProfile.h"
+#include "game/progress/OwnedItems.h"
 #include "game/player/Player.h"
 #include "game/player/Transformer.h"
 #include "game/weapons/ShootingAssistant.h"
@@ -22,7 +22,7 @@ namespace Weapons {
 
 bool WeaponSlot::Available() const {
     Items::GameItem* unlock = BuyToUnlock.get();
-    return !unlock || Shop::ShopManager::BoughtAlredy(unlock);
+    return !unlock || Shop::OwnedItems::BoughtAlredy(unlock);
 }
 
 const engine::Template* WeaponSet::WeaponInSlot(int i) const {

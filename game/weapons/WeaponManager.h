@@ -11,7 +11,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/SceneAll.h"
 #include "engine/scene/Singleton.h"
-#include "game/weapons/WeaponEnums.h"
+#include "game/core/WeaponEnums.h"
 
 namespace Game {
 namespace Weapons {

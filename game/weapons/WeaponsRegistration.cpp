@@ -2,7 +2,7 @@
 #include "game/Registration.h"
 #include "game/weapons/Explosion.h"
 #include "game/weapons/Weapon.h"
-#include "game/weapons/WeaponEnums.h"
+#include "game/core/WeaponEnums.h"
 
 namespace Game {
 

@@ -19,11 +19,11 @@
 #include "engine/scene/World.h"
 #include "engine/ui/UIAll.h"
 #include "game/core/BaseProfile.h"
-#include "game/core/SyncStoredData.h"
+#include "game/progress/SyncStoredData.h"
 #include "game/core/SystemSettingsList.h"
 #include "game/core/WeaponNameList.h"
-#include "game/economy/PlayerInfoManager.h"
-#include "game/economy/PlayerStoreProfile.h"
+#include "game/progress/PlayerInfoManager.h"
+#include "game/progress/PlayerStoreProfile.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "engine/platform/StoredValue.h"
 #include "game/core/BaseProfile.h"
-#include "game/economy/PlayerStoreProfile.h"
+#include "game/progress/PlayerStoreProfile.h"
 #include "game/missions/Achievement.h"
 #include "game/missions/Qwest.h"
 #include "tests/fuzz/FuzzSupport.h"

@@ -36,9 +36,9 @@
 #include "engine/scene/SceneAll.h"
 #include "engine/scene/World.h"
 #include "game/core/BaseProfile.h"
-#include "game/economy/PlayerInfoManager.h"
-#include "game/economy/PlayerStoreProfile.h"
-#include "game/economy/ShopManager.h"
+#include "game/progress/PlayerInfoManager.h"
+#include "game/progress/PlayerStoreProfile.h"
+#include "game/shop/ShopManager.h"
 #include "game/missions/Achievement.h"
 #include "game/missions/Qwest.h"
 

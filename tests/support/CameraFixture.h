@@ -19,7 +19,7 @@
 #include "game/camera_input/KitUtils.h"
 #include "game/camera_input/OtherCameraModes.h"
 #include "game/camera_input/ThirdPersonCameraMode.h"
-#include "game/player/TargetManager.h"
+#include "game/weapons/TargetManager.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/ScriptedDevices.h"
 #include "tests/support/Yard.h"

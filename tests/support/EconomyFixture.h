@@ -11,7 +11,7 @@
 #include "engine/scene/SceneAll.h"
 #include "game/core/BaseProfile.h"
 #include "game/core/GameManager.h"
-#include "game/economy/PlayerInfoManager.h"
+#include "game/progress/PlayerInfoManager.h"
 #include "support/GameTest.h"
 
 namespace economy_test {

@@ -26,7 +26,7 @@
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
-#include "game/player/TargetManager.h"
+#include "game/weapons/TargetManager.h"
 #include "tests/support/GameTest.h"
 #include "tests/support/Yard.h"
 

@@ -13,7 +13,7 @@
 #include "engine/physics/PhysicsAll.h"
 #include "engine/scene/SceneAll.h"
 #include "game/core/PoolManager.h"
-#include "game/damage/Human.h"
+#include "game/player/Human.h"
 #include "game/entities/EntityManager.h"
 #include "game/missions/GameEventManager.h"
 #include "tests/support/DamageFixture.h"

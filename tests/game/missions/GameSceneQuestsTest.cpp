@@ -16,7 +16,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
 #include "game/core/BackgroundMusic.h"
-#include "game/economy/ShopManager.h"
+#include "game/shop/ShopManager.h"
 #include "game/missions/Achievement.h"
 #include "game/ui/UIGame.h"
 #include "game/player/Player.h"

@@ -3,7 +3,7 @@
 // sub-missions it opens, failing back to a fresh start point, the arrow and the quest mark, and
 // the achievements' start-up.
 
-#include "game/economy/CollectionPickUpsManager.h"
+#include "game/shop/CollectionPickUpsManager.h"
 #include "game/missions/Achievement.h"
 #include "tests/game/missions/MissionsFixture.h"
 

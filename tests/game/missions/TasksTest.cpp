@@ -3,7 +3,7 @@
 // (and stay when there is nothing to go back to), collect, combo and massacre counts, and the
 // mission's own steps (dialogs, extra time, status text, completion).
 
-#include "game/economy/QuestPickUp.h"
+#include "game/shop/QuestPickUp.h"
 #include "game/entities/EntityManager.h"
 #include "game/player/ComboManager.h"
 #include "game/player/PlayerInteractionsManager.h"

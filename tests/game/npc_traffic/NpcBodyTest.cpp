@@ -7,7 +7,7 @@
 
 #include "engine/animation/Animator.h"
 #include "game/core/SectorManager.h"
-#include "game/economy/PickUpManager.h"
+#include "game/shop/PickUpManager.h"
 #include "game/entities/EntityManager.h"
 #include "tests/support/NpcFixture.h"
 

@@ -10,7 +10,7 @@
 #include "engine/ui/UIAll.h"
 #include "game/core/BaseProfile.h"
 #include "game/core/LoadSceneController.h"
-#include "game/economy/PlayerInfoManager.h"
+#include "game/progress/PlayerInfoManager.h"
 #include "game/factions/FactionsManager.h"
 #include "game/player/DontGoThroughThings.h"
 #include "game/player/PlayerDieManager.h"

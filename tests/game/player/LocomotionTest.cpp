@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "content/Actors.h"
-#include "game/damage/Human.h"
+#include "game/player/Human.h"
 #include "game/damage/SurfaceSensor.h"
 #include "game/weapons/Weapon.h"
 #include "tests/support/PlayerFixture.h"

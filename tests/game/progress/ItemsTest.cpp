@@ -9,8 +9,8 @@
 
 #include "engine/base/Log.h"
 #include "engine/scene/SceneAll.h"
-#include "game/economy/GameItem.h"
-#include "game/economy/ItemsManager.h"
+#include "game/progress/GameItem.h"
+#include "game/progress/ItemsManager.h"
 #include "game/player/AnimationController.h"
 #include "game/player/PlayerManager.h"
 #include "game/player/SuperKick.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/scene/SceneAll.h"
-#include "game/economy/PlayerInfoManager.h"
+#include "game/progress/PlayerInfoManager.h"
 #include "tests/support/EconomyFixture.h"
 
 namespace {

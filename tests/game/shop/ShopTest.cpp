@@ -8,9 +8,9 @@
 #include "engine/base/Log.h"
 #include "engine/scene/SceneAll.h"
 #include "engine/ui/UIAll.h"
-#include "game/economy/GameItem.h"
-#include "game/economy/ItemsManager.h"
-#include "game/economy/ShopManager.h"
+#include "game/progress/GameItem.h"
+#include "game/progress/ItemsManager.h"
+#include "game/shop/ShopManager.h"
 #include "game/missions/GameEventManager.h"
 #include "tests/support/EconomyFixture.h"
 

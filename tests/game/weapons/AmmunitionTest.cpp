@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "game/economy/ShopManager.h"
+#include "game/shop/ShopManager.h"
 #include "tests/support/WeaponsFixture.h"
 
 namespace weapons_test {

@@ -9,7 +9,7 @@
 
 #include "engine/physics/PhysicsAll.h"
 #include "engine/time/Time.h"
-#include "game/economy/StatsManager.h"
+#include "game/progress/StatsManager.h"
 #include "game/entities/EntityManager.h"
 #include "game/ragdolls/RagdollStatus.h"
 #include "game/ragdolls/RagdollWakeUper.h"

@@ -8,7 +8,7 @@
 
 #include "content/Explosions.h"
 #include "game/core/PseudoDynamicObject.h"
-#include "game/economy/StatsManager.h"
+#include "game/progress/StatsManager.h"
 #include "game/ragdolls/RagdollStatus.h"
 #include "game/weapons/EffectArea.h"
 #include "game/weapons/Explosion.h"

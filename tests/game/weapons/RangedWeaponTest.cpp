@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/economy/StatsManager.h"
+#include "game/progress/StatsManager.h"
 #include "game/entities/EntityManager.h"
 #include "tests/support/WeaponsFixture.h"
 

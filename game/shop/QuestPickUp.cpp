@@ -1,4 +1,4 @@
-#include "game/economy/QuestPickUp.h"
+#include "game/shop/QuestPickUp.h"
 
 #include "engine/physics/PhysicsAll.h"
 #include "game/core/InGameLogManager.h"

@@ -8,7 +8,7 @@
 #include "engine/scene/SceneAll.h"
 #include "engine/scene/Singleton.h"
 #include "engine/ui/UIAll.h"
-#include "game/economy/ItemsTypes.h"
+#include "game/progress/ItemsTypes.h"
 
 namespace Game {
 namespace Items {

@@ -1,4 +1,4 @@
-#include "game/player/TargetManager.h"
+#include "game/weapons/TargetManager.h"
 
 #include <array>
 #include <span>

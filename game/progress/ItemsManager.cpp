@@ -1,4 +1,4 @@
-#include "game/economy/ItemsManager.h"
+#include "game/progress/ItemsManager.h"
 
 #include "engine/base/Format.h"
 

@@ -3,14 +3,9 @@
 // keeps the two tables of owned items (bought with money, bought with gems) and stores them,
 // sells and gives items, grants rewarded-video money and gems, and drives the shop screen.
 //
-// Owned tables: item ID to amount, in the order the IDs were first added; an item lives in the
-// table of its currency. Stored as four int arrays in the profile ("BoughtItemsKeys" and
-// "BoughtItemsValues" for money, "GemsBoughtItemsKeys" and "GemsBoughtItemsValues" for gems),
-// keys and values at the same index, rewritten whole after every change.
+// The owned tables are OwnedItems (game/progress/OwnedItems.h).
 //
 // Where the game always went wrong and this shop does not:
-// - loading arrays of unequal length or with an unreadable element (a save cut short) pairs what
-//   both arrays hold at the same index, skips the rest and logs once;
 // - a rewarded item is the one selected when the video was asked for, checked again for sale
 //   when the reward arrives; Buy() and Reward() with nothing selected log and do nothing;
 // - what a purchase pays is stored at once, like the goods, so a crash cannot refund it.
@@ -24,29 +19,12 @@
 #include "engine/scene/SceneAll.h"
 #include "engine/scene/Singleton.h"
 #include "engine/ui/UIAll.h"
-#include "game/economy/GameItem.h"
-#include "game/economy/ShopScreen.h"
+#include "game/progress/GameItem.h"
+#include "game/progress/OwnedItems.h"
+#include "game/shop/ShopScreen.h"
 
 namespace Game {
 namespace Shop {
-
-// Item ID to owned amount, in the order IDs were added.
-class BoughtItemsTable {
-public:
-    bool Contains(int id) const { return index.count(id) != 0; }
-    // 0 when absent.
-    int Get(int id) const;
-    // Overwrites in place, or appends.
-    void Set(int id, int amount);
-    bool Remove(int id);
-    void Clear();
-    std::size_t size() const { return entries.size(); }
-    const std::vector<std::pair<int, int>>& Entries() const { return entries; }
-
-private:
-    std::vector<std::pair<int, int>> entries;
-    std::unordered_map<int, std::size_t> index;
-};
 
 struct ShopLinks {
     engine::Ptr<engine::GameObject> Categories;  // holds the category tabs
@@ -69,17 +47,15 @@ struct ShopIcons {
     engine::Color NotAvailablePriceColor = engine::Color(1, 0, 0, 1);
 };
 
-class ShopManager : public engine::Behaviour {
+// The owned tables and their operations (LoadBI, GetBIValue, BoughtAlredy, ...) come from
+// OwnedItems, where the weapons read them too.
+class ShopManager : public engine::Behaviour, public OwnedItems {
 public:
     // One category and its tiles, in screen order.
     struct CategoryTiles {
         engine::Ptr<ShopCategory> category;
         std::vector<engine::Ptr<ShopItem>> tiles;
     };
-
-    // The owned tables; they live for the whole run.
-    static BoughtItemsTable& BoughtItemsCoins();
-    static BoughtItemsTable& BoughtItemsGems();
 
     bool ShowDebug = false;
     ShopLinks Links;
@@ -102,22 +78,6 @@ public:
 
     // The registered shop, else the first in the loaded scenes, else null.
     static ShopManager* Instance() { return instance.Get(); }
-
-    // Tables.
-    static void LoadBI();
-    static void SaveBI();
-    // The amount in the chosen table, 0 when absent; the tables are loaded first while no shop
-    // has started up.
-    static int GetBIValue(int ID, bool inGems);
-    // Whether the chosen table holds the ID (loaded first as GetBIValue does).
-    static bool ContainsBIValue(int ID, bool inGems);
-    // Money table only: add or overwrite, then SaveBI.
-    static void SetBIValue(int ID, int value);
-    static void DeleteFromBI(int ID, bool fromGems);
-    // Clears the stored key arrays (money only, or both); the value arrays stay.
-    static void ClearBI(bool coinsOnly);
-    static bool BoughtAlredy(const Items::GameItem* item);
-    static bool BoughtAlredy(int gameItemID);
 
     // The price after the item's sale, fraction dropped: what is shown, tested and charged.
     static int SalePrice(const Items::GameItem* item);

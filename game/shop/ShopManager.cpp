@@ -1,4 +1,4 @@
-#include "game/economy/ShopManager.h"
+#include "game/shop/ShopManager.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,10 +7,10 @@
 
 #include "game/bridge/Constant.h"
 #include "game/core/BaseProfile.h"
-#include "game/economy/ItemsManager.h"
-#include "game/economy/PlayerInfoManager.h"
-#include "game/economy/SalesManager.h"
-#include "game/economy/StuffManager.h"
+#include "game/progress/ItemsManager.h"
+#include "game/progress/PlayerInfoManager.h"
+#include "game/shop/SalesManager.h"
+#include "game/shop/StuffManager.h"
 #include "game/missions/DailyBonusesManager.h"
 #include "game/missions/GameEventManager.h"
 #include "game/player/PlayerAbilityManager.h"
@@ -24,67 +24,8 @@ using Items::GameItem;
 
 namespace {
 
-constexpr const char* CoinsKeys = "BoughtItemsKeys";
-constexpr const char* CoinsValues = "BoughtItemsValues";
-constexpr const char* GemsKeys = "GemsBoughtItemsKeys";
-constexpr const char* GemsValues = "GemsBoughtItemsValues";
-
 int SaturatedInt(std::int64_t v) {
     return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
-// The run's two tables.
-struct BoughtItems {
-    BoughtItemsTable coins, gems;
-};
-
-// Element i of a stored int array; nullopt when it is absent or does not read as an int.
-std::optional<int> ReadElement(const std::string& key, int i) {
-    try {
-        return BaseProfile::GetValue<int>(key + std::to_string(i));
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
-
-// Rebuilds a table from its two arrays, pairing keys[i] with values[i] where both read; the rest
-// is skipped with one warning. An empty key array is an empty table (the progress wipe clears the
-// keys and keeps the values).
-void LoadTable(BoughtItemsTable& table, const std::string& keysKey, const std::string& valuesKey) {
-    table.Clear();
-    const int keys = std::max(0, BaseProfile::ResolveValue<int>(keysKey + BaseProfile::ArrayLengthInteline, 0));
-    if (keys == 0) return;
-    const int values = std::max(0, BaseProfile::ResolveValue<int>(valuesKey + BaseProfile::ArrayLengthInteline, 0));
-    int kept = 0, skipped = 0;
-    for (int i = 0; i < keys; ++i) {
-        const std::optional<int> id = ReadElement(keysKey, i);
-        const std::optional<int> amount = i < values ? ReadElement(valuesKey, i) : std::nullopt;
-        if (id && amount) {
-            table.Set(*id, *amount);
-            ++kept;
-        } else {
-            ++skipped;
-        }
-    }
-    if (skipped > 0 || keys != values)
-        engine::Debug::LogWarning("ShopManager: the owned-item arrays {0} ({1}) and {2} ({3}) do not pair up; {4} "
-                                  "entries kept, {5} skipped", keysKey, keys, valuesKey, values, kept, skipped);
-}
-
-void SaveTable(const BoughtItemsTable& table, const std::string& keysKey, const std::string& valuesKey) {
-    std::vector<int> keys, values;
-    keys.reserve(table.size());
-    values.reserve(table.size());
-    for (const auto& [id, amount] : table.Entries()) {
-        keys.push_back(id);
-        values.push_back(amount);
-    }
-    BaseProfile::StoreArray(keys, keysKey);
-    BaseProfile::StoreArray(values, valuesKey);
-}
-
-BoughtItemsTable& TableOf(const GameItem& item) {
-    return item.ShopVariables.gemPrice ? ShopManager::BoughtItemsGems() : ShopManager::BoughtItemsCoins();
 }
 
 void Show(engine::GameObject* go, bool on) {
@@ -102,84 +43,6 @@ void RaiseShopEvent() {
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------- owned tables
-
-int BoughtItemsTable::Get(int id) const {
-    auto it = index.find(id);
-    return it == index.end() ? 0 : entries[it->second].second;
-}
-
-void BoughtItemsTable::Set(int id, int amount) {
-    auto it = index.find(id);
-    if (it != index.end()) {
-        entries[it->second].second = amount;
-        return;
-    }
-    index[id] = entries.size();
-    entries.emplace_back(id, amount);
-}
-
-bool BoughtItemsTable::Remove(int id) {
-    auto it = index.find(id);
-    if (it == index.end()) return false;
-    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(it->second));
-    index.clear();
-    for (std::size_t i = 0; i < entries.size(); ++i) index[entries[i].first] = i;
-    return true;
-}
-
-void BoughtItemsTable::Clear() {
-    entries.clear();
-    index.clear();
-}
-
-BoughtItemsTable& ShopManager::BoughtItemsCoins() { return engine::PlainSingleton<BoughtItems>().coins; }
-BoughtItemsTable& ShopManager::BoughtItemsGems() { return engine::PlainSingleton<BoughtItems>().gems; }
-
-void ShopManager::LoadBI() {
-    LoadTable(BoughtItemsCoins(), CoinsKeys, CoinsValues);
-    LoadTable(BoughtItemsGems(), GemsKeys, GemsValues);
-}
-
-void ShopManager::SaveBI() {
-    SaveTable(BoughtItemsCoins(), CoinsKeys, CoinsValues);
-    SaveTable(BoughtItemsGems(), GemsKeys, GemsValues);
-}
-
-int ShopManager::GetBIValue(int ID, bool inGems) {
-    ShopManager* shop = instance.Registered();
-    if (!shop || !shop->inited) LoadBI();
-    return (inGems ? BoughtItemsGems() : BoughtItemsCoins()).Get(ID);
-}
-
-bool ShopManager::ContainsBIValue(int ID, bool inGems) {
-    ShopManager* shop = instance.Registered();
-    if (!shop || !shop->inited) LoadBI();
-    return (inGems ? BoughtItemsGems() : BoughtItemsCoins()).Contains(ID);
-}
-
-void ShopManager::SetBIValue(int ID, int value) {
-    BoughtItemsCoins().Set(ID, value);
-    SaveBI();
-}
-
-void ShopManager::DeleteFromBI(int ID, bool fromGems) {
-    (fromGems ? BoughtItemsGems() : BoughtItemsCoins()).Remove(ID);
-    SaveBI();
-}
-
-void ShopManager::ClearBI(bool coinsOnly) {
-    BaseProfile::ClearArray<int>(CoinsKeys);
-    if (!coinsOnly) BaseProfile::ClearArray<int>(GemsKeys);
-}
-
-bool ShopManager::BoughtAlredy(const GameItem* item) { return item && TableOf(*item).Contains(item->ID); }
-
-bool ShopManager::BoughtAlredy(int gameItemID) {
-    auto* items = Items::ItemsManager::Instance();
-    return BoughtAlredy(items ? items->GetItem(gameItemID) : nullptr);
-}
 
 int ShopManager::SalePrice(const GameItem* item) {
     return item ? SalePrice(item->ShopVariables.price, SalesManager::GetSale(item->ID)) : 0;
@@ -332,6 +195,7 @@ void ShopManager::Init() {
     LoadBI();
     Missions::DailyBonusesManager::Init();
     inited = true;
+    KeepTables(this);
     FillShopStuff();
 }
 

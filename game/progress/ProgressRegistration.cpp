@@ -3,16 +3,14 @@
 #include "game/core/BaseProfile.h"
 #include "game/core/StatsList.h"
 #include "game/core/WeaponNameList.h"
-#include "game/economy/ItemsTypes.h"
-#include "game/economy/PlayerInfoManager.h"
-#include "game/economy/PlayerStoreProfile.h"
-#include "game/economy/ShopScreen.h"
-#include "game/economy/UpgradeManager.h"
-#include "game/economy/PickUpManager.h"
+#include "game/progress/ItemsTypes.h"
+#include "game/progress/PlayerInfoManager.h"
+#include "game/progress/PlayerStoreProfile.h"
+#include "game/progress/UpgradeManager.h"
 
 namespace Game {
 
-void RegisterEconomy() {
+void RegisterProgress() {
     engine::RegisterEnum<Economy::PlayerInfoType>();
     engine::RegisterEnum<Economy::PanelsList>();
     engine::RegisterEnum<Items::ItemsTypes>();
@@ -21,8 +19,6 @@ void RegisterEconomy() {
     engine::RegisterEnum<Items::PreviewCameraPositions>();
     engine::RegisterEnum<Items::PreviewDummyPositions>();
     engine::RegisterEnum<Items::PreviewItemPositions>();
-    engine::RegisterEnum<Shop::PrevewAnimationController::PreviewAnimType>();
-    engine::RegisterEnum<Economy::PickUpManager::HealthPackType>();
     engine::JsonType<Shop::Loadout>::Record("Game.Shop.Loadout")
         .Field("Weapons", &Shop::Loadout::Weapons)
         .Field("Skin", &Shop::Loadout::Skin)

@@ -1,4 +1,4 @@
-#include "game/economy/CollectionPickUpsManager.h"
+#include "game/shop/CollectionPickUpsManager.h"
 
 #include "game/core/BaseProfile.h"
 

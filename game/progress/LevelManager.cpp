@@ -1,9 +1,9 @@
-#include "game/economy/LevelManager.h"
+#include "game/progress/LevelManager.h"
 
 #include <limits>
 
 #include "game/core/GameManager.h"
-#include "game/economy/PlayerInfoManager.h"
+#include "game/progress/PlayerInfoManager.h"
 #include "game/missions/GameEventManager.h"
 
 namespace Game {

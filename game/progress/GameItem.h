@@ -3,7 +3,9 @@
 // its values set in the scene. The base holds the catalogue key, the kind, the shop's values and
 // how the preview room shows it; the kinds add their fields and override the virtual operations
 // (in the order declared here). Ownership and prices are the shop's, equipping the equipment
-// manager's, the power-up clock the power-up timers'.
+// manager's, the power-up clock the power-up timers'. The operations that act on the weapons,
+// vehicles and the player body are defined with the shop (game/shop/ItemEffects.cpp); the data
+// here is what every layer from the weapons up reads.
 
 #include <any>
 #include <memory>
@@ -14,9 +16,9 @@
 #include "engine/render/Mesh.h"
 #include "engine/scene/SceneAll.h"
 #include "engine/ui/Graphic.h"
-#include "game/economy/ItemsTypes.h"
-#include "game/economy/ShopScreen.h"
-#include "game/weapons/WeaponEnums.h"
+#include "game/progress/ItemsTypes.h"
+#include "game/shop/ShopScreen.h"
+#include "game/core/WeaponEnums.h"
 
 namespace Game {
 namespace Items {

@@ -1,4 +1,4 @@
-#include "game/economy/PlayerStoreProfile.h"
+#include "game/progress/PlayerStoreProfile.h"
 
 #include <cctype>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "game/core/SyncStoredData.h"
+#include "game/progress/SyncStoredData.h"
 
 #include <cmath>
 #include <limits>
@@ -8,8 +8,8 @@
 #include "engine/platform/PreferenceStore.h"
 #include "game/core/BaseProfile.h"
 #include "game/core/WeaponNameList.h"
-#include "game/economy/PlayerInfoManager.h"
-#include "game/economy/PlayerStoreProfile.h"
+#include "game/progress/PlayerInfoManager.h"
+#include "game/progress/PlayerStoreProfile.h"
 
 namespace Game {
 

@@ -1,14 +1,16 @@
-#include "game/economy/GameItem.h"
+// What the items do to the weapons, the vehicles and the player body when they are set up,
+// switched or activated. The items themselves (game/progress/GameItem.h) are data every layer
+// reads; these operations reach up to the bodies, so they live with the shop that equips them.
 
 #include <algorithm>
-#include <cstdint>
+#include <vector>
 
-#include "game/economy/PlayerInfoManager.h"
-#include "game/economy/StuffManager.h"
+#include "game/progress/GameItem.h"
 #include "game/player/AnimationController.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/player/PlayerManager.h"
 #include "game/player/SuperKick.h"
+#include "game/shop/StuffManager.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/weapons/AmmoManager.h"
 #include "game/weapons/Weapon.h"
@@ -18,19 +20,10 @@ namespace Items {
 
 namespace {
 
-template <class T>
-const T* Parameter(const ItemParameters& parametrs, std::size_t i) {
-    return i < parametrs.size() ? std::any_cast<T>(&parametrs[i]) : nullptr;
-}
-
-bool SameTemplate(const ItemParameters& parametrs, const engine::Template* own) {
-    const auto* other = Parameter<const engine::Template*>(parametrs, 0);
-    return other && *other == own;
-}
-
 void Show(engine::GameObject* go, bool on) {
     if (go) go->SetActive(on);
 }
+
 
 Players::Player* CurrentPlayer() { return Players::PlayerInteractionsManager::CurrentPlayer(); }
 
@@ -39,9 +32,8 @@ Players::AnimationController* CurrentAnimationController() {
     return player ? player->animController.get() : nullptr;
 }
 
-}  // namespace
 
-bool GameItem::SameParametrWithOther(const ItemParameters&) const { return false; }
+}  // namespace
 
 void GameItemWeapon::Init() {
     const Weapons::Weapon* weapon = Weapon ? Weapon->GetPrototypeComponent<Weapons::Weapon>() : nullptr;
@@ -51,40 +43,8 @@ void GameItemWeapon::Init() {
     else if (weapon->AttackDelay != 0 && weapon->AttackDelay < minAttackDelay) minAttackDelay = weapon->AttackDelay;
 }
 
-bool GameItemWeapon::SameParametrWithOther(const ItemParameters& parametrs) const { return SameTemplate(parametrs, Weapon); }
-
 void GameItemAmmo::Init() {
     if (auto* manager = Weapons::AmmoManager::Instance()) manager->CreateContainer(this);
-}
-
-bool GameItemAmmo::SameParametrWithOther(const ItemParameters& parametrs) const {
-    const auto* type = Parameter<Weapons::AmmoTypes>(parametrs, 0);
-    return type && *type == AmmoType;
-}
-
-bool GameItemAccessory::SameParametrWithOther(const ItemParameters& parametrs) const { return SameTemplate(parametrs, ModelPrefab); }
-
-bool GameItemBonus::CanBeBought() const {
-    using Economy::PlayerInfoManager;
-    using Economy::PlayerInfoType;
-    switch (BonusType) {
-        case BonusTypes::Money: {
-            const std::int64_t after = static_cast<std::int64_t>(PlayerInfoManager::Money()) + BonusValue;
-            return after <= PlayerInfoManager::Instance()->GetMaxValue(PlayerInfoType::Money);
-        }
-        case BonusTypes::VIP: return PlayerInfoManager::VipLevel() < BonusValue;
-        case BonusTypes::WeaponSlot: return true;
-    }
-    return true;
-}
-
-bool GameItemBonus::SameParametrWithOther(const ItemParameters& parametrs) const {
-    if (parametrs.size() != 1 && parametrs.size() != 2) return false;
-    const auto* type = Parameter<BonusTypes>(parametrs, 0);
-    if (!type || *type != BonusType) return false;
-    if (parametrs.size() == 1) return true;
-    const auto* value = Parameter<int>(parametrs, 1);
-    return value && *value == BonusValue;
 }
 
 void GameItemVehicle::Init() {
@@ -93,8 +53,6 @@ void GameItemVehicle::Init() {
     maxSpeed = std::max(maxSpeed, vehicle->MaxSpeed);
     maxAcceleration = std::max(maxAcceleration, vehicle->Acceleration);
 }
-
-bool GameItemVehicle::SameParametrWithOther(const ItemParameters& parametrs) const { return SameTemplate(parametrs, VehiclePrefab); }
 
 void GameItemFly::Switch(bool on) {
     Players::AnimationController* controller = CurrentAnimationController();
@@ -164,8 +122,6 @@ void GameItemPlayerChanger::Deactivate() {
     GameItemPowerUp::Deactivate();
     if (auto* manager = Players::PlayerManager::Instance()) manager->ResetPlayer();
 }
-
-bool GameItemPlayerChanger::SameParametrWithOther(const ItemParameters& parametrs) const { return SameTemplate(parametrs, NewPlayerPrefab); }
 
 }  // namespace Items
 }  // namespace Game

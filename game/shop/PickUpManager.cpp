@@ -1,4 +1,4 @@
-#include "game/economy/PickUpManager.h"
+#include "game/shop/PickUpManager.h"
 
 namespace Game {
 namespace Economy {
@@ -7,6 +7,8 @@ PickUpManager* PickUpManager::Instance() {
     if (auto* manager = instance.Get()) return manager;
     return engine::GameObject::Create("PickUpManager")->AddComponent<PickUpManager>();
 }
+
+IPickUpDrops* PickUpDrops() { return PickUpManager::Instance(); }
 
 void PickUpManager::GenerateMoneyOnPoint(const engine::Vector3&) {
     throw engine::Exception("Pickup Money not assigned!");

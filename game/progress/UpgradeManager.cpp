@@ -1,11 +1,11 @@
-#include "game/economy/UpgradeManager.h"
+#include "game/progress/UpgradeManager.h"
 
 #include <algorithm>
 
 #include "game/core/GameManager.h"
-#include "game/economy/LevelManager.h"
-#include "game/economy/PlayerInfoManager.h"
-#include "game/economy/StatsManager.h"
+#include "game/progress/LevelManager.h"
+#include "game/progress/PlayerInfoManager.h"
+#include "game/progress/StatsManager.h"
 #include "game/player/PlayerInteractionsManager.h"
 
 namespace Game {

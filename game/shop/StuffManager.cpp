@@ -1,7 +1,7 @@
-#include "game/economy/StuffManager.h"
+#include "game/shop/StuffManager.h"
 
-#include "game/economy/GameItem.h"
-#include "game/economy/PlayerStoreProfile.h"
+#include "game/progress/GameItem.h"
+#include "game/progress/PlayerStoreProfile.h"
 #include "game/weapons/AmmoManager.h"
 
 namespace Game {

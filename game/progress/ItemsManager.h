@@ -15,7 +15,7 @@
 #include "engine/scene/SceneAll.h"
 #include "engine/scene/Singleton.h"
 #include "engine/ui/UISprite.h"
-#include "game/economy/GameItem.h"
+#include "game/progress/GameItem.h"
 
 namespace Game {
 namespace Items {

@@ -1,4 +1,4 @@
-#include "game/damage/Human.h"
+#include "game/player/Human.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include "engine/animation/Animator.h"
 #include "game/core/PoolManager.h"
 #include "game/entities/EntityManager.h"
-#include "game/economy/PickUpManager.h"
+#include "game/core/PickUpDrops.h"
 #include "game/camera_input/CameraManager.h"
 #include "game/player/AnimationController.h"
 #include "game/player/PlayerDieManager.h"
@@ -238,14 +238,14 @@ void Human::DropPickup() {
     try {
         auto* player = Players::PlayerInteractionsManager::CurrentPlayer();
         if (player && player->Health.Current < MinPlayerHealthToHealthPack)
-            Economy::PickUpManager::Instance()->GenerateHealthPackOnPoint(position + forward + right,
-                                                                        Economy::PickUpManager::HealthPackType::Random);
+            Economy::PickUpDrops()->GenerateHealthPackOnPoint(position + forward + right,
+                                                                        Economy::IPickUpDrops::HealthPackType::Random);
         Weapons::Weapon* weapon = weaponController ? weaponController->CurrentWeapon() : nullptr;
         if (auto* gun = dynamic_cast<Weapons::RangedWeapon*>(weapon))
-            Economy::PickUpManager::Instance()->GenerateBulletsOnPoint(position + forward, gun->AmmoType);
+            Economy::PickUpDrops()->GenerateBulletsOnPoint(position + forward, gun->AmmoType);
         if (weapon && weapon->WeaponNameInList != Weapons::WeaponNameList::None &&
             weapon->WeaponNameInList != Weapons::WeaponNameList::Fists)
-            Economy::PickUpManager::Instance()->GenerateWeaponOnPoint(position + forward - right, weapon->WeaponNameInList);
+            Economy::PickUpDrops()->GenerateWeaponOnPoint(position + forward - right, weapon->WeaponNameInList);
     } catch (const engine::Exception& e) {
         engine::Debug::LogError(e.what());
     }

@@ -18,7 +18,7 @@
 #include "game/core/SlowUpdateProc.h"
 #include "game/damage/HitEntity.h"
 #include "game/weapons/Weapon.h"
-#include "game/weapons/WeaponEnums.h"
+#include "game/core/WeaponEnums.h"
 
 namespace Game {
 namespace Players {

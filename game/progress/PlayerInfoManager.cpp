@@ -1,4 +1,4 @@
-#include "game/economy/PlayerInfoManager.h"
+#include "game/progress/PlayerInfoManager.h"
 
 #include <algorithm>
 #include <limits>

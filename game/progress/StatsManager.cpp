@@ -1,4 +1,4 @@
-#include "game/economy/StatsManager.h"
+#include "game/progress/StatsManager.h"
 
 #include <algorithm>
 

@@ -269,6 +269,10 @@ Game::JoyPad* AimPad(Transform* parent) {
     pad->VerticalAxisName = "Vertical_R";
     pad->PadControlStyle = Game::ControlStyle::Look;
     pad->Multipler = 1;
+    // A resting finger writes its stick value every frame, which the camera reads as radians a
+    // frame (times 8 across): full deflection turns about 2.7 degrees a frame, 140 a second,
+    // near the right stick's speed.
+    pad->JoySensitivity = 0.006f;
     StickParts(area, BottomRight, {-125, 125}, 140, pad->Base, pad->Thumb);
     pad->SetEnabled(false);
     area->gameObject()->AddComponent<Game::ButtonHandler>();

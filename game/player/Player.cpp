@@ -8,12 +8,12 @@
 #include "game/camera_input/CameraEffects.h"
 #include "game/camera_input/CameraManager.h"
 #include "game/camera_input/Controls.h"
+#include "game/core/GameEvents.h"
 #include "game/core/GameManager.h"
 #include "game/core/PoolManager.h"
 #include "game/core/SoundManager.h"
 #include "game/progress/PlayerStoreProfile.h"
 #include "game/entities/EntityManager.h"
-#include "game/missions/ZoneManager.h"
 #include "game/player/CharacterSensor.h"
 #include "game/player/DontGoThroughThings.h"
 #include "game/player/PlayerDieManager.h"
@@ -176,8 +176,7 @@ void Player::Start() {
     if (!deaths || deaths->RessurectPoints.empty()) return;
     const int index = engine::Random::Range(0, static_cast<int>(deaths->RessurectPoints.size()));
     engine::GameObject* point = deaths->RessurectPoints[static_cast<std::size_t>(index)].get();
-    auto* zone = Missions::ZoneManager::Instance();
-    if (!point || !zone || zone->PlayerRespawn != Missions::ZoneManager::PlayerRespawnOptions::Random) return;
+    if (!point || !GameEvents::Sink().PlayerRespawnsAtRandom()) return;
     transform()->SetPositionAndRotation(point->transform()->position(), point->transform()->rotation());
     if (auto* guard = dontGoThroughThings.get()) guard->SetPrevPostion(point->transform()->position());
 }

@@ -7,10 +7,10 @@
 #include "engine/ui/UIAll.h"
 #include "game/camera_input/CameraManager.h"
 #include "game/camera_input/Controls.h"
+#include "game/core/GameEvents.h"
 #include "game/core/InGameLogManager.h"
 #include "game/core/PoolManager.h"
 #include "game/core/RadioManager.h"
-#include "game/missions/GameEventManager.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerDieManager.h"
@@ -388,7 +388,7 @@ void PlayerInteractionsManager::InteractionWithVehicle() {
         if (const auto* cabin = CabinOf(*vehicle)) messages->RegisterNewMessage(MessageType::SitInCar, engine::ToString(cabin->Name));
     if (auto* map = UI::MiniMap::Registered()) map->Target = vehicle->gameObject();
     inVehicle = true;
-    if (auto* hub = Missions::GameEventManager::Registered()) hub->RefreshQwestArrow();
+    GameEvents::Sink().PlayerCarrierChangedEvent();
 }
 
 void PlayerInteractionsManager::Update() {
@@ -466,7 +466,7 @@ void PlayerInteractionsManager::InstantEnterVehicle(DrivableVehicle* vehicle, bo
         if (const auto* cabin = CabinOf(*vehicle)) messages->RegisterNewMessage(MessageType::SitInCar, engine::ToString(cabin->Name));
     if (auto* map = UI::MiniMap::Registered()) map->Target = vehicle->gameObject();
     inVehicle = true;
-    if (auto* hub = Missions::GameEventManager::Registered()) hub->RefreshQwestArrow();
+    GameEvents::Sink().PlayerCarrierChangedEvent();
 }
 
 // ---------------------------------------------------------------- leaving
@@ -486,7 +486,7 @@ void PlayerInteractionsManager::AfterExit(DrivableVehicle& vehicle, bool cameraT
     if (vehicle.IsAbleToEnter()) SwitchInOutVehicleButtons(true, false, true);
     outFromCar = true;
     inVehicle = false;
-    if (auto* hub = Missions::GameEventManager::Registered()) hub->RefreshQwestArrow();
+    GameEvents::Sink().PlayerCarrierChangedEvent();
     sitInVehicle = false;
     if (player) player->ResetRotation();
 }
@@ -589,7 +589,7 @@ void PlayerInteractionsManager::LeaveSilently(Players::Player& player, DrivableV
     player.ProceedDriverStatus(&vehicle, false, 0);
     outFromCar = true;
     inVehicle = false;
-    if (auto* hub = Missions::GameEventManager::Registered()) hub->RefreshQwestArrow();
+    GameEvents::Sink().PlayerCarrierChangedEvent();
     sitInVehicle = false;
 }
 

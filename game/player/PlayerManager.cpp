@@ -1,9 +1,9 @@
 #include "game/player/PlayerManager.h"
 
 #include "engine/base/Log.h"
+#include "game/core/GameEvents.h"
 #include "game/core/PoolManager.h"
 #include "game/progress/StuffHelper.h"
-#include "game/missions/GameEventManager.h"
 #include "game/player/AnimationController.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/player/PlayerSetuper.h"
@@ -31,9 +31,7 @@ void Hide(const engine::Ptr<engine::GameObject>& object) {
     if (engine::GameObject* go = object.get()) go->SetActive(false);
 }
 
-void RefreshQwestArrow() {
-    if (auto* hub = Missions::GameEventManager::Registered()) hub->RefreshQwestArrow();
-}
+void RefreshQwestArrow() { GameEvents::Sink().PlayerCarrierChangedEvent(); }
 
 // A car-form transformer stands up as the robot; a player in a vehicle leaves it at once.
 void LeaveVehicleAndCarForm(Players::Player* body) {

@@ -485,8 +485,9 @@ TEST_F(CarYard, CollisionsDamageAndSoundByLayerAndSpeed) {
     }
     EXPECT_TRUE(carSound);
     EXPECT_FALSE(other) << "no sound from the floor";
-    EXPECT_LT(struck->GetVehicleStatus()->Health.Current, struckBefore - 30);
-    EXPECT_LT(striker->GetVehicleStatus()->Health.Current, strikerBefore - 30);
+    // At least half the 10 m/s's worth, as for the walls above.
+    EXPECT_LT(struck->GetVehicleStatus()->Health.Current, struckBefore - 10 * striker->DamagePerSpeed * 0.5f);
+    EXPECT_LT(striker->GetVehicleStatus()->Health.Current, strikerBefore - 10 * striker->DamagePerSpeed * 0.5f);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "game/player/PlayerManager.h"
-#include "tests/game/player/PlayerFixture.h"
+#include "tests/support/PlayerFixture.h"
 
 namespace player_test {
 namespace {

@@ -494,6 +494,8 @@ void BuildUpgradeScreen(engine::Transform& canvas) {
         for (StatsList stat : p.stats) {
             const std::string name = engine::ToString(stat);
             auto* button = MakeButton(name, page, {0, y}, {420, 70}, name, {1, 1, 1, 1});
+            // The element's image is white (faded while the level is too low): dark text on it.
+            if (auto* label = button->GetComponentInChildren<engine::Text>()) label->SetColor({0.1f, 0.12f, 0.18f, 1});
             y += 80;
             auto* element = button->gameObject()->AddComponent<Game::Economy::UpgradeElement>();
             element->panel = p.panel;

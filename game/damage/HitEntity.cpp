@@ -4,7 +4,7 @@
 
 #include "game/core/EntityRegistry.h"
 #include "game/core/GameEvents.h"
-#include "game/player/PlayerInteractionsManager.h"
+#include "game/core/PlayerBody.h"
 #include "game/weapons/HitEffects.h"
 
 namespace Game {
@@ -71,8 +71,7 @@ void HitEntity::OnHit(DamageType damageType, HitEntity* owner, float damage, con
     // player as owner and do not count.
     // The player is asked first: the zone's listener looks its manager up, which searches the
     // scenes when none is registered, too dear for every NPC's shot.
-    if (owner && owner != this && owner == Players::PlayerInteractionsManager::CurrentPlayer())
-        GameEvents::Sink().PlayerHitEnemyEvent(d);
+    if (owner && owner != this && owner->IsPlayer()) GameEvents::Sink().PlayerHitEnemyEvent(d);
 }
 
 void HitEntity::SpecifficEffect(const engine::Vector3& hitPos) {

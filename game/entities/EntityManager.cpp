@@ -113,7 +113,7 @@ std::vector<EntityManager::Key> EntityManager::LiveEntities() const {
 
 void EntityManager::OnDeath(Damage::HitEntity* entity) {
     if (!entity) return;
-    Damage::HitEntity* player = Players::PlayerInteractionsManager::CurrentPlayer();
+    Damage::HitEntity* player = PlayerBody::Current();
     // A kill by the player needs a victim other than the player: its own fall, drowning or blast
     // name it as the owner, and so do the hits on its ragdoll, which stands for it.
     bool standsForPlayer = entity == player;

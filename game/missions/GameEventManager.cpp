@@ -485,7 +485,7 @@ void GameEventManager::RefreshQwestArrow() {
     auto* vehicle = interactions && interactions->inVehicle ? interactions->LastDrivableVehicle.get() : nullptr;
     if (auto* status = vehicle ? vehicle->GetComponentInChildren<Vehicles::VehicleStatus>() : nullptr)
         offset = status->NPCShootVectorOffset();
-    else if (Players::Player* player = Players::PlayerInteractionsManager::CurrentPlayer())
+    else if (Players::Player* player = Players::Player::Current())
         offset = player->NPCShootVectorOffset();
     arrow->RefreshShift(offset);
 }

@@ -148,7 +148,7 @@ bool Player::CheckIsPlayerWeapon(const Weapons::Weapon* weapon) {
 void Player::AddAmmoForCurrentWeapon() {
     auto* holder = WeaponController();
     auto* gun = holder ? dynamic_cast<Weapons::RangedWeapon*>(holder->CurrentWeapon()) : nullptr;
-    auto* current = PlayerInteractionsManager::CurrentPlayer();
+    auto* current = Player::Current();
     auto* currentHolder = current ? current->WeaponController() : nullptr;
     auto* currentGun = currentHolder ? dynamic_cast<Weapons::RangedWeapon*>(currentHolder->CurrentWeapon()) : nullptr;
     if (gun && currentGun && gun->AmmoType == currentGun->AmmoType) holder->UpdateAmmoText();
@@ -372,7 +372,8 @@ void Player::ProceedStamina() {
     const float cost = defMoveState == MoveState::Fly ? StaminaPerFlySprint : StaminaPerSprint;
     const float forward = locomotion ? locomotion->GetForwardAmount() : 0.0f;
     StaminaRefillDelay -= dt;
-    if (StaminaRefillDelay <= 0 && !inputs.sprint && !inputs.jump && forward < 0.5f && !IsSwiming) stamina.DoFixedUpdate();
+    // The delay is over by the engine's time rule: float steps leave it a hair above zero.
+    if (engine::TimeReached(0, StaminaRefillDelay) && !inputs.sprint && !inputs.jump && forward < 0.5f && !IsSwiming) stamina.DoFixedUpdate();
     if (IsSwiming) stamina.SetAmount(-StaminaPerSwim * dt);
     if (inputs.sprint && stamina.Current < cost) {
         inputs.sprint = false;
@@ -478,7 +479,7 @@ void Player::Footsteps() {
         const float ratio = maxHigh != 0 ? 1 - (maxHigh - transform()->position().y) / maxHigh : 0.0f;
         const float k = ratio * ratio;
         if (!source->isPlaying()) {
-            auto* current = PlayerInteractionsManager::CurrentPlayer();
+            auto* current = Player::Current();
             const std::vector<engine::AudioClipPtr>& clips = current ? current->FlySounds : FlySounds;
             if (!clips.empty()) {
                 source->SetClip(clips[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(clips.size())))]);

@@ -42,10 +42,7 @@ void SetActive(const engine::Ptr<engine::GameObject>& object, bool on) {
 
 }  // namespace
 
-Players::Player* PlayerDieManager::player() const {
-    auto* players = PlayerManager::Instance();
-    return players ? players->Player.get() : nullptr;
-}
+Players::Player* PlayerDieManager::player() const { return Player::Current(); }
 
 const engine::Template* PlayerDieManager::GetSpecificRagdoll(Damage::DamageType lastDamageType) const {
     for (const auto& changer : RagdolChangers)

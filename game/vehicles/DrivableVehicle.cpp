@@ -47,6 +47,12 @@ DrivableVehicle::DrivableVehicle() = default;
 
 VehicleController* DrivableVehicle::Controller() const { return controller.get(); }
 
+const VehicleSpecific* DrivableVehicle::Cabin() const {
+    if (auto* live = controller.get())
+        if (auto* cabinModel = live->VehicleSpecific.get()) return cabinModel;
+    return VehicleSpecificPrefab ? VehicleSpecificPrefab->GetPrototypeComponent<VehicleSpecific>() : nullptr;
+}
+
 void DrivableVehicle::ResolveLayers() {
     auto resolve = [](int& layer, const char* name) {
         if (layer == 0) layer = engine::LayerMask::NameToLayer(name);
@@ -307,7 +313,7 @@ void DrivableVehicle::GetOut() {
 
 void DrivableVehicle::FixedUpdate() {
     if (verySlowUpdateProc) verySlowUpdateProc->ProceedOnFixedUpdate();
-    if (hitTimer > -1) hitTimer -= engine::Time::deltaTime() * 2;
+    RunDownHitTimer(hitTimer, engine::Time::deltaTime());
     auto* sensor = FindWaterSensor();
     if (sensor) waterDepth = sensor->CurrWaterSurfaceHeight();
     if (sensor && sensor->InWater() && DeepInWater)

@@ -22,7 +22,7 @@ protected:
         SceneManager::LoadScene("Game");
         Frames(20);
         hub = Game::Players::PlayerInteractionsManager::Instance();
-        player = hub->Player();
+        player = Game::Players::Player::Current();
     }
 
     // The car nearest to `at`.

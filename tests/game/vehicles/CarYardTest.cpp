@@ -129,6 +129,23 @@ TEST_F(CarYard, GearsShiftByTheTableOfSpeedsAndThrottles) {
     EXPECT_FLOAT_EQ(controller->ShiftGearTimeOut(), controller->CalcMaxSpeed(false) / (s * 6));
 }
 
+// A shift's wait is over in the step that spends it, though the float steps leave a hair of it:
+// 0.9 s of 0.02 s steps holds the next shift for 44 steps and lets it through in the 45th.
+TEST_F(CarYard, TheNextShiftComesInTheStepThatSpendsTheShiftWait) {
+    CarController* controller = Seat(Park(0, 10));
+    ASSERT_NE(controller, nullptr);
+    ASSERT_FLOAT_EQ(Time::deltaTime(), 0.02f);
+    const float s = controller->SpeedToNextGear();
+    controller->SetDriveStateForCheck(3.1f * s, 3, 0.9f, 3.1f * s, false);
+    int steps = 0;
+    while (controller->CurrentGear() == 3 && steps < 100) {
+        controller->ShiftGears(1);
+        ++steps;
+    }
+    EXPECT_EQ(controller->CurrentGear(), 4);
+    EXPECT_EQ(steps, 45);
+}
+
 TEST_F(CarYard, EnginePitchFollowsEachBranchAndTheClipFollowsTheGear) {
     DrivableCar* car = Park(0, 10);
     CarController* controller = Seat(car);

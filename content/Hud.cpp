@@ -506,6 +506,7 @@ void BuildControls(Transform* game) {
 
 Game::UniversalYesNoPanel* BuildYesNo(Transform* canvas) {
     RectTransform* root = Span("YesNoPanel", canvas);
+    CoverHud(*root->gameObject());
     RectTransform* content = Span("Content", root);
     content->gameObject()->AddComponent<engine::NeedsPointer>();
     Fill(content, DimColor);
@@ -564,6 +565,7 @@ engine::Slider* Bar(const std::string& name, Transform* parent, Vector2 anchor, 
 // A full-screen result or pause panel with a title and buttons.
 RectTransform* ScreenPanel(const std::string& name, Transform* canvas, const std::string& title) {
     RectTransform* rt = Panel(name, canvas, false);
+    CoverHud(*rt->gameObject());
     rt->gameObject()->AddComponent<engine::NeedsPointer>();  // the desktop cursor is free while shown
     Fill(rt, DimColor);
     TextAt("Title", rt, TopCentre, {0, -120}, {800, 90}, title, 56, engine::TextAnchor::MiddleCenter);
@@ -592,6 +594,13 @@ RectTransform* ScreenCanvas() {
 }
 
 }  // namespace
+
+void CoverHud(GameObject& screen) {
+    auto* canvas = screen.AddComponent<engine::Canvas>();
+    canvas->SetOverrideSorting(true);
+    canvas->SetSortingOrder(CoveringSortingOrder);
+    screen.AddComponent<engine::GraphicRaycaster>();
+}
 
 void RegisterHud() {
     engine::AnimatorController::Register(PanelController, [](engine::AnimatorController& c) {

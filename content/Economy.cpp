@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "content/Actors.h"
@@ -583,6 +584,12 @@ void BuildEconomy(Game::Players::Player& body) {
     BuildUpgradeScreen(*canvasObject->transform());
     auto* shopButton = MakeButton("ShopButton", canvasObject->transform(), {20, 20}, {140, 50}, "Shop", {0.6f, 0.2f, 0.2f, 1});
     auto* upgradesButton = MakeButton("UpgradesButton", canvasObject->transform(), {170, 20}, {140, 50}, "Upgrades", {0.2f, 0.5f, 0.3f, 1});
+    for (auto [button, key, pad] : {std::tuple{shopButton, engine::KeyCode::B, engine::PadButton::RightStick},
+                                    std::tuple{upgradesButton, engine::KeyCode::U, engine::PadButton::Guide}}) {
+        auto* shortcut = button->gameObject()->AddComponent<engine::KeyShortcut>();
+        shortcut->Keys = {key};
+        shortcut->PadButtons = {pad};
+    }
     BindScreens(shopButton, upgradesButton, canvasObject->transform()->Find("Shop")->gameObject(),
                 canvasObject->transform()->Find("Upgrades")->gameObject(), shop);
 }

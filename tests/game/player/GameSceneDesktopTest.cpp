@@ -3,6 +3,9 @@
 
 #include <cmath>
 
+#include "content/Vehicles.h"
+#include "content/world/City.h"
+#include "game/player/PlayerInteractionsManager.h"
 #include "game/player/PlayerManager.h"
 #include "tests/support/PlayerFixture.h"
 
@@ -124,6 +127,38 @@ TEST_F(GameSceneDesktop, AFingerRestingOnTheAimPadTurnsTheViewAtAUsableSpeed) {
     const float degreesPerFrame = turned / 10 * Mathf::Rad2Deg;
     EXPECT_GT(degreesPerFrame, 0.5f);
     EXPECT_LT(degreesPerFrame, 6.0f);
+}
+
+// The HUD's buttons that only a tap pressed have keys: beside a car the action key does what the
+// get-in button does and, at the wheel, what the get-out button does; the shop's key opens the
+// shop, but not while the pause screen covers its button.
+TEST_F(GameSceneDesktop, HudButtonsHaveKeysThatActAsATapWould) {
+    auto* hub = Game::Players::PlayerInteractionsManager::Instance();
+    const Vector3 start = content::city::DefaultLayout().FindAnchor("", "PlayerStart")->position;
+    body->transform()->SetPosition(content::ParkedNearStart(start) + Vector3(1.65f, 0, 2.5f));
+    auto until = [&](const std::function<bool()>& condition, int frames) {
+        for (int i = 0; i < frames && !condition(); ++i) Frame();
+        return condition();
+    };
+    ASSERT_TRUE(until([&] { return hub->GetInVehicleButton->activeInHierarchy(); }, 100));
+    script->KeyTap(KeyCode::T);
+    EXPECT_TRUE(until([&] { return hub->sitInVehicle; }, 300)) << "T got the hero in";
+    ASSERT_TRUE(until([&] { return hub->GetOutVehicleButton && hub->GetOutVehicleButton->activeInHierarchy(); }, 400));
+    script->KeyTap(KeyCode::T);
+    EXPECT_TRUE(until([&] { return !hub->inVehicle; }, 300)) << "T got the hero out";
+
+    GameObject* shop = GameObject::Find("EconomyCanvas")->transform()->Find("Shop")->gameObject();
+    GameObject* pause = GameObject::Find("UI/Canvas")->transform()->Find("Pause")->gameObject();
+    pause->SetActive(true);
+    Frame();
+    script->KeyTap(KeyCode::B);
+    Frames(2);
+    EXPECT_FALSE(shop->activeSelf()) << "the key of a covered button does nothing";
+    pause->SetActive(false);
+    Frame();
+    script->KeyTap(KeyCode::B);
+    Frames(2);
+    EXPECT_TRUE(shop->activeSelf());
 }
 
 }  // namespace

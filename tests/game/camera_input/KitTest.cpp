@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/render/Mesh.h"
-#include "tests/game/camera_input/CameraFixture.h"
+#include "tests/support/CameraFixture.h"
 
 namespace camera_test {
 namespace {

@@ -9,11 +9,6 @@
 
 #include "content/CameraRig.h"
 #include "content/Content.h"
-#include "engine/input/DevFeeder.h"
-#include "engine/input/Input.h"
-#include "engine/input/InputSystem.h"
-#include "engine/input/ScriptedInput.h"
-#include "engine/input/VirtualInput.h"
 #include "engine/physics/PhysicsAll.h"
 #include "engine/render/Primitives.h"
 #include "engine/scene/SceneAll.h"
@@ -32,33 +27,29 @@
 #include "game/camera_input/ThirdPersonCameraMode.h"
 #include "game/weapons/TargetManager.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/ScriptedDevices.h"
+#include "tests/support/Yard.h"
 
 namespace camera_test {
 
 using namespace engine;
 
-class CameraTest : public skyline_test::EngineTest {
+class CameraTest : public skyline_test::EngineTest, protected skyline_test::ScriptedDevices {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
         content::RegisterAll();
-        Input::Reset();
-        VirtualInput::Reset();
-        Input::SetSource(script);
-        InputSystem::Install();
+        InstallScriptedInput();
     }
     void TearDown() override {
-        DevFeeder::Reset();
-        Input::Reset();
-        VirtualInput::Reset();
+        RemoveScriptedInput();
         EngineTest::TearDown();
     }
 
     // Loads a scene holding the rig with a stand-in target at `start` (a capsule tagged "Player"
     // without a collider, moved by the test), the target manager, and whatever `extra` adds.
     void LoadRig(Vector3 start = Vector3(0), std::function<void()> extra = {}) {
-        static std::function<void()> build;
-        build = [start, extra] {
+        skyline_test::LoadTestScene("CameraRigTest", 90, [start, extra] {
             auto* body = Primitives::Create(PrimitiveType::Capsule, "Player");
             if (auto* collider = body->GetComponent<Collider>()) DestroyImmediate(collider);
             body->SetTag("Player");
@@ -67,13 +58,7 @@ protected:
             GameObject::Create("TargetManager")->AddComponent<Game::TargetManager>();
             content::BuildCameraRig(start, body->transform());
             if (extra) extra();
-        };
-        static bool registered = false;
-        if (!registered) {
-            SceneManager::Register("CameraRigTest", 90, [](Scene&) { build(); });
-            registered = true;
-        }
-        SceneManager::LoadScene("CameraRigTest");
+        });
     }
 
     Game::CameraManager* manager() { return Game::CameraManager::Instance(); }
@@ -91,8 +76,6 @@ protected:
         Vector3 f = cam()->forward();
         return std::atan2(f.x, f.z);
     }
-
-    std::shared_ptr<ScriptedInput> script = std::make_shared<ScriptedInput>();
 };
 
 }  // namespace camera_test

@@ -12,7 +12,7 @@
 #include "game/core/RadioManager.h"
 #include "game/core/SoundManager.h"
 #include "game/core/SystemSettingsList.h"
-#include "tests/game/sound/SoundFixture.h"
+#include "tests/support/SoundFixture.h"
 
 namespace sound_test {
 namespace {

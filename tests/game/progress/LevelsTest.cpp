@@ -14,7 +14,7 @@
 #include "game/progress/UpgradeManager.h"
 #include "game/missions/GameEventManager.h"
 #include "game/player/PlayerManager.h"
-#include "tests/game/economy/EconomyFixture.h"
+#include "tests/support/EconomyFixture.h"
 
 namespace {
 

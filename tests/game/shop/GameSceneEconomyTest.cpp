@@ -16,7 +16,8 @@
 #include "game/shop/ShopManager.h"
 #include "game/player/PlayerManager.h"
 #include "game/ui/UIGame.h"
-#include "tests/game/economy/EconomyFixture.h"
+#include "tests/support/EconomyFixture.h"
+#include "tests/support/ScriptedDevices.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ using Game::Economy::PlayerInfoManager;
 using Game::Economy::PlayerInfoType;
 using Game::Shop::ShopManager;
 
-class EconomyGameSceneTest : public economy_test::EconomyTest {
+class EconomyGameSceneTest : public economy_test::EconomyTest, protected skyline_test::ScriptedDevices {
 protected:
     void SetUp() override {
         EconomyTest::SetUp();
@@ -60,8 +61,6 @@ protected:
                       {"BoughtItemsKeys0", 102},       {"BoughtItemsValuesLength", 1}, {"BoughtItemsValues0", 1}};
         for (const auto& s : stored) EXPECT_EQ(Raw(s.key), IntText(s.value)) << s.key;
     }
-
-    std::shared_ptr<engine::ScriptedInput> script = std::make_shared<engine::ScriptedInput>();
 };
 
 TEST_F(EconomyGameSceneTest, EarnBuyLevelUpUpgradeAndReadItAllBack) {

@@ -8,7 +8,7 @@
 
 #include "engine/scene/SceneAll.h"
 #include "game/progress/PlayerInfoManager.h"
-#include "tests/game/economy/EconomyFixture.h"
+#include "tests/support/EconomyFixture.h"
 
 namespace {
 

@@ -9,21 +9,20 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/platform/PreferenceStore.h"
 #include "engine/scene/SceneAll.h"
 #include "engine/scene/Templates.h"
 #include "engine/time/Time.h"
 #include "game/core/PoolManager.h"
-#include "tests/engine/platform/TempDir.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/TestStore.h"
 
 namespace sound_test {
 
-class SoundTest : public skyline_test::EngineTest {
+class SoundTest : public skyline_test::EngineTest, protected skyline_test::TestStore {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        engine::PreferenceStore::SetDefault(std::make_unique<engine::PreferenceStore>(dir.File("prefs.db")));
+        OpenStore();
         if (!engine::Templates::Find("TestPointSound"))
             engine::Templates::Register("TestPointSound", [](engine::GameObject& go) {
                 go.AddComponent<engine::AudioSource>()->SetPlayOnAwake(false);
@@ -33,15 +32,12 @@ protected:
     void TearDown() override {
         engine::Time::SetTimeScale(1);
         EngineTest::TearDown();
-        engine::PreferenceStore::SetDefault(nullptr);
+        CloseStore();
     }
     static engine::AudioClipPtr Silent(const std::string& name, float seconds) {
         return engine::AudioClip::CreateSilent(name, seconds, 1, 8000);
     }
-    // Whole frames of dt covering `seconds`.
-    void Run(float seconds, float dt = 0.02f) { Frames(static_cast<int>(seconds / dt + 0.5f), dt); }
 
-    platform_test::TempDir dir;
     Game::PoolManager* pools = nullptr;
 };
 

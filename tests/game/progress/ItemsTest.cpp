@@ -16,7 +16,7 @@
 #include "game/player/SuperKick.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/weapons/Weapon.h"
-#include "tests/game/economy/EconomyFixture.h"
+#include "tests/support/EconomyFixture.h"
 
 namespace {
 

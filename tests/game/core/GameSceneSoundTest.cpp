@@ -27,54 +27,25 @@
 #include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/vehicles/DrivableVehicle.h"
-#include "tests/game/camera_input/CameraFixture.h"
+#include "tests/support/GameSceneFixture.h"
 
 namespace camera_test {
 namespace {
 
-using Game::Players::PlayerInteractionsManager;
 using Game::Vehicles::DrivableCar;
 
-class GameSceneSound : public CameraTest {
+class GameSceneSound : public GameSceneOnFoot {
 protected:
     void SetUp() override {
-        CameraTest::SetUp();
-        DevFeeder::SetEnabled(true);
-        SceneManager::LoadScene("Game");
-        Frames(20);
-        hub = PlayerInteractionsManager::Instance();
-        player = Game::Players::Player::Current();
+        GameSceneOnFoot::SetUp();
         start = content::city::DefaultLayout().FindAnchor("", "PlayerStart")->position;
     }
     void TearDown() override {
         Game::GameplayUtils::ResumeGame();
-        CameraTest::TearDown();
+        GameSceneOnFoot::TearDown();
     }
 
-    DrivableCar* ParkedCar() {
-        const Vector3 at = content::ParkedNearStart(start);
-        DrivableCar* best = nullptr;
-        for (auto* car : FindObjectsOfType<DrivableCar>())
-            if (!best || Vec3::Distance(car->transform()->position(), at) < Vec3::Distance(best->transform()->position(), at))
-                best = car;
-        return best;
-    }
-    // A finger taps the HUD button: down in one frame, up in the next.
-    void Tap(GameObject* button) {
-        const Rect r = button->GetComponent<RectTransform>()->worldRect();
-        script->TouchBegin(0, {r.x + r.width / 2, r.y + r.height / 2});
-        Frame();
-        script->TouchEnd(0);
-        Frame();
-    }
-    bool Until(const std::function<bool()>& condition, float seconds, const std::function<void()>& each = {}) {
-        for (int i = 0; i < static_cast<int>(seconds / 0.02f); ++i) {
-            if (condition()) return true;
-            Frame();
-            if (each) each();
-        }
-        return condition();
-    }
+    DrivableCar* ParkedCar() { return CarNear(content::ParkedNearStart(start)); }
     // Stands the body by the driver's door, taps the get-in button (which shows again 5 s after
     // leaving) and waits until it sits.
     void GetIn(DrivableCar* car) {
@@ -101,8 +72,6 @@ protected:
     AudioSource* Music() { return Game::BackgroundMusic::Instance()->GetAudioSource(); }
     Game::InGameLogManager* messages() { return Game::InGameLogManager::Instance(); }
 
-    PlayerInteractionsManager* hub = nullptr;
-    Game::Players::Player* player = nullptr;
     Vector3 start{0};
 };
 

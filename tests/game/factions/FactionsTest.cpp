@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/ui/UIAll.h"
-#include "tests/game/npc_traffic/NpcFixture.h"
+#include "tests/support/NpcFixture.h"
 
 namespace npc_test {
 namespace {

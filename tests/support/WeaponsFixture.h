@@ -4,7 +4,6 @@
 // content's template with its crosshair, aiming and camera rig, the weapons' scene content) or
 // the Game scene itself, and helpers for items, guns, dummies and stored texts.
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,13 +16,7 @@
 #include "content/Tables.h"
 #include "content/Weapons.h"
 #include "engine/animation/Animator.h"
-#include "engine/input/DevFeeder.h"
-#include "engine/input/Input.h"
-#include "engine/input/InputSystem.h"
-#include "engine/input/ScriptedInput.h"
-#include "engine/input/VirtualInput.h"
 #include "engine/physics/PhysicsAll.h"
-#include "engine/platform/PreferenceStore.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneAll.h"
 #include "engine/ui/UIAll.h"
@@ -42,7 +35,8 @@
 #include "game/weapons/TargetManager.h"
 #include "game/weapons/AmmoManager.h"
 #include "game/weapons/Weapon.h"
-#include "support/Fixtures.h"
+#include "support/GameTest.h"
+#include "support/Yard.h"
 
 namespace weapons_test {
 
@@ -51,31 +45,11 @@ using Game::Weapons::RangedAttackState;
 using Game::Weapons::RangedWeapon;
 using Game::Weapons::WeaponController;
 
-class WeaponsTest : public skyline_test::EngineTest {
+class WeaponsTest : public skyline_test::PlayTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        content::RegisterAll();
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        path = testing::TempDir() + "weapons-" + name + ".db";
-        RemoveFiles();
-        PreferenceStore::SetDefault(std::make_unique<PreferenceStore>(path));
+        PlayTest::SetUp();
         Game::GameManager::ShowDebugs = false;
-        Input::Reset();
-        VirtualInput::Reset();
-        Input::SetSource(script);
-        InputSystem::Install();
-    }
-    void TearDown() override {
-        DevFeeder::Reset();
-        Input::Reset();
-        VirtualInput::Reset();
-        EngineTest::TearDown();
-        PreferenceStore::SetDefault(nullptr);
-        RemoveFiles();
     }
 
     // A 200 m floor on "Terrain" at y = 0, the pools and the event hub, the player body at the
@@ -83,29 +57,14 @@ protected:
     // scene content around the origin (its display on a canvas of its own), whatever `extra` adds, then the managers that bring the
     // body up. Two frames let the body wake and the first-frame hooks run.
     void LoadYard(std::function<void()> extra = {}) {
-        static std::function<void()> build;
-        build = [extra] {
-            auto* floor = GameObject::Create("Floor");
-            floor->SetLayer(content::Layers::Terrain);
-            auto* box = floor->AddComponent<BoxCollider>();
-            box->SetCenter({0, -0.5f, 0});
-            box->SetSize({200, 1, 200});
-            GameObject::Create("PoolManager")->AddComponent<Game::PoolManager>();
-            GameObject::Create("GameEventManager")->AddComponent<Game::Missions::GameEventManager>();
-            Game::Players::Player* player = content::BuildPlayer(Vector3(0), 0);
-            content::BuildAiming();
-            content::BuildCameraRig(Vector3(0), player->transform());
+        skyline_test::LoadTestScene("WeaponsYardTest", 92, [extra] {
+            skyline_test::BuildYardGround(200);
+            Game::Players::Player* player = skyline_test::BuildAimingBody();
             content::BuildWeapons(Vector3(0), *player);
             content::BuildWeaponDisplay(*player);
             if (extra) extra();
             content::BuildPlayerManagers(Vector3(0), 0);
-        };
-        static bool registered = false;
-        if (!registered) {
-            SceneManager::Register("WeaponsYardTest", 92, [](Scene&) { build(); });
-            registered = true;
-        }
-        SceneManager::LoadScene("WeaponsYardTest");
+        });
         Frames(2);
         body = Game::Players::PlayerManager::Instance()->Player.get();
         holder = body->GetComponent<WeaponController>();
@@ -171,22 +130,8 @@ protected:
         return Game::Weapons::AmmoManager::Instance()->GetContainer(type);
     }
 
-    // The raw stored text under the profile key; "<absent>" when there is none.
-    static std::string Raw(const std::string& key) {
-        const std::string stored = Game::BaseProfile::StoredKey(key);
-        return Prefs::HasKey(stored) ? Prefs::GetString(stored) : "<absent>";
-    }
-    static std::string IntText(int v) { return "{\"$content\":" + std::to_string(v) + ",\"$type\":\"System.Int32\"}"; }
-
-    std::shared_ptr<ScriptedInput> script = std::make_shared<ScriptedInput>();
     Game::Players::Player* body = nullptr;
     WeaponController* holder = nullptr;
-
-private:
-    void RemoveFiles() {
-        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
-    }
-    std::string path;
 };
 
 }  // namespace weapons_test

@@ -21,7 +21,7 @@
 #include "game/player/Transformer.h"
 #include "game/vehicles/VehicleStatus.h"
 #include "game/weapons/Weapon.h"
-#include "tests/game/damage/DamageFixture.h"
+#include "tests/support/DamageFixture.h"
 
 namespace {
 

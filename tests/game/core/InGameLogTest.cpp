@@ -7,7 +7,7 @@
 
 #include "engine/ui/UIAll.h"
 #include "game/core/InGameLogManager.h"
-#include "tests/game/sound/SoundFixture.h"
+#include "tests/support/SoundFixture.h"
 
 namespace sound_test {
 namespace {

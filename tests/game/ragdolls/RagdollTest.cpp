@@ -8,7 +8,7 @@
 #include "engine/animation/Animator.h"
 #include "game/entities/EntityManager.h"
 #include "game/ragdolls/RagdollWakeUper.h"
-#include "tests/game/npc_traffic/NpcFixture.h"
+#include "tests/support/NpcFixture.h"
 
 namespace npc_test {
 namespace {

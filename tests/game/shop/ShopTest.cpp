@@ -12,7 +12,7 @@
 #include "game/progress/ItemsManager.h"
 #include "game/shop/ShopManager.h"
 #include "game/missions/GameEventManager.h"
-#include "tests/game/economy/EconomyFixture.h"
+#include "tests/support/EconomyFixture.h"
 
 namespace {
 

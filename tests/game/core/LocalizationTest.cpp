@@ -10,7 +10,7 @@
 #include "engine/ui/UIAll.h"
 #include "game/bridge/Constant.h"
 #include "game/core/LocalizationManager.h"
-#include "tests/game/sound/SoundFixture.h"
+#include "tests/support/SoundFixture.h"
 
 namespace sound_test {
 namespace {

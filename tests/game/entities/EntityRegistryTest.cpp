@@ -6,7 +6,7 @@
 #include "game/entities/EntityManager.h"
 #include "game/missions/ZoneManager.h"
 #include "game/ragdolls/RagdollWakeUper.h"
-#include "tests/game/npc_traffic/NpcFixture.h"
+#include "tests/support/NpcFixture.h"
 
 namespace npc_test {
 namespace {

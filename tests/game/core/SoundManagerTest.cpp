@@ -11,7 +11,7 @@
 #include "game/core/GameplayUtils.h"
 #include "game/core/PointSoundManager.h"
 #include "game/core/SoundManager.h"
-#include "tests/game/sound/SoundFixture.h"
+#include "tests/support/SoundFixture.h"
 
 namespace sound_test {
 namespace {

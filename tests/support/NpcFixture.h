@@ -30,6 +30,7 @@
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/Yard.h"
 
 namespace npc_test {
 
@@ -48,15 +49,8 @@ protected:
     }
 
     void LoadStreet(std::function<void()> extra = {}) {
-        static std::function<void()> build;
-        build = [extra] {
-            auto* floor = GameObject::Create("Floor");
-            floor->SetLayer(content::Layers::Terrain);
-            auto* box = floor->AddComponent<engine::BoxCollider>();
-            box->SetCenter({0, -0.5f, 0});
-            box->SetSize({400, 1, 400});
-            GameObject::Create("PoolManager")->AddComponent<Game::PoolManager>();
-            GameObject::Create("GameEventManager")->AddComponent<Game::Missions::GameEventManager>();
+        skyline_test::LoadTestScene("NpcStreetTest", 92, [extra] {
+            skyline_test::BuildYardGround(400);
             content::AddPlayerValues();
             GameObject::Create("LevelManager")->AddComponent<Game::Economy::LevelManager>();
             Game::Players::Player* player = content::BuildPlayer(Vector3(0), 0);
@@ -64,13 +58,7 @@ protected:
             content::BuildFactions();
             if (extra) extra();
             content::BuildPlayerManagers(Vector3(0), 0);
-        };
-        static bool registered = false;
-        if (!registered) {
-            engine::SceneManager::Register("NpcStreetTest", 92, [](engine::Scene&) { build(); });
-            registered = true;
-        }
-        engine::SceneManager::LoadScene("NpcStreetTest");
+        });
         Frame();
         player = Game::Players::PlayerManager::Instance()->Player.get();
         ASSERT_NE(player, nullptr);

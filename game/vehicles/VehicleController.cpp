@@ -9,7 +9,7 @@
 #include "game/core/PointSoundManager.h"
 #include "game/core/PoolManager.h"
 #include "game/damage/SurfaceSensor.h"
-#include "game/player/PlayerInteractionsManager.h"
+#include "game/player/Player.h"
 #include "game/vehicles/VehicleSpecific.h"
 #include "game/vehicles/VehicleStatus.h"
 

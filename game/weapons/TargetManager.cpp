@@ -8,7 +8,6 @@
 #include "game/damage/HitEntity.h"
 #include "game/factions/FactionsManager.h"
 #include "game/player/Player.h"
-#include "game/player/PlayerInteractionsManager.h"
 #include "game/vehicles/VehicleStatus.h"
 #include "game/weapons/Weapon.h"
 

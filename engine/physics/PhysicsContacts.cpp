@@ -240,6 +240,21 @@ void PhysicsWorld::CollectContacts() {
         }
     }
 
+    // Trigger pairs the narrowphase found overlapping (they have no manifold).
+    for (const TriggerOverlap& t : triggerOverlaps_) {
+        bool fresh;
+        std::uint32_t index = FindOrAddPair(t.a, t.b, true, fresh);
+        Pair& p = pairs_[index];
+        if (p.seenStep == contactPass_) continue;
+        p.seenStep = contactPass_;
+        p.listened = PairListened(p);
+        p.points.clear();
+        p.impulseIntoA = Vec3::zero;
+        p.fresh = fresh;
+        nextLive_.push_back({index, p.generation});
+    }
+    triggerOverlaps_.clear();
+
     // Touching before but not now: apart when a side is awake, else both sleep and it is kept.
     auto leave = [&](const PairRef& r, bool keepSleeping) {
         Pair& p = pairs_[r.index];

@@ -82,6 +82,16 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDisp
         ClearPair(pair);
         return;
     }
+    // A trigger only asks whether it overlaps: no narrowphase, no manifold.
+    if (r0 && r1 && ((r0->collider && r0->collider->trigger) || (r1->collider && r1->collider->trigger))) {
+        if (pair.m_algorithm) {
+            pair.m_algorithm->~btCollisionAlgorithm();
+            d.freeCollisionAlgorithm(pair.m_algorithm);
+            pair.m_algorithm = nullptr;
+        }
+        static_cast<Dispatcher&>(d).owner.TestTriggerPair(o0, o1);
+        return;
+    }
     btCollisionDispatcher::defaultNearCallback(pair, d, info);
 }
 
@@ -135,6 +145,7 @@ float CombineMaterial(float a, PhysicMaterialCombine ma, float b, PhysicMaterial
 // ---------------------------------------------------------------- Bullet hooks
 
 void DynamicsWorld::performDiscreteCollisionDetection() {
+    owner_.triggerOverlaps_.clear();
     btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
     owner_.FilterContacts();
 }
@@ -272,7 +283,7 @@ void PhysicsWorld::FilterContacts() {
 
 PhysicsWorld::PhysicsWorld() {
     config = std::make_unique<btDefaultCollisionConfiguration>();
-    dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+    dispatcher = std::make_unique<Dispatcher>(config.get(), *this);
     dispatcher->setNearCallback(&NearCallback);
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
@@ -403,6 +414,8 @@ void PhysicsWorld::Unregister(Collider& c) {
     // Pairs are forgotten without exit events; a later registration gets a new seq, so nothing
     // of this one can match it again.
     DropPairsOf(*cs);
+    if (!triggerOverlaps_.empty())  // left between the narrowphase and the contact pass
+        std::erase_if(triggerOverlaps_, [cs](const TriggerOverlap& t) { return t.a == cs || t.b == cs; });
     // A compound may still point at the shape until its body is rebuilt.
     if (wasChild && cs->shape) retiredShapes.push_back(std::move(cs->shape));
     ForgetState(cs->home, cs, nullptr, nullptr);

@@ -289,6 +289,16 @@ struct JointState {
     bool warnedNoBody = false;
 };
 
+// Whether two convex shapes overlap, margins included (TriggerOverlaps.cpp).
+bool ConvexShapesOverlap(const btConvexShape& a, const btTransform& ta, const btConvexShape& b, const btTransform& tb);
+
+// Bullet's dispatcher, knowing the physics it works for (its near callback hands trigger pairs
+// over instead of running the narrowphase on them).
+struct Dispatcher : btCollisionDispatcher {
+    Dispatcher(btCollisionConfiguration* c, class PhysicsWorld& o) : btCollisionDispatcher(c), owner(o) {}
+    class PhysicsWorld& owner;
+};
+
 // Layers and materials applied to fresh contacts before the solver runs.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
 public:
@@ -415,6 +425,14 @@ public:
     // The collider a Bullet object stands for whatever the contact's part (whole = true), or
     // null with whole = false for a compound, whose contacts name their child.
     static ColliderState* ResolveWhole(const btCollisionObject* o, bool& whole);
+    // A pair with a trigger on one side, from the near callback: each pair of colliders whose
+    // shapes overlap is noted for the contact pass; Bullet makes no manifold for it.
+    void TestTriggerPair(const btCollisionObject* o0, const btCollisionObject* o1);
+    struct TriggerOverlap {
+        ColliderState* a;
+        ColliderState* b;
+    };
+    std::vector<TriggerOverlap> triggerOverlaps_;  // this step's
 
     // State.
     Roster<ColliderState> colliders;  // shaped colliders, by seq

@@ -767,6 +767,7 @@ void PhysicsWorld::Reattach(ColliderState& cs, BodyState* body) {
 
 void PhysicsWorld::RemoveOwnObject(ColliderState& cs) {
     if (cs.objectInWorld) {
+        if (!cs.trigger) ++groundEpoch_;
         if (!cs.body && !cs.trigger) WakeTouching(cs);
         world->RemoveObject(cs.object.get());
         cs.objectInWorld = false;
@@ -819,6 +820,7 @@ void PhysicsWorld::PlaceOwnObject(ColliderState& cs) {
     // Statics never pair with each other; the group bits say so before the pair filter looks.
     if (cs.body) world->addCollisionObject(&o, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
     else world->AddStill(&o, StaticGroup, StaticMask);
+    if (!cs.trigger) ++groundEpoch_;
     // Triggers and riders stay awake so overlaps with sleeping bodies are still seen.
     o.forceActivationState(cs.trigger || cs.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     // An awake object's box carries the contact margin from its first step on; this one is
@@ -831,6 +833,7 @@ void PhysicsWorld::PlaceOwnObject(ColliderState& cs) {
 
 void PhysicsWorld::RemoveBodyFromWorld(BodyState& b) {
     if (b.inWorld) {
+        ++groundEpoch_;
         world->removeRigidBody(b.body.get());
         b.inWorld = false;
     }
@@ -974,6 +977,7 @@ void PhysicsWorld::RebuildBody(BodyState& b) {
     }
     world->addRigidBody(b.body.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
     b.inWorld = true;
+    ++groundEpoch_;
     b.synced = pose;
     b.scenePose = pose;
     if (!b.hasStepPose || wasKinematic != b.kinematic) {
@@ -1170,7 +1174,10 @@ void PhysicsWorld::SyncColliderPose(ColliderState& cs) {
     if (wp.scale != cs.builtScale) RebuildShape(cs, cs.body != nullptr || cs.trigger);
     if (!cs.objectInWorld) return;
     if (!cs.hasSynced || !SamePlace(wp, cs.synced)) {
-        if (!cs.body && !cs.trigger) WakeAround(*cs.object);
+        if (!cs.body && !cs.trigger) {
+            WakeAround(*cs.object);
+            ++groundEpoch_;
+        }
         cs.object->setWorldTransform(ToBt(wp.position, wp.rotation) * cs.offset);
         world->updateSingleAabb(cs.object.get());
         cs.synced = wp;

@@ -404,6 +404,9 @@ public:
     btTransform ShapeWorldTransform(const ColliderState& cs) const;
     RaycastHit MakeHit(const QueryHit& h) const;
 
+    // Ground probes cast by wheels in the steps so far (for measuring what wheels cost).
+    std::uint64_t wheelProbes = 0;
+
     // Settings.
     Vector3 gravity{0, -9.81f, 0};
     bool queriesHitTriggers = true;
@@ -583,6 +586,9 @@ private:
     std::uint64_t syncedHierarchy_ = 0;    // Transform::hierarchyChangeCount() at the last sync
     bool hierarchyChanged_ = false;        // this sync: some parent changed since the last
     std::uint64_t aboveEpoch_ = 1;         // bumped when bodies join or leave
+    // Bumped when a solid collider of its own (a static) is placed, removed or moved by the game,
+    // and when a body joins or leaves: a sleeping car's wheels probe again then.
+    std::uint64_t groundEpoch_ = 0;
 
 public:
     void MoveRequested(BodyState& b);

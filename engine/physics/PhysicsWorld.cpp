@@ -217,22 +217,6 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
     return (r0->body && r0->body->dynamic()) || (r1->body && r1->body->dynamic());
 }
 
-ColliderState* PhysicsWorld::Resolve(const btCollisionObject* o, int index) {
-    auto* ref = o ? static_cast<ObjectRef*>(o->getUserPointer()) : nullptr;
-    if (!ref) return nullptr;
-    if (ref->collider) return ref->collider;
-    if (!ref->body) return nullptr;
-    auto& ch = ref->body->children;
-    if (ref->body->direct) return ch.empty() ? nullptr : ch[0];
-    return index >= 0 && index < static_cast<int>(ch.size()) ? ch[index] : nullptr;
-}
-
-ColliderState* PhysicsWorld::ResolveWhole(const btCollisionObject* o, bool& whole) {
-    auto* ref = o ? static_cast<ObjectRef*>(o->getUserPointer()) : nullptr;
-    whole = !ref || ref->collider || !ref->body || ref->body->direct;
-    return whole ? Resolve(o, 0) : nullptr;
-}
-
 void PhysicsWorld::FilterContacts() {
     static const PhysicMaterial defaults;
     int n = dispatcher->getNumManifolds();
@@ -518,6 +502,7 @@ void PhysicsWorld::BodyMassChanged(Rigidbody& rb) {
     b->inertia = rb.customInertia_ ? rb.inertiaTensor_ : b->autoInertiaPerKg * rb.mass_;
     b->inertia = glm::max(b->inertia, Vector3(1e-6f));
     b->body->setMassProps(rb.mass_, ToBt(b->inertia));
+    b->gravityApplied = false;  // Bullet keeps gravity as a force: the next step sets it for this mass
     b->body->updateInertiaTensor();
     b->body->activate(true);
 }
@@ -908,6 +893,8 @@ void PhysicsWorld::RebuildBody(BodyState& b) {
     b.inertia = glm::max(rb.customInertia_ ? rb.inertiaTensor_ : inertiaPerKg * mass, Vector3(1e-6f));
     b.comFrame = ToBt(com, inertiaRotation);
     btTransform invCom = b.comFrame.inverse();
+    b.comInverse = invCom;
+    b.comIdentity = b.comFrame.getOrigin() == btVector3(0, 0, 0) && b.comFrame.getBasis() == btMatrix3x3::getIdentity();
     for (std::size_t i = 0; i < rel.size(); ++i) comp.updateChildTransform(static_cast<int>(i), invCom * rel[i], false);
     comp.recalculateLocalAabb();
     b.direct = false;
@@ -958,6 +945,7 @@ void PhysicsWorld::RebuildBody(BodyState& b) {
         b.body->setLinearVelocity(linVel);
         b.body->setAngularVelocity(angVel);
         b.body->setGravity(rb.useGravity_ ? ToBt(gravity) : btVector3(0, 0, 0));
+        b.gravityApplied = false;
     }
     b.body->setDeactivationTime(0);
     ApplyFactors(b);
@@ -1250,7 +1238,12 @@ void PhysicsWorld::PreStep(float dt) {
         Rigidbody& rb = *b->rb;
         if (b->steppedAt != stepCount_) b->preVelocity = ToGlm(body.getLinearVelocity());
         // Gravity, its switch and drag wake a body when they change, so asleep ones can wait.
-        body.setGravity(rb.useGravity_ ? g : btVector3(0, 0, 0));
+        const btVector3 gravityNow = rb.useGravity_ ? g : btVector3(0, 0, 0);
+        if (!b->gravityApplied || gravityNow != b->appliedGravity) {
+            body.setGravity(gravityNow);
+            b->appliedGravity = gravityNow;
+            b->gravityApplied = true;
+        }
         if (rb.drag_ != b->dampedDrag || rb.angularDrag_ != b->dampedAngularDrag || dt != b->dampedDt) {
             body.setDamping(DampingFor(rb.drag_, dt), DampingFor(rb.angularDrag_, dt));
             b->dampedDrag = rb.drag_;
@@ -1326,32 +1319,42 @@ void PhysicsWorld::WriteBack() {
         std::sort(order.begin(), order.end(), [](const BodyState* x, const BodyState* y) {
             return x->depth != y->depth ? x->depth < y->depth : x->seq < y->seq;
         });
+    // One pass, each body's objects touched once. A body's pose is read back (as the scene now
+    // holds it) right after its write: bodies written later are never above it, so it stays.
+    // When nothing else was written since the step's sync, these writes are synced already and
+    // are not listed for the next one.
+    carriers_.clear();
     for (BodyState* b : order) {
         Rigidbody& rb = *b->rb;
+        Transform* t = rb.transform();
+        Vector3 position;
+        Quaternion rotation;
         if (b->dynamic()) {
-            btTransform w = b->body->getWorldTransform() * b->comFrame.inverse();
-            rb.transform()->SetPositionAndRotation(ToGlm(w.getOrigin()), Quat::Normalize(ToGlm(w.getRotation())));
+            const btTransform& body = b->body->getWorldTransform();
+            const btTransform w = b->comIdentity ? body : body * b->comInverse;
+            position = ToGlm(w.getOrigin());
+            rotation = Quat::Normalize(ToGlm(w.getRotation()));
         } else {
-            Pose p = WorldPose(rb.transform());
-            rb.transform()->SetPositionAndRotation(rb.hasMovePosition_ ? rb.movePosition_ : p.position,
-                                                   rb.hasMoveRotation_ ? rb.moveRotation_ : p.rotation);
+            Pose p = WorldPose(t);
+            position = rb.hasMovePosition_ ? rb.movePosition_ : p.position;
+            rotation = rb.hasMoveRotation_ ? rb.moveRotation_ : p.rotation;
             rb.hasMovePosition_ = rb.hasMoveRotation_ = false;
         }
+        if (clean) t->SetPositionAndRotationUnlisted(position, rotation);
+        else t->SetPositionAndRotation(position, rotation);
+        b->scenePose = b->synced = WorldPose(t);
+        if (clean && (!t->children().empty() || !b->triggers.empty())) carriers_.push_back(b);
     }
-    // Read back after every write, as the scene now holds them.
-    for (BodyState* b : order) b->scenePose = b->synced = WorldPose(b->rb->transform());
     if (clean) {
-        // These writes are synced already: only what rides on the bodies or hangs below them
-        // needs a look (their next sync would otherwise walk every body that moved).
+        // Only what rides on the bodies or hangs below them needs a look (their next sync would
+        // otherwise walk every body that moved).
         Transform::TakeChanged(changed_);
         changed_.clear();
         syncedChanges_ = Transform::changeCount();
         ++syncMark_;
-        for (BodyState* b : order) {
-            const Transform* t = b->rb->transform();
-            if (t->children().empty() && b->triggers.empty()) continue;
+        for (BodyState* b : carriers_) {
             b->movedMark = syncMark_;
-            MarkMoved(t);
+            MarkMoved(b->rb->transform());
         }
         hierarchyChanged_ = false;
         SyncBodies(false, 0);

@@ -205,6 +205,7 @@ struct ColliderState {
     std::uint64_t movedMark = 0;  // the sync that last found it moved
     int pendingIndex = -1;        // in PhysicsWorld::pending, or -1
     std::uint32_t pairHead = NoPair;  // first pair of this collider in the pair table
+    std::uint32_t pairCount = 0;      // its pairs in the table
     ListenerCache ownListener, bodyListener;
     std::uint64_t listenPass = 0;  // the contact pass `listens` was found for
     bool listens = false;
@@ -248,6 +249,8 @@ struct BodyState {
     }
 
     btTransform comFrame = btTransform::getIdentity();  // centre of mass frame in the body's space
+    btTransform comInverse = btTransform::getIdentity();
+    bool comIdentity = true;  // the centre of mass frame is the body's own (write-back skips the product)
     Vector3 autoCenter{0};
     Vector3 autoInertiaPerKg{1};
     Quaternion autoInertiaRotation{1, 0, 0, 0};
@@ -272,6 +275,9 @@ struct BodyState {
     bool bodyAbove = false;
     // Damping as last applied, recomputed when drag or step change.
     float dampedDrag = -1, dampedAngularDrag = -1, dampedDt = -1;
+    // Gravity as last applied (the world's, or none), set again only when it changes.
+    btVector3 appliedGravity{0, 0, 0};
+    bool gravityApplied = false;
 
     bool dynamic() const { return !kinematic; }
 };
@@ -576,6 +582,7 @@ private:
     std::vector<ColliderState*> movedColliders_;
     std::vector<BodyState*> movedBodies_;
     std::vector<BodyState*> writeOrder_;
+    std::vector<BodyState*> carriers_;  // written bodies with children or riding triggers
     std::vector<BodyState*> moveRequests;  // kinematic bodies with a MovePosition/Rotation waiting
     std::vector<BodyState*> kinematicsToStep_;  // kinematic bodies moved since the last step
     std::vector<BodyState*> pendingForces_;     // bodies with forces waiting for the step
@@ -597,6 +604,23 @@ public:
 private:
     friend class DynamicsWorld;
 };
+
+// Inline: every contact pass asks them for every manifold.
+inline ColliderState* PhysicsWorld::Resolve(const btCollisionObject* o, int index) {
+    auto* ref = o ? static_cast<ObjectRef*>(o->getUserPointer()) : nullptr;
+    if (!ref) return nullptr;
+    if (ref->collider) return ref->collider;
+    if (!ref->body) return nullptr;
+    auto& ch = ref->body->children;
+    if (ref->body->direct) return ch.empty() ? nullptr : ch[0];
+    return index >= 0 && index < static_cast<int>(ch.size()) ? ch[index] : nullptr;
+}
+
+inline ColliderState* PhysicsWorld::ResolveWhole(const btCollisionObject* o, bool& whole) {
+    auto* ref = o ? static_cast<ObjectRef*>(o->getUserPointer()) : nullptr;
+    whole = !ref || ref->collider || !ref->body || ref->body->direct;
+    return whole ? Resolve(o, 0) : nullptr;
+}
 
 // Friction or bounce of two materials under the combine rule that wins.
 float CombineMaterial(float a, PhysicMaterialCombine ma, float b, PhysicMaterialCombine mb);

@@ -502,7 +502,6 @@ void PhysicsWorld::BodyMassChanged(Rigidbody& rb) {
     b->inertia = rb.customInertia_ ? rb.inertiaTensor_ : b->autoInertiaPerKg * rb.mass_;
     b->inertia = glm::max(b->inertia, Vector3(1e-6f));
     b->body->setMassProps(rb.mass_, ToBt(b->inertia));
-    b->gravityApplied = false;  // Bullet keeps gravity as a force: the next step sets it for this mass
     b->body->updateInertiaTensor();
     b->body->activate(true);
 }
@@ -945,7 +944,6 @@ void PhysicsWorld::RebuildBody(BodyState& b) {
         b.body->setLinearVelocity(linVel);
         b.body->setAngularVelocity(angVel);
         b.body->setGravity(rb.useGravity_ ? ToBt(gravity) : btVector3(0, 0, 0));
-        b.gravityApplied = false;
     }
     b.body->setDeactivationTime(0);
     ApplyFactors(b);
@@ -1238,12 +1236,7 @@ void PhysicsWorld::PreStep(float dt) {
         Rigidbody& rb = *b->rb;
         if (b->steppedAt != stepCount_) b->preVelocity = ToGlm(body.getLinearVelocity());
         // Gravity, its switch and drag wake a body when they change, so asleep ones can wait.
-        const btVector3 gravityNow = rb.useGravity_ ? g : btVector3(0, 0, 0);
-        if (!b->gravityApplied || gravityNow != b->appliedGravity) {
-            body.setGravity(gravityNow);
-            b->appliedGravity = gravityNow;
-            b->gravityApplied = true;
-        }
+        body.setGravity(rb.useGravity_ ? g : btVector3(0, 0, 0));
         if (rb.drag_ != b->dampedDrag || rb.angularDrag_ != b->dampedAngularDrag || dt != b->dampedDt) {
             body.setDamping(DampingFor(rb.drag_, dt), DampingFor(rb.angularDrag_, dt));
             b->dampedDrag = rb.drag_;

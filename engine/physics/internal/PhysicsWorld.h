@@ -275,9 +275,6 @@ struct BodyState {
     bool bodyAbove = false;
     // Damping as last applied, recomputed when drag or step change.
     float dampedDrag = -1, dampedAngularDrag = -1, dampedDt = -1;
-    // Gravity as last applied (the world's, or none), set again only when it changes.
-    btVector3 appliedGravity{0, 0, 0};
-    bool gravityApplied = false;
 
     bool dynamic() const { return !kinematic; }
 };

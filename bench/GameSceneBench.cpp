@@ -94,7 +94,7 @@ void BM_GameSceneDriving60s(benchmark::State& state) {
         auto& world = engine::World::Current();
         world.Step(dt);
         auto* hub = Game::Players::PlayerInteractionsManager::Instance();
-        auto* player = hub ? hub->Player() : nullptr;
+        auto* player = hub ? Game::Players::Player::Current() : nullptr;
         Game::Vehicles::DrivableCar* car = nullptr;
         if (player)
             for (auto* candidate : engine::FindObjectsOfType<Game::Vehicles::DrivableCar>())

@@ -6,6 +6,7 @@
 
 #include "content/Assets.h"
 #include "content/Tables.h"
+#include "engine/input/DevFeeder.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Shader.h"
@@ -177,7 +178,10 @@ engine::GameObject* BuildCameraRig(const engine::Vector3& playerStart, engine::T
     underwater->FogStartDistance = 25;
 
     auto* onFoot = AddMode<Game::ThirdPersonCameraMode, Game::ThirdPersonConfig>(rig, "ThirdPersonCamera");
-    AddMode<Game::ThirdPersonCameraModeBIG, Game::ThirdPersonConfigBIG>(rig, "ThirdPersonCameraBIG");
+    auto* onFootBig = AddMode<Game::ThirdPersonCameraModeBIG, Game::ThirdPersonConfigBIG>(rig, "ThirdPersonCameraBIG");
+    // On the desktop the mouse looks, and a resting mouse is a view the player chose: the view
+    // swinging back behind the hero a second later fights it. Touch play keeps the return.
+    onFoot->AutoReset = onFootBig->AutoReset = !engine::DevFeeder::enabled();
     AddMode<Game::VehicleCameraMode, GameCarConfig>(rig, "VehicleCamera");
     AddMode<Game::FlyCameraMode, Game::FlyConfig>(rig, "FlyCamera");
     AddMode<Game::DeadCameraMode, Game::DeadConfig>(rig, "DeadCamera");

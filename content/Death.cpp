@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/Assets.h"
+#include "content/Hud.h"
 #include "content/Npcs.h"
 #include "content/PlayerBody.h"
 #include "engine/animation/Animator.h"
@@ -76,6 +77,9 @@ void BuildDeathScreen() {
     GameObject* canvas = GameObject::Find("UI/Canvas");
     if (!canvas) return;
     RectTransform* panel = Span(std::string(Death::Panel), canvas->transform());
+    CoverHud(*panel->gameObject());
+    // Clear, but it takes every tap while the death screen is up: nothing under it is pressed.
+    Span("Blocker", panel)->gameObject()->AddComponent<engine::Image>()->SetColor(engine::Color(0, 0, 0, 0));
     auto* animator = panel->gameObject()->AddComponent<engine::Animator>();
     animator->SetRuntimeAnimatorController(engine::AnimatorController::Load("MenuPanel"));
     animator->SetUpdateMode(engine::AnimatorUpdateMode::UnscaledTime);

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "content/Actors.h"
@@ -494,6 +495,8 @@ void BuildUpgradeScreen(engine::Transform& canvas) {
         for (StatsList stat : p.stats) {
             const std::string name = engine::ToString(stat);
             auto* button = MakeButton(name, page, {0, y}, {420, 70}, name, {1, 1, 1, 1});
+            // The element's image is white (faded while the level is too low): dark text on it.
+            if (auto* label = button->GetComponentInChildren<engine::Text>()) label->SetColor({0.1f, 0.12f, 0.18f, 1});
             y += 80;
             auto* element = button->gameObject()->AddComponent<Game::Economy::UpgradeElement>();
             element->panel = p.panel;
@@ -581,6 +584,12 @@ void BuildEconomy(Game::Players::Player& body) {
     BuildUpgradeScreen(*canvasObject->transform());
     auto* shopButton = MakeButton("ShopButton", canvasObject->transform(), {20, 20}, {140, 50}, "Shop", {0.6f, 0.2f, 0.2f, 1});
     auto* upgradesButton = MakeButton("UpgradesButton", canvasObject->transform(), {170, 20}, {140, 50}, "Upgrades", {0.2f, 0.5f, 0.3f, 1});
+    for (auto [button, key, pad] : {std::tuple{shopButton, engine::KeyCode::B, engine::PadButton::RightStick},
+                                    std::tuple{upgradesButton, engine::KeyCode::U, engine::PadButton::Guide}}) {
+        auto* shortcut = button->gameObject()->AddComponent<engine::KeyShortcut>();
+        shortcut->Keys = {key};
+        shortcut->PadButtons = {pad};
+    }
     BindScreens(shopButton, upgradesButton, canvasObject->transform()->Find("Shop")->gameObject(),
                 canvasObject->transform()->Find("Upgrades")->gameObject(), shop);
 }

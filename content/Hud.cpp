@@ -194,10 +194,20 @@ GameObject* VirtualButton(const std::string& name, Transform* parent, Vector2 an
     return button->gameObject();
 }
 
+// The desktop's keys and pad buttons for a button that only a tap would press otherwise (the
+// README's table lists them).
+void Shortcut(GameObject* button, std::vector<engine::KeyCode> keys, std::vector<engine::PadButton> pad) {
+    auto* shortcut = button->AddComponent<engine::KeyShortcut>();
+    shortcut->Keys = std::move(keys);
+    shortcut->PadButtons = std::move(pad);
+}
+
 // A hidden button the vehicle and player set-up show ("GetOutButton", "Transformation",
-// "GetInButton").
+// "GetInButton"): getting in and out is the action key's, as the HUD's action button near a car.
 GameObject* HiddenButton(const std::string& name, Transform* parent, Vector2 offset, const std::string& text) {
     GameObject* go = MakeButton(name, parent, TopRight, offset, {150, 64}, text)->gameObject();
+    if (name == "Transformation") Shortcut(go, {engine::KeyCode::H}, {engine::PadButton::DPadDown});
+    else Shortcut(go, {engine::KeyCode::T}, {engine::PadButton::X});
     go->SetActive(false);
     return go;
 }
@@ -269,6 +279,10 @@ Game::JoyPad* AimPad(Transform* parent) {
     pad->VerticalAxisName = "Vertical_R";
     pad->PadControlStyle = Game::ControlStyle::Look;
     pad->Multipler = 1;
+    // A resting finger writes its stick value every frame, which the camera reads as radians a
+    // frame (times 8 across): full deflection turns about 2.7 degrees a frame, 140 a second,
+    // near the right stick's speed.
+    pad->JoySensitivity = 0.006f;
     StickParts(area, BottomRight, {-125, 125}, 140, pad->Base, pad->Thumb);
     pad->SetEnabled(false);
     area->gameObject()->AddComponent<Game::ButtonHandler>();
@@ -302,6 +316,7 @@ void Reload(Transform* parent, Vector2 offset) {
     RectTransform* holder = Span("ReloadButton", parent, {0, 0}, {0, 0});
     auto* reload = holder->gameObject()->AddComponent<Game::ReloadButton>();
     engine::Button* button = MakeButton("Reload", parent, BottomRight, offset, {110, 64}, "Reload");
+    Shortcut(button->gameObject(), {engine::KeyCode::R}, {engine::PadButton::DPadRight});
     engine::Ptr<Game::ReloadButton> target(reload);
     button->onClick.Add([target] {
         if (target) target->Reload();
@@ -462,6 +477,7 @@ void BuildDropShip(Transform* controls) {
     RectTransform* rt = Panel("DropShip", controls, false);
     Game::TouchPad* look = LookPad(rt, {0, 0});
     GameObject* jump = MakeButton("GetOutButton", rt, BottomRight, {-16, 16}, {160, 90}, "Jump out", AccentColor)->gameObject();
+    Shortcut(jump, {engine::KeyCode::T}, {engine::PadButton::X});
     jump->SetActive(false);
     auto* panel = rt->gameObject()->AddComponent<Game::DropShipControlPanel>();
     panel->ControlsType = ControlsType::DropShip;
@@ -502,6 +518,7 @@ void BuildControls(Transform* game) {
 
 Game::UniversalYesNoPanel* BuildYesNo(Transform* canvas) {
     RectTransform* root = Span("YesNoPanel", canvas);
+    CoverHud(*root->gameObject());
     RectTransform* content = Span("Content", root);
     content->gameObject()->AddComponent<engine::NeedsPointer>();
     Fill(content, DimColor);
@@ -560,6 +577,7 @@ engine::Slider* Bar(const std::string& name, Transform* parent, Vector2 anchor, 
 // A full-screen result or pause panel with a title and buttons.
 RectTransform* ScreenPanel(const std::string& name, Transform* canvas, const std::string& title) {
     RectTransform* rt = Panel(name, canvas, false);
+    CoverHud(*rt->gameObject());
     rt->gameObject()->AddComponent<engine::NeedsPointer>();  // the desktop cursor is free while shown
     Fill(rt, DimColor);
     TextAt("Title", rt, TopCentre, {0, -120}, {800, 90}, title, 56, engine::TextAnchor::MiddleCenter);
@@ -588,6 +606,13 @@ RectTransform* ScreenCanvas() {
 }
 
 }  // namespace
+
+void CoverHud(GameObject& screen) {
+    auto* canvas = screen.AddComponent<engine::Canvas>();
+    canvas->SetOverrideSorting(true);
+    canvas->SetSortingOrder(CoveringSortingOrder);
+    screen.AddComponent<engine::GraphicRaycaster>();
+}
 
 void RegisterHud() {
     engine::AnimatorController::Register(PanelController, [](engine::AnimatorController& c) {
@@ -623,13 +648,15 @@ void BuildGameHud() {
     engine::Slider* progress = Bar("ProgressBar", game, TopCentre, {0, -64}, {0.95f, 0.75f, 0.2f, 0.9f});
     progress->SetValue(0);
     engine::Button* pause = MakeButton("PauseButton", game, TopRight, {-16, -16}, {110, 64}, "Pause");
-    pause->gameObject()->AddComponent<Game::BackButton>();
+    pause->gameObject()->AddComponent<Game::BackButton>();  // Escape
+    Shortcut(pause->gameObject(), {}, {engine::PadButton::Start});
     BuildTooltip(game);
 
     // Pause, loss and win.
     RectTransform* pausePanel = ScreenPanel("Pause", canvasRect, "Paused");
     engine::Button* resume = MakeButton("Resume", pausePanel, Centre, {0, 40}, {320, 80}, "Resume", AccentColor);
     resume->gameObject()->AddComponent<Game::BackButton>();
+    Shortcut(resume->gameObject(), {}, {engine::PadButton::Start});
     engine::Button* exitFromPause = MakeButton("Exit", pausePanel, Centre, {0, -70}, {320, 80}, "Exit to menu");
     RectTransform* loose = ScreenPanel("Loose", canvasRect, "Level failed");
     engine::Button* exitFromLoose = MakeButton("Exit", loose, Centre, {0, -70}, {320, 80}, "Exit to menu");

@@ -9,6 +9,9 @@
 // "OnFly", "Car", "Bike", "Moto", "Tank", "Copter", "Mech", "Parachute" and "DropShip". Every panel
 // animates with the "MenuPanel" controller (bool "Open") on unscaled time.
 
+namespace engine {
+class GameObject;
+}
 namespace Game {
 class LoadSceneController;
 }
@@ -27,6 +30,12 @@ void BuildGameHud();
 // The menu's canvas: a main panel and the level panel the menu opens after a level; the level
 // button starts `start`.
 void BuildMenuUi(Game::LoadSceneController* start);
+
+// A screen that covers the HUD while shown (pause, results, the yes/no question, the death
+// screen): a canvas of its own sorted above every HUD canvas (the shop's and quests' buttons and
+// texts among them), so it is drawn over them and takes the taps where it lies.
+inline constexpr int CoveringSortingOrder = 50;
+void CoverHud(engine::GameObject& screen);
 
 // Sizes the HUD is laid out for (the canvas scales from them, matching width and height).
 inline constexpr float HudReferenceWidth = 1280;

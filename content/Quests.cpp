@@ -12,6 +12,7 @@
 #include "engine/physics/PhysicsAll.h"
 #include "engine/platform/Json.h"
 #include "engine/platform/Resources.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/SceneAll.h"
 #include "engine/ui/UIAll.h"
 #include "game/core/BackgroundMusic.h"
@@ -236,7 +237,7 @@ bool WriteQuestList(const std::string& dataFolder, std::string& error) {
 namespace {
 
 template <class Point>
-void BuildPoint(GameObject& root, const engine::Color& color, float columnHeight) {
+void BuildPoint(GameObject& root, const engine::Color& color, float columnHeight, float columnWidth = 0.3f) {
     root.SetLayer(Layers::QwestPoints);
     auto* trigger = root.AddComponent<engine::SphereCollider>();
     trigger->SetRadius(1);
@@ -244,14 +245,18 @@ void BuildPoint(GameObject& root, const engine::Color& color, float columnHeight
     root.AddComponent<Point>();
     const auto material = assets::Material(std::string("Quest") + std::string(root.name()), color);
     assets::AddVisual(root, "Ring", assets::Shape::Cylinder, material, {0, 0.02f, 0}, {2, 0.04f, 2});
-    assets::AddVisual(root, "Column", assets::Shape::Cylinder, material, {0, columnHeight / 2, 0}, {0.3f, columnHeight, 0.3f});
+    GameObject* column = assets::AddVisual(root, "Column", assets::Shape::Cylinder, material, {0, columnHeight / 2, 0},
+                                           {columnWidth, columnHeight, columnWidth});
+    // A marker of light, not a pillar: it throws no shadow over the streets.
+    column->GetComponent<engine::MeshRenderer>()->shadowCastingMode = engine::ShadowCastingMode::Off;
 }
 
 }  // namespace
 
 void RegisterQuestTemplates() {
     engine::Templates::Register(std::string(Quests::StartTemplate), [](GameObject& root) {
-        BuildPoint<Q::QwestStart>(root, {0.2f, 0.9f, 0.3f, 0.6f}, 4);
+        // A beam over the roofs (the tallest buildings stand 64 m), seen from streets away.
+        BuildPoint<Q::QwestStart>(root, {0.2f, 0.9f, 0.3f, 0.6f}, 80, 1.2f);
     });
     engine::Templates::Register(std::string(Quests::PointTemplate), [](GameObject& root) {
         BuildPoint<Q::QwestPoint>(root, {1, 0.85f, 0.1f, 0.6f}, 3);

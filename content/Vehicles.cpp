@@ -228,6 +228,10 @@ void MakeDrivableCar(GameObject& root, const CarParts& parts) {
     // carry the car past it.
     if (auto* body = root.GetComponent<engine::Rigidbody>()) body->SetDrag(0.1f);
     car->Acceleration = 1;
+    // A crash costs 3 health per m/s into the wall (of 300): about 25 at 30 km/h and 40 at
+    // 50 km/h, so a car takes some six hard crashes before it burns, while a rifle's magazine
+    // still takes it through every smoke stage.
+    car->DamagePerSpeed = 3;
     car->VehicleControllerPrefab = engine::Templates::Find(VehicleTemplates::CarController);
     car->VehicleSpecificPrefab = engine::Templates::Find(parts.cabin);
     car->ExitLeftMinDistance = w / 2 + 1.0f;

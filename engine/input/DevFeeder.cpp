@@ -161,14 +161,17 @@ float AxisValue(const FeederGlobals& g, const AxisBinding& b) {
     return std::clamp(v, -1.0f, 1.0f);
 }
 
+// Held, or pressed since the last feed: a tap shorter than a frame (down and up between two
+// polls) holds the button for one feed, so whatever reads it sees it once.
 bool ButtonHeld(const FeederGlobals& g, const ButtonBinding& b) {
-    if (AnyHeld(b.keys)) return true;
+    for (KeyCode k : b.keys)
+        if (Input::GetKey(k) || Input::GetKeyDown(k)) return true;
     for (int m : b.mouseButtons)
-        if (MouseHeld(g, m)) return true;
+        if (MouseHeld(g, m) || (Input::GetMouseButtonDown(m) && !g.uiPress[m])) return true;
     for (int i = 0; i < g.padCount; ++i) {
         const int pad = g.pads[i];
         for (PadButton p : b.padButtons)
-            if (Input::GetPadButton(pad, p)) return true;
+            if (Input::GetPadButton(pad, p) || Input::GetPadButtonDown(pad, p)) return true;
         if (b.trigger && Input::GetPadAxis(pad, *b.trigger) > g.settings.triggerThreshold) return true;
     }
     return false;

@@ -31,8 +31,10 @@
 //
 // The feeder leaves widgets alone while its bindings are idle: it writes an axis only while its
 // value is not zero and once more when it returns to zero, and presses or releases a button only
-// when its bound controls change. An axis name no widget holds is registered by the feeder for
-// as long as the binding is active and unregistered when it returns to zero.
+// when its bound controls change. A press shorter than a frame (down and up between two polls)
+// presses the button at that feed and releases it at the next, so it is seen once. An axis name
+// no widget holds is registered by the feeder for as long as the binding is active and
+// unregistered when it returns to zero.
 //
 // A mouse press that begins over a UI element taking pointer events while the cursor is free
 // belongs to the UI (the touch widgets take a mouse press-and-drag as a finger): while that

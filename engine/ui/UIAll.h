@@ -5,6 +5,7 @@
 #include "engine/ui/EventData.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/KeyShortcut.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/NeedsPointer.h"
 #include "engine/ui/RectTransform.h"

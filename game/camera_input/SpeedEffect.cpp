@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/base/Random.h"
-#include "game/player/Player.h"
-#include "game/player/PlayerInteractionsManager.h"
+#include "engine/physics/PhysicsAll.h"
+#include "game/core/PlayerBody.h"
 
 namespace Game {
 
@@ -15,8 +15,7 @@ float SpeedEffect::LocalZFor(float speed, float minZ, float maxZ) {
 
 void SpeedEffect::Start() {
     if (playerRbody) return;
-    if (auto* player = Players::PlayerInteractionsManager::CurrentPlayer())
-        playerRbody = player->GetComponent<engine::Rigidbody>();
+    if (engine::Transform* player = PlayerBody::Transform()) playerRbody = player->GetComponent<engine::Rigidbody>();
 }
 
 void SpeedEffect::Update() {

@@ -2,11 +2,10 @@
 
 #include "engine/scene/Layers.h"
 #include "engine/time/Time.h"
+#include "game/core/PlayerBody.h"
 #include "game/core/PoolManager.h"
 #include "game/core/PseudoDynamicObject.h"
 #include "game/core/SoundManager.h"
-#include "game/player/PlayerInteractionsManager.h"
-#include "game/player/Player.h"
 
 namespace Game {
 
@@ -22,8 +21,7 @@ void AmbientSoundPoint::Start() {
 }
 
 void AmbientSoundPoint::Init() {
-    if (auto* hub = Players::PlayerInteractionsManager::Instance())
-        if (auto* body = hub->Player()) player = body->transform();
+    if (engine::Transform* body = PlayerBody::Transform()) player = body;
     engine::GameObject* parent = engine::GameObject::Find(PointsParetName);
     zones.clear();
     for (auto* z : GetComponentsInChildren<AmbientSoundPoint>(true)) zones.emplace_back(z);
@@ -62,8 +60,7 @@ void AmbientSoundPoint::Init() {
 engine::Coroutine AmbientSoundPoint::Detect() {
     while (true) {
         while (!player) {
-            if (auto* hub = Players::PlayerInteractionsManager::Instance())
-                if (auto* body = hub->Player()) player = body->transform();
+            player = PlayerBody::Transform();
             if (!player) co_await engine::WaitForSeconds(DetectTimeOut);
         }
         const float d = engine::Vec3::Distance(transform()->position(), player->position());

@@ -3,9 +3,8 @@
 #include <algorithm>
 
 #include "game/core/EntityRegistry.h"
-#include "game/missions/GameEventManager.h"
-#include "game/missions/ZoneManager.h"
-#include "game/player/PlayerInteractionsManager.h"
+#include "game/core/GameEvents.h"
+#include "game/core/PlayerBody.h"
 #include "game/weapons/HitEffects.h"
 
 namespace Game {
@@ -70,10 +69,9 @@ void HitEntity::OnHit(DamageType damageType, HitEntity* owner, float damage, con
 
     // Zone points are for hitting enemies: the player's own fall, drowning and blasts name the
     // player as owner and do not count.
-    // The player is asked first: looking the zone manager up searches the scenes when there is
-    // none, too dear for every NPC's shot.
-    if (owner && owner != this && owner == Players::PlayerInteractionsManager::CurrentPlayer())
-        if (auto* zone = Missions::ZoneManager::Instance()) zone->PlayerHitEnemy(d);
+    // The player is asked first: the zone's listener looks its manager up, which searches the
+    // scenes when none is registered, too dear for every NPC's shot.
+    if (owner && owner != this && owner->IsPlayer()) GameEvents::Sink().PlayerHitEnemyEvent(d);
 }
 
 void HitEntity::SpecifficEffect(const engine::Vector3& hitPos) {
@@ -96,8 +94,7 @@ void HitEntity::OnDie() {
     Dead = true;
     EntityRegistry().OnDeath(this);
     DiedEvent();
-    Missions::GameEventManager::Instance()->Event->NpcKilledEvent(transform()->position(), Faction, this,
-                                                                  LastHitOwner.get());
+    GameEvents::Sink().NpcKilledEvent(transform()->position(), Faction, this, LastHitOwner.get());
 }
 
 void BodyPartDamageReciever::OnHit(DamageType damageType, HitEntity* owner, float damage, const engine::Vector3& hitPos,

@@ -6,6 +6,7 @@
 
 #include "engine/base/Event.h"
 #include "engine/scene/SceneAll.h"
+#include "game/core/PlayerBody.h"
 #include "game/core/WeaponNameList.h"
 #include "game/damage/CharacterStat.h"
 #include "game/damage/DamageType.h"
@@ -61,6 +62,8 @@ public:
     bool IsDebug = false;
 
     bool IsDead() const { return Dead; }
+    // This is the current player body (the PlayerBody's answer).
+    bool IsPlayer() const { return PlayerBody::Is(this); }
     // The point NPCs aim at, relative to the entity: its stored offset taken along the entity's
     // own right, up and forward axes (a world-space vector).
     engine::Vector3 NPCShootVectorOffset() const;

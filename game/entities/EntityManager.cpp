@@ -5,12 +5,12 @@
 
 #include "engine/scene/Singleton.h"
 #include "engine/time/SequenceHost.h"
+#include "game/core/GameEvents.h"
 #include "game/core/PoolManager.h"
 #include "game/damage/HitEntity.h"
 #include "game/player/Human.h"
 #include "game/progress/LevelManager.h"
 #include "game/factions/FactionsManager.h"
-#include "game/missions/ZoneManager.h"
 #include "game/npc_traffic/BaseNPC.h"
 #include "game/npc_traffic/StatusNPC.h"
 #include "game/player/PlayerInteractionsManager.h"
@@ -113,7 +113,7 @@ std::vector<EntityManager::Key> EntityManager::LiveEntities() const {
 
 void EntityManager::OnDeath(Damage::HitEntity* entity) {
     if (!entity) return;
-    Damage::HitEntity* player = Players::PlayerInteractionsManager::CurrentPlayer();
+    Damage::HitEntity* player = PlayerBody::Current();
     // A kill by the player needs a victim other than the player: its own fall, drowning or blast
     // name it as the owner, and so do the hits on its ragdoll, which stands for it.
     bool standsForPlayer = entity == player;
@@ -132,12 +132,10 @@ void EntityManager::OnDeath(Damage::HitEntity* entity) {
     if (byPlayer && PlayerKillEvent.HasListeners()) PlayerKillEvent(entity);
     enemies.erase(Key(entity));
     killedEntities.insert(Key(entity));
-    if (auto* zone = Missions::ZoneManager::Instance()) {
-        if (byPlayer)
-            zone->PlayerKillEnemy();
-        else
-            zone->BotKilledBySomething();
-    }
+    if (byPlayer)
+        GameEvents::Sink().PlayerKillEnemyEvent();
+    else
+        GameEvents::Sink().BotKilledBySomethingEvent();
 }
 
 void EntityManager::SingleAlarm(Damage::HitEntity* disturber, Damage::HitEntity* victim) {

@@ -105,16 +105,69 @@ void GameEventManager::GameEvent::VehicleDrawingEvent(Vehicles::DrivableVehicle*
     ByByPass([&](Achievement& a) { a.VehicleDrawingEvent(vehicle); });
 }
 
+// ---------------------------------------------------------------- the sink's reports
+
+// Each goes to the Event in place when it arrives; without one it goes nowhere.
+void GameEventManager::SinkListener::PlayerDeadEvent(DethType cause) {
+    if (IEvent* e = hub.Event.get()) e->PlayerDeadEvent(cause);
+}
+
+void GameEventManager::SinkListener::NpcKilledEvent(const engine::Vector3& position, Factions::Faction faction,
+                                                    Damage::HitEntity* victim, Damage::HitEntity* killer) {
+    if (IEvent* e = hub.Event.get()) e->NpcKilledEvent(position, faction, victim, killer);
+}
+
+void GameEventManager::SinkListener::PickedQwestItemEvent(const engine::Vector3& position, QwestPickupType type,
+                                                          BaseTask* relatedTask) {
+    if (IEvent* e = hub.Event.get()) e->PickedQwestItemEvent(position, type, relatedTask);
+}
+
+void GameEventManager::SinkListener::PointReachedEvent(const engine::Vector3& position, BaseTask* task) {
+    if (IEvent* e = hub.Event.get()) e->PointReachedEvent(position, task);
+}
+
+void GameEventManager::SinkListener::PointReachedByVehicleEvent(const engine::Vector3& position, BaseTask* task,
+                                                                Vehicles::DrivableVehicle* vehicle) {
+    if (IEvent* e = hub.Event.get()) e->PointReachedByVehicleEvent(position, task, vehicle);
+}
+
+void GameEventManager::SinkListener::GetIntoVehicleEvent(Vehicles::DrivableVehicle* vehicle) {
+    if (IEvent* e = hub.Event.get()) e->GetIntoVehicleEvent(vehicle);
+}
+
+void GameEventManager::SinkListener::GetOutVehicleEvent(Vehicles::DrivableVehicle* vehicle) {
+    if (IEvent* e = hub.Event.get()) e->GetOutVehicleEvent(vehicle);
+}
+
+void GameEventManager::SinkListener::PickUpCollectionEvent(const std::string& collectionName) {
+    if (IEvent* e = hub.Event.get()) e->PickUpCollectionEvent(collectionName);
+}
+
+void GameEventManager::SinkListener::GetLevelEvent(int level) {
+    if (IEvent* e = hub.Event.get()) e->GetLevelEvent(level);
+}
+
+void GameEventManager::SinkListener::GetShopEvent() {
+    if (IEvent* e = hub.Event.get()) e->GetShopEvent();
+}
+
+void GameEventManager::SinkListener::VehicleDrawingEvent(Vehicles::DrivableVehicle* vehicle) {
+    if (IEvent* e = hub.Event.get()) e->VehicleDrawingEvent(vehicle);
+}
+
 // ---------------------------------------------------------------- start-up
 
 void GameEventManager::Awake() {
     // A second hub does not register but runs the rest of its start-up. The HUD root may wake
     // after the hub, so it is looked up in the scene rather than through its instance.
-    if (instance.Register(this))
+    // Only the registered hub listens on the sink, as only it was ever reported to.
+    if (instance.Register(this)) {
+        GameEvents::Sink().Add(this, &sinkListener);
         if (auto* hud = engine::FindObjectOfType<UIGame>(true)) {
             hud->OnExitInMenu.Add(this, &GameEventManager::OnExitInMenu);
             hud->OnPausePanelOpen.Add(this, &GameEventManager::OnPausePanelOpen);
         }
+    }
     if (auto* marks = MapMarksListTransform.get())
         for (auto* mark : marks->GetComponentsInChildren<UI::MarkForMiniMap>(true)) mark->HideIcon();
     if (auto* arrow = QwestArrow.get()) arrow->gameObject()->SetActive(false);
@@ -136,7 +189,10 @@ void GameEventManager::Awake() {
     Invoke([this] { DefferedQuestInit(); }, QuestInitDelay);
 }
 
-void GameEventManager::OnDestroy() { instance.Unregister(this); }
+void GameEventManager::OnDestroy() {
+    GameEvents::Sink().Remove(this);
+    instance.Unregister(this);
+}
 
 void GameEventManager::SaveAchievements() {
     for (const auto& achievement : allAchievements)
@@ -429,7 +485,7 @@ void GameEventManager::RefreshQwestArrow() {
     auto* vehicle = interactions && interactions->inVehicle ? interactions->LastDrivableVehicle.get() : nullptr;
     if (auto* status = vehicle ? vehicle->GetComponentInChildren<Vehicles::VehicleStatus>() : nullptr)
         offset = status->NPCShootVectorOffset();
-    else if (Players::Player* player = Players::PlayerInteractionsManager::CurrentPlayer())
+    else if (Players::Player* player = Players::Player::Current())
         offset = player->NPCShootVectorOffset();
     arrow->RefreshShift(offset);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The event hub through which game events reach missions and achievements. Every part reports a
-// game event by calling one of the IEvent operations on GameEventManager::Instance()->Event; the
-// hub passes it to the current task of every active mission (only to the timed mission while one
-// runs) and to every running achievement.
+// game event on the game's event sink (GameEvents::Sink(), game/core/GameEvents.h); the
+// registered hub listens there and hands the eleven IEvent operations to its Event, which passes
+// each to the current task of every active mission (only to the timed mission while one runs) and
+// to every running achievement.
 //
 // It owns the missions read from the quest list, decides which are available, places their start
 // points and mini-map marks, starts, resolves and fails them, keeps the one timed mission
@@ -129,7 +130,33 @@ protected:
     void OnApplicationQuit() override { SaveAchievements(); }
 
 private:
+    // The hub's ear on the sink: the eleven go to whatever Event holds when they arrive (a test may
+    // put its own there), a carrier change refreshes the arrow.
+    class SinkListener final : public IEvent {
+    public:
+        explicit SinkListener(GameEventManager& hub) : hub(hub) {}
+        void PlayerDeadEvent(DethType cause) override;
+        void NpcKilledEvent(const engine::Vector3& position, Factions::Faction faction, Damage::HitEntity* victim,
+                            Damage::HitEntity* killer) override;
+        void PickedQwestItemEvent(const engine::Vector3& position, QwestPickupType type, BaseTask* relatedTask) override;
+        void PointReachedEvent(const engine::Vector3& position, BaseTask* task) override;
+        void PointReachedByVehicleEvent(const engine::Vector3& position, BaseTask* task,
+                                        Vehicles::DrivableVehicle* vehicle) override;
+        void GetIntoVehicleEvent(Vehicles::DrivableVehicle* vehicle) override;
+        void GetOutVehicleEvent(Vehicles::DrivableVehicle* vehicle) override;
+        void PickUpCollectionEvent(const std::string& collectionName) override;
+        void GetLevelEvent(int level) override;
+        void GetShopEvent() override;
+        void VehicleDrawingEvent(Vehicles::DrivableVehicle* vehicle) override;
+        void PlayerCarrierChangedEvent() override { hub.RefreshQwestArrow(); }
+
+    private:
+        GameEventManager& hub;
+    };
+
     static inline engine::SceneSingleton<GameEventManager> instance;
+
+    SinkListener sinkListener{*this};
 
     static QwestPtr Shared(Qwest* qwest);
     static bool Contains(const std::vector<QwestPtr>& list, const Qwest* qwest);

@@ -14,7 +14,7 @@ namespace Qwest {
 void DirectionArrow::FixedUpdate() {
     auto* hub = Missions::GameEventManager::Registered();
     engine::Transform* target = hub && hub->MarkedQwest ? hub->MarkedQwest->GetQwestTarget() : nullptr;
-    Players::Player* player = Players::PlayerInteractionsManager::CurrentPlayer();
+    Players::Player* player = Players::Player::Current();
     if (!target) {
         gameObject()->SetActive(false);
         return;

@@ -1,5 +1,6 @@
 #include "game/missions/QwestPoints.h"
 
+#include "game/core/GameEvents.h"
 #include "game/core/PoolManager.h"
 #include "game/missions/GameEventManager.h"
 #include "game/missions/Qwest.h"
@@ -29,7 +30,7 @@ void QwestPoint::OnTriggerEnter(engine::Collider* other) {
     if (!Carries<Players::CharacterSensor>(other)) return;
     std::shared_ptr<BaseTask> task = Task.lock();
     const engine::Vector3 position = transform()->position();
-    Missions::GameEventManager::Instance()->Event->PointReachedEvent(position, task.get());
+    GameEvents::Sink().PointReachedEvent(position, task.get());
     Task.reset();
     PoolManager::Instance()->ReturnToPool(gameObject());
 }
@@ -43,8 +44,8 @@ void QwestVehiclePoint::OnTriggerEnter(engine::Collider* other) {
     auto* interactions = Players::PlayerInteractionsManager::Instance();
     if (!interactions || !interactions->IsDrivingAVehicle()) return;
     std::shared_ptr<BaseTask> task = Task.lock();
-    Missions::GameEventManager::Instance()->Event->PointReachedByVehicleEvent(
-        transform()->position(), task.get(), interactions->LastDrivableVehicle.get());
+    GameEvents::Sink().PointReachedByVehicleEvent(transform()->position(), task.get(),
+                                                  interactions->LastDrivableVehicle.get());
 }
 
 }  // namespace Qwest

@@ -23,7 +23,7 @@ namespace {
 
 Missions::GameEventManager* Hub() { return Missions::GameEventManager::Instance(); }
 
-Players::Player* CurrentPlayer() { return Players::PlayerInteractionsManager::CurrentPlayer(); }
+Players::Player* CurrentPlayer() { return Players::Player::Current(); }
 
 }  // namespace
 

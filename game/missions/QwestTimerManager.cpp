@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/base/Format.h"
+#include "engine/time/Time.h"
 #include "game/core/InGameLogManager.h"
 #include "game/missions/GameEventManager.h"
 #include "game/missions/Qwest.h"
@@ -50,7 +51,9 @@ void QwestTimerManager::QwestCanceled(Qwest* qwest) {
 
 void QwestTimerManager::FixedUpdate() {
     if (!countdown) return;
-    if (currentTimerValue > 0) {
+    // Time left runs out by the engine's time rule: steps summed in floats leave a hair above
+    // zero, which must not put the failure a step later still (it comes the step after zero).
+    if (!engine::TimeReached(0, currentTimerValue)) {
         currentTimerValue -= engine::Time::deltaTime();
         RefreshText();
         return;

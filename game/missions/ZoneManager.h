@@ -1,17 +1,20 @@
 #pragma once
-// The survival zone mode's match manager. A scene without one is the normal game, and every
-// caller tests Instance() for null.
+// The survival zone mode's match manager. A scene without one is the normal game: nothing hears
+// the zone's reports on the event sink and the player body starts where it stands.
 //
-// Built so far: the counters that the damage model and the entity registry report to, and the
-// player's respawn option that the player body reads at its start.
+// Built so far: the counters that the damage model and the entity registry report to (through
+// the sink), and the player's respawn option that the player body reads at its start (through
+// the sink's match rules). Every manager listens, but only the one Instance() gives answers and
+// counts, so a second manager stays as idle as it always was.
 
 #include "engine/scene/SceneAll.h"
 #include "engine/scene/Singleton.h"
+#include "game/core/GameEvents.h"
 
 namespace Game {
 namespace Missions {
 
-class ZoneManager : public engine::Behaviour {
+class ZoneManager : public engine::Behaviour, public IEvent, public IMatchRules {
 public:
     enum class PlayerRespawnOptions { Classic = 0, Random = 1, AirDrop = 2 };
 
@@ -35,11 +38,38 @@ public:
     // Whole tens of the damage (integer division).
     void PlayerHitEnemy(float damage) { playerPoints += static_cast<int>(damage) / 10; }
 
+    // ---- the sink's reports and the rules the player body reads
+    void PlayerKillEnemyEvent() override {
+        if (Current()) PlayerKillEnemy();
+    }
+    void BotKilledBySomethingEvent() override {
+        if (Current()) BotKilledBySomething();
+    }
+    void PlayerHitEnemyEvent(float damage) override {
+        if (Current()) PlayerHitEnemy(damage);
+    }
+    void PlayerDeathSequenceEvent() override {
+        if (Current()) UpdateStatPanel();
+    }
+    bool PlayerRespawnsAtRandom() const override {
+        return Current() && PlayerRespawn == PlayerRespawnOptions::Random;
+    }
+
 protected:
-    void Awake() override { instance.Register(this); }
-    void OnDestroy() override { instance.Unregister(this); }
+    void Awake() override {
+        instance.Register(this);
+        GameEvents::Sink().Add(this, this);
+        GameEvents::Sink().AddRules(this, this);
+    }
+    void OnDestroy() override {
+        GameEvents::Sink().Remove(this);
+        GameEvents::Sink().RemoveRules(this);
+        instance.Unregister(this);
+    }
 
 private:
+    bool Current() const { return Instance() == this; }
+
     static inline engine::SceneSingleton<ZoneManager> instance{{.missing = engine::WhenMissing::FindInScene}};
 };
 

@@ -16,6 +16,7 @@
 
 #include "engine/navigation/NavMesh.h"
 #include "engine/scene/SceneAll.h"
+#include "engine/time/Time.h"
 #include "game/camera_input/InputManager.h"
 #include "game/core/SlowUpdateProc.h"
 #include "game/player/Human.h"
@@ -42,7 +43,8 @@ class SmartHumanoidController;
 class DummyNPCSensor : public engine::Behaviour {
 public:
     float counter = 0;
-    bool CanMove() const { return counter <= 0; }
+    // The hold is over by the engine's time rule (frames summed in floats leave a hair of it).
+    bool CanMove() const { return engine::TimeReached(0, counter); }
 
 protected:
     void Update() override;

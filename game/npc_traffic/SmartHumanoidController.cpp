@@ -57,6 +57,8 @@ bool InActiveSector(const Vector3& position) {
     return !sectors || sectors->IsInActiveSector(position);
 }
 
+// Any Player body, not only the current one: an NPC that saw the scene body before a swap hunts on
+// for the player's new body (the one PlayerAsTarget gives) when the old one is hidden.
 bool IsPlayerBody(const Damage::HitEntity* target) { return dynamic_cast<const Players::Player*>(target) != nullptr; }
 
 }  // namespace

@@ -334,28 +334,7 @@ void SmartHumanoidWeaponController::ShowWeapon() {
 }
 
 AttackState& SmartHumanoidWeaponController::UpdateAttackState(bool attack) {
-    attackState.MeleeAttackState = MeleeAttackState::None;
-    attackState.RangedAttackState = RangedAttackState::None;
-    attackState.RangedWeaponType = Weapons::RangedWeaponType::None;
-    attackState.MeleeWeaponType = Weapons::MeleeWeapon::MeleeWeaponType::Hand;
-    attackState.Aim = false;
-    attackState.CanAttack = false;
-    Weapons::Weapon* weapon = currentWeapon.get();
-    auto* gun = dynamic_cast<Weapons::RangedWeapon*>(weapon);
-    if (gun) attackState.RangedWeaponType = gun->RangedWeaponType;
-    if (!attack) return attackState;
-    if (gun) {
-        attackState.Aim = true;
-        attackState.RangedAttackState = gun->GetRangedAttackState();
-        attackState.CanAttack = attackState.RangedAttackState == RangedAttackState::Shoot;
-    } else if (auto* melee = dynamic_cast<Weapons::MeleeWeapon*>(weapon)) {
-        attackState.MeleeWeaponType = melee->MeleeType;
-        attackState.Aim = false;
-        attackState.MeleeAttackState = melee->IsOnCooldown() ? MeleeAttackState::Idle : melee->GetMeleeAttackState();
-        attackState.CanAttack =
-            attackState.MeleeAttackState != MeleeAttackState::None && attackState.MeleeAttackState != MeleeAttackState::Idle;
-    }
-    return attackState;
+    return Humanoid::SummarizeAttack(attackState, currentWeapon.get(), attack, {});
 }
 
 void SmartHumanoidWeaponController::PerformAttackEvent(Weapons::Weapon* weapon) {

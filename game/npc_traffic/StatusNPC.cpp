@@ -5,6 +5,7 @@
 
 #include "game/core/PoolManager.h"
 #include "game/core/PickUpDrops.h"
+#include "game/damage/SpeedSample.h"
 #include "game/entities/EntityManager.h"
 #include "game/factions/FactionsManager.h"
 #include "game/npc_traffic/BaseNPC.h"
@@ -73,16 +74,9 @@ void BaseStatusNPC::OnCollisionEnter(const engine::Collision& collision) {
 void BaseStatusNPC::OnCollisionSpecific(const engine::Collision*) {}
 
 void BaseStatusNPC::SpeedCheck() {
-    const float elapsed = slowUpdateProc->DeltaTime();
-    const Vector3 position = transform()->position();
-    const Vector3 moved{position.x - lastPosition.x, 0, position.z - lastPosition.z};
-    const float speed = elapsed > 0 ? Vec3::Magnitude(moved) / elapsed : 0.0f;
-    lastPosition = position;
-    if (!engine::TimeReached(0, checkSpeedTimer)) {
-        checkSpeedTimer -= elapsed;
-        return;
-    }
-    if (speed > MaxSpeedToStand) OnCollisionSpecific(nullptr);
+    const auto speed = Damage::SampleGroundSpeed(transform()->position(), slowUpdateProc->DeltaTime(), lastPosition,
+                                                 checkSpeedTimer);
+    if (speed && *speed > MaxSpeedToStand) OnCollisionSpecific(nullptr);
 }
 
 void BaseStatusNPC::OnDie() {
@@ -110,7 +104,7 @@ void BaseStatusNPC::DropPickup() {
     if (!pickUps) return;
     // A missing pick-up template raises an error that ends the drop step; the death goes on.
     try {
-        auto* player = Players::PlayerInteractionsManager::CurrentPlayer();
+        auto* player = Players::Player::Current();
         if (player && player->Health.Current < 0.25f * player->Health.Max)
             pickUps->GenerateHealthPackOnPoint(position + right, Economy::IPickUpDrops::HealthPackType::Random);
         Weapons::Weapon* weapon = CurrentWeapon();

@@ -32,10 +32,6 @@ AnimationController::AnimationController() = default;
 
 void AnimationController::Awake() {}
 
-void AnimationController::OnDestroy() {
-    if (currentInstance.get() == this) currentInstance.reset();
-}
-
 void AnimationController::Initialization() {
     ComponentInitialize();
     SetUpAnimator();
@@ -50,7 +46,6 @@ void AnimationController::ComponentInitialize() {
     weaponController = GetComponent<Weapons::WeaponController>();
     player = GetComponentInParent<Players::Player>();
     isPlayer = player.get() != nullptr;
-    if (isPlayer) currentInstance = this;
     if (!SurfaceSensor) SurfaceSensor = GetComponentInChildren<Sensors::SurfaceSensor>(true);
     if (!MainAnimator) MainAnimator = GetComponentInChildren<engine::Animator>(true);
     capsule = dynamic_cast<engine::CapsuleCollider*>(coll.get());

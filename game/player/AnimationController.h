@@ -7,10 +7,11 @@
 // step sets the velocity itself. The player's animator runs at physics rate, so a step's
 // parameters and root motion act within that step.
 //
-// The superpowers live in the same component and come with their own code: wall climbing, gliding
-// and super flight, the rope, vaulting and the ground smash. Until then their entry points below
-// are thin and do nothing, and their switches stay off. Bodies without a Player use the same
-// operations; the player-only steps are skipped for them.
+// Each superpower has its own room beside this component (game/player/powers/): wall climbing,
+// gliding, super flight, the rope, vaulting and the ground smash. The locomotion keeps the powers'
+// entry points and calls into the rooms, so it does not grow as the powers are built; for now the
+// rooms do nothing and the switches stay off. Bodies without a Player use the same operations;
+// the player-only steps are skipped for them.
 
 #include <optional>
 #include <string>
@@ -23,6 +24,12 @@
 #include "engine/scene/SceneAll.h"
 #include "game/player/Human.h"
 #include "game/damage/SurfaceSensor.h"
+#include "game/player/powers/Gliding.h"
+#include "game/player/powers/GroundSmash.h"
+#include "game/player/powers/Rope.h"
+#include "game/player/powers/SuperFlight.h"
+#include "game/player/powers/Vaulting.h"
+#include "game/player/powers/WallClimbing.h"
 #include "game/core/VehicleType.h"
 
 namespace Game {
@@ -35,7 +42,6 @@ class DrivableVehicle;
 namespace Players {
 
 class Player;
-class ClimbingSensors;
 
 enum class AnimState {
     Move = 0,
@@ -185,9 +191,6 @@ public:
 
     AnimationController();
 
-    // The player's controller (set by the player's initialisation).
-    static AnimationController* instance() { return currentInstance.get(); }
-
     float jumpPower = 12;
     float airSpeed = 6;
     float airControl = 2;
@@ -306,6 +309,8 @@ public:
     float OriginalHeight() const { return originalHeight; }
     engine::CapsuleCollider* Capsule() const { return capsule.get(); }
     Players::Player* GetPlayer() const { return player.get(); }
+    // A Player body's locomotion (from its initialisation), current or not: the player-only steps
+    // belong to the kind of body, so a hidden scene body or one never installed keeps them.
     bool IsPlayer() const { return isPlayer; }
 
     // Sets tweakStart (an animation event).
@@ -323,27 +328,27 @@ public:
     // Activates the object once `delay` seconds of game time have passed.
     void ActivateObjectWithDelay(engine::GameObject* object, float delay);
 
-    // ---- the powers' entry points (their code comes with the powers)
+    // ---- the powers' entry points: each goes to its power's room
     // Super flight follows the player's flight mode.
-    void StartStopSuperFly() {}
-    void SetGliding(bool) {}
-    bool EnoughHeightForGlide() const { return gliding; }
-    void SuperFlyMovement(const engine::Vector3&) {}
-    void AutoResetButtonsState() {}
-    void ResetCollisionNormal() {}
+    void StartStopSuperFly() { superFlightRoom.StartStopSuperFly(*this); }
+    void SetGliding(bool glide) { glidingRoom.SetGliding(*this, glide); }
+    bool EnoughHeightForGlide() const { return glidingRoom.EnoughHeightForGlide(*this); }
+    void SuperFlyMovement(const engine::Vector3& lookDelta) { superFlightRoom.SuperFlyMovement(*this, lookDelta); }
+    void AutoResetButtonsState() { superFlightRoom.AutoResetButtonsState(*this); }
+    void ResetCollisionNormal() { superFlightRoom.ResetCollisionNormal(*this); }
     // Vaulting: looks for an obstacle in front and starts the vault.
-    void CheckForObstacles() {}
+    void CheckForObstacles() { vaultingRoom.CheckForObstacles(*this); }
     // The root-motion part of a vault.
-    void ObstacleMovement() {}
-    // Wall climbing: looks for a climbable wall; ends a climb.
-    void CheckWallClimb() {}
-    void ClimbEnd() {}
+    void ObstacleMovement() { vaultingRoom.ObstacleMovement(*this); }
+    // Wall climbing: looks for a climbable wall. A vault's (or a climb's) end.
+    void CheckWallClimb() { wallClimbingRoom.CheckWallClimb(*this); }
+    void ClimbEnd() { vaultingRoom.ClimbEnd(*this); }
     // The rope stage of the step; the rope switched off.
-    void HandleRopeStage() {}
-    void DisableRope() { ropeIsActive = false; }
+    void HandleRopeStage() { ropeRoom.HandleRopeStage(*this); }
+    void DisableRope() { ropeRoom.DisableRope(*this); }
     // The ground smash instead of a melee swing.
-    bool CanSmash() const { return false; }
-    void Smash() {}
+    bool CanSmash() const { return smashRoom.CanSmash(*this); }
+    void Smash() { smashRoom.Smash(*this); }
     // Ends a running get-in/out animation (vehicle entry).
     void EndGetInOutState() { isGetinOutState = false; }
 
@@ -382,7 +387,6 @@ public:
 
 protected:
     void Awake() override;
-    void OnDestroy() override;
     void FixedUpdate() override;
     void OnAnimatorMove() override;
     void OnAnimatorIK(int layerIndex) override;
@@ -402,8 +406,6 @@ private:
     void UpdateAnimator();
     void UpdateMelee();
     Humanoid::Human* Body() const;
-
-    static inline engine::Ptr<AnimationController> currentInstance;
 
     Input input;
     engine::Ptr<Players::Player> player;
@@ -429,10 +431,21 @@ private:
     std::optional<int> pendingVaultTrigger;
     bool initialized = false;
     ParameterIds ids{};
-};
 
-// The sensors that find climbable walls next to the body; they come with wall climbing.
-class ClimbingSensors : public engine::Behaviour {};
+    // The powers' rooms; each reaches the locomotion's state as it is built.
+    friend class WallClimbingPower;
+    friend class GlidingPower;
+    friend class SuperFlightPower;
+    friend class RopePower;
+    friend class VaultingPower;
+    friend class GroundSmashPower;
+    WallClimbingPower wallClimbingRoom;
+    GlidingPower glidingRoom;
+    SuperFlightPower superFlightRoom;
+    RopePower ropeRoom;
+    VaultingPower vaultingRoom;
+    GroundSmashPower smashRoom;
+};
 
 }  // namespace Players
 }  // namespace Game

@@ -23,7 +23,7 @@ Vehicles::DrivableVehicle* VehicleOf(engine::Collider* collider) {
 
 void CharacterSensor::OnTriggerStay(engine::Collider* other) {
     auto* hub = PlayerInteractionsManager::Instance();
-    auto* player = hub ? hub->Player() : nullptr;
+    auto* player = hub ? Player::Current() : nullptr;
     if (!other || !hub || !player) return;
     if (auto* vehicle = VehicleOf(other)) {
         if (player->MoveToCar)

@@ -5,6 +5,7 @@
 
 #include "engine/animation/Animator.h"
 #include "game/core/PoolManager.h"
+#include "game/damage/SpeedSample.h"
 #include "game/entities/EntityManager.h"
 #include "game/core/PickUpDrops.h"
 #include "game/camera_input/CameraManager.h"
@@ -154,17 +155,8 @@ void Human::OnCollisionSpecific(const engine::Collision&) {
 
 void Human::VelocityCheck() {
     const float elapsed = slowUpdateProc ? slowUpdateProc->DeltaTime() : 1.0f;
-    const Vector3 position = transform()->position();
-    const Vector3 moved{position.x - lastPosition.x, 0, position.z - lastPosition.z};
-    const float speed = elapsed > 0 ? Vec3::Magnitude(moved) / elapsed : 0.0f;
-    lastPosition = position;
-    // The grace counts down by the ticks' elapsed times, by the engine's time rule: float ticks
-    // sum to a hair above zero, which must not cost a whole extra tick.
-    if (!engine::TimeReached(0, checkSpeedTimer)) {
-        checkSpeedTimer -= elapsed;
-        return;
-    }
-    if (speed > MinVelocityToFall && !RDCollInvul()) ReplaceOnRagdoll(true, false);
+    const auto speed = Damage::SampleGroundSpeed(transform()->position(), elapsed, lastPosition, checkSpeedTimer);
+    if (speed && *speed > MinVelocityToFall && !RDCollInvul()) ReplaceOnRagdoll(true, false);
 }
 
 void Human::Swim() {
@@ -236,7 +228,7 @@ void Human::DropPickup() {
     const Vector3 right = transform()->right();
     // A missing pick-up template raises an error that ends the drop step; the death goes on.
     try {
-        auto* player = Players::PlayerInteractionsManager::CurrentPlayer();
+        auto* player = Players::Player::Current();
         if (player && player->Health.Current < MinPlayerHealthToHealthPack)
             Economy::PickUpDrops()->GenerateHealthPackOnPoint(position + forward + right,
                                                                         Economy::IPickUpDrops::HealthPackType::Random);
@@ -295,7 +287,7 @@ engine::GameObject* Human::FullRagdollReplacement(bool canWakeUp, bool isDrownin
             specificRagdoll = nullptr;
             // The player's is the one its manager made for the body; other bodies make their own.
             auto* players = isPlayer ? Players::PlayerManager::Instance() : nullptr;
-            if (players && players->Player.get() == this && players->playerRagdollInstance) ownRagdoll = players->playerRagdollInstance;
+            if (players && IsPlayer() && players->playerRagdollInstance) ownRagdoll = players->playerRagdollInstance;
             if (!ownRagdoll && Ragdoll) {
                 ownRagdoll = engine::Instantiate(*Ragdoll, transform()->position(), transform()->rotation());
                 ownRagdoll->SetActive(false);
@@ -440,36 +432,35 @@ void Human::CheckReloadOnWakeUp() {
     if (auto* holder = weaponController.get()) holder->CheckReloadOnWakeUp();
 }
 
-AttackState& Human::UpdateAttackState(bool attack) {
+AttackState& SummarizeAttack(AttackState& state, Weapons::Weapon* current, bool attack, AttackSummaryRules rules) {
     using Weapons::MeleeAttackState;
     using Weapons::RangedAttackState;
-    attackState = AttackState{};
+    state = AttackState{};
+    auto* gun = dynamic_cast<Weapons::RangedWeapon*>(current);
+    if (gun) {
+        state.RangedWeaponType = gun->RangedWeaponType;
+        if (rules.RechargeWithoutAttack && gun->GetRangedAttackState() == RangedAttackState::Recharge)
+            state.RangedAttackState = RangedAttackState::Recharge;
+    }
+    if (!attack) return state;
+    if (gun) {
+        state.Aim = true;
+        state.RangedAttackState = gun->GetRangedAttackState();
+        state.CanAttack = state.RangedAttackState == RangedAttackState::Shoot;
+    } else if (auto* melee = dynamic_cast<Weapons::MeleeWeapon*>(current)) {
+        state.MeleeWeaponType = melee->MeleeType;
+        const bool cooldown = melee->IsOnCooldown();
+        state.MeleeAttackState = cooldown ? MeleeAttackState::Idle : melee->GetMeleeAttackState();
+        state.CanAttack = state.MeleeAttackState != MeleeAttackState::None && state.MeleeAttackState != MeleeAttackState::Idle;
+        state.Aim = rules.AimWithMelee && (cooldown || state.CanAttack);
+    }
+    return state;
+}
+
+AttackState& Human::UpdateAttackState(bool attack) {
     auto* holder = weaponController.get();
-    Weapons::Weapon* weapon = holder ? holder->CurrentWeapon() : nullptr;
-    auto* gun = dynamic_cast<Weapons::RangedWeapon*>(weapon);
-    if (gun) {
-        attackState.RangedWeaponType = gun->RangedWeaponType;
-        if (gun->GetRangedAttackState() == RangedAttackState::Recharge) attackState.RangedAttackState = RangedAttackState::Recharge;
-    }
-    if (!attack) return attackState;
-    if (gun) {
-        attackState.Aim = true;
-        attackState.RangedAttackState = gun->GetRangedAttackState();
-        attackState.CanAttack = attackState.RangedAttackState == RangedAttackState::Shoot;
-    } else if (auto* melee = dynamic_cast<Weapons::MeleeWeapon*>(weapon)) {
-        attackState.MeleeWeaponType = melee->MeleeType;
-        if (melee->IsOnCooldown()) {
-            attackState.MeleeAttackState = MeleeAttackState::Idle;
-            attackState.Aim = true;
-        } else {
-            attackState.MeleeAttackState = melee->GetMeleeAttackState();
-            if (attackState.MeleeAttackState == MeleeAttackState::None || attackState.MeleeAttackState == MeleeAttackState::Idle)
-                return attackState;
-            attackState.CanAttack = true;
-            attackState.Aim = true;
-        }
-    }
-    return attackState;
+    return SummarizeAttack(attackState, holder ? holder->CurrentWeapon() : nullptr, attack,
+                           {.RechargeWithoutAttack = true, .AimWithMelee = true});
 }
 
 engine::Transform* Human::GetHips() {

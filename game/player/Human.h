@@ -38,6 +38,19 @@ struct AttackState {
     bool CanAttack = false;
 };
 
+// How a body's attack summary reads its weapon: the player's body keeps a gun's reload in view
+// while not firing and aims a melee weapon it swings or waits on; combat NPCs do neither.
+struct AttackSummaryRules {
+    bool RechargeWithoutAttack = false;
+    bool AimWithMelee = false;
+};
+
+// The one attack summary of every body's weapon holder: refills state from the current weapon
+// (none leaves the reset summary) and whether the body attacks now, and returns it. A melee
+// weapon on cooldown reads Idle; only an actual swing (not None or Idle) or a gun in its Shoot
+// state can attack.
+AttackState& SummarizeAttack(AttackState& state, Weapons::Weapon* current, bool attack, AttackSummaryRules rules);
+
 class Human : public Damage::HitEntity, public IInitable {
 public:
     static constexpr float OnBackCollisionRelativeForceCouter = 2.0f;

@@ -8,12 +8,12 @@
 #include "game/camera_input/CameraEffects.h"
 #include "game/camera_input/CameraManager.h"
 #include "game/camera_input/Controls.h"
+#include "game/core/GameEvents.h"
 #include "game/core/GameManager.h"
 #include "game/core/PoolManager.h"
 #include "game/core/SoundManager.h"
 #include "game/progress/PlayerStoreProfile.h"
 #include "game/entities/EntityManager.h"
-#include "game/missions/ZoneManager.h"
 #include "game/player/CharacterSensor.h"
 #include "game/player/DontGoThroughThings.h"
 #include "game/player/PlayerDieManager.h"
@@ -148,7 +148,7 @@ bool Player::CheckIsPlayerWeapon(const Weapons::Weapon* weapon) {
 void Player::AddAmmoForCurrentWeapon() {
     auto* holder = WeaponController();
     auto* gun = holder ? dynamic_cast<Weapons::RangedWeapon*>(holder->CurrentWeapon()) : nullptr;
-    auto* current = PlayerInteractionsManager::CurrentPlayer();
+    auto* current = Player::Current();
     auto* currentHolder = current ? current->WeaponController() : nullptr;
     auto* currentGun = currentHolder ? dynamic_cast<Weapons::RangedWeapon*>(currentHolder->CurrentWeapon()) : nullptr;
     if (gun && currentGun && gun->AmmoType == currentGun->AmmoType) holder->UpdateAmmoText();
@@ -176,8 +176,7 @@ void Player::Start() {
     if (!deaths || deaths->RessurectPoints.empty()) return;
     const int index = engine::Random::Range(0, static_cast<int>(deaths->RessurectPoints.size()));
     engine::GameObject* point = deaths->RessurectPoints[static_cast<std::size_t>(index)].get();
-    auto* zone = Missions::ZoneManager::Instance();
-    if (!point || !zone || zone->PlayerRespawn != Missions::ZoneManager::PlayerRespawnOptions::Random) return;
+    if (!point || !GameEvents::Sink().PlayerRespawnsAtRandom()) return;
     transform()->SetPositionAndRotation(point->transform()->position(), point->transform()->rotation());
     if (auto* guard = dontGoThroughThings.get()) guard->SetPrevPostion(point->transform()->position());
 }
@@ -373,7 +372,8 @@ void Player::ProceedStamina() {
     const float cost = defMoveState == MoveState::Fly ? StaminaPerFlySprint : StaminaPerSprint;
     const float forward = locomotion ? locomotion->GetForwardAmount() : 0.0f;
     StaminaRefillDelay -= dt;
-    if (StaminaRefillDelay <= 0 && !inputs.sprint && !inputs.jump && forward < 0.5f && !IsSwiming) stamina.DoFixedUpdate();
+    // The delay is over by the engine's time rule: float steps leave it a hair above zero.
+    if (engine::TimeReached(0, StaminaRefillDelay) && !inputs.sprint && !inputs.jump && forward < 0.5f && !IsSwiming) stamina.DoFixedUpdate();
     if (IsSwiming) stamina.SetAmount(-StaminaPerSwim * dt);
     if (inputs.sprint && stamina.Current < cost) {
         inputs.sprint = false;
@@ -479,7 +479,7 @@ void Player::Footsteps() {
         const float ratio = maxHigh != 0 ? 1 - (maxHigh - transform()->position().y) / maxHigh : 0.0f;
         const float k = ratio * ratio;
         if (!source->isPlaying()) {
-            auto* current = PlayerInteractionsManager::CurrentPlayer();
+            auto* current = Player::Current();
             const std::vector<engine::AudioClipPtr>& clips = current ? current->FlySounds : FlySounds;
             if (!clips.empty()) {
                 source->SetClip(clips[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(clips.size())))]);

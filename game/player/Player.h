@@ -4,7 +4,7 @@
 // sprint, super flight) and the camera config mode that goes with it, spends and refills
 // stamina, regenerates health, hurts itself when it flies too high, swims and drowns, reacts to
 // landings, walks itself to a chosen vehicle and restores itself on resurrection. There is one
-// player body in the scene at a time; PlayerManager holds it.
+// player body in the scene at a time; PlayerManager holds it and installs it as the PlayerBody.
 
 #include <string>
 #include <vector>
@@ -18,6 +18,7 @@
 #include "engine/scene/SceneAll.h"
 #include "engine/time/Coroutine.h"
 #include "game/camera_input/InputManager.h"
+#include "game/core/PlayerBody.h"
 #include "game/core/StatsList.h"
 #include "game/player/Human.h"
 #include "game/progress/StatsManager.h"
@@ -55,6 +56,10 @@ public:
 
     using PlayerEnableDisableDelegate = engine::Event<>;
     using PlayerGetInOutVehicle = engine::Event<bool>;
+
+    // The PlayerBody as the player's own type, for callers that need its stats or weapons (only
+    // Player bodies are installed); null without one.
+    static Player* Current() { return static_cast<Player*>(PlayerBody::Current()); }
 
     // The danger banner's text while the body flies too high.
     static constexpr const char* TooHighMessage = "你太高了，下来!";

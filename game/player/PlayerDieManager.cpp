@@ -1,11 +1,11 @@
 #include "game/player/PlayerDieManager.h"
 
 #include "game/core/BaseProfile.h"
+#include "game/core/GameEvents.h"
 #include "game/core/LoadSceneController.h"
 #include "game/progress/PlayerInfoManager.h"
 #include "game/entities/EntityManager.h"
 #include "game/factions/FactionsManager.h"
-#include "game/missions/ZoneManager.h"
 #include "game/player/DontGoThroughThings.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
@@ -42,10 +42,7 @@ void SetActive(const engine::Ptr<engine::GameObject>& object, bool on) {
 
 }  // namespace
 
-Players::Player* PlayerDieManager::player() const {
-    auto* players = PlayerManager::Instance();
-    return players ? players->Player.get() : nullptr;
-}
+Players::Player* PlayerDieManager::player() const { return Player::Current(); }
 
 const engine::Template* PlayerDieManager::GetSpecificRagdoll(Damage::DamageType lastDamageType) const {
     for (const auto& changer : RagdolChangers)
@@ -76,7 +73,7 @@ void PlayerDieManager::OnPlayerDie() {
 }
 
 engine::Coroutine PlayerDieManager::DeathSequence() {
-    if (auto* zone = Missions::ZoneManager::Instance()) zone->UpdateStatPanel();
+    GameEvents::Sink().PlayerDeathSequenceEvent();
     co_await engine::NextFrame{};
     if (auto* menu = Links.MenuManager.get()) menu->OpenPanel(Links.DeadPanel.get());
     // One alpha step at the end of each frame, in single precision as the colour holds it: the

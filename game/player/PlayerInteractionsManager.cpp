@@ -7,10 +7,10 @@
 #include "engine/ui/UIAll.h"
 #include "game/camera_input/CameraManager.h"
 #include "game/camera_input/Controls.h"
+#include "game/core/GameEvents.h"
 #include "game/core/InGameLogManager.h"
 #include "game/core/PoolManager.h"
 #include "game/core/RadioManager.h"
-#include "game/missions/GameEventManager.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerDieManager.h"
@@ -32,16 +32,8 @@ namespace Quat = engine::Quat;
 
 namespace {
 
-// The cabin model of the drive, else the vehicle's cabin template.
-const Vehicles::VehicleSpecific* CabinOf(const DrivableVehicle& vehicle) {
-    if (auto* controller = vehicle.Controller())
-        if (auto* cabin = controller->VehicleSpecific.get()) return cabin;
-    return vehicle.VehicleSpecificPrefab ? vehicle.VehicleSpecificPrefab->GetPrototypeComponent<Vehicles::VehicleSpecific>()
-                                         : nullptr;
-}
-
 bool HasRadio(const DrivableVehicle& vehicle) {
-    const auto* cabin = CabinOf(vehicle);
+    const auto* cabin = vehicle.Cabin();
     return cabin && cabin->HasRadio;
 }
 
@@ -74,7 +66,7 @@ void KeepOnlyYaw(DrivableVehicle& vehicle) {
 void PlayerInteractionsManager::Awake() { instance.Register(this); }
 
 AnimationController* PlayerInteractionsManager::animationController() const {
-    auto* player = Player();
+    auto* player = Players::Player::Current();
     return player ? player->animController.get() : nullptr;
 }
 
@@ -135,7 +127,7 @@ void PlayerInteractionsManager::ChooseNearestVehicle() {
         auto* vehicle = listed.get();
         return !vehicle || !vehicle->gameObject()->activeInHierarchy();
     });
-    auto* player = Player();
+    auto* player = Players::Player::Current();
     if (nearestVehicles.empty() || !InteractionsAllowed || !player) {
         SwitchInOutVehicleButtons(false, false, false);
         return;
@@ -179,7 +171,7 @@ void PlayerInteractionsManager::ApplyButtons(bool vehicleIn, bool vehicleOut) {
 }
 
 void PlayerInteractionsManager::SwitchInOutVehicleButtons(bool vehicleIn, bool vehicleOut, bool wait) {
-    if (auto* player = Player(); player && player->IsTransformer) return;
+    if (auto* player = Players::Player::Current(); player && player->IsTransformer) return;
     if (!GetInVehicleButton || !GetOutVehicleButton) {
         // Once per hub: the choice runs ten times a second.
         if (!warnedMissingButtons) engine::Debug::LogWarning(MissingButtonsWarning);
@@ -278,7 +270,7 @@ void PlayerInteractionsManager::ResetCharacterHipsPlace() {
 void PlayerInteractionsManager::SwitchSkeletons(bool on, bool isAnimatorRebind) {
     Transform* character = skeletonOfCharacter.get();
     Transform* rider = skeletonInVehicle.get();
-    auto* player = Player();
+    auto* player = Players::Player::Current();
     if (!character || !player) return;
     if (!on) {
         engine::GameObject* model = player->rootModel.get();
@@ -310,7 +302,7 @@ void PlayerInteractionsManager::ShowRootModel(Players::Player& player, bool show
 
 void PlayerInteractionsManager::GetIntoVehicle() {
     DrivableVehicle* vehicle = LastDrivableVehicle.get();
-    auto* player = Player();
+    auto* player = Players::Player::Current();
     auto* locomotion = animationController();
     if (!vehicle || !player || !locomotion || !vehicle->gameObject()->activeInHierarchy()) return;
     if (locomotion->tweakStart || inVehicle || MovePlayerToVehicle || !vehicle->IsAbleToEnter()) return;
@@ -368,7 +360,7 @@ void PlayerInteractionsManager::InteractionWithVehicle() {
     RemoveObstacles();
     if (!InteractionsAllowed) return;
     DrivableVehicle* vehicle = LastDrivableVehicle.get();
-    auto* player = Player();
+    auto* player = Players::Player::Current();
     if (!vehicle || !player) return;
     Vehicles::DummyDriver* dummy = vehicle->DummyDriver.get();
     forceEnter = dummy && dummy->HaveDriver() && !dummy->DriverDead;
@@ -385,16 +377,16 @@ void PlayerInteractionsManager::InteractionWithVehicle() {
     SwitchInOutVehicleButtons(false, true, true);
     if (dummy) dummy->InitOutOfVehicle(forceEnter, player, motorbike);
     if (auto* messages = InGameLogManager::Registered())
-        if (const auto* cabin = CabinOf(*vehicle)) messages->RegisterNewMessage(MessageType::SitInCar, engine::ToString(cabin->Name));
+        if (const auto* cabin = vehicle->Cabin()) messages->RegisterNewMessage(MessageType::SitInCar, engine::ToString(cabin->Name));
     if (auto* map = UI::MiniMap::Registered()) map->Target = vehicle->gameObject();
     inVehicle = true;
-    if (auto* hub = Missions::GameEventManager::Registered()) hub->RefreshQwestArrow();
+    GameEvents::Sink().PlayerCarrierChangedEvent();
 }
 
 void PlayerInteractionsManager::Update() {
     if (!MovePlayerToVehicle) return;
     DrivableVehicle* vehicle = LastDrivableVehicle.get();
-    auto* player = Player();
+    auto* player = Players::Player::Current();
     if (!vehicle || !player) {
         MovePlayerToVehicle = false;
         return;
@@ -443,7 +435,7 @@ void PlayerInteractionsManager::Seating() {
 }
 
 void PlayerInteractionsManager::InstantEnterVehicle(DrivableVehicle* vehicle, bool isTransformer) {
-    auto* player = Player();
+    auto* player = Players::Player::Current();
     if (!vehicle || !player) return;
     LastDrivableVehicle = vehicle;
     if (HasRadio(*vehicle)) Radio(true);
@@ -463,16 +455,16 @@ void PlayerInteractionsManager::InstantEnterVehicle(DrivableVehicle* vehicle, bo
     player->ProceedDriverStatus(vehicle, true, 0);
     SwitchInOutVehicleButtons(false, true, true);
     if (auto* messages = InGameLogManager::Registered())
-        if (const auto* cabin = CabinOf(*vehicle)) messages->RegisterNewMessage(MessageType::SitInCar, engine::ToString(cabin->Name));
+        if (const auto* cabin = vehicle->Cabin()) messages->RegisterNewMessage(MessageType::SitInCar, engine::ToString(cabin->Name));
     if (auto* map = UI::MiniMap::Registered()) map->Target = vehicle->gameObject();
     inVehicle = true;
-    if (auto* hub = Missions::GameEventManager::Registered()) hub->RefreshQwestArrow();
+    GameEvents::Sink().PlayerCarrierChangedEvent();
 }
 
 // ---------------------------------------------------------------- leaving
 
 void PlayerInteractionsManager::AfterExit(DrivableVehicle& vehicle, bool cameraToBody) {
-    auto* player = Player();
+    auto* player = Players::Player::Current();
     if (HasRadio(vehicle)) Radio(false);
     if (auto* cameras = CameraManager::Registered()) {
         cameras->ResetCameraMode();
@@ -486,7 +478,7 @@ void PlayerInteractionsManager::AfterExit(DrivableVehicle& vehicle, bool cameraT
     if (vehicle.IsAbleToEnter()) SwitchInOutVehicleButtons(true, false, true);
     outFromCar = true;
     inVehicle = false;
-    if (auto* hub = Missions::GameEventManager::Registered()) hub->RefreshQwestArrow();
+    GameEvents::Sink().PlayerCarrierChangedEvent();
     sitInVehicle = false;
     if (player) player->ResetRotation();
 }
@@ -494,7 +486,7 @@ void PlayerInteractionsManager::AfterExit(DrivableVehicle& vehicle, bool cameraT
 void PlayerInteractionsManager::GetOutFromVehicle(bool isRaggdol) {
     if (!IsPossibleGetOut()) return;
     DrivableVehicle* vehicle = LastDrivableVehicle.get();
-    auto* player = Player();
+    auto* player = Players::Player::Current();
     if (!player) return;
     Vehicles::VehicleController* controller = vehicle->Controller();
     const float speed = std::fabs(vehicle->Speed());
@@ -561,7 +553,7 @@ void PlayerInteractionsManager::GetOutFromVehicle(bool isRaggdol) {
 }
 
 DrivableVehicle* PlayerInteractionsManager::InstantExitVehicle(bool isTransformer) {
-    auto* player = Player();
+    auto* player = Players::Player::Current();
     if (!player) return nullptr;
     Transform* parent = player->transform()->parent();
     DrivableVehicle* vehicle = parent ? parent->gameObject()->GetComponentInParent<DrivableVehicle>() : nullptr;
@@ -589,13 +581,13 @@ void PlayerInteractionsManager::LeaveSilently(Players::Player& player, DrivableV
     player.ProceedDriverStatus(&vehicle, false, 0);
     outFromCar = true;
     inVehicle = false;
-    if (auto* hub = Missions::GameEventManager::Registered()) hub->RefreshQwestArrow();
+    GameEvents::Sink().PlayerCarrierChangedEvent();
     sitInVehicle = false;
 }
 
 void PlayerInteractionsManager::DieInCar() {
     if (!inVehicle) return;
-    auto* player = Player();
+    auto* player = Players::Player::Current();
     if (auto* deaths = PlayerDieManager::Instance()) {
         deaths->dieInCar = true;
         deaths->OnPlayerDie();

@@ -3,7 +3,8 @@
 // to (reported by the body's CharacterSensor), chooses the one the get-in button acts on, walks or
 // lerps the body to its door, seats the animated body on the vehicle's rider skeleton, and takes
 // it out again in the way that suits the vehicle kind and speed (calm exit, forced exit, jump out,
-// fall off). Other parts ask it for the player and whether the player drives.
+// fall off). Other parts ask it whether the player drives; who the player is, is the PlayerBody's
+// answer (game/core/PlayerBody.h).
 //
 // Frames: the door lerp runs each frame, the seat blend late in the frame (after the animation
 // stage), the choice of the nearest vehicle every 0.1 s of physics time. The get-in and get-out
@@ -73,13 +74,6 @@ public:
     // The registered hub, else the first in the loaded scenes, else null.
     static PlayerInteractionsManager* Instance() { return instance.Get(); }
 
-    // The player manager's current player; null without one.
-    Players::Player* Player() const { return CurrentPlayer(); }
-    // The current player whether or not the scene has a hub: null when there is none.
-    static Players::Player* CurrentPlayer() {
-        auto* manager = PlayerManager::Instance();
-        return manager ? manager->Player.get() : nullptr;
-    }
     // The current player's locomotion.
     AnimationController* animationController() const;
     engine::Transform* SkeletonOfCharacter() const { return skeletonOfCharacter.get(); }

@@ -1,9 +1,10 @@
 #include "game/player/PlayerManager.h"
 
 #include "engine/base/Log.h"
+#include "game/core/GameEvents.h"
+#include "game/core/PlayerBody.h"
 #include "game/core/PoolManager.h"
 #include "game/progress/StuffHelper.h"
-#include "game/missions/GameEventManager.h"
 #include "game/player/AnimationController.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/player/PlayerSetuper.h"
@@ -31,9 +32,7 @@ void Hide(const engine::Ptr<engine::GameObject>& object) {
     if (engine::GameObject* go = object.get()) go->SetActive(false);
 }
 
-void RefreshQwestArrow() {
-    if (auto* hub = Missions::GameEventManager::Registered()) hub->RefreshQwestArrow();
-}
+void RefreshQwestArrow() { GameEvents::Sink().PlayerCarrierChangedEvent(); }
 
 // A car-form transformer stands up as the robot; a player in a vehicle leaves it at once.
 void LeaveVehicleAndCarForm(Players::Player* body) {
@@ -60,9 +59,32 @@ void PlayerInitializer::Initialaize() {
     if (auto* sensor = WaterSensor.get()) sensor->Init();
 }
 
+PlayerManager::CurrentBody& PlayerManager::CurrentBody::operator=(Players::Player* next) {
+    body = next;
+    // The manager the player side answers for: the registered one, or the first found while none
+    // is registered.
+    const PlayerManager* registered = instance.Registered();
+    if (!registered || registered == owner) PlayerBody::Install(next);
+    return *this;
+}
+
 void PlayerManager::Awake() {
     instance.Register(this);
     SetDefualtPlayer();
+}
+
+void PlayerManager::OnDestroy() {
+    const PlayerManager* registered = instance.Registered();
+    if (registered && registered != this) return;  // another one answers
+    instance.Unregister(this);
+    // The answer passes to the manager found in its place (this one is still in the scene while
+    // its hook runs), else there is none.
+    for (PlayerManager* next : engine::FindObjectsOfType<PlayerManager>())
+        if (next != this) {
+            PlayerBody::Install(next->Player.get());
+            return;
+        }
+    PlayerBody::Clear();
 }
 
 PlayerSetuperHelper* PlayerManager::GetDefaultHelper() {
@@ -73,7 +95,8 @@ PlayerSetuperHelper* PlayerManager::GetDefaultHelper() {
 void PlayerManager::SetDefualtPlayer() {
     auto* body = engine::FindObjectOfType<Players::Player>();
     if (!body) return;
-    DefaulPlayer = Player = body;
+    Player = body;
+    DefaulPlayer = body;
     DefaulAnimationController = AnimationController = body->GetComponent<Players::AnimationController>();
     DefaultWeaponController = WeaponController = body->GetComponent<Weapons::WeaponController>();
     DefaultStuffHelper = CurrentStuffHelper = body->GetComponent<Shop::StuffHelper>();

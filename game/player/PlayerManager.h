@@ -1,5 +1,6 @@
 #pragma once
-// Holds the current player body and its companions. When it is created it finds the scene's
+// Holds the current player body and its companions, and is the one installer of the world's
+// PlayerBody (game/core/PlayerBody.h): the current-body field below installs on assignment. When it is created it finds the scene's
 // player body, makes the body's ragdoll when it has a template for one (hidden until used) and
 // brings the body up through its PlayerInitializer. It tells the NPCs which hit entity stands for
 // the player and whether the player sees them, and swaps the whole body for another template (a
@@ -68,8 +69,29 @@ public:
     engine::Ptr<Players::AnimationController> DefaulAnimationController;
     engine::LayerMask PlayerSignlineMask;
     float PlayerSignlineRadius = 50;
+    // The manager's current body: a handle whose every assignment also installs the body as the
+    // world's PlayerBody (for the registered manager, or while none is registered), so the two
+    // never disagree, also where a test sets the field itself.
+    class CurrentBody {
+    public:
+        explicit CurrentBody(const PlayerManager* owner) : owner(owner) {}
+        CurrentBody(const CurrentBody&) = delete;
+        CurrentBody& operator=(const CurrentBody&) = delete;
+        CurrentBody& operator=(Players::Player* body);
+        CurrentBody& operator=(const engine::Ptr<Players::Player>& body) { return *this = body.get(); }
+        Players::Player* get() const { return body.get(); }
+        Players::Player* operator->() const { return get(); }
+        explicit operator bool() const { return get() != nullptr; }
+        operator Players::Player*() const { return get(); }
+        operator engine::Ptr<Players::Player>() const { return body; }
+
+    private:
+        const PlayerManager* owner;
+        engine::Ptr<Players::Player> body;
+    };
+
     // The current body and its companions.
-    engine::Ptr<Players::Player> Player;
+    CurrentBody Player{this};
     engine::Ptr<Weapons::WeaponController> WeaponController;
     engine::Ptr<Players::AnimationController> AnimationController;
     engine::Ptr<Shop::StuffHelper> CurrentStuffHelper;
@@ -114,7 +136,7 @@ public:
 
 protected:
     void Awake() override;
-    void OnDestroy() override { instance.Unregister(this); }
+    void OnDestroy() override;
 
 private:
     // A swapped-in copy and what it holds go: its pooled parts (weapons) back to their pools

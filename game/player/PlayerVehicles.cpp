@@ -10,7 +10,6 @@
 #include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/vehicles/DriverStatus.h"
-#include "game/vehicles/VehicleController.h"
 #include "game/vehicles/VehicleSpecific.h"
 #include "game/weapons/Weapon.h"
 
@@ -21,18 +20,6 @@ using engine::Vector3;
 using Vehicles::DrivableVehicle;
 namespace Vec3 = engine::Vec3;
 namespace Quat = engine::Quat;
-
-namespace {
-
-// The cabin model of the drive, else the vehicle's cabin template.
-const Vehicles::VehicleSpecific* CabinOf(const DrivableVehicle& vehicle) {
-    if (auto* controller = vehicle.Controller())
-        if (auto* cabin = controller->VehicleSpecific.get()) return cabin;
-    return vehicle.VehicleSpecificPrefab ? vehicle.VehicleSpecificPrefab->GetPrototypeComponent<Vehicles::VehicleSpecific>()
-                                         : nullptr;
-}
-
-}  // namespace
 
 void Player::GetInOutVehicle(bool isInOut, bool force, DrivableVehicle* vehicle, bool crash) {
     auto* locomotion = animController.get();
@@ -195,7 +182,7 @@ void Player::ProceedDriverStatus(DrivableVehicle* vehicle, bool isGettingIn, flo
         return;
     }
     copy->transform()->SetParent(vehicle->transform(), false);
-    if (const auto* cabin = CabinOf(*vehicle)) {
+    if (const auto* cabin = vehicle->Cabin()) {
         copy->transform()->SetLocalPosition(cabin->PlayerDriverStatusPosition);
         copy->transform()->SetLocalRotation(Quat::Euler(cabin->PlayerDriverStatusRotation.x,
                                                         cabin->PlayerDriverStatusRotation.y,

@@ -2,9 +2,9 @@
 
 #include <limits>
 
+#include "game/core/GameEvents.h"
 #include "game/core/GameManager.h"
 #include "game/progress/PlayerInfoManager.h"
-#include "game/missions/GameEventManager.h"
 
 namespace Game {
 namespace Economy {
@@ -53,7 +53,7 @@ void LevelManager::LevelUp() {
     PlayerInfoManager::SetUpgradePoints(PlayerInfoManager::UpgradePoints() + 1);
     PlayerInfoManager::SetLevel(PlayerInfoManager::Level() + 1);
     const int level = PlayerInfoManager::Level();
-    if (auto* hub = Missions::GameEventManager::Registered()) hub->Event->GetLevelEvent(level);
+    GameEvents::Sink().GetLevelEvent(level);
     OnLevelUpAction.Invoke();
     if (GameManager::ShowDebugs) engine::Debug::Log("new lvl: {0}", level);
 }

@@ -5,7 +5,8 @@
 #include "engine/base/Log.h"
 #include "engine/platform/EnumTable.h"
 #include "game/core/BaseProfile.h"
-#include "game/player/PlayerManager.h"
+#include "game/core/PlayerBody.h"
+#include "game/damage/HitEntity.h"
 
 namespace Game {
 namespace Economy {
@@ -31,10 +32,7 @@ void StatsManager::SaveStat(StatsList stat, int level) {
 void StatsManager::Init() {
     if (Owner) {
         bool take = !Instance();
-        if (!take) {
-            auto* manager = Players::PlayerManager::Instance();
-            take = manager && static_cast<engine::Object*>(manager->Player.get()) == Owner.get();
-        }
+        if (!take) take = static_cast<engine::Object*>(PlayerBody::Current()) == Owner.get();
         if (take) {
             current = this;
             currentOwner = Owner;

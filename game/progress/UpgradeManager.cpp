@@ -21,7 +21,7 @@ void UpgradeManager::Upgrade(UpgradeElement* element) {
             // The point is paid for now, not at the next full save.
             PlayerInfoManager::Instance()->SavePaidValue(PlayerInfoType::UpgradePoints);
             if (auto* bar = element->progressBar.get()) bar->SetValue(static_cast<float>(level + 1));
-            if (auto* player = Players::PlayerInteractionsManager::CurrentPlayer()) player->UpdateStats();
+            if (auto* player = Players::Player::Current()) player->UpdateStats();
         } else if (GameManager::ShowDebugs) {
             engine::Debug::Log("max lvl for this stat");
         }

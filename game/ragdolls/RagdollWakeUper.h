@@ -60,6 +60,8 @@ public:
     static void SetupRagdollMark(engine::GameObject* objectForAttaching, engine::GameObject* poolTrigger);
 
     Damage::HitEntity* OriginHitEntity() const { return mainHitEntity.get(); }
+    // The ragdoll stands for a humanoid body (only the player's bodies are): the body's kind at the
+    // knock-down, kept while the ragdoll lies even if the player swaps to another body meanwhile.
     bool IsPlayer() const;
     bool HasBody() const { return static_cast<bool>(mainObject); }
     RagdollStatus* Status() const { return rdStatus.get(); }

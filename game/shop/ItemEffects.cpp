@@ -7,7 +7,6 @@
 
 #include "game/progress/GameItem.h"
 #include "game/player/AnimationController.h"
-#include "game/player/PlayerInteractionsManager.h"
 #include "game/player/PlayerManager.h"
 #include "game/player/SuperKick.h"
 #include "game/shop/StuffManager.h"
@@ -24,8 +23,7 @@ void Show(engine::GameObject* go, bool on) {
     if (go) go->SetActive(on);
 }
 
-
-Players::Player* CurrentPlayer() { return Players::PlayerInteractionsManager::CurrentPlayer(); }
+Players::Player* CurrentPlayer() { return Players::Player::Current(); }
 
 Players::AnimationController* CurrentAnimationController() {
     Players::Player* player = CurrentPlayer();

@@ -1,10 +1,9 @@
 #include "game/shop/QuestPickUp.h"
 
 #include "engine/physics/PhysicsAll.h"
+#include "game/core/GameEvents.h"
 #include "game/core/InGameLogManager.h"
 #include "game/core/PoolManager.h"
-#include "game/missions/GameEventManager.h"
-#include "game/missions/Qwest.h"
 #include "game/player/CharacterSensor.h"
 
 namespace Game {
@@ -13,7 +12,7 @@ namespace Economy {
 void QuestPickUp::TakePickUp() {
     InGameLogManager::Instance()->RegisterNewMessage(MessageType::QuestItem, engine::ToString(type));
     std::shared_ptr<GlobalComponent::Qwest::BaseTask> task = RelatedTask.lock();
-    Missions::GameEventManager::Instance()->Event->PickedQwestItemEvent(transform()->position(), type, task.get());
+    GameEvents::Sink().PickedQwestItemEvent(transform()->position(), type, task.get());
     PoolManager::Instance()->ReturnToPool(gameObject());
 }
 

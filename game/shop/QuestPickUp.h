@@ -10,7 +10,7 @@
 
 #include "engine/scene/SceneAll.h"
 #include "game/core/IInitable.h"
-#include "game/missions/QwestPickupType.h"
+#include "game/core/QwestPickupType.h"
 
 namespace Game {
 namespace GlobalComponent {

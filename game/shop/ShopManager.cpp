@@ -7,12 +7,12 @@
 
 #include "game/bridge/Constant.h"
 #include "game/core/BaseProfile.h"
+#include "game/core/GameEvents.h"
 #include "game/progress/ItemsManager.h"
 #include "game/progress/PlayerInfoManager.h"
 #include "game/shop/SalesManager.h"
 #include "game/shop/StuffManager.h"
 #include "game/missions/DailyBonusesManager.h"
-#include "game/missions/GameEventManager.h"
 #include "game/player/PlayerAbilityManager.h"
 
 namespace Game {
@@ -38,9 +38,7 @@ bool IsSkinOrPower(Items::ItemsTypes type) {
     return type == Items::ItemsTypes::Clothes || type == Items::ItemsTypes::Accessory || type == Items::ItemsTypes::Ability;
 }
 
-void RaiseShopEvent() {
-    if (auto* hub = Missions::GameEventManager::Registered()) hub->Event->GetShopEvent();
-}
+void RaiseShopEvent() { GameEvents::Sink().GetShopEvent(); }
 
 }  // namespace
 

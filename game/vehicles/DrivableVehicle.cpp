@@ -8,12 +8,12 @@
 #include "engine/navigation/NavMeshObstacle.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
+#include "game/core/GameEvents.h"
 #include "game/core/GameManager.h"
 #include "game/core/PointSoundManager.h"
 #include "game/core/PoolManager.h"
 #include "game/core/SectorManager.h"
 #include "game/damage/SurfaceSensor.h"
-#include "game/missions/GameEventManager.h"
 #include "game/npc_traffic/TrafficDriver.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/player/Transformer.h"
@@ -46,6 +46,12 @@ engine::BoxCollider* VehicleSource::SourceCollider() {
 DrivableVehicle::DrivableVehicle() = default;
 
 VehicleController* DrivableVehicle::Controller() const { return controller.get(); }
+
+const VehicleSpecific* DrivableVehicle::Cabin() const {
+    if (auto* live = controller.get())
+        if (auto* cabinModel = live->VehicleSpecific.get()) return cabinModel;
+    return VehicleSpecificPrefab ? VehicleSpecificPrefab->GetPrototypeComponent<VehicleSpecific>() : nullptr;
+}
 
 void DrivableVehicle::ResolveLayers() {
     auto resolve = [](int& layer, const char* name) {
@@ -279,7 +285,7 @@ void DrivableVehicle::Drive(Players::Player* player) {
     taken->Init(this);
     if (auto* model = SimpleModel.get()) model->SetActive(false);
     if (auto* traffic = GetComponentInChildren<Traffic::TrafficDriver>()) pools->ReturnToPool(traffic->gameObject());
-    if (auto* hub = Missions::GameEventManager::Registered()) hub->Event->GetIntoVehicleEvent(this);
+    GameEvents::Sink().GetIntoVehicleEvent(this);
     AnimateGetInOut = true;
 }
 
@@ -296,7 +302,7 @@ void DrivableVehicle::GetOut() {
             if (auto* old = vehicle->oldController.get())
                 if (auto* pools = PoolManager::Registered()) pools->ReturnToPool(old->gameObject());
             vehicle->oldController.reset();
-            if (auto* hub = Missions::GameEventManager::Registered()) hub->Event->GetOutVehicleEvent(vehicle);
+            GameEvents::Sink().GetOutVehicleEvent(vehicle);
         });
     }
     if (auto* status = GetVehicleStatus()) {
@@ -307,13 +313,13 @@ void DrivableVehicle::GetOut() {
 
 void DrivableVehicle::FixedUpdate() {
     if (verySlowUpdateProc) verySlowUpdateProc->ProceedOnFixedUpdate();
-    if (hitTimer > -1) hitTimer -= engine::Time::deltaTime() * 2;
+    RunDownHitTimer(hitTimer, engine::Time::deltaTime());
     auto* sensor = FindWaterSensor();
     if (sensor) waterDepth = sensor->CurrWaterSurfaceHeight();
     if (sensor && sensor->InWater() && DeepInWater)
         if (auto* driver = CurrentDriver.get()) {
             driver->Drowning(waterDepth, 1);
-            if (auto* hub = Missions::GameEventManager::Registered()) hub->Event->VehicleDrawingEvent(this);
+            GameEvents::Sink().VehicleDrawingEvent(this);
         }
     DrowningDummyDriver();
     CheckLocationOnGround();

@@ -100,6 +100,13 @@ public:
     std::vector<engine::Ptr<engine::WheelCollider>> Wheels;
 };
 
+// The light-object hit sound's timer, kept by the vehicle and by its car drive: it runs down at
+// twice the step time and stops once at -1 or below. A light hit sounds only below 0 and sets it
+// back to 1, so such hits sound at most every half second.
+inline void RunDownHitTimer(float& hitTimer, float stepTime) {
+    if (hitTimer > -1) hitTimer -= stepTime * 2;
+}
+
 class DrivableVehicle : public engine::Behaviour, public IInitable {
 public:
     DrivableVehicle();
@@ -177,6 +184,8 @@ public:
     VehicleSource* GetVehicleSource() { return vehicleSource.get(); }
     engine::Rigidbody* MainRigidbody();
     VehicleController* Controller() const;
+    // The cabin model of the drive while driven, else the cabin template's (none without one).
+    const VehicleSpecific* Cabin() const;
     bool IsTransformer() const { return isTransformer; }
     float WaterDepth() const { return waterDepth; }
     const std::shared_ptr<engine::Material>& GetBodyMaterial();

@@ -15,6 +15,8 @@ class DummyDriver;
 
 class DriverStatus : public Damage::HitEntity {
 public:
+    // The seat's driver was a Player body when the seat was set up (it hides HitEntity::IsPlayer,
+    // which a seat never is): it stays true while a swapped or transformed body drives on.
     bool IsPlayer = false;
     bool InArmoredVehicle = false;
     engine::Ptr<engine::GameObject> driver;

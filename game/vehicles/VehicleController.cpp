@@ -43,7 +43,7 @@ void VehicleController::Init(Vehicles::DrivableVehicle* vehicle) {
     DrivableVehicle = vehicle;
     Controls::SetControlsByVehicle(GetVehicleType());
     SetCameraFollowTarget(vehicle);
-    player = Players::PlayerInteractionsManager::CurrentPlayer();
+    player = Players::Player::Current();
     vehicle->ApplyCenterOfMass(vehicle->VehiclePoints.CenterOfMass.get());
     // The sound set's first engine clip is the one checked and the one played: the cabin's own
     // list may be empty.
@@ -187,7 +187,7 @@ void CarController::Init(Vehicles::DrivableVehicle* vehicle) {
     speedToNextGear = (max + max * -0.3f) / 5;
     // A top speed of 0 (no drive at all) keeps the default time-out rather than dividing by 0.
     shiftGearTimeOut = speedToNextGear > 0 ? max / (speedToNextGear * 6) : 0.9f;
-    player = Players::PlayerInteractionsManager::CurrentPlayer();
+    player = Players::Player::Current();
     inited = true;
 }
 
@@ -255,7 +255,7 @@ void CarController::Update() {
     const float steer = Controls::GetAxis("Horizontal");
     for (const auto& handle : steerWheels)
         if (auto* wheel = handle.get()) wheel->SetSteerAngle(steer * 30);
-    if (hitTimer > -1) hitTimer -= engine::Time::deltaTime() * 2;
+    RunDownHitTimer(hitTimer, engine::Time::deltaTime());
 }
 
 void CarController::FixedUpdate() {
@@ -300,7 +300,8 @@ void CarController::FixedUpdate() {
 void CarController::ShiftGears(float throttle) {
     const float dt = engine::Time::deltaTime();
     shiftGearTimer -= dt;
-    if (shiftGearTimer > 0 || std::fabs(speed) < 0.1f || std::fabs(throttle) < 0.2f) return;
+    // The wait after a shift is over by the engine's time rule (float steps leave a hair of it).
+    if (!engine::TimeReached(0, shiftGearTimer) || std::fabs(speed) < 0.1f || std::fabs(throttle) < 0.2f) return;
     const int g = currGear;
     const float s = speedToNextGear, v = speed;
     if (!(s > 0)) return;

@@ -145,7 +145,7 @@ void VehicleStatus::OnHit(Damage::DamageType damageType, Damage::HitEntity* owne
     if (!self.get()) return;
     UpdateSmokeState();
     if (currentSmokeState == SmokeState::Critical && !IsDead()) IgniteCar();
-    if (!playersVehicle && owner && owner == Players::PlayerInteractionsManager::CurrentPlayer()) WorsenRelations();
+    if (!playersVehicle && owner && owner->IsPlayer()) WorsenRelations();
 }
 
 void VehicleStatus::WorsenRelations() {
@@ -165,7 +165,7 @@ void VehicleStatus::OnDieAction(bool notDie) {
     // 1. The driver dies by whoever killed the vehicle.
     if (DriverStatus* driver = vehicle ? vehicle->CurrentDriver.get() : nullptr) {
         driver->LastHitOwner = LastHitOwner;
-        if (LastHitOwner && LastHitOwner.get() == Players::PlayerInteractionsManager::CurrentPlayer())
+        if (LastHitOwner && LastHitOwner->IsPlayer())
             if (auto* factions = Factions::FactionsManager::Find()) factions->CommitedACrime();
         driver->Die(LastHitOwner.get());
     }
@@ -219,7 +219,7 @@ void VehicleStatus::DeInitOnExplosion() {
     }
     currentSmoke.reset();
     currentSmokeParticleSystems.clear();
-    if (Players::Player* player = Players::PlayerInteractionsManager::CurrentPlayer();
+    if (Players::Player* player = Players::Player::Current();
         player && player->transform()->IsChildOf(root)) {
         player->transform()->SetParent(nullptr, true);
         player->transform()->SetPosition(root->position() - root->right());

@@ -4,7 +4,6 @@
 #include "game/progress/GameItem.h"
 #include "game/progress/OwnedItems.h"
 #include "game/player/Player.h"
-#include "game/player/PlayerInteractionsManager.h"
 #include "game/weapons/Weapon.h"
 
 namespace Game {
@@ -68,14 +67,14 @@ void AmmoManager::UpdateAmmo(AmmoTypes type) {
 }
 
 RangedWeapon* AmmoManager::PlayerGunOf(AmmoTypes type) {
-    auto* body = Players::PlayerInteractionsManager::CurrentPlayer();
+    auto* body = Players::Player::Current();
     auto* holder = body ? body->WeaponController() : nullptr;
     auto* gun = holder ? dynamic_cast<RangedWeapon*>(holder->CurrentWeapon()) : nullptr;
     return gun && gun->AmmoType == type && gun->PlayerOwner() ? gun : nullptr;
 }
 
 RangedWeapon* AmmoManager::PlayerGunOf(const JointAmmoContainer* container) {
-    auto* body = Players::PlayerInteractionsManager::CurrentPlayer();
+    auto* body = Players::Player::Current();
     auto* holder = body ? body->WeaponController() : nullptr;
     auto* gun = holder ? dynamic_cast<RangedWeapon*>(holder->CurrentWeapon()) : nullptr;
     return gun && container && gun->AmmoContainer.get() == container ? gun : nullptr;

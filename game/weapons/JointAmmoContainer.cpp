@@ -3,7 +3,6 @@
 #include "game/progress/GameItem.h"
 #include "game/progress/OwnedItems.h"
 #include "game/player/Player.h"
-#include "game/player/PlayerInteractionsManager.h"
 #include "game/weapons/AmmoManager.h"
 #include "game/weapons/Weapon.h"
 
@@ -33,7 +32,7 @@ void JointAmmoContainer::SaveAmmo() {
 
 void EnergyAmmoContainer::FindStamina() const {
     if (!IsPlayer || staminaOwner) return;
-    if (auto* body = Players::PlayerInteractionsManager::CurrentPlayer()) {
+    if (auto* body = Players::Player::Current()) {
         stamina = &body->stats.stamina;
         staminaOwner = body;
     }

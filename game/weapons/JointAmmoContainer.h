@@ -42,6 +42,8 @@ public:
 // A container whose count is the player's stamina.
 class EnergyAmmoContainer : public JointAmmoContainer {
 public:
+    // Set up as the player's container (its count is the stamina of whoever is the player when
+    // first asked), not a test of a body: a container belongs to no body.
     bool IsPlayer = false;
 
     // The stamina truncated to a whole number for the player, else the count.

@@ -41,7 +41,7 @@ void TargetManager::OnDestroy() {
 }
 
 void TargetManager::Start() {
-    player = Players::PlayerInteractionsManager::CurrentPlayer();
+    player = Players::Player::Current();
     if (!Camera)
         if (auto* cameras = CameraManager::Registered()) Camera = cameras->ViewCamera;
     if (!CrosshairImage) {
@@ -96,7 +96,7 @@ void TargetManager::FindAutoAimTarget() {
     const int count = engine::Physics::RaycastNonAlloc(GetCameraScreenPointToRay(), std::span<engine::RaycastHit>(hits),
                                                        FarClip(), AimingLayerMask);
     const engine::RaycastHit* first = nullptr;
-    Players::Player* self = player.get() ? player.get() : Players::PlayerInteractionsManager::CurrentPlayer();
+    Players::Player* self = player.get() ? player.get() : Players::Player::Current();
     for (int i = 0; i < count && !first; ++i) {
         const engine::RaycastHit& h = hits[static_cast<std::size_t>(i)];
         if (!self || !h.transform || !h.transform->IsChildOf(self->transform())) first = &h;
@@ -185,7 +185,7 @@ CastResult& TargetManager::ShootFromCamera(Damage::HitEntity* owner, const Vecto
     if (maxShotDistance <= 0) maxShotDistance = farClip;
     Weapons::RangedWeapon* gun = customWeapon;
     if (!gun)
-        if (auto* body = player.get() ? player.get() : Players::PlayerInteractionsManager::CurrentPlayer())
+        if (auto* body = player.get() ? player.get() : Players::Player::Current())
             if (auto* holder = body->WeaponController()) gun = dynamic_cast<Weapons::RangedWeapon*>(holder->CurrentWeapon());
     auto* camera = Camera.get();
     const Ray aimRay = camera ? camera->ScreenPointToRay(CurrCrosshairPosition()) : Ray();

@@ -538,6 +538,8 @@ private:
     // The slot's old instance back to its pool, a new one from its template under the
     // placeholder, inactive.
     void UpdateWeaponSlotPlaceholder(int slotIndex);
+    // Owned by a Player body, current or not: the holder is set up once for its body's kind, and a
+    // hidden scene body or a body no manager installed keeps its display and multipliers.
     bool IsPlayer() const { return player.get() != nullptr; }
 
     engine::Ptr<Weapon> currentWeapon;

@@ -108,7 +108,7 @@ TEST_F(GameSceneCamera, FollowsTheMovingBodyAndStaysBehindIt) {
     EXPECT_LT(BehindError(), 1);
 }
 
-TEST_F(GameSceneCamera, TurnsWithMouseAndStickAndReturnsBehindTheBody) {
+TEST_F(GameSceneCamera, TurnsWithMouseAndStickAndReturnsBehindTheBodyOnlyInTouchPlay) {
     const float yaw0 = YawDegrees();
     // 200 pixels right: 8 x 0.0005 rad a pixel.
     script->MouseMotion({200, 0});
@@ -124,7 +124,13 @@ TEST_F(GameSceneCamera, TurnsWithMouseAndStickAndReturnsBehindTheBody) {
     EXPECT_NEAR(stickTurn, expected, 2);
     script->PadAxis(0, PadAxis::RightX, 0);
     EXPECT_GT(BehindError(), 30);
-    // A pause without look input: the camera swings back behind the body.
+    // On the desktop a pause without look input leaves the view where the player put it.
+    EXPECT_FALSE(onFoot()->AutoReset);
+    const float put = YawDegrees();
+    Frames(200);
+    EXPECT_NEAR(Mathf::DeltaAngle(put, YawDegrees()), 0, 0.5f);
+    // With the touch controls' return, the camera swings back behind the body.
+    onFoot()->AutoReset = true;
     Frames(200);
     EXPECT_LT(BehindError(), 6);
     EXPECT_FALSE(onFoot()->HasRotated());

@@ -69,6 +69,26 @@ TEST_F(TimerRewardTest, ATimedMissionFailsOneStepAfterItsTimeRunsOutAndTasksAddT
     EXPECT_EQ(hub()->availableQwests.size(), 1u);
 }
 
+// Summed 0.02 s steps leave most times a hair above zero in the step that empties them: the time
+// still runs out there, so the countdown ends in the next step, not one later.
+TEST_F(TimerRewardTest, ACountdownRunsOutInTheStepItsTimeIsSpentAndEndsInTheNext) {
+    const struct {
+        float seconds;
+        int endingStep;  // 1-based: the step that ends the countdown
+    } rows[] = {{1, 51}, {0.3f, 16}, {2.5f, 126}, {0.1f, 6}};
+    LoadYard(ListBuilder{}.Text());
+    for (const auto& row : rows) {
+        timer()->StartCountdown(row.seconds, nullptr);
+        int steps = 0;
+        while (timer()->Counting() && steps < 1000) {
+            Frames(1);
+            ++steps;
+        }
+        EXPECT_EQ(steps, row.endingStep) << row.seconds << " s";
+        EXPECT_EQ(timer()->TimerText->text(), "");
+    }
+}
+
 TEST_F(TimerRewardTest, TheRewardPaysMoneyExperienceAndRespectInOrderWithTheVipBonusText) {
     LoadYard(ListBuilder{}.Text());
     auto* values = PlayerInfoManager::Instance();

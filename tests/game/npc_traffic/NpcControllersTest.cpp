@@ -124,6 +124,20 @@ TEST_F(NpcControllersTest, SomethingInTheWalkersWayHoldsItUntilASecondAfterItLef
     EXPECT_NEAR(frames, 50, 2) << "1 s after the last contact";
 }
 
+// The hold is spent in the frame that spends it, by the time rule, though fifty 0.02 s frames
+// sum to a hair short of 1 s: not a frame later.
+TEST_F(NpcControllersTest, TheWalkersHoldEndsInTheFrameThatSpendsIt) {
+    auto* sensor = GameObject::Create("Sensor")->AddComponent<Game::Enemy::DummyNPCSensor>();
+    ASSERT_FLOAT_EQ(engine::Time::deltaTime(), 0.02f);
+    sensor->counter = 1;
+    int frames = 0;
+    while (!sensor->CanMove() && frames < 100) {
+        Frame();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 50);
+}
+
 TEST_F(NpcControllersTest, ABlockedPedestrianTurnsBackAfterFourSecondsOfStanding) {
     // A sidewalk of two points, 20 m apart, one lane.
     Game::Traffic::RoadPoint a, b;

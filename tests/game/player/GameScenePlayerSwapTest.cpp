@@ -1,12 +1,15 @@
 // The player's swap in the Game scene: the entity the NPCs aim at, the line of sight, swapping to
 // a second body and on to another (the first copy and its pooled weapons handed back), back to
-// the scene body, and the HUD's transform and vehicle buttons following the body's abilities.
+// the scene body, the world's PlayerBody following each step, and the HUD's transform and vehicle
+// buttons following the body's abilities.
 
 #include <string>
+#include <vector>
 
 #include "content/Death.h"
 #include "content/Weapons.h"
 #include "game/camera_input/CameraManager.h"
+#include "game/core/PlayerBody.h"
 #include "game/core/PoolManager.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/player/PlayerSetuper.h"
@@ -118,6 +121,54 @@ TEST_F(GameScenePlayerSwap, SwapsToASecondBodyAndOnAndBackHandingThePooledWeapon
     EXPECT_EQ(Game::CameraManager::Instance()->CameraTarget.get(), sceneBody->transform());
     EXPECT_EQ(log.Count(LogLevel::Exception), 0)
         << (log.Texts(LogLevel::Exception).empty() ? std::string() : log.Texts(LogLevel::Exception)[0]);
+}
+
+TEST_F(GameScenePlayerSwap, TheWorldsPlayerBodyIsTheManagersThroughEverySwapAndNullOnceTheBodyIsGone) {
+    using Game::PlayerBody;
+    std::vector<Game::Damage::HitEntity*> announced;
+    PlayerBody::Changed().Add([&](Game::Damage::HitEntity* body) { announced.push_back(body); });
+    // Every moment below: the contract answers what the manager holds, with its transform.
+    auto agrees = [&](const char* when) {
+        Game::Players::Player* held = players->Player.get();
+        EXPECT_EQ(PlayerBody::Current(), held) << when;
+        EXPECT_EQ(Game::Players::Player::Current(), held) << when;
+        EXPECT_EQ(PlayerBody::Transform(), held ? held->transform() : nullptr) << when;
+        EXPECT_EQ(PlayerBody::Is(held), held != nullptr) << when;
+        EXPECT_EQ(sceneBody->IsPlayer(), held == sceneBody) << when;
+    };
+    agrees("after the bring-up");
+    EXPECT_FALSE(PlayerBody::Is(nullptr));
+    players->ResetPlayer();  // already the scene body: no change, nothing announced
+    agrees("after a reset to the body in use");
+    EXPECT_TRUE(announced.empty());
+    const Template* second = Templates::Find(content::Death::SecondPlayer);
+    players->SwitchPlayer(second);
+    Frames(2);
+    agrees("after the swap");
+    Ptr<Game::Players::Player> first(players->Player.get());
+    ASSERT_EQ(announced.size(), 1u);
+    EXPECT_EQ(announced[0], first.get());
+    EXPECT_FALSE(sceneBody->IsPlayer()) << "the hidden scene body is not the player";
+    players->SwitchPlayer(second);
+    Frames(2);
+    agrees("after the swap on");
+    EXPECT_FALSE(first.get());
+    ASSERT_EQ(announced.size(), 2u);
+    players->ResetPlayer();
+    Frames(2);
+    agrees("after the way back");
+    ASSERT_EQ(announced.size(), 3u);
+    EXPECT_EQ(announced[2], sceneBody);
+    // A swapped-in body destroyed under the manager: null at once, and no announcement.
+    players->SwitchPlayer(second);
+    Frames(2);
+    ASSERT_EQ(announced.size(), 4u);
+    Destroy(players->Player.get()->gameObject());
+    Frames(2);
+    agrees("after the body was destroyed");
+    EXPECT_EQ(PlayerBody::Current(), nullptr);
+    EXPECT_EQ(PlayerBody::Transform(), nullptr);
+    EXPECT_EQ(announced.size(), 4u);
 }
 
 TEST_F(GameScenePlayerSwap, ABodyThatTransformsShowsItsTransformButtonsAndNoGetInOrOut) {

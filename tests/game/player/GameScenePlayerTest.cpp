@@ -53,7 +53,8 @@ TEST_F(GameScenePlayer, TheBodyStandsInTheSceneAsTheGameExpects) {
     EXPECT_EQ(body->gameObject()->layer(), LayerMask::NameToLayer("Character"));
     EXPECT_EQ(cameras()->CameraTarget.get(), body->transform());
     EXPECT_EQ(cameras()->GetCurrentCameraMode()->Type(), Game::Modes::Type::ThirdPerson);
-    EXPECT_EQ(Game::Players::AnimationController::instance(), locomotion);
+    EXPECT_EQ(Game::PlayerBody::Current(), body);
+    EXPECT_TRUE(locomotion->IsPlayer());
     EXPECT_EQ(locomotion->MainAnimator->updateMode(), AnimatorUpdateMode::AnimatePhysics);
     EXPECT_TRUE(locomotion->MainAnimator->GetCurrentAnimatorStateInfo(0).IsName("Grounded"));
     EXPECT_TRUE(locomotion->AnimOnGround);

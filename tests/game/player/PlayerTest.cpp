@@ -88,7 +88,7 @@ TEST_F(PlayerBodyTest, TheManagerBringsTheSceneBodyUp) {
     ASSERT_NE(manager->GetDefaultHelper(), nullptr);
     EXPECT_EQ(manager->GetDefaultHelper()->PlayerScript.get(), body);
     // The locomotion, the weapon holder, the body and the sensor, each brought up.
-    EXPECT_EQ(Game::Players::AnimationController::instance(), locomotion);
+    EXPECT_EQ(Game::PlayerBody::Current(), body);
     EXPECT_TRUE(locomotion->IsPlayer());
     // The fists are current: the fists slot's melee weapon.
     ASSERT_NE(body->WeaponController()->CurrentWeapon(), nullptr);
@@ -224,6 +224,10 @@ TEST_F(PlayerBodyTest, StaminaPaysForSprintsAndJumpsAndRefillsAfterTheDelay) {
     EXPECT_FLOAT_EQ(body->StaminaRefillDelay, 1.5f);
     for (int i = 0; i < 74; ++i) step(false, false);
     EXPECT_FLOAT_EQ(stamina.Current, 45);
+    // 1.5 s of 0.02 s steps is spent in the 75th step, by the time rule, though their float sum
+    // stays a hair short of it: the refill starts there.
+    step(false, false);
+    EXPECT_GT(stamina.Current, 45);
     for (int i = 0; i < 5; ++i) step(false, false);
     EXPECT_GT(stamina.Current, 45);
     // Holding jump stops the refill.

@@ -129,6 +129,23 @@ TEST_F(CarYard, GearsShiftByTheTableOfSpeedsAndThrottles) {
     EXPECT_FLOAT_EQ(controller->ShiftGearTimeOut(), controller->CalcMaxSpeed(false) / (s * 6));
 }
 
+// A shift's wait is over in the step that spends it, though the float steps leave a hair of it:
+// 0.9 s of 0.02 s steps holds the next shift for 44 steps and lets it through in the 45th.
+TEST_F(CarYard, TheNextShiftComesInTheStepThatSpendsTheShiftWait) {
+    CarController* controller = Seat(Park(0, 10));
+    ASSERT_NE(controller, nullptr);
+    ASSERT_FLOAT_EQ(Time::deltaTime(), 0.02f);
+    const float s = controller->SpeedToNextGear();
+    controller->SetDriveStateForCheck(3.1f * s, 3, 0.9f, 3.1f * s, false);
+    int steps = 0;
+    while (controller->CurrentGear() == 3 && steps < 100) {
+        controller->ShiftGears(1);
+        ++steps;
+    }
+    EXPECT_EQ(controller->CurrentGear(), 4);
+    EXPECT_EQ(steps, 45);
+}
+
 TEST_F(CarYard, EnginePitchFollowsEachBranchAndTheClipFollowsTheGear) {
     DrivableCar* car = Park(0, 10);
     CarController* controller = Seat(car);
@@ -485,8 +502,9 @@ TEST_F(CarYard, CollisionsDamageAndSoundByLayerAndSpeed) {
     }
     EXPECT_TRUE(carSound);
     EXPECT_FALSE(other) << "no sound from the floor";
-    EXPECT_LT(struck->GetVehicleStatus()->Health.Current, struckBefore - 30);
-    EXPECT_LT(striker->GetVehicleStatus()->Health.Current, strikerBefore - 30);
+    // At least half the 10 m/s's worth, as for the walls above.
+    EXPECT_LT(struck->GetVehicleStatus()->Health.Current, struckBefore - 10 * striker->DamagePerSpeed * 0.5f);
+    EXPECT_LT(striker->GetVehicleStatus()->Health.Current, strikerBefore - 10 * striker->DamagePerSpeed * 0.5f);
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ protected:
         SceneManager::LoadScene("Game");
         Frames(20);
         hub = PlayerInteractionsManager::Instance();
-        player = hub->Player();
+        player = Game::Players::Player::Current();
     }
 
     DrivableCar* CarNear(const Vector3& at) {

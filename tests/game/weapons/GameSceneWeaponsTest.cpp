@@ -159,6 +159,21 @@ TEST_F(GameSceneWeapons, HoldingFireShootsTheDummyThroughTheShootingStateAtTheGu
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
 
+// A click pressed and released between two frames fires one shot, as a held button's first.
+TEST_F(GameSceneWeapons, AClickShorterThanAFrameShootsOnce) {
+    Game::Damage::HitEntity* dummy = RangeDummy("Dummy1");
+    CurrentGun()->ScatterAngle = 0;
+    AimAt(Chest(dummy));
+    const int cartridge = CurrentGun()->AmmoInCartridgeCount();
+    const float health = dummy->Health.Current;
+    script->MouseDown(0);
+    script->MouseUp(0);  // in the same poll
+    Frames(40);
+    EXPECT_EQ(CurrentGun()->AmmoInCartridgeCount(), cartridge - 1);
+    EXPECT_FLOAT_EQ(dummy->Health.Current, health - 20.0f);
+    EXPECT_FALSE(Input::GetButton("Fire"));
+}
+
 // The shooting states' pose raises the gun arm ahead and keeps it up between shots while fire is
 // held; released, the arm hangs again. The muzzle follows: at shoulder height before the body
 // while aiming, at the hip after.

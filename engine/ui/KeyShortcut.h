@@ -1,0 +1,29 @@
+#pragma once
+// A desktop shortcut for an on-screen button: while the desktop feeder is on, a key or pad
+// button pressed this frame (a tap shorter than a frame included) clicks the Button on this
+// object, as a tap on it would. It acts only while the button is shown and interactable and
+// nothing covers it: the UI's top hit at the button's centre must be the button or a part of it,
+// so a panel over the HUD keeps its buttons' keys from reaching what lies under it.
+
+#include <vector>
+
+#include "engine/input/InputState.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+class KeyShortcut : public Behaviour {
+public:
+    std::vector<KeyCode> Keys;
+    std::vector<PadButton> PadButtons;
+
+    // Pressed this frame on the keyboard or any connected pad.
+    bool PressedThisFrame() const;
+    // The button's centre is not covered by another UI element.
+    bool Uncovered() const;
+
+protected:
+    void Update() override;
+};
+
+}  // namespace engine

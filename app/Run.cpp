@@ -29,7 +29,8 @@ int Run(const RunOptions& opt) {
         wo.fullScreen = opt.fullScreen;
         window = engine::Window::Open(wo);
         if (!window) {
-            std::cerr << "skyline: no window could be opened (see the error above); --headless runs without one\n";
+            std::cerr << "skyline: no window could be opened (see the error above). Without a display run it inside "
+                         "xvfb-run (scripts/run does), or with --headless\n";
             return 1;
         }
         engine::AttachWindow(*window);
@@ -63,11 +64,15 @@ int Run(const RunOptions& opt) {
         ++frame;
         if (window) {
             window->Present();
-            if (paced && !window->vsync()) {
-                // No vsync from the driver: hold the target frame rate (60 unless the game sets one).
+            if (paced) {
+                // Hold the target frame rate (60 unless the game sets one). A driver may take
+                // vsync and still return from the swap at once (software GL without a real
+                // display), so the cap holds with vsync too; there it sits a quarter above the
+                // target, never delaying a swap the display has already paced.
                 int fps = engine::Application::targetFrameRate() > 0 ? engine::Application::targetFrameRate() : 60;
+                const double period = (window->vsync() ? 0.8 : 1.0) / fps;
                 auto next = last + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                       std::chrono::duration<double>(1.0 / fps));
+                                       std::chrono::duration<double>(period));
                 std::this_thread::sleep_until(next);
             }
         }

@@ -1,17 +1,35 @@
-// Drawing cost in a real window (run it under xvfb-run on a machine without a display): a city
-// block of 5,000 boxes in 20 textured materials with a ground, 100 UI images and 20 texts at
-// 1280 x 720, a frame being the whole world step plus the swap. Reports frames per second and
-// draw calls per frame, without shadows (quality level 6) and with soft shadows from a 2048
-// map (level 8).
+// Drawing cost in a real window (run it under xvfb-run on a machine without a display).
 //
-//   xvfb-run -s "-screen 0 1920x1080x24" build/release/bench/bench_WindowBench
+// BM_GameCityFrame: the Game scene (the generated city, its people and cars, the HUD) as the game
+// loads it, seen from the game camera at 1280 x 720, a frame being the whole world step plus the
+// swap. Arguments: the quality level, and 1 for the floor: the same frame's draw calls with the
+// cheapest shading (meshes flat in one colour, no shadow pass, images copied without their
+// effects' shaders), what the rasteriser needs at least. Counters, in ms a frame:
+//   game     the step without the backend's frame (behaviours, physics, animation, UI layout, GUI)
+//   list     the backend's own CPU work: reading the renderers, culling, batching, packing
+//   submit   the rest of the backend's frame on the main thread: GL calls (Mesa's vertex work
+//            and binning for software GL run on this thread too)
+//   present  the swap: waits for the rasteriser's threads and copies the picture to the display
+//   main_cpu the main thread's CPU time; raster_cpu the other threads' (Mesa's llvmpipe
+//            rasterises on LP_NUM_THREADS threads, by default one per core)
+//
+// BM_CityFrame: a city block of 5,000 boxes in 20 textured materials with a ground, 100 UI images
+// and 20 texts at 1280 x 720, without shadows (quality level 6) and with soft shadows from a
+// 2048 map (level 8).
+//
+//   xvfb-run -a -s "-screen 0 1920x1080x24" build/rel/bench/bench_WindowBench
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "content/Content.h"
+#include "engine/render/gl/GlBackend.h"
 #include "engine/platform/AppInfo.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/RenderAll.h"
@@ -152,6 +170,74 @@ void BM_CityFrame(benchmark::State& state) {
     World::Reset();
 }
 BENCHMARK(BM_CityFrame)->Arg(6)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+double ThreadCpu(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+double Wall() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+void BM_GameCityFrame(benchmark::State& state) {
+    Window* window = OpenWindow();
+    if (!window) {
+        state.SkipWithError("no window (run under xvfb-run)");
+        return;
+    }
+    World::Reset();
+    AttachWindow(*window);
+    AppInfo::SetScreen(window->width(), window->height(), 0);
+    content::RegisterAll();
+    SceneManager::LoadScene("Game");
+    QualitySettings::SetQualityLevel(static_cast<int>(state.range(0)));
+    auto& backend = static_cast<GlRenderBackend&>(RenderSystem::Get().backend());
+    backend.SetPlainShading(state.range(1) != 0);
+    auto& world = World::Current();
+    for (int i = 0; i < 30; ++i) {  // the scene's first frames: uploads, glyphs, settling bodies
+        window->PumpEvents();
+        world.Step(1.0f / 60.0f);
+        window->Present();
+    }
+    double game = 0, list = 0, submit = 0, present = 0, mainCpu = 0, allCpu = 0, drawCalls = 0;
+    for (auto _ : state) {
+        const double w0 = Wall(), c0 = ThreadCpu(CLOCK_THREAD_CPUTIME_ID), p0 = ThreadCpu(CLOCK_PROCESS_CPUTIME_ID);
+        window->PumpEvents();
+        world.Step(1.0f / 60.0f);
+        const double w1 = Wall();
+        window->Present();
+        const double w2 = Wall();
+        const RenderFrameStats& fs = RenderSystem::Get().frameStats;
+        game += (w1 - w0) - fs.drawSeconds;
+        list += fs.listSeconds;
+        submit += fs.drawSeconds - fs.listSeconds;
+        present += w2 - w1;
+        mainCpu += ThreadCpu(CLOCK_THREAD_CPUTIME_ID) - c0;
+        allCpu += ThreadCpu(CLOCK_PROCESS_CPUTIME_ID) - p0;
+        drawCalls += fs.drawCalls;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["fps"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
+    state.counters["game"] = 1e3 * game / n;
+    state.counters["list"] = 1e3 * list / n;
+    state.counters["submit"] = 1e3 * submit / n;
+    state.counters["present"] = 1e3 * present / n;
+    state.counters["main_cpu"] = 1e3 * mainCpu / n;
+    state.counters["raster_cpu"] = 1e3 * (allCpu - mainCpu) / n;
+    state.counters["drawCalls"] = drawCalls / n;
+    state.counters["instances"] = RenderSystem::Get().frameStats.instances;
+    backend.SetPlainShading(false);
+    DetachWindow();
+    World::Reset();
+}
+BENCHMARK(BM_GameCityFrame)
+    ->ArgNames({"quality", "floor"})
+    ->Args({6, 0})
+    ->Args({6, 1})
+    ->Args({8, 0})
+    ->Args({8, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
 
 // The CPU side alone, headless: preparing the frame's renderers and one camera's draw list
 // (culling, batching, sorting) for the same city.

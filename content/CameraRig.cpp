@@ -13,10 +13,11 @@
 #include "engine/scene/SceneAll.h"
 #include "game/camera_input/CameraCollision.h"
 #include "game/camera_input/CameraEffects.h"
+#include "game/camera_input/CameraInstance.h"
 #include "game/camera_input/CameraManager.h"
 #include "game/camera_input/Config.h"
+#include "game/camera_input/CursorLocking.h"
 #include "game/camera_input/InputManager.h"
-#include "game/camera_input/KitUtils.h"
 #include "game/camera_input/OtherCameraModes.h"
 #include "game/camera_input/PostEffectDrawingCrosshatch.h"
 #include "game/camera_input/SpeedEffect.h"
@@ -39,8 +40,10 @@ Mode* AddMode(engine::GameObject* rig, const char* name) {
     return mode;
 }
 
-// The cross-hatch: ink lines at 45 degrees over the darker parts of the picture, one direction
-// more for each step of darkness, with a slight wobble in time so they look drawn by hand.
+// The cross-hatch: ink lines at 45 degrees over the darkest parts of the picture, one direction
+// more for each step of darkness, with a slight wobble in time so they look drawn by hand. Only
+// deep shade is inked: over everything below mid-grey the lines covered lit streets, grass and
+// clothes too, and read as noise on every lit surface.
 constexpr const char* CrosshatchFragment = R"(#version 330 core
 in vec2 uv;
 uniform sampler2D _MainTex;
@@ -59,9 +62,9 @@ void main() {
     float width = max(_Distortion, 0.5);
     float spacing = width * 5.0;
     float ink = 0.0;
-    if (lum < 0.5) ink = Hatch(px, 1.0, spacing, width);
-    if (lum < 0.3) ink = max(ink, Hatch(px, -1.0, spacing, width));
-    if (lum < 0.15) ink = max(ink, Hatch(px + vec2(spacing * 0.5, 0.0), 1.0, spacing, width));
+    if (lum < 0.12) ink = Hatch(px, 1.0, spacing, width);
+    if (lum < 0.06) ink = max(ink, Hatch(px, -1.0, spacing, width));
+    if (lum < 0.03) ink = max(ink, Hatch(px + vec2(spacing * 0.5, 0.0), 1.0, spacing, width));
     fragColor = vec4(mix(c.rgb, c.rgb * 0.3, ink * 0.55), 1.0);
 }
 )";

@@ -647,6 +647,9 @@ void BuildGameHud() {
     engine::Text* score = TextAt("Score", game, TopRight, {-16, -88}, {240, 40}, "0", 30, engine::TextAnchor::MiddleRight);
     engine::Slider* progress = Bar("ProgressBar", game, TopCentre, {0, -64}, {0.95f, 0.75f, 0.2f, 0.9f});
     progress->SetValue(0);
+    // The level timer, score and progress are a timed level's: the city has none, so they stay
+    // hidden (a timed mission counts down on the quests' own timer).
+    for (GameObject* levelOnly : {timer->gameObject(), score->gameObject(), progress->gameObject()}) levelOnly->SetActive(false);
     engine::Button* pause = MakeButton("PauseButton", game, TopRight, {-16, -16}, {110, 64}, "Pause");
     pause->gameObject()->AddComponent<Game::BackButton>();  // Escape
     Shortcut(pause->gameObject(), {}, {engine::PadButton::Start});

@@ -1,9 +1,9 @@
 #pragma once
 // The game's one table of physics layers, the layer collision matrix, the tags and the
 // navigation areas and agent types. Everything that names a layer, tag or area by number uses the
-// constants here; game code looks them up by name (LayerMask::NameToLayer), which resolves to
-// these numbers once RegisterTables has run. A new layer is added here, in the table and, where
-// it must not touch everything, in the matrix.
+// constants here; game code reads layers by name from Game::Layers (game/core/Layers.h), which
+// resolves to these numbers once RegisterTables has run. A new layer is added here, in the table
+// and, where it must not touch everything, in the matrix.
 
 #include <cstdint>
 #include <string_view>

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
@@ -208,8 +209,33 @@ void BuildCameraDrawList(const Camera& camera, const PreparedFrame& frame, Camer
     const Vector3 forward = camera.transform()->forward();
     std::unordered_map<BatchKey, std::size_t, BatchKeyHash> index;
 
+    // Bodies (what moves under a rigidbody: people, cars) with a part the eye is in. The camera
+    // collision lets the camera through some of them, and their inside is not modelled: the
+    // camera draws none of such a body (its shadow stays). Scenery has no rigidbody.
+    std::vector<const Transform*> bodiesAround;
+    {
+        const float margin = 2 * camera.Near();
+        for (const PreparedMesh& p : frame.meshes) {
+            const Vector3 d = glm::abs(eye - p.bounds.center);
+            const Vector3 e = p.bounds.extents + Vector3(margin);
+            if (d.x > e.x || d.y > e.y || d.z > e.z) continue;
+            if (const Rigidbody* body = p.renderer->GetComponentInParent<Rigidbody>())
+                if (std::find(bodiesAround.begin(), bodiesAround.end(), body->transform()) == bodiesAround.end())
+                    bodiesAround.push_back(body->transform());
+        }
+    }
+    auto inBodyAround = [&](const PreparedMesh& p) {
+        for (const Transform* body : bodiesAround)
+            if (p.renderer->transform()->IsChildOf(body)) return true;
+        return false;
+    };
+
     for (const PreparedMesh& p : frame.meshes) {
         if (p.shadowsOnly || !InMask(camera.cullingMask, p.layer)) continue;
+        if (!bodiesAround.empty() && inBodyAround(p)) {
+            ++out.culledRenderers;
+            continue;
+        }
         if (!GeometryUtility::TestPlanesAABB(planes, p.bounds)) {
             ++out.culledRenderers;
             continue;

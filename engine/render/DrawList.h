@@ -124,7 +124,8 @@ struct CameraDrawList {
 };
 
 // Clears out and fills it for the camera; `canvases` (world- and camera-space canvases of the UI
-// with their depth) join the sorted list.
+// with their depth) join the sorted list. A body (the renderers under a rigidbody) one of whose
+// parts' boxes holds the camera's eye is left out whole.
 void BuildCameraDrawList(const Camera& camera, const PreparedFrame& frame, CameraDrawList& out,
                          const std::vector<std::pair<const void*, float>>& canvases = {});
 

@@ -57,6 +57,10 @@ struct RenderFrameStats {
     int cameras = 0;
     int visibleRenderers = 0;
     int culledRenderers = 0;
+    // Main-thread time of the backend's frame (the GL calls included), and of its own CPU part
+    // in it: reading the renderers, culling, batching, sorting and packing instances.
+    double drawSeconds = 0;
+    double listSeconds = 0;
 };
 
 struct DebugShape {

@@ -1,6 +1,7 @@
 #include "engine/scene/Singleton.h"
 
 #include <atomic>
+#include <map>
 
 #include "engine/base/Strings.h"
 
@@ -24,4 +25,25 @@ std::size_t PlainObjectSystem::NextIndex() {
     return next++;
 }
 
+namespace {
+// The roots found or made by name in this world; a root kept here is taken while it lives, even
+// when renamed or inactive.
+struct Roots {
+    std::map<std::string, Ptr<GameObject>, std::less<>> byName;
+};
+}  // namespace
+
 }  // namespace engine::singleton_detail
+
+namespace engine {
+
+GameObject* SingletonRoot(const char* name) {
+    Ptr<GameObject>& kept = PlainSingleton<singleton_detail::Roots>().byName[name];
+    if (GameObject* root = kept.get()) return root;
+    GameObject* found = GameObject::Find(name);
+    if (!found) found = GameObject::Create(name);
+    kept = found;
+    return found;
+}
+
+}  // namespace engine

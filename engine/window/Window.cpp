@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <cstdlib>
+#include <string_view>
+
 #include "engine/base/Log.h"
 #include "engine/input/DevFeeder.h"
 #include "engine/platform/AppInfo.h"
@@ -28,6 +31,17 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
         Debug::LogError("Window: SDL could not start its video ({0})", SDL_GetError());
+        return nullptr;
+    }
+    // Without a reachable display SDL falls back to drivers that draw into memory nobody sees
+    // ("offscreen", whose swap also returns at once, so nothing paces the loop) or nowhere at all.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string_view name = driver ? driver : "";
+    if (name == "offscreen" || name == "dummy") {
+        Debug::LogError("Window: no display to open a window on (SDL's video driver is \"{0}\"; DISPLAY is {1}): "
+                        "run inside xvfb-run, or use --headless",
+                        name, std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "unset");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
         return nullptr;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

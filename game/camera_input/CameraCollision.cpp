@@ -6,7 +6,6 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Renderer.h"
 #include "engine/time/Time.h"
-#include "game/camera_input/KitUtils.h"
 
 namespace Game {
 
@@ -251,11 +250,6 @@ float CameraCollision::FreeDistance(const Vector3& cameraTarget, const Vector3& 
 }
 
 // --- fading ---
-
-TransparencyManager* TransparencyManager::Instance() {
-    if (TransparencyManager* found = instance.Registered()) return found;
-    return Kit::CameraInstance::CreateInstance<TransparencyManager>("TransparencyManager");
-}
 
 void TransparencyManager::SetAlpha(engine::Material* m, float a) {
     if (!m) return;

@@ -24,6 +24,7 @@
 #include "engine/scene/SceneAll.h"
 #include "engine/scene/Singleton.h"
 #include "engine/time/Time.h"
+#include "game/camera_input/CameraInstance.h"
 #include "game/camera_input/CameraManager.h"
 #include "game/camera_input/Config.h"
 
@@ -180,7 +181,7 @@ public:
     float TransparencyFadeIn = 0.1f;
 
     // The scene's, else a new one made as the child "TransparencyManager" of the camera rig.
-    static TransparencyManager* Instance();
+    static TransparencyManager* Instance() { return instance.Get(); }
     static TransparencyManager* Registered() { return instance.Registered(); }
 
     // obj blocks the view in this step.
@@ -209,7 +210,8 @@ private:
     // still uses it.
     void Untrack(std::size_t i);
 
-    static inline engine::SceneSingleton<TransparencyManager> instance{{engine::WhenMissing::ReturnNull}};
+    static inline engine::SceneSingleton<TransparencyManager> instance{
+        {.missing = engine::WhenMissing::Create, .parentRoot = Kit::CameraInstance::RootName}};
     // Tracked objects in the order they were first reported.
     std::vector<TransObject> objects;
     // One alpha per material, taken before the material first faded: every object on it restores

@@ -5,7 +5,7 @@
 
 #include "engine/time/Time.h"
 #include "game/camera_input/CameraManager.h"
-#include "game/camera_input/KitUtils.h"
+#include "game/camera_input/KitMath.h"
 #include "game/camera_input/SmoothRandom.h"
 
 namespace Game {
@@ -205,13 +205,22 @@ void FireKick::OnUpdate() {
     diff = -a;
 }
 
+namespace {
+// One step of a smooth random tremble: the last step's turn taken back and a new one of the faded
+// size made, in a single rotation.
+void TrembleStep(const CameraEffect& e, engine::Transform& cam, float fullSize, float speed, float& size,
+                 Vector3& diff) {
+    size = FadedSize(e, fullSize);
+    const Vector3 v = SmoothRandom::GetVector3(speed) * size;
+    cam.SetRotation(Quat::Euler(Quat::EulerAngles(cam.rotation()) - diff + v));
+    diff = v;
+}
+}  // namespace
+
 void SprintShake::OnUpdate() {
     engine::Transform* cam = CameraOf(*this);
     if (!cam) return;
-    size = FadedSize(*this, Size);
-    const Vector3 v = SmoothRandom::GetVector3(Speed) * size;
-    cam->SetRotation(Quat::Euler(Quat::EulerAngles(cam->rotation()) - diff + v));
-    diff = v;
+    TrembleStep(*this, *cam, Size, Speed, size, diff);
 }
 
 void ExplosionCFX::Init() {
@@ -228,10 +237,7 @@ void ExplosionCFX::OnPlay() {
 void ExplosionCFX::OnUpdate() {
     engine::Transform* cam = CameraOf(*this);
     if (!cam) return;
-    size = FadedSize(*this, Size);
-    const Vector3 v = SmoothRandom::GetVector3(Speed) * size;
-    cam->SetRotation(Quat::Euler(Quat::EulerAngles(cam->rotation()) - diff + v));
-    diff = v;
+    TrembleStep(*this, *cam, Size, Speed, size, diff);
     if (!HasMass()) return;
     spring.Calculate(engine::Time::deltaTime());
     cam->SetPosition(cam->position() + v0 * (spring.distance * SpringWeight()));

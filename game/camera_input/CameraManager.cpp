@@ -7,17 +7,18 @@
 
 #include "engine/base/Log.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/DebugDraw.h"
 #include "engine/render/Material.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Shader.h"
-#include "engine/physics/Collider.h"
-#include "engine/render/DebugDraw.h"
 #include "engine/time/Time.h"
 #include "game/camera_input/Config.h"
+#include "game/camera_input/DebugDraw.h"
 #include "game/camera_input/InputManager.h"
-#include "game/camera_input/KitUtils.h"
+#include "game/camera_input/Profiler.h"
 
 namespace Game {
 

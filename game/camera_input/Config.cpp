@@ -8,7 +8,8 @@
 #include "engine/time/Time.h"
 #include "engine/ui/Gui.h"
 #include "game/camera_input/CameraManager.h"
-#include "game/camera_input/KitUtils.h"
+#include "game/camera_input/KitGui.h"
+#include "game/camera_input/KitMath.h"
 
 namespace Game {
 

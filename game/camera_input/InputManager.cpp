@@ -4,7 +4,7 @@
 #include "engine/input/Input.h"
 #include "engine/scene/Application.h"
 #include "game/camera_input/Controls.h"
-#include "game/camera_input/KitUtils.h"
+#include "game/camera_input/CursorLocking.h"
 
 namespace Game {
 
@@ -97,11 +97,6 @@ void ThirdPersonInput::UpdateInput(InputSlots& slots) {
 
 // --- manager ---
 
-InputManager* InputManager::Instance() {
-    if (InputManager* m = instance.Get()) return m;
-    return Kit::CameraInstance::CreateInstance<InputManager>("CameraInput");
-}
-
 void InputManager::Awake() {
     instance.Register(this);
     for (int i = 0; i < InputSlotCount; ++i) {
@@ -163,8 +158,6 @@ void InputManager::GameUpdate() {
     }
     preset->UpdateInput(slots);
 }
-
-MobileControls* MobileControls::Instance() { return Kit::CameraInstance::CreateInstance<MobileControls>("MobileControls"); }
 
 // --- kit source switch ---
 

@@ -14,6 +14,7 @@
 #include "engine/platform/EnumTable.h"
 #include "engine/scene/SceneAll.h"
 #include "engine/scene/Singleton.h"
+#include "game/camera_input/CameraInstance.h"
 
 namespace Game {
 
@@ -155,7 +156,7 @@ public:
 
     // The scene's manager: the registered one, else one on a child of the rig root, else a new
     // child "CameraInput" of the rig root.
-    static InputManager* Instance();
+    static InputManager* Instance() { return instance.Get(); }
 
     Input& GetInput(InputType type) { return slots[static_cast<int>(type)]; }
     // The slot's value when written this frame (and of that kind), else the default.
@@ -180,7 +181,9 @@ protected:
     void OnDestroy() override { instance.Unregister(this); }
 
 private:
-    static inline engine::SceneSingleton<InputManager> instance{{engine::WhenMissing::ReturnNull}};
+    static inline engine::SceneSingleton<InputManager> instance{{.missing = engine::WhenMissing::Create,
+                                                                  .objectName = "CameraInput",
+                                                                  .parentRoot = Kit::CameraInstance::RootName}};
     InputSlots slots;
     std::vector<engine::Ptr<GameInput>> presets;
     engine::Ptr<GameInput> current;
@@ -189,7 +192,16 @@ private:
 // The host of the kit's touch controls; it holds none yet, so every control reads idle.
 class MobileControls : public engine::Behaviour {
 public:
-    static MobileControls* Instance();
+    // The registered one, else one on the rig root or under it, else a new child "MobileControls".
+    static MobileControls* Instance() { return instance.Get(); }
+
+protected:
+    void Awake() override { instance.Register(this); }
+    void OnDestroy() override { instance.Unregister(this); }
+
+private:
+    static inline engine::SceneSingleton<MobileControls> instance{
+        {.missing = engine::WhenMissing::Create, .parentRoot = Kit::CameraInstance::RootName}};
 };
 
 // The kit presets' source: the platform's named input, or the kit's touch controls.

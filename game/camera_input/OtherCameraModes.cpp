@@ -5,7 +5,8 @@
 #include "engine/time/Time.h"
 #include "game/camera_input/Config.h"
 #include "game/camera_input/Controls.h"
-#include "game/camera_input/KitUtils.h"
+#include "game/camera_input/DebugDraw.h"
+#include "game/camera_input/KitMath.h"
 #include "game/camera_input/ThirdPersonCameraMode.h"
 
 namespace Game {
@@ -22,23 +23,12 @@ using engine::Mathf::Epsilon;
 // --- flight and vehicle ---
 
 void ChaseCameraMode::Init() {
-    CameraMode::Init();
-    engine::Transform* target = Target.get();
-    const Vector3 targetPosition = target ? target->position() : cameraTarget;
-    if (LerpFromLastPos) targetPos = targetPosition;
-    if (engine::Transform* cam = camTransform()) cam->LookAt(cameraTarget);
-    config = FindConfig();
+    FollowCameraMode::Init();
     // The flight camera starts every activation from freshly built sets.
     if (flight && config.get()) config->LoadDefault();
-    lastTargetPos = targetPosition;
     targetVelocity = Vector3(0);
-    if (dbgRing && !debugRing.get()) debugRing = Kit::RingPrimitive::Create(3, 3, 0.1f, 50, engine::Color::red());
-    targetFilter = PositionFilter(10, 1.0f);
-    targetFilter.Reset(targetPosition);
     velocityFilter = PositionFilter(10, 1.0f);
     velocityFilter.Reset(Vector3(0));
-    Kit::DebugDraw::Enabled = true;
-    resetTimeout = 0;
 }
 
 void ChaseCameraMode::OnActivate() {

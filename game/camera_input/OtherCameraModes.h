@@ -5,16 +5,14 @@
 
 #include "engine/scene/SceneAll.h"
 #include "game/camera_input/CameraManager.h"
+#include "game/camera_input/FollowCameraMode.h"
 #include "game/camera_input/InputManager.h"
 
 namespace Game {
 
 // What the flight and vehicle cameras share; `flight` picks the differences.
-class ChaseCameraMode : public CameraMode {
+class ChaseCameraMode : public FollowCameraMode {
 public:
-    bool LerpFromLastPos = true;
-    bool dbgRing = false;
-
     void Init() override;
     void OnActivate() override;
     void Reset() override { activateTimeout = 1.0f; }
@@ -30,7 +28,6 @@ public:
 
 protected:
     explicit ChaseCameraMode(bool isFlight) : flight(isFlight) {}
-    virtual Config* FindConfig() = 0;
 
     void RotateCamera();
     void UpdateDistance();
@@ -50,13 +47,8 @@ protected:
     float collisionTargetDist = 0;
     float collisionTargetVelocity = 0;
     float rollbackDistance = 0;
-    engine::Vector3 targetPos{0, 0, 0};
-    engine::Vector3 lastTargetPos{0, 0, 0};
     engine::Vector3 springVelocity{0, 0, 0};
-    engine::Ptr<engine::GameObject> debugRing;
     float activateTimeout = 0;
-    float resetTimeout = 0;
-    PositionFilter targetFilter{10, 1.0f};
     PositionFilter velocityFilter{10, 1.0f};
     bool autoCameraVelocityTurn = false;
     float autoRotSpeed = 0;

@@ -4,7 +4,8 @@
 
 #include "engine/time/Time.h"
 #include "game/camera_input/Config.h"
-#include "game/camera_input/KitUtils.h"
+#include "game/camera_input/DebugDraw.h"
+#include "game/camera_input/KitMath.h"
 #include "game/weapons/TargetManager.h"
 
 namespace Game {
@@ -46,23 +47,8 @@ void ShowDeadZoneRing(engine::GameObject* ring, const Vector2& dz, const Vector3
 // --- activation ---
 
 void ThirdPersonCameraModeBase::Init() {
-    CameraMode::Init();
-    engine::Transform* target = Target.get();
-    const Vector3 targetPosition = target ? target->position() : cameraTarget;
-    if (LerpFromLastPos) targetPos = targetPosition;
-    if (engine::Transform* cam = camTransform()) cam->LookAt(cameraTarget);
-    config = FindConfig();
-    lastTargetPos = targetPosition;
+    FollowCameraMode::Init();
     targetVelocity = 0;
-    if (dbgRing && !debugRing.get()) {
-        engine::GameObject* ring = Kit::RingPrimitive::Create(3, 3, 0.1f, 50, engine::Color::red());
-        ring->SetActive(true);
-        debugRing = ring;
-    }
-    targetFilter = PositionFilter(10, 1.0f);
-    targetFilter.Reset(targetPosition);
-    Kit::DebugDraw::Enabled = true;
-    resetTimeout = 0;
 }
 
 void ThirdPersonCameraModeBase::OnActivate() {

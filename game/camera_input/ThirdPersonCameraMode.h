@@ -6,6 +6,7 @@
 
 #include "engine/scene/SceneAll.h"
 #include "game/camera_input/CameraManager.h"
+#include "game/camera_input/FollowCameraMode.h"
 #include "game/camera_input/InputManager.h"
 
 namespace Game {
@@ -19,13 +20,11 @@ bool DeadZoneFollow(const engine::Vector2& dz, const engine::Vector3& f, engine:
 void ShowDeadZoneRing(engine::GameObject* ring, const engine::Vector2& dz, const engine::Vector3& targetPos,
                       const engine::Transform* camera);
 
-class ThirdPersonCameraModeBase : public CameraMode {
+class ThirdPersonCameraModeBase : public FollowCameraMode {
 public:
     float AutoResetTimeout = 1.0f;
     float AutoResetSpeed = 1.0f;
     bool AutoReset = true;
-    bool LerpFromLastPos = true;
-    bool dbgRing = false;
     float AutoAimSensitivity = 1.0f;
     float AutoAimDuration = 0.2f;
 
@@ -47,7 +46,6 @@ public:
     bool AutoAimPerformed() const { return currentAutoAimPerformed; }
 
 protected:
-    virtual Config* FindConfig() = 0;
     virtual engine::Vector3 GetOffsetPos() = 0;
     engine::Vector3 TargetOffset() const;
 
@@ -68,13 +66,8 @@ protected:
     float currCollisionTargetDist = 0;
     float collisionTargetDist = 0;
     float collisionTargetVelocity = 0;
-    engine::Vector3 targetPos{0, 0, 0};
-    engine::Vector3 lastTargetPos{0, 0, 0};
     engine::Vector3 springVelocity{0, 0, 0};
-    engine::Ptr<engine::GameObject> debugRing;
     float activateTimeout = 0;
-    float resetTimeout = 0;
-    PositionFilter targetFilter{10, 1.0f};
     float currentAutoAimDuration = 0;
     bool currentAutoAimPerformed = false;
 };

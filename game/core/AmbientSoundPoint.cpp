@@ -2,6 +2,7 @@
 
 #include "engine/scene/Layers.h"
 #include "engine/time/Time.h"
+#include "game/core/Layers.h"
 #include "game/core/PlayerBody.h"
 #include "game/core/PoolManager.h"
 #include "game/core/PseudoDynamicObject.h"
@@ -10,7 +11,7 @@
 namespace Game {
 
 void AmbientSoundPoint::Start() {
-    layer = engine::LayerMask::NameToLayer(AmbiantSoundLayerName);
+    layer = Layers::AmbiantSound();
     auto& sounds = SoundManager::Instance();
     zoneVolume = sounds.GetSoundValue();
     sounds.AddValueChangeByType(SoundManager::SoundType::GameSound, this, [this](float v) {

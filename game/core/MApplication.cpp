@@ -2,47 +2,23 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/Screen.h"
+#include "engine/scene/Singleton.h"
 
 namespace Game {
 
-namespace {
-int currentLevel = 1;
-Constants::MenuState menuState = Constants::MenuState::None;
-}  // namespace
-
-void MApplication::EnsureInitialized() {
-    static const bool done = [] {
-        engine::Screen::SetSleepTimeout(engine::SleepTimeout::NeverSleep);
-        engine::Debug::Log("MApplication initialization performed.");
-        return true;
-    }();
-    (void)done;
+MApplication::MApplication() {
+    engine::Screen::SetSleepTimeout(engine::SleepTimeout::NeverSleep);
+    engine::Debug::Log("MApplication initialization performed.");
 }
 
-int MApplication::CurrentLevel() {
-    EnsureInitialized();
-    return currentLevel;
-}
+MApplication* MApplication::Instance() { return &engine::PlainSingleton<MApplication>(); }
 
-void MApplication::SetCurrentLevel(int level) {
-    EnsureInitialized();
-    currentLevel = level;
-}
+int MApplication::CurrentLevel() { return Instance()->currentLevel; }
 
-Constants::MenuState MApplication::MenuState() {
-    EnsureInitialized();
-    return menuState;
-}
+void MApplication::SetCurrentLevel(int level) { Instance()->currentLevel = level; }
 
-void MApplication::SetMenuState(Constants::MenuState state) {
-    EnsureInitialized();
-    menuState = state;
-}
+Constants::MenuState MApplication::MenuState() { return Instance()->menuState; }
 
-MApplication& MApplication::instance() {
-    EnsureInitialized();
-    static MApplication object;
-    return object;
-}
+void MApplication::SetMenuState(Constants::MenuState state) { Instance()->menuState = state; }
 
 }  // namespace Game

@@ -1,6 +1,6 @@
 #pragma once
 // Application state carried across scene loads: the chosen level and the menu panel to open
-// first. Lives for the whole run and is never stored.
+// first. Lives as long as the world (the whole run in the game) and is never stored.
 
 #include "game/core/Constants.h"
 
@@ -15,13 +15,16 @@ public:
     static Constants::MenuState MenuState();
     static void SetMenuState(Constants::MenuState state);
 
-    // An empty object made on first use; it carries no data.
-    static MApplication& instance();
+    // The world's one, made on first use (a PlainSingleton): the making keeps the screen awake
+    // for the rest of the run.
+    static MApplication* Instance();
+
+    // Made by the singleton rule only; use Instance().
+    MApplication();
 
 private:
-    MApplication() = default;
-    // The first use of the class keeps the screen awake for the rest of the run.
-    static void EnsureInitialized();
+    int currentLevel = 1;
+    Constants::MenuState menuState = Constants::MenuState::None;
 };
 
 }  // namespace Game

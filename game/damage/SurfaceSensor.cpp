@@ -9,7 +9,6 @@ namespace Game {
 namespace Sensors {
 
 void WaterSensor::Awake() {
-    if (waterLayer == -1) waterLayer = engine::LayerMask::NameToLayer("Water");
     waterHeight = NoWater;
     if (!sensorCollider) sensorCollider = GetComponent<engine::Collider>();
 }
@@ -34,7 +33,7 @@ void WaterSensor::FixedUpdate() { CheckSurface(); }
 void WaterSensor::CheckSurface() { currSurfaceStatePack.InWater = waterTriggersCount > 0; }
 
 void WaterSensor::OnTriggerEnter(engine::Collider* other) {
-    if (!other || other->gameObject()->layer() != waterLayer) return;
+    if (!other || other->gameObject()->layer() != WaterLayer()) return;
     if (lastEnteredTrigger.get() == other) return;
     waterHeight = other->transform()->position().y;
     lastEnteredTrigger = other;
@@ -44,7 +43,7 @@ void WaterSensor::OnTriggerEnter(engine::Collider* other) {
 }
 
 void WaterSensor::OnTriggerExit(engine::Collider* other) {
-    if (!other || other->gameObject()->layer() != waterLayer) return;
+    if (!other || other->gameObject()->layer() != WaterLayer()) return;
     if (lastEnteredTrigger.get() == other) lastEnteredTrigger.reset();
     waterTriggersCount = std::max(0, waterTriggersCount - 1);
     if (DebugLog && GameManager::ShowDebugs) engine::Debug::Log("Вышел из триггера: {0}", waterTriggersCount);

@@ -11,6 +11,7 @@
 
 #include "engine/physics/PhysicsAll.h"
 #include "engine/scene/SceneAll.h"
+#include "game/core/Layers.h"
 
 namespace Game {
 namespace Sensors {
@@ -45,8 +46,8 @@ public:
     bool AboveWater() const { return currSurfaceStatePack.AboveWater; }
     float CurrWaterSurfaceHeight() const { return waterHeight; }
 
-    // The layer "Water" (-1 before the first sensor is created).
-    static int WaterLayer() { return waterLayer; }
+    // The layer "Water" (-1 while no layer has the name).
+    static int WaterLayer() { return Layers::Water(); }
 
     // = CheckSurface.
     virtual void Init();
@@ -64,7 +65,6 @@ protected:
     void OnTriggerExit(engine::Collider* other) override;
 
 private:
-    static inline int waterLayer = -1;
 };
 
 class SurfaceSensor : public WaterSensor {

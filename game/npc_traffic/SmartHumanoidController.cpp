@@ -13,6 +13,7 @@
 #include "engine/scene/Layers.h"
 #include "engine/time/Time.h"
 #include "game/core/GameManager.h"
+#include "game/core/Layers.h"
 #include "game/core/SectorManager.h"
 #include "game/damage/HitEntity.h"
 #include "game/core/PickUpDrops.h"
@@ -98,7 +99,7 @@ void SmartHumanoidController::Init(BaseNPC* npc) {
     if (auto* weapons = WeaponController.get())
         for (const auto& w : weapons->Weapons)
             if (auto* gun = dynamic_cast<Weapons::RangedWeapon*>(w.get())) RangeAttackDistance = gun->RangedFireDistanceNPC;
-    bigDynamicLM = 1u << std::max(0, engine::LayerMask::NameToLayer("BigDynamic"));
+    bigDynamicLM = 1u << std::max(0, Layers::BigDynamic());
     enemyTarget.reset();
     currentActionState = ActionState::None;
     smoothedSpeed = 0;

@@ -27,7 +27,6 @@ namespace Vec3 = engine::Vec3;
 void BaseStatusNPC::Awake() {
     HitEntity::Awake();
     if (!BaseNPC) BaseNPC = GetComponent<Enemy::BaseNPC>();
-    if (bigDynamicLayerNumber == -1) bigDynamicLayerNumber = engine::LayerMask::NameToLayer("BigDynamic");
     slowUpdateProc.emplace([this] { SpeedCheck(); }, 1.0f);
     lastPosition = transform()->position();
 }
@@ -58,7 +57,7 @@ void BaseStatusNPC::OnCollisionEnter(const engine::Collision& collision) {
     if (collision.contactCount() == 0) return;
     const engine::ContactPoint contact = collision.GetContact(0);
     float impulse = Vec3::Dot(collision.relativeVelocity, contact.normal);
-    if (collision.gameObject && collision.gameObject->layer() == bigDynamicLayerNumber) impulse *= BigDynamicCollisionCounter;
+    if (collision.gameObject && collision.gameObject->layer() == BigDynamicLayerNumber()) impulse *= BigDynamicCollisionCounter;
     if (Vec3::Dot(transform()->forward(), Vec3::Normalized(collision.relativeVelocity)) > 0.2f) impulse *= FrontCollisionCounter;
     if (std::fabs(impulse) < CollisionDamageTreshold) return;
     Damage::HitEntity* attacker = nullptr;
@@ -122,7 +121,6 @@ void BaseStatusNPC::DropPickup() {
 
 void HumanoidStatusNPC::Awake() {
     BaseStatusNPC::Awake();
-    if (smallDynamicLayerNumber == -1) smallDynamicLayerNumber = engine::LayerMask::NameToLayer("SmallDynamic");
 }
 
 void HumanoidStatusNPC::Init() {
@@ -189,7 +187,7 @@ engine::GameObject* HumanoidStatusNPC::GetRagdollHips() const {
 void HumanoidStatusNPC::CopyPose(engine::Transform& source, engine::Transform& target) {
     target.SetPositionAndRotation(source.position(), source.rotation());
     target.SetLocalScale(source.localScale());
-    target.gameObject()->SetLayer(smallDynamicLayerNumber);
+    target.gameObject()->SetLayer(SmallDynamicLayerNumber());
     if (auto* rb = target.gameObject()->GetComponent<engine::Rigidbody>()) rb->SetVelocity(ragdollStartVelocity);
     for (engine::Transform* child : target.children()) {
         engine::Transform* namesake = nullptr;

@@ -8,6 +8,7 @@
 #include "engine/physics/PhysicsAll.h"
 #include "engine/scene/SceneAll.h"
 #include "game/core/IInitable.h"
+#include "game/core/Layers.h"
 #include "game/core/SlowUpdateProc.h"
 #include "game/damage/HitEntity.h"
 
@@ -49,7 +50,7 @@ public:
     // combat controller's; found also while the body is switched off.
     Weapons::Weapon* CurrentWeapon() const;
 
-    static int BigDynamicLayerNumber() { return bigDynamicLayerNumber; }
+    static int BigDynamicLayerNumber() { return Layers::BigDynamic(); }
 
 protected:
     void Awake() override;
@@ -63,7 +64,6 @@ protected:
     float checkSpeedTimer = 0;
 
 private:
-    static inline int bigDynamicLayerNumber = -1;
 };
 
 class HumanoidStatusNPC : public BaseStatusNPC {
@@ -96,7 +96,7 @@ public:
     Ragdolls::RagdollWakeUper* CurrentWakeUper() const { return currentWakeUper.get(); }
     engine::Vector3 RagdollStartVelocity() const { return ragdollStartVelocity; }
 
-    static int SmallDynamicLayerNumber() { return smallDynamicLayerNumber; }
+    static int SmallDynamicLayerNumber() { return Layers::SmallDynamic(); }
 
 protected:
     void Awake() override;
@@ -105,7 +105,6 @@ private:
     void Replace(bool dead, engine::GameObject*& initedRagdoll);
     void CopyPose(engine::Transform& source, engine::Transform& target);
 
-    static inline int smallDynamicLayerNumber = -1;
     engine::Ptr<engine::GameObject> currentRagdoll;
     engine::Ptr<Ragdolls::RagdollWakeUper> currentWakeUper;
     engine::Vector3 ragdollStartVelocity{0};

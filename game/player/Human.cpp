@@ -44,8 +44,6 @@ void Human::Awake() {
     HitEntity::Awake();
     slowUpdateProc.emplace([this] { VelocityCheck(); }, 1.0f);
     lastPosition = transform()->position();
-    if (characterLayer == -1) characterLayer = engine::LayerMask::NameToLayer("Character");
-    if (bigDynamicLayer == -1) bigDynamicLayer = engine::LayerMask::NameToLayer("BigDynamic");
     if (RagdollWakeUper) PoolManager::Instance()->InitPoolingPrefab(*RagdollWakeUper, 2);
 }
 
@@ -131,8 +129,8 @@ void Human::OnCollisionEnter(const engine::Collision& collision) {
     if (collision.contactCount() == 0) return;
     const engine::ContactPoint contact = collision.GetContact(0);
     float impact = Vec3::Dot(collision.relativeVelocity, contact.normal);
-    const bool isPlayer = dynamic_cast<const Players::Player*>(this) != nullptr;
-    if (collision.gameObject && collision.gameObject->layer() == bigDynamicLayer && !isPlayer)
+    const bool isPlayer = IsPlayerBody();
+    if (collision.gameObject && collision.gameObject->layer() == BigDynamicLayer() && !isPlayer)
         impact *= OnBigDynamicCollisionForceCounter;
     if (Vec3::Dot(transform()->forward(), Vec3::Normalized(collision.relativeVelocity)) > 0.2f)
         impact *= OnBackCollisionRelativeForceCouter;
@@ -270,7 +268,7 @@ engine::GameObject* Human::FullRagdollReplacement(bool canWakeUp, bool isDrownin
     lastRagdollRequest = RagdollRequest{canWakeUp, isDrowning, std::nullopt};
     ++ragdollRequestCount;
     const bool death = !canWakeUp;
-    const bool isPlayer = dynamic_cast<Players::Player*>(this) != nullptr;
+    const bool isPlayer = IsPlayerBody();
     PoolManager* pools = Pools();
 
     // 1-2. The ragdoll: the one in use, else the one this death calls for, else the body's own.

@@ -15,6 +15,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/SceneAll.h"
 #include "game/core/IInitable.h"
+#include "game/core/Layers.h"
 #include "game/core/SlowUpdateProc.h"
 #include "game/damage/HitEntity.h"
 #include "game/weapons/Weapon.h"
@@ -64,6 +65,9 @@ public:
     static constexpr float MinPlayerHealthToHealthPack = 50;
 
     Human();
+
+    // This body is a player body (current or swapped out); only the player's body answers yes.
+    virtual bool IsPlayerBody() const { return false; }
 
     // Ragdoll template chosen for this death; set only by the ragdoll code.
     const engine::Template* specificRagdoll = nullptr;
@@ -169,9 +173,9 @@ public:
     const std::optional<RagdollRequest>& LastRagdollRequest() const { return lastRagdollRequest; }
     int RagdollRequestCount() const { return ragdollRequestCount; }
 
-    // Layer numbers resolved by name on the first body's creation (-1 before).
-    static int CharacterLayer() { return characterLayer; }
-    static int BigDynamicLayer() { return bigDynamicLayer; }
+    // The "Character" and "BigDynamic" layers (-1 while no layer has the name).
+    static int CharacterLayer() { return Layers::Character(); }
+    static int BigDynamicLayer() { return Layers::BigDynamic(); }
 
 protected:
     void Awake() override;
@@ -197,8 +201,6 @@ protected:
     AttackState attackState;
 
 private:
-    static inline int characterLayer = -1;
-    static inline int bigDynamicLayer = -1;
 
     engine::Ptr<engine::Rigidbody> mainRigidbody;
     engine::Ptr<engine::Transform> metarig;

@@ -170,7 +170,6 @@ void Player::BakeRootModelOnPose(engine::Transform* pose) {
 // ---------------------------------------------------------------- start and the step
 
 void Player::Start() {
-    if (smallDynamicLayer == -1) smallDynamicLayer = engine::LayerMask::NameToLayer("SmallDynamic");
     playerInteractionsManager = PlayerInteractionsManager::Instance();
     auto* deaths = PlayerDieManager::Instance();
     if (!deaths || deaths->RessurectPoints.empty()) return;
@@ -602,7 +601,7 @@ void Player::ReplaceOnRagdoll(bool canWakeUp, engine::GameObject*& initRagdoll, 
 
 void Player::OnCollisionEnter(const engine::Collision& collision) {
     const int layer = collision.gameObject ? collision.gameObject->layer() : -1;
-    if (layer == smallDynamicLayer || IsSwiming) return;
+    if (layer == SmallDynamicLayer() || IsSwiming) return;
     auto* locomotion = animController.get();
     if (locomotion && locomotion->useSuperheroLandings && layer != BigDynamicLayer()) return;
     Human::OnCollisionEnter(collision);

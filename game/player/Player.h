@@ -18,6 +18,7 @@
 #include "engine/scene/SceneAll.h"
 #include "engine/time/Coroutine.h"
 #include "game/camera_input/InputManager.h"
+#include "game/core/Layers.h"
 #include "game/core/PlayerBody.h"
 #include "game/core/StatsList.h"
 #include "game/player/Human.h"
@@ -121,6 +122,7 @@ public:
 
     // ---- set-up
     void Initialization(bool setUpHealth) override;
+    bool IsPlayerBody() const override { return true; }
     void UpdateStats();
     // Points the locomotion's landing callback at the super landing or the plain one.
     void UpdateOnFallImpact();
@@ -183,7 +185,7 @@ public:
     void VelocityCheck() override;
 
     // The layer "SmallDynamic" (-1 before the first player starts).
-    static int SmallDynamicLayer() { return smallDynamicLayer; }
+    static int SmallDynamicLayer() { return Layers::SmallDynamic(); }
 
 protected:
     void Start() override;
@@ -204,7 +206,6 @@ private:
     void UpdateWaterEffect();
     PlayerInteractionsManager* Hub() const;
 
-    static inline int smallDynamicLayer = -1;
 
     engine::Ptr<PlayerStoreProfile> playerProfile;
     engine::Ptr<DontGoThroughThings> dontGoThroughThings;

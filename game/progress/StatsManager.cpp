@@ -11,16 +11,11 @@
 namespace Game {
 namespace Economy {
 
-StatsManager* StatsManager::current = nullptr;
-engine::Ptr<engine::Object> StatsManager::currentOwner;
-
 float StatsMas::ActualValue() const {
     if (values.empty()) return 0;
     const int level = std::clamp(SpentPoints, 0, static_cast<int>(values.size()) - 1);
     return values[static_cast<std::size_t>(level)];
 }
-
-StatsManager* StatsManager::Instance() { return currentOwner ? current : nullptr; }
 
 int StatsManager::GetStat(StatsList stat) { return BaseProfile::ResolveValue<int>(engine::ToString(stat), 0); }
 
@@ -33,10 +28,7 @@ void StatsManager::Init() {
     if (Owner) {
         bool take = !Instance();
         if (!take) take = static_cast<engine::Object*>(PlayerBody::Current()) == Owner.get();
-        if (take) {
-            current = this;
-            currentOwner = Owner;
-        }
+        if (take) instance.Register(this, Owner.get());
     }
     UpdateSpentPoints();
     UpdateStats();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/base/Object.h"
+#include "engine/scene/Singleton.h"
 #include "game/core/StatsList.h"
 #include "game/damage/CharacterStat.h"
 
@@ -38,7 +39,7 @@ public:
     engine::Ptr<engine::Object> Owner;
 
     // The current player's stats; null when none were initialised or their owner is gone.
-    static StatsManager* Instance();
+    static StatsManager* Instance() { return instance.Get(); }
 
     // The stored level of a stat (0 when absent).
     static int GetStat(StatsList stat);
@@ -57,8 +58,7 @@ public:
     float GetPlayerStat(StatsList stat) const;
 
 private:
-    static StatsManager* current;
-    static engine::Ptr<engine::Object> currentOwner;
+    static inline engine::OwnedSingleton<StatsManager> instance;
 };
 
 }  // namespace Economy

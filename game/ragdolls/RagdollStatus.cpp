@@ -1,4 +1,5 @@
 #include "game/ragdolls/RagdollStatus.h"
+#include "game/core/Layers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -172,10 +173,6 @@ void RagdollStatus::Drowning(float waterDepth, float) {
 
 void RagdollDamageReciever::Awake() {
     HitEntity::Awake();
-    if (terrainLayer == -1) terrainLayer = engine::LayerMask::NameToLayer("Terrain");
-    if (simpleStaticLayer == -1) simpleStaticLayer = engine::LayerMask::NameToLayer("SimpleStaticObject");
-    if (complexStaticLayer == -1) complexStaticLayer = engine::LayerMask::NameToLayer("ComplexStaticObject");
-    if (waterLayer == -1) waterLayer = engine::LayerMask::NameToLayer("Water");
 }
 
 void RagdollDamageReciever::OnHit(Damage::DamageType damageType, Damage::HitEntity* owner, float damage,
@@ -195,7 +192,7 @@ void RagdollDamageReciever::OnCollisionEnter(const engine::Collision& collision)
     const int layer = collision.gameObject ? collision.gameObject->layer() : -1;
     auto* w = status->wakeUper.get();
     const bool ragdolled = !w || w->CurrentState == RagdollState::Ragdolled;
-    if ((layer == terrainLayer || layer == simpleStaticLayer || layer == complexStaticLayer) && !ragdolled) return;
+    if ((layer == Layers::Terrain() || layer == Layers::SimpleStaticObject() || layer == Layers::ComplexStaticObject()) && !ragdolled) return;
     const engine::ContactPoint contact = collision.GetContact(0);
     // The size of the impact: a hard knock whose product comes out negative must hurt, not heal.
     const float impact = std::fabs(Vec3::Dot(collision.relativeVelocity, contact.normal));

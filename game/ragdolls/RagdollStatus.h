@@ -94,9 +94,6 @@ public:
 protected:
     void Awake() override;
     void OnCollisionEnter(const engine::Collision& collision) override;
-
-private:
-    static inline int terrainLayer = -1, simpleStaticLayer = -1, complexStaticLayer = -1, waterLayer = -1;
 };
 
 // Floats a ragdoll's hips at the water's surface while the player can see it.

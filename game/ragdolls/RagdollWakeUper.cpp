@@ -1,4 +1,5 @@
 #include "game/ragdolls/RagdollWakeUper.h"
+#include "game/core/Layers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +22,6 @@ namespace Vec3 = engine::Vec3;
 namespace Quat = engine::Quat;
 
 void RagdollWakeUper::Awake() {
-    if (bigDynamicLayer == -1) bigDynamicLayer = engine::LayerMask::NameToLayer("BigDynamic");
 }
 
 bool RagdollWakeUper::IsPlayer() const { return static_cast<bool>(mainHuman); }
@@ -126,7 +126,7 @@ void RagdollWakeUper::TryWakeup() {
     if (!IsPlayer() || !mainObject) return;
     if (engine::Time::time() - knockdownTime <= PlayerStuckTime) return;
     const Vector3 at = transform()->position();
-    for (engine::Collider* c : engine::Physics::OverlapSphere(at, StuckPushRadius, engine::LayerMask(1u << bigDynamicLayer))) {
+    for (engine::Collider* c : engine::Physics::OverlapSphere(at, StuckPushRadius, engine::LayerMask(1u << Layers::BigDynamic()))) {
         engine::Rigidbody* rb = c->attachedRigidbody();
         if (!rb && c->transform()->parent()) rb = c->transform()->parent()->gameObject()->GetComponent<engine::Rigidbody>();
         if (rb) rb->AddExplosionForce(StuckPushForce, at, StuckPushRadius);

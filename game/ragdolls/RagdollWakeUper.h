@@ -94,7 +94,6 @@ private:
     float knockdownTime = 0;
     engine::Ptr<RagdollDrowning> drowning;
     bool deIniting = false;
-    static inline int bigDynamicLayer = -1;
 };
 
 }  // namespace Ragdolls

@@ -3,11 +3,6 @@
 namespace Game {
 namespace Economy {
 
-PickUpManager* PickUpManager::Instance() {
-    if (auto* manager = instance.Get()) return manager;
-    return engine::GameObject::Create("PickUpManager")->AddComponent<PickUpManager>();
-}
-
 IPickUpDrops* PickUpDrops() { return PickUpManager::Instance(); }
 
 void PickUpManager::GenerateMoneyOnPoint(const engine::Vector3&) {

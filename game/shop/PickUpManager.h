@@ -19,7 +19,7 @@ namespace Economy {
 class PickUpManager : public engine::Behaviour, public IPickUpDrops {
 public:
     // The scene's manager; when none was made, the first request makes an empty one.
-    static PickUpManager* Instance();
+    static PickUpManager* Instance() { return instance.Get(); }
 
     void GenerateMoneyOnPoint(const engine::Vector3& position) override;
     void GenerateBulletsOnPoint(const engine::Vector3& position, Weapons::AmmoTypes type) override;
@@ -31,7 +31,7 @@ protected:
     void OnDestroy() override { instance.Unregister(this); }
 
 private:
-    static inline engine::SceneSingleton<PickUpManager> instance{{.missing = engine::WhenMissing::ReturnNull}};
+    static inline engine::SceneSingleton<PickUpManager> instance{{.missing = engine::WhenMissing::Create}};
 };
 
 }  // namespace Economy

@@ -5,12 +5,6 @@
 
 namespace Game {
 
-ControlsPanelManager* ControlsPanelManager::Instance() {
-    if (ControlsPanelManager* m = instance.Registered()) return m;
-    engine::GameObject* go = engine::GameObject::Find(ScenePath);
-    return go ? go->GetComponent<ControlsPanelManager>() : nullptr;
-}
-
 void ControlsPanelManager::Awake() {
     instance.Register(this);
     BuildMap();

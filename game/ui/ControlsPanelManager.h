@@ -21,7 +21,7 @@ public:
     static constexpr const char* ScenePath = "UI/Canvas/Game/Controls";
 
     // The registered manager, else the one on ScenePath; null when there is none.
-    static ControlsPanelManager* Instance();
+    static ControlsPanelManager* Instance() { return instance.Get(); }
 
     // The panel of `type` replaces the active one: the active panel's OnClose, the menu panel
     // manager opens the new panel's view, the new panel's OnOpen. A kind without a panel, or the
@@ -58,7 +58,8 @@ private:
     engine::Ptr<ControlPanel> activePanel;
     engine::Ptr<MenuPanelManager> menuPanelManager;
 
-    static inline engine::SceneSingleton<ControlsPanelManager> instance{{.missing = engine::WhenMissing::ReturnNull}};
+    static inline engine::SceneSingleton<ControlsPanelManager> instance{
+        {.missing = engine::WhenMissing::FindInScene, .path = ScenePath}};
 };
 
 }  // namespace Game

@@ -45,22 +45,12 @@ void JoyPad::FirstFrameSetup() {
 void JoyPad::OnEnable() {
     maxScreenSide = static_cast<float>(std::max(engine::AppInfo::ScreenWidth(), engine::AppInfo::ScreenHeight()));
     if (maxScreenSide <= 0) maxScreenSide = 1;
-    if (UsesHorizontal(AxesToUse)) {
-        horizontalVirtualAxis = std::make_shared<engine::VirtualAxis>(HorizontalAxisName);
-        engine::VirtualInput::RegisterVirtualAxis(horizontalVirtualAxis);
-    }
-    if (UsesVertical(AxesToUse)) {
-        verticalVirtualAxis = std::make_shared<engine::VirtualAxis>(VerticalAxisName);
-        engine::VirtualInput::RegisterVirtualAxis(verticalVirtualAxis);
-    }
+    axes.Register(AxesToUse, HorizontalAxisName, VerticalAxisName);
 }
 
 void JoyPad::OnDisable() {
     Release();
-    if (horizontalVirtualAxis) horizontalVirtualAxis->Remove();
-    if (verticalVirtualAxis) verticalVirtualAxis->Remove();
-    horizontalVirtualAxis.reset();
-    verticalVirtualAxis.reset();
+    axes.Remove();
 }
 
 void JoyPad::ResetJoypadPosition() {
@@ -76,8 +66,7 @@ void JoyPad::Release() {
 }
 
 void JoyPad::Write(engine::Vector2 value) {
-    if (horizontalVirtualAxis) horizontalVirtualAxis->Update(value.x);
-    if (verticalVirtualAxis) verticalVirtualAxis->Update(value.y);
+    axes.Write(value.x, value.y);
 }
 
 engine::Vector3 JoyPad::HeldPointerPosition() {

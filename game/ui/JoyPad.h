@@ -14,6 +14,7 @@
 #include "engine/scene/SceneAll.h"
 #include "engine/ui/EventData.h"
 #include "engine/ui/RectTransform.h"
+#include "game/ui/StickAxes.h"
 #include "game/ui/WidgetTypes.h"
 
 namespace Game {
@@ -71,8 +72,7 @@ private:
     float maxScreenSide = 1;
     engine::Vector2 thumbStart{0, 0};
     engine::Vector2 baseStart{0, 0};
-    std::shared_ptr<engine::VirtualAxis> horizontalVirtualAxis;
-    std::shared_ptr<engine::VirtualAxis> verticalVirtualAxis;
+    StickAxes axes;
 };
 
 }  // namespace Game

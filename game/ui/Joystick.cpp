@@ -21,23 +21,13 @@ void Joystick::Awake() {
 }
 
 void Joystick::OnEnable() {
-    if (UsesHorizontal(axesToUse)) {
-        horizontalVirtualAxis = std::make_shared<engine::VirtualAxis>(horizontalAxisName);
-        engine::VirtualInput::RegisterVirtualAxis(horizontalVirtualAxis);
-    }
-    if (UsesVertical(axesToUse)) {
-        verticalVirtualAxis = std::make_shared<engine::VirtualAxis>(verticalAxisName);
-        engine::VirtualInput::RegisterVirtualAxis(verticalVirtualAxis);
-    }
+    axes.Register(axesToUse, horizontalAxisName, verticalAxisName);
     ResetParts();
 }
 
 void Joystick::OnDisable() {
     Release();
-    if (horizontalVirtualAxis) horizontalVirtualAxis->Remove();
-    if (verticalVirtualAxis) verticalVirtualAxis->Remove();
-    horizontalVirtualAxis.reset();
-    verticalVirtualAxis.reset();
+    axes.Remove();
 }
 
 void Joystick::ResetParts() {
@@ -47,8 +37,7 @@ void Joystick::ResetParts() {
 
 void Joystick::Release() {
     ResetParts();
-    if (horizontalVirtualAxis) horizontalVirtualAxis->Update(0);
-    if (verticalVirtualAxis) verticalVirtualAxis->Update(0);
+    axes.Write(0, 0);
 }
 
 engine::Vector2 Joystick::CalcInput(engine::Vector2 touch) {
@@ -69,8 +58,7 @@ void Joystick::UpdateVirtualAxes(engine::Vector2 offset) {
     const engine::Vector2 v = range != 0 ? offset / range : engine::Vector2(0, 0);
     auto shape = [this](float s) { return s == 0 ? 0.0f : engine::Mathf::Sign(s) * InputModefaer.Evaluate(std::fabs(s)); };
     const engine::Vector2 written(shape(v.x), shape(v.y));
-    if (horizontalVirtualAxis) horizontalVirtualAxis->Update(written.x);
-    if (verticalVirtualAxis) verticalVirtualAxis->Update(written.y);
+    axes.Write(written.x, written.y);
     if (DebugLog && GameManager::ShowDebugs) engine::Debug::Log("Input: " + Pair(v) + " -> " + Pair(written));
 }
 

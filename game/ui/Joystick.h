@@ -11,6 +11,7 @@
 #include "engine/scene/SceneAll.h"
 #include "engine/ui/EventData.h"
 #include "engine/ui/RectTransform.h"
+#include "game/ui/StickAxes.h"
 #include "game/ui/WidgetTypes.h"
 
 namespace Game {
@@ -53,8 +54,7 @@ private:
 
     engine::Vector2 thumbStart{0, 0};
     engine::Vector2 baseStart{0, 0};
-    std::shared_ptr<engine::VirtualAxis> horizontalVirtualAxis;
-    std::shared_ptr<engine::VirtualAxis> verticalVirtualAxis;
+    StickAxes axes;
 };
 
 }  // namespace Game

@@ -10,26 +10,15 @@ namespace Game {
 void TouchPad::OnEnable() {
     maxScreenSide = static_cast<float>(std::max(engine::AppInfo::ScreenWidth(), engine::AppInfo::ScreenHeight()));
     if (maxScreenSide <= 0) maxScreenSide = 1;
-    if (UsesHorizontal(AxesToUse)) {
-        horizontalVirtualAxis = std::make_shared<engine::VirtualAxis>(HorizontalAxisName);
-        engine::VirtualInput::RegisterVirtualAxis(horizontalVirtualAxis);
-    }
-    if (UsesVertical(AxesToUse)) {
-        verticalVirtualAxis = std::make_shared<engine::VirtualAxis>(VerticalAxisName);
-        engine::VirtualInput::RegisterVirtualAxis(verticalVirtualAxis);
-    }
+    axes.Register(AxesToUse, HorizontalAxisName, VerticalAxisName);
 }
 
 void TouchPad::OnDisable() {
-    if (horizontalVirtualAxis) horizontalVirtualAxis->Remove();
-    if (verticalVirtualAxis) verticalVirtualAxis->Remove();
-    horizontalVirtualAxis.reset();
-    verticalVirtualAxis.reset();
+    axes.Remove();
 }
 
 void TouchPad::Write(engine::Vector3 value) {
-    if (horizontalVirtualAxis) horizontalVirtualAxis->Update(value.x);
-    if (verticalVirtualAxis) verticalVirtualAxis->Update(value.y);
+    axes.Write(value.x, value.y);
 }
 
 void TouchPad::OnPointerDown(engine::PointerEventData& data) {

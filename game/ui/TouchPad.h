@@ -11,6 +11,7 @@
 #include "engine/input/VirtualInput.h"
 #include "engine/scene/SceneAll.h"
 #include "engine/ui/EventData.h"
+#include "game/ui/StickAxes.h"
 #include "game/ui/WidgetTypes.h"
 
 namespace Game {
@@ -43,8 +44,7 @@ private:
     engine::Vector3 pointerDelta{0};
     engine::Vector3 lastInput{0};
     float maxScreenSide = 1;
-    std::shared_ptr<engine::VirtualAxis> horizontalVirtualAxis;
-    std::shared_ptr<engine::VirtualAxis> verticalVirtualAxis;
+    StickAxes axes;
 };
 
 }  // namespace Game

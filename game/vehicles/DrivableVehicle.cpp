@@ -10,6 +10,7 @@
 #include "engine/render/Renderer.h"
 #include "game/core/GameEvents.h"
 #include "game/core/GameManager.h"
+#include "game/core/Layers.h"
 #include "game/core/PointSoundManager.h"
 #include "game/core/PoolManager.h"
 #include "game/core/SectorManager.h"
@@ -53,21 +54,7 @@ const VehicleSpecific* DrivableVehicle::Cabin() const {
     return VehicleSpecificPrefab ? VehicleSpecificPrefab->GetPrototypeComponent<VehicleSpecific>() : nullptr;
 }
 
-void DrivableVehicle::ResolveLayers() {
-    auto resolve = [](int& layer, const char* name) {
-        if (layer == 0) layer = engine::LayerMask::NameToLayer(name);
-    };
-    resolve(chatacterLayerNumber, "Character");
-    resolve(smallDynamicLayerNumber, "SmallDynamic");
-    resolve(terrainLayerNumber, "Terrain");
-    resolve(complexStaticObjectLayerNumber, "ComplexStaticObject");
-    resolve(staticObjectLayerNumber, "SimpleStaticObject");
-    resolve(bigDynamicLayerNumber, "BigDynamic");
-    resolve(defaultLayerNumber, "Default");
-}
-
 void DrivableVehicle::Awake() {
-    ResolveLayers();
     AnimateGetInOut = true;
     if (auto* source = GetComponentInChildren<VehicleSource>(true)) {
         vehicleSource = source;
@@ -350,7 +337,7 @@ void DrivableVehicle::OnCollisionEnter(const engine::Collision& c) {
     if (std::fabs(d) < SpeedForImpact) return;
     const int layer = c.gameObject ? c.gameObject->layer() : -1;
     Damage::HitEntity* owner = CurrentDriver.get();
-    if (layer == bigDynamicLayerNumber && c.gameObject) {
+    if (layer == Layers::BigDynamic() && c.gameObject) {
         auto* other = c.gameObject->GetComponentInChildren<VehicleStatus>();
         if (!other) other = c.gameObject->GetComponentInParent<VehicleStatus>();
         if (other)
@@ -358,7 +345,7 @@ void DrivableVehicle::OnCollisionEnter(const engine::Collision& c) {
                          Vec3::Normalized(contact.point - transform()->position()), 0);
     }
     if (DamagingFromCollision &&
-        (layer == complexStaticObjectLayerNumber || layer == staticObjectLayerNumber || layer == terrainLayerNumber))
+        (layer == Layers::ComplexStaticObject() || layer == Layers::SimpleStaticObject() || layer == Layers::Terrain()))
         if (auto* own = GetVehicleStatus())
             own->OnHit(Damage::DamageType::Collision, owner, d * DamagePerSpeed, contact.point,
                        Vec3::Normalized(contact.normal), 0);
@@ -368,23 +355,23 @@ void DrivableVehicle::OnCollisionEnter(const engine::Collision& c) {
 void DrivableVehicle::PlayCollisionSound(const engine::Collision& c) {
     if (c.contactCount() == 0 || !c.gameObject) return;
     const int layer = c.gameObject->layer();
-    if (layer == terrainLayerNumber) return;
+    if (layer == Layers::Terrain()) return;
     const engine::ContactPoint contact = c.contacts[0];
     const float s = std::fabs(Vec3::Dot(c.relativeVelocity, contact.normal));
     TypeOfSound type = TypeOfSound::None;
     bool scratch = false;
     auto hitOrStrong = [&](TypeOfSound normal) { return s >= 30 ? TypeOfSound::StrongCarHit : normal; };
-    if (layer == chatacterLayerNumber) {
+    if (layer == Layers::Character()) {
         if (s > 7) {
             const bool transformed = c.gameObject->CompareTag("Player") && c.gameObject->GetComponentInParent<Players::Transformer>();
             type = transformed ? TypeOfSound::CarHitCar : TypeOfSound::CarHitHuman;
         }
-    } else if (layer == staticObjectLayerNumber || layer == complexStaticObjectLayerNumber) {
+    } else if (layer == Layers::SimpleStaticObject() || layer == Layers::ComplexStaticObject()) {
         type = hitOrStrong(TypeOfSound::CarHit);
         scratch = true;
-    } else if ((layer == bigDynamicLayerNumber && s > 7) || layer == defaultLayerNumber) {
+    } else if ((layer == Layers::BigDynamic() && s > 7) || layer == Layers::Default()) {
         type = hitOrStrong(TypeOfSound::CarHitCar);
-    } else if (layer == smallDynamicLayerNumber && s > 2) {
+    } else if (layer == Layers::SmallDynamic() && s > 2) {
         if (!c.rigidbody) {
             type = hitOrStrong(TypeOfSound::CarHit);
             scratch = true;

@@ -139,16 +139,6 @@ public:
     float ExitLeftMinDistance = 1.5f;
     float ExitUpMinDistance = 3;
 
-    // Layer numbers, resolved once by name.
-    static inline int chatacterLayerNumber = 0;
-    static inline int smallDynamicLayerNumber = 0;
-    static inline int terrainLayerNumber = 0;
-    static inline int complexStaticObjectLayerNumber = 0;
-    static inline int staticObjectLayerNumber = 0;
-    static inline int bigDynamicLayerNumber = 0;
-    static inline int defaultLayerNumber = 0;
-    static inline int WaterLayerNumber = -1;
-
     // ---- virtual operations, in slot order
     void Init() override;
     void DeInit() override;
@@ -225,7 +215,6 @@ protected:
 
 private:
     int bodyMaterialIndex = -1;
-    static void ResolveLayers();
 };
 
 class DrivableCar : public DrivableVehicle {

@@ -32,7 +32,6 @@ engine::Transform* MuzzleOf(Weapons::RangedWeapon* gun) {
 
 void TargetManager::Awake() {
     instance.Register(this);
-    if (characterLayer == -1) characterLayer = engine::LayerMask::NameToLayer("Character");
 }
 
 void TargetManager::OnDestroy() {
@@ -244,7 +243,7 @@ CastResult& TargetManager::CastWithRay(Damage::HitEntity* owner, const Ray& ray,
         result.TargetType = TargetType::Enemy;
     if (dynamic_cast<Vehicles::VehicleStatus*>(entity)) {
         engine::RaycastHit behind;
-        if (engine::Physics::Raycast(hit.point, ray.direction, behind, 4, 1u << characterLayer))
+        if (engine::Physics::Raycast(hit.point, ray.direction, behind, 4, 1u << CharacterLayer()))
             if (auto* person = behind.gameObject ? behind.gameObject->GetComponent<Damage::HitEntity>() : nullptr) {
                 result.HitPosition = behind.point;
                 result.HitEntity = person;

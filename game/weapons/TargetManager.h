@@ -17,6 +17,7 @@
 #include "engine/scene/SceneAll.h"
 #include "engine/scene/Singleton.h"
 #include "engine/ui/UIAll.h"
+#include "game/core/Layers.h"
 #include "game/core/WeaponNameList.h"
 
 namespace Game {
@@ -121,8 +122,8 @@ public:
     void FindAutoAimTarget();
     bool Started() const { return started; }
 
-    // The layer "Character" (-1 before the first manager is created).
-    static int CharacterLayer() { return characterLayer; }
+    // The layer "Character" (-1 while no layer has the name).
+    static int CharacterLayer() { return Layers::Character(); }
 
 protected:
     void Awake() override;
@@ -135,7 +136,6 @@ private:
     void PlaceCrosshair(const engine::Vector3& position);
 
     static inline engine::SceneSingleton<TargetManager> instance;
-    static inline int characterLayer = -1;
 
     std::unique_ptr<CastResult> castResult = std::make_unique<CastResult>();
     engine::Vector3 ropeAimPosition{0};

@@ -85,10 +85,6 @@ engine::Transform* RangedWeapon::GetMuzzle() {
 
 void RangedWeapon::Init() {
     Weapon::Init();
-    if (charactetLayerNumber == -1) {
-        charactetLayerNumber = engine::LayerMask::NameToLayer("Character");
-        characterLayerMask = charactetLayerNumber >= 0 ? 1u << charactetLayerNumber : 0u;
-    }
     // The player's container before the refill, so an empty cartridge is filled from the shared
     // reserve and not from the gun's own.
     // Anyone else keeps its own reserve (a pooled gun may have been the player's before); a scene
@@ -139,7 +135,7 @@ void RangedWeapon::ChangeAmmo(int amount) {
 
 bool RangedWeapon::FriendInLine() const {
     auto* owner = WeaponOwner.get();
-    if (!owner || characterLayerMask == 0u) return false;
+    if (!owner || Layers::Mask(Layer::Character) == 0u) return false;
     engine::Ray ray;
     if (player) {
         auto* camera = engine::Camera::main();
@@ -153,7 +149,7 @@ bool RangedWeapon::FriendInLine() const {
         ray = engine::Ray(muzzle ? muzzle->position() : transform()->position(), owner->transform()->forward());
     }
     // The first body on the line that is not the owner's own (the camera looks past the player).
-    for (const engine::RaycastHit& hit : engine::Physics::RaycastAll(ray, AttackDistance, characterLayerMask)) {
+    for (const engine::RaycastHit& hit : engine::Physics::RaycastAll(ray, AttackDistance, Layers::Mask(Layer::Character))) {
         auto* entity = hit.gameObject ? hit.gameObject->GetComponent<Damage::HitEntity>() : nullptr;
         if (entity == owner) continue;
         if (!entity) return false;

@@ -25,6 +25,7 @@
 #include "engine/scene/SceneAll.h"
 #include "engine/time/Coroutine.h"
 #include "engine/ui/UISprite.h"
+#include "game/core/Layers.h"
 #include "game/core/WeaponNameList.h"
 #include "game/damage/DamageType.h"
 #include "game/weapons/JointAmmoContainer.h"
@@ -299,8 +300,8 @@ public:
     // At the victim's aim point.
     void Attack(Damage::HitEntity* owner, Damage::HitEntity* victim) override;
 
-    // The "Character" layer, resolved on the first Init (-1 before).
-    static int CharacterLayer() { return charactetLayerNumber; }
+    // The "Character" layer (-1 while no layer has the name).
+    static int CharacterLayer() { return Layers::Character(); }
 
 protected:
     void Start() override;
@@ -317,8 +318,6 @@ protected:
     // The container of the default body's gun is written to the owned-item table.
     void SaveAmmo();
 
-    static inline engine::LayerMask characterLayerMask{0};
-    static inline int charactetLayerNumber = -1;
 
     float maxScatterRadius = 0;
     float rechargeStartTime = 0;

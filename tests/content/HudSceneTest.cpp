@@ -16,7 +16,6 @@
 #include "engine/input/VirtualInput.h"
 #include "engine/platform/AppInfo.h"
 #include "engine/platform/Host.h"
-#include "engine/platform/PreferenceStore.h"
 #include "engine/scene/SceneAll.h"
 #include "engine/time/Time.h"
 #include "engine/ui/UIAll.h"
@@ -29,8 +28,7 @@
 #include "game/ui/UIGame.h"
 #include "game/ui/UniversalYesNoPanel.h"
 #include "game/ui/Wheel.h"
-#include "tests/engine/platform/TempDir.h"
-#include "tests/support/Fixtures.h"
+#include "tests/support/GameTest.h"
 
 namespace {
 
@@ -46,13 +44,11 @@ constexpr Vector2 PauseButton{1209, 672};
 constexpr Vector2 ExitButton{640, 290};
 constexpr Vector2 YesButton{500, 269};
 
-class HudSceneTest : public skyline_test::EngineTest {
+class HudSceneTest : public skyline_test::GameTest, protected skyline_test::ScriptedDevices {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        content::RegisterAll();
+        GameTest::SetUp();
         engine::AppInfo::SetScreen(1280, 720, 0);
-        engine::PreferenceStore::SetDefault(std::make_unique<engine::PreferenceStore>(dir.File("prefs.db")));
         engine::Input::SetSource(script);
         host = std::make_shared<engine::ScriptedHost>();
         engine::Host::SetCurrent(host);
@@ -64,8 +60,7 @@ protected:
         engine::Time::SetTimeScale(1);
         engine::Host::SetCurrent(nullptr);
         engine::Host::ClearPending();
-        EngineTest::TearDown();
-        engine::PreferenceStore::SetDefault(nullptr);
+        GameTest::TearDown();
     }
 
     static std::string ActiveScene() {
@@ -90,8 +85,6 @@ protected:
         Frame();
     }
 
-    platform_test::TempDir dir;
-    std::shared_ptr<engine::ScriptedInput> script = std::make_shared<engine::ScriptedInput>();
     std::shared_ptr<engine::ScriptedHost> host;
     const Strings axes{"Horizontal", "Vertical", "Horizontal_R", "Vertical_R", "Lean", "Vertical_Heli"};
 };

@@ -11,14 +11,12 @@
 #include <gtest/gtest.h>
 
 #include "content/Content.h"
-#include "engine/platform/PreferenceStore.h"
 #include "engine/platform/Resources.h"
 #include "engine/scene/SceneAll.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/UIAll.h"
 #include "game/core/LocalizationManager.h"
-#include "tests/engine/platform/TempDir.h"
-#include "tests/support/Fixtures.h"
+#include "tests/support/GameTest.h"
 
 namespace {
 
@@ -44,17 +42,8 @@ std::vector<std::uint32_t> CodePoints(const std::string& s) {
     return out;
 }
 
-class LocalizationContentTest : public skyline_test::EngineTest {
+class LocalizationContentTest : public skyline_test::GameTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        content::RegisterAll();
-        engine::PreferenceStore::SetDefault(std::make_unique<engine::PreferenceStore>(dir.File("prefs.db")));
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        engine::PreferenceStore::SetDefault(nullptr);
-    }
 
     // Every text under the scene's "UI": those with a key must find it, the rest must be set in code.
     void CheckScene(const char* scene) {
@@ -76,8 +65,6 @@ protected:
         }
         EXPECT_GT(localized, 5) << scene;
     }
-
-    platform_test::TempDir dir;
 };
 
 TEST_F(LocalizationContentTest, EveryLabelOfTheGameAndTheMenuHasAKeyOfTheTable) {

@@ -31,6 +31,8 @@ protected:
     engine::World& world() { return engine::World::Current(); }
     void Frames(int n, float dt = 0.02f) { world().StepFrames(n, dt); }
     void Frame(float dt = 0.02f) { world().Step(dt); }
+    // Whole frames of dt covering `seconds`.
+    void Run(float seconds, float dt = 0.02f) { Frames(static_cast<int>(seconds / dt + 0.5f), dt); }
 
     engine::LogCapture log;
 };

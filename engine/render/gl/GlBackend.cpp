@@ -6,8 +6,10 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <unordered_map>
@@ -50,6 +52,8 @@ struct GpuInstance {
 };
 static_assert(sizeof(GpuInstance) == 112);
 
+double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
 std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 // A soft round dot: the default look of a particle.
@@ -72,7 +76,9 @@ std::shared_ptr<Texture2D> MakeParticleTexture() {
 
 // Per-frame vertex data, written at rising offsets into one of three buffers in turn: a frame
 // neither waits for the driver to finish with the buffer nor gets fresh memory for it (which on
-// software GL costs page faults on every upload).
+// software GL costs page faults on every upload). The bytes go in through an unsynchronised
+// mapping: what they overwrite is three frames old, and an ordinary update of a buffer the frame
+// has drawn from makes software GL finish the frame so far (or copy the buffer) first.
 class StreamArena {
 public:
     void Init() { glGenBuffers(3, vbo_); }
@@ -91,7 +97,16 @@ public:
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_[slot_]), nullptr, GL_DYNAMIC_DRAW);
             used_ = 0;
         }
-        if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(used_), static_cast<GLsizeiptr>(bytes), data);
+        if (bytes > 0) {
+            void* at = glMapBufferRange(GL_ARRAY_BUFFER, static_cast<GLintptr>(used_), static_cast<GLsizeiptr>(bytes),
+                                        GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+            if (at) {
+                std::memcpy(at, data, bytes);
+                glUnmapBuffer(GL_ARRAY_BUFFER);
+            } else {
+                glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(used_), static_cast<GLsizeiptr>(bytes), data);
+            }
+        }
         std::size_t at = used_;
         used_ += bytes;
         return at;
@@ -109,8 +124,9 @@ private:
 
 struct GlRenderBackend::Impl : render_internal::UiDrawer {
     render_internal::Assets assets;
-    Program mesh, depth, sprite, sky, blitCopy;
+    Program mesh, depth, sprite, sky, blitCopy, plain;
     bool ok = false;
+    bool plainShading = false;  // see SetPlainShading
     // Image shaders built from their fragment source, by shader (rebuilt when the source changes).
     struct ImageProgram {
         std::unique_ptr<Program> program;
@@ -157,7 +173,8 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
              depth.Build("depth", render_internal::shaders::kDepthVertex, render_internal::shaders::kDepthFragment) &&
              sprite.Build("sprite", render_internal::shaders::kSpriteVertex, render_internal::shaders::kSpriteFragment) &&
              sky.Build("sky", render_internal::shaders::kSkyVertex, render_internal::shaders::kSkyFragment) &&
-             blitCopy.Build("blit", render_internal::shaders::kBlitVertex, render_internal::shaders::kBlitCopyFragment);
+             blitCopy.Build("blit", render_internal::shaders::kBlitVertex, render_internal::shaders::kBlitCopyFragment) &&
+             plain.Build("plain", render_internal::shaders::kDepthVertex, render_internal::shaders::kPlainFragment);
         instanceData.Init();
         spriteData.Init();
         glGenVertexArrays(1, &spriteVao);
@@ -196,6 +213,7 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
 
     // Uploads the instances of the batches in one buffer; returns each batch's first instance.
     std::vector<std::size_t> Upload(const std::vector<MeshBatch>& batches) {
+        const double t0 = Now();
         instances.clear();
         std::vector<std::size_t> first;
         for (const MeshBatch& b : batches) {
@@ -209,6 +227,7 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
                 instances.push_back(g);
             }
         }
+        stats.listSeconds += Now() - t0;
         instanceBase = instanceData.Write(instances.data(), instances.size() * sizeof(GpuInstance));
         return first;
     }
@@ -244,6 +263,11 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
     }
 
     void UseMeshProgram() {
+        if (plainShading) {
+            plain.Use();
+            plain.Set("uViewProj", v.viewProj);
+            return;
+        }
         mesh.Use();
         mesh.Set("uViewProj", v.viewProj);
         mesh.Set("uLogDepth", LogDepthFactor());
@@ -294,7 +318,7 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
             const MeshBatch& b = batches[i];
             GpuMesh* gm = assets.MeshFor(*b.mesh);
             if (!gm) continue;
-            if (!set || b.pipeline != current) {
+            if (!plainShading && (!set || b.pipeline != current)) {
                 mesh.Set("uLit", b.pipeline == DrawPipeline::Lit ? 1 : 0);
                 current = b.pipeline;
                 set = true;
@@ -310,7 +334,7 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         shadowMode = 0;
         const Light* main = lights.main;
         const QualityLevel& q = QualitySettings::Current();
-        if (!main || main->shadows == LightShadows::None || q.shadows == ShadowQuality::Disable ||
+        if (plainShading || !main || main->shadows == LightShadows::None || q.shadows == ShadowQuality::Disable ||
             q.shadowDistance <= 0)
             return;
         const int size = std::clamp(q.shadowResolution, 256, 4096);
@@ -362,7 +386,9 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         const Matrix4x4 proj = glm::orthoLH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
                                                c.z - radius - behind, c.z + radius);
         const Matrix4x4 lightViewProj = proj * lightView;
+        const double t0 = Now();
         BuildShadowCasters(GeometryUtility::CalculateFrustumPlanes(lightViewProj), frame, casters);
+        stats.listSeconds += Now() - t0;
 
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
         glViewport(0, 0, size, size);
@@ -692,7 +718,9 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
             float depth = c.camera ? c.planeDistance : Vec3::Dot(c.position - v.eye, v.forward);
             canvases.emplace_back(&c, depth);
         }
+        const double t0 = Now();
         BuildCameraDrawList(cam, frame, list, canvases);
+        stats.listSeconds += Now() - t0;
         stats.visibleRenderers += list.visibleRenderers;
         stats.culledRenderers += list.culledRenderers;
 
@@ -776,11 +804,19 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         if (!effects.empty()) {
             RenderTexture* source = effectImages[0].get();
             RenderTexture* destination = effectImages[1].get();
-            for (ImageEffect* e : effects) {
-                e->OnRenderImage(*source, *destination);
+            for (std::size_t i = 0; i < effects.size(); ++i) {
+                // The last effect's blit into its destination goes straight to where the camera
+                // draws: a full-screen pass less (the image is not kept to be read again).
+                const bool last = i + 1 == effects.size();
+                if (last) finalImage = {destination, finalFbo, fx0, fy0, vw, vh, false};
+                effects[i]->OnRenderImage(*source, *destination);
+                if (last) {
+                    const bool drawn = finalImage.drawn;
+                    finalImage = {};
+                    if (!drawn) BlitTo(finalFbo, fx0, fy0, vw, vh, assets.TextureFor(destination), nullptr);
+                }
                 std::swap(source, destination);
             }
-            BlitTo(finalFbo, fx0, fy0, vw, vh, assets.TextureFor(source), nullptr);
         }
     }
 
@@ -814,7 +850,7 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         glDisable(GL_BLEND);
         glDisable(GL_CULL_FACE);
         glDepthMask(GL_FALSE);
-        Program* p = material && material->shader() ? ImageProgramFor(*material->shader()) : nullptr;
+        Program* p = material && material->shader() && !plainShading ? ImageProgramFor(*material->shader()) : nullptr;
         if (p) {
             p->Use();
             for (const ShaderProperty& prop : material->shader()->properties()) {
@@ -846,9 +882,20 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         glDepthMask(GL_TRUE);
     }
 
+    // The last image effect's destination while it runs: where the camera draws.
+    struct FinalImage {
+        const RenderTexture* image = nullptr;
+        GLuint fbo = 0;
+        int x = 0, y = 0, width = 0, height = 0;
+        bool drawn = false;
+    } finalImage;
+
     void Blit(const RenderTexture* source, RenderTexture* destination, const Material* material) {
         const GLuint texture = source ? assets.TextureFor(source) : assets.White();
-        if (destination) {
+        if (destination && destination == finalImage.image) {
+            BlitTo(finalImage.fbo, finalImage.x, finalImage.y, finalImage.width, finalImage.height, texture, material);
+            finalImage.drawn = true;
+        } else if (destination) {
             render_internal::GpuTarget* t = assets.TargetFor(*destination);
             BlitTo(t->fbo, 0, 0, t->width, t->height, texture, material);
         } else {
@@ -862,11 +909,13 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
 
     void Render(GLuint fbo, int w, int h, float scale) {
         RenderSystem& rs = RenderSystem::Get();
+        const double start = Now();
         stats = RenderFrameStats();
         assets.BeginFrame(++frameNo);
         instanceData.BeginFrame();
         spriteData.BeginFrame();
         PrepareFrame(rs, frame);
+        stats.listSeconds += Now() - start;
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glViewport(0, 0, w, h);
         glDisable(GL_SCISSOR_TEST);
@@ -885,6 +934,7 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
         if (frameNo % 60 == 0) assets.Collect();
+        stats.drawSeconds = Now() - start;
         rs.frameStats = stats;
         // A GL error is a fault of this backend: say so once per kind.
         for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError())
@@ -913,6 +963,8 @@ void GlRenderBackend::Blit(const RenderTexture* source, RenderTexture* destinati
 }
 
 bool GlRenderBackend::SupportsImageEffects() const { return impl_->ok; }
+
+void GlRenderBackend::SetPlainShading(bool plain) { impl_->plainShading = plain; }
 
 unsigned int GlRenderBackend::TextureName(const Texture* texture) { return impl_->assets.TextureFor(texture); }
 

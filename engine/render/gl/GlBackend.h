@@ -48,6 +48,10 @@ public:
     bool ready() const;
     // The GL texture name of an engine texture (uploaded if need be), for the GUI's images.
     unsigned int TextureName(const Texture* texture);
+    // The cheapest frame the rasteriser could be given for the same draw calls: meshes drawn
+    // flat in one colour without the shadow pass, images copied without their effects' shaders.
+    // For measuring (bench/WindowBench) what the drawing itself costs.
+    void SetPlainShading(bool plain);
 
 private:
     struct Impl;

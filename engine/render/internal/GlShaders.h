@@ -112,11 +112,11 @@ void main() {
         light += uMainColor * ndl;
         for (int i = 0; i < uLightCount; ++i) {
             vec3 toLight = uLightPos[i].xyz - vWorld;
-            float d = length(toLight);
-            float range = uLightPos[i].w;
-            if (d >= range) continue;
-            vec3 l = toLight / max(d, 1e-4);
-            float att = 1.0 - (d * d) / (range * range);
+            float d2 = dot(toLight, toLight);
+            float r2 = uLightPos[i].w * uLightPos[i].w;
+            if (d2 >= r2) continue;  // out of range: no square root spent
+            vec3 l = toLight * inversesqrt(max(d2, 1e-8));
+            float att = 1.0 - d2 / r2;
             att *= att;
             if (uLightColor[i].w > 0.5) {
                 float outer = uLightSpot[i].w;
@@ -143,6 +143,12 @@ void main() { gl_Position = uViewProj * mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.
 
 inline constexpr const char* kDepthFragment = R"(#version 330 core
 void main() {}
+)";
+
+// The plain look (GlRenderBackend::SetPlainShading): the mesh vertex stage's inputs, one colour.
+inline constexpr const char* kPlainFragment = R"(#version 330 core
+out vec4 oColor;
+void main() { oColor = vec4(0.6, 0.6, 0.6, 1.0); }
 )";
 
 inline constexpr const char* kSpriteVertex = R"(#version 330 core

@@ -2,6 +2,7 @@
 // share a mesh, pipeline and texture whatever their colours, the sorted list of transparent and
 // per-frame draws, shadow casters and the lights a frame gets.
 
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/RenderAll.h"
 #include "engine/scene/SceneAll.h"
@@ -98,6 +99,41 @@ TEST_F(DrawLists, OpaqueBatchesShareAMeshPipelineAndTextureWhateverTheirColours)
     auto& boxes = l.opaque.back();
     for (std::size_t i = 1; i < boxes.instances.size(); ++i)
         EXPECT_LE(boxes.instances[i - 1].model[3].z, boxes.instances[i].model[3].z);
+}
+
+// A camera that comes inside a body (a person, a car) would show its inside, or a part sticking
+// out of it floating in view; it draws none of that body while its eye is in one of its parts.
+TEST_F(DrawLists, ACameraInsideABodyDrawsNoneOfItsParts) {
+    auto m = Mat("Standard");
+    auto* body = GameObject::Create("Person");
+    body->transform()->SetPosition({0, 0, 3});
+    body->AddComponent<Rigidbody>();
+    MeshRenderer* torso = Box({0, 0, 3}, m);
+    torso->transform()->SetParent(body->transform(), true);
+    torso->transform()->SetLocalScale({0.6f, 1.2f, 0.4f});
+    MeshRenderer* badge = Box({0, 0.3f, 3.23f}, Mat("Standard", Color(0.7f, 0.1f, 0.6f, 1)));  // on the chest
+    badge->transform()->SetParent(torso->transform(), true);
+    badge->transform()->SetLocalScale({0.3f, 0.2f, 0.05f});
+    Box({0, 0, 6}, m);  // a wall beyond
+    camera->nearClipPlane = 0.01f;  // the game camera's
+    struct Case {
+        const char* where;
+        Vector3 eye;
+        int drawn;
+    } cases[] = {
+        {"behind the person", {0, 0, 2}, 3},
+        {"inside the torso", {0.1f, 0.2f, 3.0f}, 1},
+        {"inside the badge", {0, 0.3f, 3.22f}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        camera->transform()->SetPosition(c.eye);
+        EXPECT_EQ(Instances(Build()), c.drawn);
+    }
+    // Scenery is no body: a camera inside a static box (no rigidbody above it) still draws it.
+    camera->transform()->SetPosition({0, 0, 6});
+    EXPECT_EQ(Instances(Build()), 1) << "the wall, whose inside the camera collision keeps it out of";
+    (void)badge;
 }
 
 TEST_F(DrawLists, TransparentDrawsAreSortedByQueueOrderAndThenBackToFront) {

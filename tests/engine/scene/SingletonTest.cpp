@@ -1,5 +1,6 @@
 // The one rule for objects kept once: scene managers registered on creation and cleared on
-// destroy, with the policy chosen per type, and plain objects made on first use.
+// destroy, with the policy chosen per type (made on first use among them), plain objects made on
+// first use, and objects held by an owner.
 
 #include <functional>
 #include <stdexcept>
@@ -67,6 +68,66 @@ protected:
 private:
     static inline SceneSingleton<Lasting> instance{
         {.missing = WhenMissing::ReturnNull, .second = WhenSecond::DestroyNewcomer}};
+};
+
+// Made on first use as a root "Made" of the current scene.
+class Made : public Behaviour {
+public:
+    static Made* Instance() { return instance.Get(); }
+    static inline int awakened = 0;
+
+protected:
+    void Awake() override {
+        ++awakened;
+        instance.Register(this);
+    }
+    void OnDestroy() override { instance.Unregister(this); }
+
+private:
+    static inline SceneSingleton<Made> instance{{.missing = WhenMissing::Create}};
+};
+
+// Made on first use as the child "Rig Child" of the root "Rig".
+class RigChild : public Behaviour {
+public:
+    static RigChild* Instance() { return instance.Get(); }
+
+protected:
+    void Awake() override { instance.Register(this); }
+    void OnDestroy() override { instance.Unregister(this); }
+
+private:
+    static inline SceneSingleton<RigChild> instance{
+        {.missing = WhenMissing::Create, .objectName = "Rig Child", .parentRoot = "Rig"}};
+};
+
+class Lasting2 : public Behaviour {
+public:
+    static Lasting2* Instance() { return instance.Get(); }
+
+protected:
+    void Awake() override { instance.Register(this); }
+    void OnDestroy() override { instance.Unregister(this); }
+
+private:
+    static inline SceneSingleton<Lasting2> instance{{.missing = WhenMissing::Create, .survivesLoads = true}};
+};
+
+// Found only on the object at its path.
+class AtPath : public Behaviour {
+public:
+    static AtPath* Instance() { return instance.Get(); }
+
+private:
+    static inline SceneSingleton<AtPath> instance{{.missing = WhenMissing::FindInScene, .path = "UI/Panel"}};
+};
+
+struct Held {
+    static Held* Instance() { return instance.Get(); }
+    void Take(Object* owner) { instance.Register(this, owner); }
+
+private:
+    static inline OwnedSingleton<Held> instance;
 };
 
 struct Registry {
@@ -157,6 +218,88 @@ TEST_F(Singletons, APlainObjectIsMadeOnFirstUseAndLivesAsLongAsTheWorld) {
     World::Reset();
     EXPECT_EQ(PlainSingleton<standin::Registry>().entries, 0);
     EXPECT_EQ(standin::Registry::made, 2);
+}
+
+TEST_F(Singletons, ACreatedOneIsMadeOnFirstUseOnceAndGoesWithItsWorld) {
+    standin::Made::awakened = 0;
+    standin::Made* made = standin::Made::Instance();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->gameObject()->name(), "Made");
+    EXPECT_EQ(made->transform()->parent(), nullptr);
+    EXPECT_EQ(made->gameObject()->scene(), SceneManager::GetActiveScene());
+    EXPECT_EQ(standin::Made::Instance(), made);
+    EXPECT_EQ(standin::Made::awakened, 1);
+
+    // A second one made by hand stays unregistered; the first is still the one.
+    GameObject::Create("Second")->AddComponent<standin::Made>();
+    EXPECT_EQ(standin::Made::Instance(), made);
+
+    World::Reset();
+    standin::Made* next = standin::Made::Instance();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(standin::Made::awakened, 3);
+    EXPECT_EQ(FindObjectsOfType<standin::Made>().size(), 1u);
+}
+
+TEST_F(Singletons, ACreatedOneGoesWithItsSceneUnlessItSurvivesLoads) {
+    SceneManager::Register("SingletonsFirst", 40, [](Scene&) {});
+    SceneManager::Register("SingletonsSecond", 41, [](Scene&) {});
+    SceneManager::LoadScene("SingletonsFirst");
+    standin::Made* made = standin::Made::Instance();
+    standin::Lasting2* lasting = standin::Lasting2::Instance();
+    Ptr<standin::Made> madeHandle = made;
+
+    SceneManager::LoadScene("SingletonsSecond");
+    Frame();
+    EXPECT_FALSE(madeHandle);
+    EXPECT_EQ(standin::Lasting2::Instance(), lasting);
+    standin::Made* remade = standin::Made::Instance();
+    ASSERT_NE(remade, nullptr);
+    EXPECT_EQ(remade->gameObject()->scene()->name(), "SingletonsSecond");
+}
+
+TEST_F(Singletons, ACreatedChildOfARootTakesOneAlreadyUnderItOrIsMadeThere) {
+    // No root yet: the root is made too.
+    standin::RigChild* child = standin::RigChild::Instance();
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->gameObject()->name(), "Rig Child");
+    GameObject* rig = child->transform()->parent()->gameObject();
+    EXPECT_EQ(rig->name(), "Rig");
+    EXPECT_EQ(SingletonRoot("Rig"), rig);
+    EXPECT_EQ(standin::RigChild::Instance(), child);
+
+    // The root kept is taken while it lives, even renamed; one placed under it (inactive too) is
+    // taken before making another.
+    World::Reset();
+    GameObject* placedRig = GameObject::Create("Rig");
+    GameObject* holder = GameObject::Create("Holder", placedRig->transform());
+    holder->SetActive(false);
+    auto* placed = holder->AddComponent<standin::RigChild>();
+    EXPECT_EQ(standin::RigChild::Instance(), placed);
+    placedRig->SetName("Renamed");
+    EXPECT_EQ(SingletonRoot("Rig"), placedRig);
+    EXPECT_EQ(placedRig->transform()->childCount(), 1);
+}
+
+TEST_F(Singletons, APathSearchLooksOnlyAtTheObjectAtThePath) {
+    GameObject::Create("Elsewhere")->AddComponent<standin::AtPath>();
+    EXPECT_EQ(standin::AtPath::Instance(), nullptr);
+    GameObject* ui = GameObject::Create("UI");
+    auto* atPath = GameObject::Create("Panel", ui->transform())->AddComponent<standin::AtPath>();
+    EXPECT_EQ(standin::AtPath::Instance(), atPath);
+}
+
+TEST_F(Singletons, AnOwnedOneReadsAsNoneOnceItsOwnerIsGone) {
+    standin::Held first, second;
+    EXPECT_EQ(standin::Held::Instance(), nullptr);
+    GameObject* a = GameObject::Create("A");
+    GameObject* b = GameObject::Create("B");
+    first.Take(a);
+    EXPECT_EQ(standin::Held::Instance(), &first);
+    second.Take(b);  // the last one taken is the one
+    EXPECT_EQ(standin::Held::Instance(), &second);
+    DestroyImmediate(b);
+    EXPECT_EQ(standin::Held::Instance(), nullptr);
 }
 
 }  // namespace

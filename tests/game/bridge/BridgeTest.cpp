@@ -11,15 +11,14 @@
 #include "content/Content.h"
 #include "engine/platform/Host.h"
 #include "engine/platform/PlatformSystem.h"
-#include "engine/platform/PreferenceStore.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/SceneAll.h"
 #include "engine/scene/Templates.h"
 #include "engine/ui/Graphic.h"
 #include "game/bridge/Constant.h"
 #include "game/bridge/RewardNode.h"
-#include "tests/engine/platform/TempDir.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/TestStore.h"
 
 namespace {
 
@@ -29,12 +28,12 @@ using Strings = std::vector<std::string>;
 
 enum class Mode { Test, OffDevice, Device };
 
-class BridgeTest : public skyline_test::EngineTest {
+class BridgeTest : public skyline_test::EngineTest, protected skyline_test::TestStore {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
         content::RegisterAll();
-        engine::PreferenceStore::SetDefault(std::make_unique<engine::PreferenceStore>(dir.File("prefs.db")));
+        OpenStore();
         host = std::make_shared<engine::ScriptedHost>();
         engine::Host::SetCurrent(host);
         engine::Host::ClearPending();
@@ -43,7 +42,7 @@ protected:
     void TearDown() override {
         engine::Host::SetCurrent(nullptr);
         engine::Host::ClearPending();
-        engine::PreferenceStore::SetDefault(nullptr);
+        CloseStore();
         EngineTest::TearDown();
     }
 
@@ -65,7 +64,6 @@ protected:
         return out;
     }
 
-    platform_test::TempDir dir;
     std::shared_ptr<engine::ScriptedHost> host;
 };
 

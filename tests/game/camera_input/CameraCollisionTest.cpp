@@ -8,7 +8,7 @@
 
 #include "engine/render/RenderAll.h"
 #include "game/camera_input/CameraCollision.h"
-#include "tests/game/camera_input/CameraFixture.h"
+#include "tests/support/CameraFixture.h"
 
 namespace camera_test {
 namespace {

@@ -9,7 +9,7 @@
 #include "game/camera_input/CameraEffects.h"
 #include "game/camera_input/SmoothRandom.h"
 #include "game/camera_input/SpeedEffect.h"
-#include "tests/game/camera_input/CameraFixture.h"
+#include "tests/support/CameraFixture.h"
 
 namespace camera_test {
 namespace {

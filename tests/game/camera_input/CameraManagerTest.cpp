@@ -1,6 +1,6 @@
 // The camera manager on the rig: creation, switches and their blend, pauses, errors.
 
-#include "tests/game/camera_input/CameraFixture.h"
+#include "tests/support/CameraFixture.h"
 
 namespace camera_test {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "tests/game/camera_input/CameraFixture.h"
+#include "tests/support/CameraFixture.h"
 
 namespace camera_test {
 namespace {

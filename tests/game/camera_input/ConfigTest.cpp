@@ -6,7 +6,7 @@
 
 #include "engine/platform/AppInfo.h"
 #include "engine/ui/Gui.h"
-#include "tests/game/camera_input/CameraFixture.h"
+#include "tests/support/CameraFixture.h"
 
 namespace camera_test {
 namespace {

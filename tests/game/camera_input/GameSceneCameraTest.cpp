@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine/scene/SceneAll.h"
-#include "tests/game/camera_input/CameraFixture.h"
+#include "tests/support/CameraFixture.h"
 
 namespace camera_test {
 namespace {

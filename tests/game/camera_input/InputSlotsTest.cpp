@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/camera_input/Controls.h"
-#include "tests/game/camera_input/CameraFixture.h"
+#include "tests/support/CameraFixture.h"
 
 namespace camera_test {
 namespace {

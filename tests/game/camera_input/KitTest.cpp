@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/render/Mesh.h"
-#include "tests/game/camera_input/CameraFixture.h"
+#include "tests/support/CameraFixture.h"
 
 namespace camera_test {
 namespace {
@@ -62,7 +62,7 @@ TEST(KitMath, WrapsRangesAndConvergesAsTabled) {
 // the kit's moves by at most maxSpeed · smoothTime worth of change while the camera's does not.
 TEST(KitMath, SmoothDampKeepsItsSpeedLimitApartFromTheCamerasStep) {
     float v1 = 0, v2 = 0;
-    float limited = Math::SmoothDamp(0, 100, v1, 0.1f, 10, 0.02f);
+    float limited = engine::Mathf::SmoothDamp(0, 100, v1, 0.1f, 10, 0.02f);
     float free = Game::DampedStep(0, 100, v2, 0.1f, 0.02f);
     EXPECT_LT(limited, 2.0f);
     EXPECT_GT(free, 5.0f);
@@ -146,17 +146,17 @@ TEST(KitProfiler, ResultLinesNameKeyMillisecondsAndMicroseconds) {
 }
 
 TEST_F(KitScene, AssertLogsAndAsksForAPause) {
-    Game::Kit::Debug::pauseRequested() = false;
-    Game::Kit::Debug::Assert(true, "fine");
-    EXPECT_FALSE(Game::Kit::Debug::pauseRequested());
-    Game::Kit::Debug::Assert(false, "broken");
+    Game::Kit::ObjectOps::pauseRequested() = false;
+    Game::Kit::ObjectOps::Assert(true, "fine");
+    EXPECT_FALSE(Game::Kit::ObjectOps::pauseRequested());
+    Game::Kit::ObjectOps::Assert(false, "broken");
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Assert! broken"));
-    EXPECT_TRUE(Game::Kit::Debug::pauseRequested());
-    Game::Kit::Debug::pauseRequested() = false;
+    EXPECT_TRUE(Game::Kit::ObjectOps::pauseRequested());
+    Game::Kit::ObjectOps::pauseRequested() = false;
     // Missing objects are ignored or read false.
-    EXPECT_FALSE(Game::Kit::Debug::IsActive(nullptr));
-    Game::Kit::Debug::SetActive(nullptr, true);
-    Game::Kit::Debug::SetVisible(nullptr, false, true);
+    EXPECT_FALSE(Game::Kit::ObjectOps::IsActive(nullptr));
+    Game::Kit::ObjectOps::SetActive(nullptr, true);
+    Game::Kit::ObjectOps::SetVisible(nullptr, false, true);
 }
 
 }  // namespace

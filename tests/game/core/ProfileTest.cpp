@@ -1,6 +1,5 @@
 // The profile store's stored texts, its reads under every rule, its arrays and the progress wipe.
 
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,6 +17,7 @@
 #include "game/core/PelixSerializier.h"
 #include "support/Fixtures.h"
 #include "tests/support/StoredTypes.h"
+#include "tests/support/TestStore.h"
 
 namespace {
 
@@ -49,42 +49,18 @@ struct engine::JsonCodec<Fragile> {
 
 namespace {
 
-class ProfileTest : public skyline_test::EngineTest {
+class ProfileTest : public skyline_test::EngineTest, protected skyline_test::TestStore {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
         Game::RegisterAll();
         standin::RegisterStoredTypes();
-        path_ = testing::TempDir() + "profile-" + testing::UnitTest::GetInstance()->current_test_info()->name() + ".db";
-        RemoveFiles();
-        engine::PreferenceStore::SetDefault(std::make_unique<engine::PreferenceStore>(path_));
+        OpenStore();
     }
     void TearDown() override {
-        engine::PreferenceStore::SetDefault(nullptr);
-        RemoveFiles();
+        CloseStore();
         EngineTest::TearDown();
     }
-
-    // The raw stored text; "<absent>" when the key is not there.
-    static std::string Raw(const std::string& key) {
-        std::string stored = BaseProfile::StoredKey(key);
-        return engine::Prefs::HasKey(stored) ? engine::Prefs::GetString(stored) : "<absent>";
-    }
-    static void SetRaw(const std::string& key, const std::string& text) {
-        engine::Prefs::SetString(BaseProfile::StoredKey(key), text);
-    }
-    static std::string IntText(int v) { return "{\"$content\":" + std::to_string(v) + ",\"$type\":\"System.Int32\"}"; }
-    // The default store closed without a flush and opened again: what reached the disk.
-    void Reopen() {
-        engine::PreferenceStore::SetDefault(nullptr);
-        engine::PreferenceStore::SetDefault(std::make_unique<engine::PreferenceStore>(path_));
-    }
-
-private:
-    void RemoveFiles() {
-        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path_ + suffix);
-    }
-    std::string path_;
 };
 
 // Every kind of stored value, byte for byte, and back.

@@ -16,6 +16,7 @@
 #include "game/core/Constants.h"
 #include "game/core/MApplication.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/HostReports.h"
 
 namespace sceneflow_test {
 
@@ -42,15 +43,7 @@ protected:
         engine::Scene* s = engine::SceneManager::GetActiveScene();
         return s ? s->name() : "";
     }
-    // Whole frames of dt covering `seconds`.
-    void Run(float seconds, float dt = 0.02f) { Frames(static_cast<int>(seconds / dt + 0.5f), dt); }
-
-    std::vector<int> StateReports() const {
-        std::vector<int> out;
-        for (const auto& c : host->Calls())
-            if (c.method == "changeState") out.push_back(std::get<int>(c.args.at(0)));
-        return out;
-    }
+    std::vector<int> StateReports() const { return skyline_test::StateReports(*host); }
 
     std::shared_ptr<engine::ScriptedHost> host;
 };

@@ -8,7 +8,7 @@
 
 #include "engine/base/Format.h"
 #include "game/damage/CharacterStat.h"
-#include "tests/game/damage/DamageFixture.h"
+#include "tests/support/DamageFixture.h"
 
 namespace {
 

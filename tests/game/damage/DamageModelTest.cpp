@@ -11,7 +11,7 @@
 #include "game/entities/EntityManager.h"
 #include "game/missions/ZoneManager.h"
 #include "game/player/PlayerManager.h"
-#include "tests/game/damage/DamageFixture.h"
+#include "tests/support/DamageFixture.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "game/player/Human.h"
 #include "game/entities/EntityManager.h"
 #include "game/missions/GameEventManager.h"
-#include "tests/game/damage/DamageFixture.h"
+#include "tests/support/DamageFixture.h"
 #include "tests/support/Fixtures.h"
 
 namespace {

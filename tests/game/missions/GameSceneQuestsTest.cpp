@@ -24,6 +24,7 @@
 #include "game/player/PlayerManager.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "tests/game/missions/MissionsFixture.h"
+#include "tests/support/ScriptedDevices.h"
 
 namespace missions_test {
 namespace {
@@ -31,7 +32,7 @@ namespace {
 using Game::Economy::PlayerInfoManager;
 using Game::Vehicles::DrivableCar;
 
-class GameSceneQuests : public MissionsTest {
+class GameSceneQuests : public MissionsTest, protected skyline_test::ScriptedDevices {
 protected:
     void SetUp() override {
         MissionsTest::SetUp();
@@ -111,8 +112,6 @@ protected:
         for (const auto& d : Game::Missions::DialogManager::Instance()->Shown()) out.push_back(d.DialogName);
         return out;
     }
-
-    std::shared_ptr<engine::ScriptedInput> script = std::make_shared<engine::ScriptedInput>();
 };
 
 TEST_F(GameSceneQuests, TheFirstMissionAndItsSubMissionPlayFromTheirStartsAndPay) {

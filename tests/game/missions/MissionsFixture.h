@@ -5,7 +5,6 @@
 // kinematic body carrying the player's sensor and marker colliders, moved by placement. Quest
 // lists are registered as text assets, so the hub reads them as it reads the shipped one.
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,7 +15,6 @@
 #include "content/Quests.h"
 #include "content/Tables.h"
 #include "engine/physics/PhysicsAll.h"
-#include "engine/platform/PreferenceStore.h"
 #include "engine/platform/Resources.h"
 #include "engine/scene/SceneAll.h"
 #include "engine/ui/UIAll.h"
@@ -35,7 +33,8 @@
 #include "game/missions/QwestTimerManager.h"
 #include "game/player/CharacterSensor.h"
 #include "game/ui/MarkForMiniMap.h"
-#include "support/Fixtures.h"
+#include "support/GameTest.h"
+#include "support/Yard.h"
 
 namespace missions_test {
 
@@ -44,33 +43,17 @@ using Game::Missions::GameEventManager;
 using engine::GameObject;
 using engine::Vector3;
 
-class MissionsTest : public skyline_test::EngineTest {
+class MissionsTest : public skyline_test::GameTest {
 protected:
     static constexpr const char* ListPath = "Test/QuestList";
 
     void SetUp() override {
-        EngineTest::SetUp();
-        content::RegisterAll();
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        path = testing::TempDir() + "missions-" + name + ".db";
-        RemoveFiles();
-        engine::PreferenceStore::SetDefault(std::make_unique<engine::PreferenceStore>(path));
+        GameTest::SetUp();
         Game::GameManager::ShowDebugs = false;
     }
     void TearDown() override {
-        EngineTest::TearDown();
+        GameTest::TearDown();
         engine::Resources::ClearRegistered();
-        engine::PreferenceStore::SetDefault(nullptr);
-        RemoveFiles();
-    }
-
-    // The raw stored text under the profile key; "<absent>" when there is none.
-    static std::string Raw(const std::string& key) {
-        const std::string stored = Game::BaseProfile::StoredKey(key);
-        return engine::Prefs::HasKey(stored) ? engine::Prefs::GetString(stored) : "<absent>";
     }
 
     // Loads the yard with `listText` as the quest list (none: the path is left empty) and
@@ -78,9 +61,8 @@ protected:
     void LoadYard(const std::optional<std::string>& listText, std::function<void(GameEventManager&)> extra = {},
                   bool waitForRead = true) {
         if (listText) engine::Resources::RegisterText(ListPath, *listText);
-        static std::function<void()> build;
         const bool hasList = listText.has_value();
-        build = [hasList, extra] {
+        skyline_test::LoadTestScene("QuestYardTest", 92, [hasList, extra] {
             GameObject::Create("PoolManager")->AddComponent<Game::PoolManager>();
             auto* values = GameObject::Create("PlayerInfoManager")->AddComponent<Game::Economy::PlayerInfoManager>();
             (void)values;
@@ -119,13 +101,7 @@ protected:
                 if (std::string(part) == "Sensor") child->AddComponent<Game::Players::CharacterSensor>();
                 else child->AddComponent<Game::Players::CharacterSource>();
             }
-        };
-        static bool registered = false;
-        if (!registered) {
-            engine::SceneManager::Register("QuestYardTest", 92, [](engine::Scene&) { build(); });
-            registered = true;
-        }
-        engine::SceneManager::LoadScene("QuestYardTest");
+        });
         if (waitForRead) WaitForRead();
     }
     // The deferred read runs 5 s of game time after the start.
@@ -155,12 +131,6 @@ protected:
             if (t == text) return true;
         return false;
     }
-
-private:
-    void RemoveFiles() {
-        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
-    }
-    std::string path;
 };
 
 // Builds lists in code and writes them in the list's form.

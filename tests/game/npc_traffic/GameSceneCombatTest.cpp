@@ -13,7 +13,7 @@
 #include "game/npc_traffic/BaseNPC.h"
 #include "game/npc_traffic/NpcControllers.h"
 #include "game/npc_traffic/StatusNPC.h"
-#include "tests/game/weapons/WeaponsFixture.h"
+#include "tests/support/WeaponsFixture.h"
 
 namespace weapons_test {
 namespace {

@@ -9,7 +9,7 @@
 #include "game/core/SectorManager.h"
 #include "game/shop/PickUpManager.h"
 #include "game/entities/EntityManager.h"
-#include "tests/game/npc_traffic/NpcFixture.h"
+#include "tests/support/NpcFixture.h"
 
 namespace npc_test {
 namespace {

@@ -19,7 +19,7 @@
 #include "game/npc_traffic/TrafficManager.h"
 #include "game/weapons/MeleeWeapon.h"
 #include "game/weapons/Weapon.h"
-#include "tests/game/npc_traffic/NpcFixture.h"
+#include "tests/support/NpcFixture.h"
 
 namespace npc_test {
 namespace {

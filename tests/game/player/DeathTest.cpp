@@ -15,7 +15,7 @@
 #include "game/player/DontGoThroughThings.h"
 #include "game/player/PlayerDieManager.h"
 #include "game/ui/MenuPanelManager.h"
-#include "tests/game/player/PlayerFixture.h"
+#include "tests/support/PlayerFixture.h"
 
 namespace player_test {
 namespace {

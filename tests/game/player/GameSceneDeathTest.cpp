@@ -12,7 +12,7 @@
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/VehicleStatus.h"
-#include "tests/game/player/PlayerFixture.h"
+#include "tests/support/PlayerFixture.h"
 
 namespace player_test {
 namespace {

@@ -7,7 +7,7 @@
 #include "content/world/City.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/player/PlayerManager.h"
-#include "tests/game/player/PlayerFixture.h"
+#include "tests/support/PlayerFixture.h"
 
 namespace player_test {
 namespace {

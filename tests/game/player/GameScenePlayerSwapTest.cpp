@@ -15,7 +15,7 @@
 #include "game/player/PlayerSetuper.h"
 #include "game/ui/ControlsPanelManager.h"
 #include "game/vehicles/DriverStatus.h"
-#include "tests/game/player/PlayerFixture.h"
+#include "tests/support/PlayerFixture.h"
 
 namespace player_test {
 namespace {

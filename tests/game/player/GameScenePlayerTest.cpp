@@ -10,7 +10,7 @@
 #include "engine/ui/UIAll.h"
 #include "game/camera_input/Config.h"
 #include "game/player/PlayerManager.h"
-#include "tests/game/player/PlayerFixture.h"
+#include "tests/support/PlayerFixture.h"
 
 namespace player_test {
 namespace {

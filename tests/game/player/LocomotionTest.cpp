@@ -12,7 +12,7 @@
 #include "game/player/Human.h"
 #include "game/damage/SurfaceSensor.h"
 #include "game/weapons/Weapon.h"
-#include "tests/game/player/PlayerFixture.h"
+#include "tests/support/PlayerFixture.h"
 
 namespace player_test {
 namespace {
@@ -37,18 +37,7 @@ class LocomotionTest : public PlayerTest {
 protected:
     void SetUp() override {
         PlayerTest::SetUp();
-        static bool registered = false;
-        if (!registered) {
-            SceneManager::Register("LocomotionTest", 92, [](Scene&) {
-                auto* floor = GameObject::Create("Floor");
-                floor->SetLayer(content::Layers::Terrain);
-                auto* box = floor->AddComponent<BoxCollider>();
-                box->SetCenter({0, -0.5f, 0});
-                box->SetSize({400, 1, 400});
-            });
-            registered = true;
-        }
-        SceneManager::LoadScene("LocomotionTest");
+        skyline_test::LoadTestScene("LocomotionTest", 92, [] { skyline_test::BuildFloor(400); });
         body = MakeWalker("Walker", Vector3(0));
     }
 

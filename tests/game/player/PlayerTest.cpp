@@ -15,7 +15,7 @@
 #include "game/ui/StatBar.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/weapons/Weapon.h"
-#include "tests/game/player/PlayerFixture.h"
+#include "tests/support/PlayerFixture.h"
 
 namespace player_test {
 namespace {

@@ -9,7 +9,7 @@
 #include "game/factions/FactionsManager.h"
 #include "game/vehicles/VehicleStatus.h"
 #include "game/weapons/Weapon.h"
-#include "tests/game/player/PlayerFixture.h"
+#include "tests/support/PlayerFixture.h"
 
 namespace player_test {
 namespace {
@@ -268,14 +268,8 @@ TEST_F(TargetManagerTest, TheStoredSwitchSurvivesASceneStartAndTheToggleStoresIt
 }
 
 TEST_F(TargetManagerTest, WithoutACrosshairAutoAimStaysOff) {
-    static bool registered = false;
-    if (!registered) {
-        SceneManager::Register("NoCrosshairTest", 93, [](Scene&) {
-            GameObject::Create("TargetManager")->AddComponent<Game::TargetManager>();
-        });
-        registered = true;
-    }
-    SceneManager::LoadScene("NoCrosshairTest");
+    skyline_test::LoadTestScene("NoCrosshairTest", 93,
+                                [] { GameObject::Create("TargetManager")->AddComponent<Game::TargetManager>(); });
     Frames(40);
     auto* bare = Game::TargetManager::Instance();
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "Crosshair Image is not set!"));

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/ui/UIAll.h"
+#include "game/ui/UIGame.h"
 #include "tests/game/ui/HudFixture.h"
 
 namespace hud_test {
@@ -99,6 +100,20 @@ TEST_F(GameSceneLabels, CoveringScreensLieOverEveryHudControl) {
     // With nothing over it, the same tap opens the shop.
     Tap(shopButton);
     EXPECT_TRUE(shopScreen->activeSelf());
+}
+
+// The HUD root's level timer, score and progress bar belong to timed levels, and nothing in the
+// city sets them: no "00:00.0" with an empty bar stands at the top of the playing HUD.
+TEST_F(GameSceneLabels, TheLevelTimerAndProgressAreNotShownInTheCity) {
+    engine::SceneManager::LoadScene("Game");
+    Frames(5);
+    auto* hud = Game::UIGame::Instance();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_FALSE(hud->Timer->gameObject()->activeInHierarchy());
+    EXPECT_FALSE(hud->Score->gameObject()->activeInHierarchy());
+    EXPECT_FALSE(hud->ProgeressBar->gameObject()->activeInHierarchy());
+    for (auto* text : engine::FindObjectsOfType<engine::Text>())
+        EXPECT_NE(text->text(), "00:00.0") << text->gameObject()->name();
 }
 
 }  // namespace

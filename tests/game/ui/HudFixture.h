@@ -9,22 +9,17 @@
 #include <gtest/gtest.h>
 
 #include "content/Content.h"
-#include "engine/input/DevFeeder.h"
-#include "engine/input/Input.h"
-#include "engine/input/ScriptedInput.h"
-#include "engine/input/VirtualInput.h"
 #include "engine/platform/AppInfo.h"
 #include "engine/platform/Host.h"
 #include "engine/platform/PlatformSystem.h"
-#include "engine/platform/PreferenceStore.h"
 #include "engine/scene/SceneAll.h"
 #include "engine/scene/Templates.h"
 #include "engine/time/Time.h"
 #include "engine/ui/UIAll.h"
 #include "game/bridge/Constant.h"
 #include "game/ui/BackButton.h"
-#include "tests/engine/platform/TempDir.h"
-#include "tests/support/Fixtures.h"
+#include "tests/support/GameTest.h"
+#include "tests/support/HostReports.h"
 
 namespace hud_test {
 
@@ -34,13 +29,11 @@ using engine::RectTransform;
 using engine::Vector2;
 using Strings = std::vector<std::string>;
 
-class HudTest : public skyline_test::EngineTest {
+class HudTest : public skyline_test::GameTest, protected skyline_test::ScriptedDevices {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        content::RegisterAll();
+        GameTest::SetUp();
         engine::AppInfo::SetScreen(1280, 720, 0);
-        engine::PreferenceStore::SetDefault(std::make_unique<engine::PreferenceStore>(dir.File("prefs.db")));
         engine::Input::SetSource(script);
         host = std::make_shared<engine::ScriptedHost>();
         engine::Host::SetCurrent(host);
@@ -52,8 +45,7 @@ protected:
         engine::Time::SetTimeScale(1);
         engine::Host::SetCurrent(nullptr);
         engine::Host::ClearPending();
-        EngineTest::TearDown();
-        engine::PreferenceStore::SetDefault(nullptr);
+        GameTest::TearDown();
     }
 
     // A root canvas (no scaler: local units are pixels) with its event system.
@@ -114,15 +106,8 @@ protected:
         return bridge;
     }
 
-    std::vector<int> StateReports() const {
-        std::vector<int> out;
-        for (const auto& c : host->Calls())
-            if (c.method == "changeState") out.push_back(std::get<int>(c.args.at(0)));
-        return out;
-    }
+    std::vector<int> StateReports() const { return skyline_test::StateReports(*host); }
 
-    platform_test::TempDir dir;
-    std::shared_ptr<engine::ScriptedInput> script = std::make_shared<engine::ScriptedInput>();
     std::shared_ptr<engine::ScriptedHost> host;
 };
 

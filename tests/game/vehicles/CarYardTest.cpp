@@ -24,7 +24,7 @@
 #include "game/vehicles/VehicleController.h"
 #include "game/vehicles/VehicleSpecific.h"
 #include "game/vehicles/VehicleStatus.h"
-#include "tests/game/player/PlayerFixture.h"
+#include "tests/support/PlayerFixture.h"
 
 namespace vehicles_test {
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/scene/SceneAll.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/VehicleStatus.h"
-#include "tests/game/camera_input/CameraFixture.h"
+#include "tests/support/CameraFixture.h"
 
 namespace camera_test {
 namespace {

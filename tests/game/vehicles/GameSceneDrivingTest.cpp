@@ -25,58 +25,23 @@
 #include "game/vehicles/VehicleController.h"
 #include "game/vehicles/VehicleSpecific.h"
 #include "game/vehicles/VehicleStatus.h"
-#include "tests/game/camera_input/CameraFixture.h"
+#include "tests/support/GameSceneFixture.h"
 
 namespace camera_test {
 namespace {
 
-using Game::Players::PlayerInteractionsManager;
 using Game::Vehicles::CarController;
 using Game::Vehicles::CarSpecific;
 using Game::Vehicles::DrivableCar;
 
-class GameSceneDriving : public CameraTest {
+class GameSceneDriving : public GameSceneOnFoot {
 protected:
-    void SetUp() override {
-        CameraTest::SetUp();
-        DevFeeder::SetEnabled(true);
-        SceneManager::LoadScene("Game");
-        Frames(20);
-        hub = PlayerInteractionsManager::Instance();
-        player = Game::Players::Player::Current();
-    }
-
-    DrivableCar* CarNear(const Vector3& at) {
-        DrivableCar* best = nullptr;
-        for (auto* car : FindObjectsOfType<DrivableCar>())
-            if (!best || Vec3::Distance(car->transform()->position(), at) < Vec3::Distance(best->transform()->position(), at))
-                best = car;
-        return best;
-    }
     static bool AllGrounded(DrivableCar* car) {
         for (auto* w : car->GetComponentsInChildren<WheelCollider>())
             if (!w->isGrounded()) return false;
         return true;
     }
     static float Yaw(DrivableCar* car) { return car->transform()->eulerAngles().y; }
-    // A finger taps the HUD button: down in one frame, up in the next.
-    void Tap(GameObject* button) {
-        const Rect r = button->GetComponent<RectTransform>()->worldRect();
-        const Vector2 at{r.x + r.width / 2, r.y + r.height / 2};
-        script->TouchBegin(0, at);
-        Frame();
-        script->TouchEnd(0);
-        Frame();
-    }
-    // Steps frames until the condition holds (at most `seconds`); whether it did.
-    bool Until(const std::function<bool()>& condition, float seconds, const std::function<void()>& each = {}) {
-        for (int i = 0; i < static_cast<int>(seconds / 0.02f); ++i) {
-            if (condition()) return true;
-            Frame();
-            if (each) each();
-        }
-        return condition();
-    }
     // Holds the keys for `seconds`, calling `each` every frame.
     void Hold(std::vector<KeyCode> keys, float seconds, const std::function<void()>& each = {}) {
         for (auto k : keys) script->KeyDown(k);
@@ -99,9 +64,6 @@ protected:
         ASSERT_TRUE(Until([&] { return !hub->inVehicle && player->enabled() && !player->transform()->parent(); }, 4))
             << "out and on foot";
     }
-
-    PlayerInteractionsManager* hub = nullptr;
-    Game::Players::Player* player = nullptr;
 };
 
 TEST_F(GameSceneDriving, ThePlayerGetsInDrivesTheCarAsTheKeysSayAndGetsOut) {

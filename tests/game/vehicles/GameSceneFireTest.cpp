@@ -17,7 +17,7 @@
 #include "game/weapons/Explosion.h"
 #include "game/weapons/Projectile.h"
 #include "game/weapons/Weapon.h"
-#include "tests/game/camera_input/CameraFixture.h"
+#include "tests/support/CameraFixture.h"
 
 namespace camera_test {
 namespace {

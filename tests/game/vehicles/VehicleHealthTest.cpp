@@ -14,7 +14,7 @@
 #include "game/vehicles/VehicleController.h"
 #include "game/vehicles/VehicleStatus.h"
 #include "game/weapons/Explosion.h"
-#include "tests/game/npc_traffic/NpcFixture.h"
+#include "tests/support/NpcFixture.h"
 
 namespace npc_test {
 namespace {

@@ -11,7 +11,7 @@
 #include "game/ragdolls/RagdollStatus.h"
 #include "game/vehicles/DriverStatus.h"
 #include "game/weapons/Explosion.h"
-#include "tests/game/npc_traffic/NpcFixture.h"
+#include "tests/support/NpcFixture.h"
 
 namespace npc_test {
 namespace {

@@ -13,7 +13,7 @@
 #include "game/weapons/EffectArea.h"
 #include "game/weapons/Explosion.h"
 #include "game/weapons/Projectile.h"
-#include "tests/game/npc_traffic/NpcFixture.h"
+#include "tests/support/NpcFixture.h"
 
 namespace npc_test {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "game/progress/StatsManager.h"
 #include "game/entities/EntityManager.h"
-#include "tests/game/weapons/WeaponsFixture.h"
+#include "tests/support/WeaponsFixture.h"
 
 namespace weapons_test {
 namespace {

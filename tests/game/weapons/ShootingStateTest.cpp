@@ -9,7 +9,7 @@
 #include "engine/animation/AnimatorController.h"
 #include "game/player/AnimationController.h"
 #include "game/weapons/ShootingAssistant.h"
-#include "tests/game/weapons/WeaponsFixture.h"
+#include "tests/support/WeaponsFixture.h"
 
 namespace weapons_test {
 namespace {

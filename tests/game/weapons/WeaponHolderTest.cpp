@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/weapons/WeaponsFixture.h"
+#include "tests/support/WeaponsFixture.h"
 
 namespace weapons_test {
 namespace {

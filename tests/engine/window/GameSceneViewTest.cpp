@@ -1,0 +1,88 @@
+// The Game scene in a real window, as a player sees it: a mission's start point is seen from a
+// street away.
+
+#include <cmath>
+#include <memory>
+
+#include "content/Content.h"
+#include "engine/physics/PhysicsAll.h"
+#include "engine/platform/PreferenceStore.h"
+#include "game/camera_input/CameraManager.h"
+#include "game/missions/QwestPoints.h"
+#include "tests/engine/platform/TempDir.h"
+#include "tests/engine/window/WindowFixture.h"
+
+namespace window_test {
+namespace {
+
+class GameSceneView : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        content::RegisterAll();
+        PreferenceStore::SetDefault(std::make_unique<PreferenceStore>(dir.File("prefs.db")));
+        SceneManager::LoadScene("Game");
+        // The quest list is read a few seconds in; no need to draw those frames.
+        DetachWindow();
+        Frames(260);
+        AttachWindow(*window());
+        Draw(2);
+    }
+    void TearDown() override {
+        WindowTest::TearDown();
+        PreferenceStore::SetDefault(nullptr);
+    }
+
+    platform_test::TempDir dir;
+};
+
+// From 100 m down a clear line of sight at street level, the first start point stands out: the
+// frame with its marker differs from the frame without it over a good patch of pixels.
+TEST_F(GameSceneView, AMissionStartIsSeenFromAHundredMetres) {
+    // The start nearest the hero's, as a new player first looks for it.
+    const Vector3 hero = GameObject::FindWithTag("Player")->transform()->position();
+    Game::GlobalComponent::Qwest::QwestStart* start = nullptr;
+    for (auto* s : FindObjectsOfType<Game::GlobalComponent::Qwest::QwestStart>())
+        if (!start || Vec3::Distance(s->transform()->position(), hero) < Vec3::Distance(start->transform()->position(), hero))
+            start = s;
+    ASSERT_NE(start, nullptr);
+    const Vector3 at = start->transform()->position();
+    // A viewpoint 100 m off whose line to the marker's lower part is clear of buildings.
+    Vector3 eye{0};
+    bool found = false;
+    for (int i = 0; i < 32 && !found; ++i) {
+        const float a = static_cast<float>(i) * Mathf::PI / 16;
+        eye = at + Vector3(100 * std::sin(a), 2, 100 * std::cos(a));
+        const Vector3 target = at + Vector3(0, 3, 0);
+        found = !Physics::Linecast(eye, target, LayerMask(~0u), QueryTriggerInteraction::Ignore);
+    }
+    ASSERT_TRUE(found) << "no clear line of sight 100 m from the start point";
+    if (auto* cameras = Game::CameraManager::Instance()) cameras->SetEnabled(false);  // the view is ours
+    Camera* camera = Camera::main();
+    ASSERT_NE(camera, nullptr);
+    camera->transform()->SetPosition(eye);
+    camera->transform()->SetRotation(Quat::LookRotation(at + Vector3(0, 10, 0) - eye));
+
+    // The world stands still, so two frames differ only by what the test changes.
+    Time::SetTimeScale(0);
+    auto frame = [&] {
+        Draw(2);
+        return Pixels();
+    };
+    auto differing = [](const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+        int n = 0;
+        for (std::size_t i = 0; i + 3 < a.size(); i += 4)
+            if (std::abs(a[i] - b[i]) + std::abs(a[i + 1] - b[i + 1]) + std::abs(a[i + 2] - b[i + 2]) > 30) ++n;
+        return n;
+    };
+    const auto with = frame();
+    EXPECT_EQ(differing(with, frame()), 0);
+    for (auto* r : start->GetComponentsInChildren<Renderer>()) r->SetEnabled(false);
+    const auto without = frame();
+    Time::SetTimeScale(1);
+    // The window is 320 x 240: a marker a few pixels wide and well over a hundred high.
+    EXPECT_GE(differing(with, without), 150);
+}
+
+}  // namespace
+}  // namespace window_test

@@ -1,0 +1,42 @@
+#pragma once
+// The default preference store on a file of the test's own, and the profile's stored texts read
+// raw. Tests run as parallel processes, so each opens its store in a fresh folder, removed with
+// the fixture.
+
+#include <memory>
+#include <string>
+
+#include "engine/platform/PreferenceStore.h"
+#include "game/core/BaseProfile.h"
+#include "tests/engine/platform/TempDir.h"
+
+namespace skyline_test {
+
+// A fixture's second base: it opens and closes the store where its own set-up and tear-down
+// need it, since whether the world is reset before or after the store closes is theirs to say.
+class TestStore {
+protected:
+    void OpenStore() { engine::PreferenceStore::SetDefault(std::make_unique<engine::PreferenceStore>(storePath())); }
+    void CloseStore() { engine::PreferenceStore::SetDefault(nullptr); }
+    // The store closed without a flush and opened again: what reached the disk.
+    void Reopen() {
+        CloseStore();
+        OpenStore();
+    }
+    std::string storePath() const { return dir.File("prefs.db"); }
+
+    // The raw stored text under the profile key; "<absent>" when there is none.
+    static std::string Raw(const std::string& key) {
+        const std::string stored = Game::BaseProfile::StoredKey(key);
+        return engine::Prefs::HasKey(stored) ? engine::Prefs::GetString(stored) : "<absent>";
+    }
+    static void SetRaw(const std::string& key, const std::string& text) {
+        engine::Prefs::SetString(Game::BaseProfile::StoredKey(key), text);
+    }
+    static std::string IntText(int v) { return "{\"$content\":" + std::to_string(v) + ",\"$type\":\"System.Int32\"}"; }
+
+    // The store's folder, the test's own for any other file too.
+    platform_test::TempDir dir;
+};
+
+}  // namespace skyline_test

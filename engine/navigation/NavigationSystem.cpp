@@ -158,7 +158,8 @@ void NavigationSystem::UpdateCarving() {
         e.lastPosition = pos;
         e.lastRotation = rot;
 
-        bool want = o->carving;
+        // The destroy stage comes after this one: an obstacle destroyed this frame carves no more.
+        bool want = o->carving && !o->destroyRequested() && !o->gameObject()->destroyRequested();
         if (want && o->carveOnlyStationary && now - e.stillSince < o->carvingTimeToStationary) want = false;
         if (!want) {
             if (e.carved) removeCarves(e);

@@ -75,9 +75,23 @@ std::uint32_t PhysicsWorld::FindOrAddPair(ColliderState* c0, ColliderState* c1, 
     ColliderState* a = c0->seq < c1->seq ? c0 : c1;
     ColliderState* b = a == c0 ? c1 : c0;
     PairKey key{a->seq, b->seq, trigger};
-    auto [it, inserted] = pairIndex_.try_emplace(key, 0u);
-    fresh = inserted;
-    if (!inserted) return it->second;
+    // Most colliders have a few pairs (a crate, a person): the pairs of the side with
+    // fewer are looked through before the table is asked.
+    ColliderState* few = a->pairCount <= b->pairCount ? a : b;
+    if (few->pairCount <= 8) {
+        for (std::uint32_t i = few->pairHead; i != NoPair;) {
+            const Pair& q = pairs_[i];
+            if (q.key == key) {
+                fresh = false;
+                return i;
+            }
+            i = q.next[SideOf(q.side, few)];
+        }
+    } else if (auto found = pairIndex_.find(key); found != pairIndex_.end()) {
+        fresh = false;
+        return found->second;
+    }
+    fresh = true;
     std::uint32_t index;
     if (!freePairs_.empty()) {
         index = freePairs_.back();
@@ -86,7 +100,7 @@ std::uint32_t PhysicsWorld::FindOrAddPair(ColliderState* c0, ColliderState* c1, 
         index = static_cast<std::uint32_t>(pairs_.size());
         pairs_.emplace_back();
     }
-    it->second = index;
+    pairIndex_.emplace(key, index);
     Pair& p = pairs_[index];
     p.key = key;
     p.side[0] = a;
@@ -96,6 +110,7 @@ std::uint32_t PhysicsWorld::FindOrAddPair(ColliderState* c0, ColliderState* c1, 
     p.seenStep = 0;
     for (int s = 0; s < 2; ++s) {
         ColliderState* cs = p.side[s];
+        ++cs->pairCount;
         p.prev[s] = NoPair;
         p.next[s] = cs->pairHead;
         if (cs->pairHead != NoPair) {
@@ -111,6 +126,7 @@ void PhysicsWorld::RemovePair(std::uint32_t index) {
     Pair& p = pairs_[index];
     for (int s = 0; s < 2; ++s) {
         ColliderState* cs = p.side[s];
+        --cs->pairCount;
         if (p.prev[s] != NoPair) {
             Pair& prev = pairs_[p.prev[s]];
             prev.next[SideOf(prev.side, cs)] = p.next[s];
@@ -239,6 +255,21 @@ void PhysicsWorld::CollectContacts() {
             p.impulseIntoA += intoA * pt.getAppliedImpulse();
         }
     }
+
+    // Trigger pairs the narrowphase found overlapping (they have no manifold).
+    for (const TriggerOverlap& t : triggerOverlaps_) {
+        bool fresh;
+        std::uint32_t index = FindOrAddPair(t.a, t.b, true, fresh);
+        Pair& p = pairs_[index];
+        if (p.seenStep == contactPass_) continue;
+        p.seenStep = contactPass_;
+        p.listened = PairListened(p);
+        p.points.clear();
+        p.impulseIntoA = Vec3::zero;
+        p.fresh = fresh;
+        nextLive_.push_back({index, p.generation});
+    }
+    triggerOverlaps_.clear();
 
     // Touching before but not now: apart when a side is awake, else both sleep and it is kept.
     auto leave = [&](const PairRef& r, bool keepSleeping) {

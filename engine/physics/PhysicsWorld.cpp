@@ -82,6 +82,16 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDisp
         ClearPair(pair);
         return;
     }
+    // A trigger only asks whether it overlaps: no narrowphase, no manifold.
+    if (r0 && r1 && ((r0->collider && r0->collider->trigger) || (r1->collider && r1->collider->trigger))) {
+        if (pair.m_algorithm) {
+            pair.m_algorithm->~btCollisionAlgorithm();
+            d.freeCollisionAlgorithm(pair.m_algorithm);
+            pair.m_algorithm = nullptr;
+        }
+        static_cast<Dispatcher&>(d).owner.TestTriggerPair(o0, o1);
+        return;
+    }
     btCollisionDispatcher::defaultNearCallback(pair, d, info);
 }
 
@@ -135,6 +145,7 @@ float CombineMaterial(float a, PhysicMaterialCombine ma, float b, PhysicMaterial
 // ---------------------------------------------------------------- Bullet hooks
 
 void DynamicsWorld::performDiscreteCollisionDetection() {
+    owner_.triggerOverlaps_.clear();
     btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
     owner_.FilterContacts();
 }
@@ -206,22 +217,6 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
     return (r0->body && r0->body->dynamic()) || (r1->body && r1->body->dynamic());
 }
 
-ColliderState* PhysicsWorld::Resolve(const btCollisionObject* o, int index) {
-    auto* ref = o ? static_cast<ObjectRef*>(o->getUserPointer()) : nullptr;
-    if (!ref) return nullptr;
-    if (ref->collider) return ref->collider;
-    if (!ref->body) return nullptr;
-    auto& ch = ref->body->children;
-    if (ref->body->direct) return ch.empty() ? nullptr : ch[0];
-    return index >= 0 && index < static_cast<int>(ch.size()) ? ch[index] : nullptr;
-}
-
-ColliderState* PhysicsWorld::ResolveWhole(const btCollisionObject* o, bool& whole) {
-    auto* ref = o ? static_cast<ObjectRef*>(o->getUserPointer()) : nullptr;
-    whole = !ref || ref->collider || !ref->body || ref->body->direct;
-    return whole ? Resolve(o, 0) : nullptr;
-}
-
 void PhysicsWorld::FilterContacts() {
     static const PhysicMaterial defaults;
     int n = dispatcher->getNumManifolds();
@@ -272,7 +267,7 @@ void PhysicsWorld::FilterContacts() {
 
 PhysicsWorld::PhysicsWorld() {
     config = std::make_unique<btDefaultCollisionConfiguration>();
-    dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+    dispatcher = std::make_unique<Dispatcher>(config.get(), *this);
     dispatcher->setNearCallback(&NearCallback);
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
@@ -403,6 +398,8 @@ void PhysicsWorld::Unregister(Collider& c) {
     // Pairs are forgotten without exit events; a later registration gets a new seq, so nothing
     // of this one can match it again.
     DropPairsOf(*cs);
+    if (!triggerOverlaps_.empty())  // left between the narrowphase and the contact pass
+        std::erase_if(triggerOverlaps_, [cs](const TriggerOverlap& t) { return t.a == cs || t.b == cs; });
     // A compound may still point at the shape until its body is rebuilt.
     if (wasChild && cs->shape) retiredShapes.push_back(std::move(cs->shape));
     ForgetState(cs->home, cs, nullptr, nullptr);
@@ -754,6 +751,7 @@ void PhysicsWorld::Reattach(ColliderState& cs, BodyState* body) {
 
 void PhysicsWorld::RemoveOwnObject(ColliderState& cs) {
     if (cs.objectInWorld) {
+        if (!cs.trigger) ++groundEpoch_;
         if (!cs.body && !cs.trigger) WakeTouching(cs);
         world->RemoveObject(cs.object.get());
         cs.objectInWorld = false;
@@ -806,6 +804,7 @@ void PhysicsWorld::PlaceOwnObject(ColliderState& cs) {
     // Statics never pair with each other; the group bits say so before the pair filter looks.
     if (cs.body) world->addCollisionObject(&o, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
     else world->AddStill(&o, StaticGroup, StaticMask);
+    if (!cs.trigger) ++groundEpoch_;
     // Triggers and riders stay awake so overlaps with sleeping bodies are still seen.
     o.forceActivationState(cs.trigger || cs.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     // An awake object's box carries the contact margin from its first step on; this one is
@@ -818,6 +817,7 @@ void PhysicsWorld::PlaceOwnObject(ColliderState& cs) {
 
 void PhysicsWorld::RemoveBodyFromWorld(BodyState& b) {
     if (b.inWorld) {
+        ++groundEpoch_;
         world->removeRigidBody(b.body.get());
         b.inWorld = false;
     }
@@ -892,6 +892,8 @@ void PhysicsWorld::RebuildBody(BodyState& b) {
     b.inertia = glm::max(rb.customInertia_ ? rb.inertiaTensor_ : inertiaPerKg * mass, Vector3(1e-6f));
     b.comFrame = ToBt(com, inertiaRotation);
     btTransform invCom = b.comFrame.inverse();
+    b.comInverse = invCom;
+    b.comIdentity = b.comFrame.getOrigin() == btVector3(0, 0, 0) && b.comFrame.getBasis() == btMatrix3x3::getIdentity();
     for (std::size_t i = 0; i < rel.size(); ++i) comp.updateChildTransform(static_cast<int>(i), invCom * rel[i], false);
     comp.recalculateLocalAabb();
     b.direct = false;
@@ -961,6 +963,7 @@ void PhysicsWorld::RebuildBody(BodyState& b) {
     }
     world->addRigidBody(b.body.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
     b.inWorld = true;
+    ++groundEpoch_;
     b.synced = pose;
     b.scenePose = pose;
     if (!b.hasStepPose || wasKinematic != b.kinematic) {
@@ -1157,7 +1160,10 @@ void PhysicsWorld::SyncColliderPose(ColliderState& cs) {
     if (wp.scale != cs.builtScale) RebuildShape(cs, cs.body != nullptr || cs.trigger);
     if (!cs.objectInWorld) return;
     if (!cs.hasSynced || !SamePlace(wp, cs.synced)) {
-        if (!cs.body && !cs.trigger) WakeAround(*cs.object);
+        if (!cs.body && !cs.trigger) {
+            WakeAround(*cs.object);
+            ++groundEpoch_;
+        }
         cs.object->setWorldTransform(ToBt(wp.position, wp.rotation) * cs.offset);
         world->updateSingleAabb(cs.object.get());
         cs.synced = wp;
@@ -1306,32 +1312,42 @@ void PhysicsWorld::WriteBack() {
         std::sort(order.begin(), order.end(), [](const BodyState* x, const BodyState* y) {
             return x->depth != y->depth ? x->depth < y->depth : x->seq < y->seq;
         });
+    // One pass, each body's objects touched once. A body's pose is read back (as the scene now
+    // holds it) right after its write: bodies written later are never above it, so it stays.
+    // When nothing else was written since the step's sync, these writes are synced already and
+    // are not listed for the next one.
+    carriers_.clear();
     for (BodyState* b : order) {
         Rigidbody& rb = *b->rb;
+        Transform* t = rb.transform();
+        Vector3 position;
+        Quaternion rotation;
         if (b->dynamic()) {
-            btTransform w = b->body->getWorldTransform() * b->comFrame.inverse();
-            rb.transform()->SetPositionAndRotation(ToGlm(w.getOrigin()), Quat::Normalize(ToGlm(w.getRotation())));
+            const btTransform& body = b->body->getWorldTransform();
+            const btTransform w = b->comIdentity ? body : body * b->comInverse;
+            position = ToGlm(w.getOrigin());
+            rotation = Quat::Normalize(ToGlm(w.getRotation()));
         } else {
-            Pose p = WorldPose(rb.transform());
-            rb.transform()->SetPositionAndRotation(rb.hasMovePosition_ ? rb.movePosition_ : p.position,
-                                                   rb.hasMoveRotation_ ? rb.moveRotation_ : p.rotation);
+            Pose p = WorldPose(t);
+            position = rb.hasMovePosition_ ? rb.movePosition_ : p.position;
+            rotation = rb.hasMoveRotation_ ? rb.moveRotation_ : p.rotation;
             rb.hasMovePosition_ = rb.hasMoveRotation_ = false;
         }
+        if (clean) t->SetPositionAndRotationUnlisted(position, rotation);
+        else t->SetPositionAndRotation(position, rotation);
+        b->scenePose = b->synced = WorldPose(t);
+        if (clean && (!t->children().empty() || !b->triggers.empty())) carriers_.push_back(b);
     }
-    // Read back after every write, as the scene now holds them.
-    for (BodyState* b : order) b->scenePose = b->synced = WorldPose(b->rb->transform());
     if (clean) {
-        // These writes are synced already: only what rides on the bodies or hangs below them
-        // needs a look (their next sync would otherwise walk every body that moved).
+        // Only what rides on the bodies or hangs below them needs a look (their next sync would
+        // otherwise walk every body that moved).
         Transform::TakeChanged(changed_);
         changed_.clear();
         syncedChanges_ = Transform::changeCount();
         ++syncMark_;
-        for (BodyState* b : order) {
-            const Transform* t = b->rb->transform();
-            if (t->children().empty() && b->triggers.empty()) continue;
+        for (BodyState* b : carriers_) {
             b->movedMark = syncMark_;
-            MarkMoved(t);
+            MarkMoved(b->rb->transform());
         }
         hierarchyChanged_ = false;
         SyncBodies(false, 0);

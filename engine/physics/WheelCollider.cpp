@@ -208,6 +208,25 @@ bool PhysicsWorld::StepWheel(ColliderState& ws, float dt, TyreContact& out) {
         return false;
     };
 
+    WheelCollider::RestKey key;
+    key.body = body;
+    key.ground = groundEpoch_;
+    key.origin = origin;
+    key.up = up;
+    key.steered = steered;
+    key.radius = radius;
+    key.travel = travel;
+    key.spring = w.suspensionSpring_.spring;
+    key.target = w.suspensionSpring_.targetPosition;
+    key.brake = w.brakeTorque_;
+    key.layer = w.gameObject()->layer();
+    // A car asleep at rest keeps its wheels' readings until it wakes, an input changes, or what a
+    // wheel could stand on joins, leaves or is moved (a motor torque wakes the body).
+    if (w.atRest_ && w.grounded_ && body && body->inWorld && body->dynamic() && !body->body->isActive() &&
+        w.motorTorque_ == 0 && key == w.rest_)
+        return finishSpin();
+    w.atRest_ = false;
+    ++wheelProbes;
     std::vector<QueryHit> hits = WheelProbe(w, body, origin, up);
     float lastForwardSlip = w.grounded_ ? w.hit_.forwardSlip : 0;
     float lastSideSlip = w.grounded_ ? w.hit_.sidewaysSlip : 0;
@@ -258,9 +277,12 @@ bool PhysicsWorld::StepWheel(ColliderState& ws, float dt, TyreContact& out) {
     }
     btRigidBody& rb = *body->body;
     if (!rb.isActive()) {
-        // A car at rest stays asleep until its motor pulls.
+        // A car at rest stays asleep until its motor pulls. Standing on a body, the wheel probes
+        // every step: that ground moves without telling.
         if (w.motorTorque_ == 0) {
             w.omega_ = 0;
+            w.atRest_ = !h.collider->body;
+            w.rest_ = key;
             return finishSpin();
         }
         rb.activate(true);

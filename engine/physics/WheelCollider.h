@@ -35,6 +35,8 @@
 // N m on each wheel, is grip-limited at about 9.5 m/s^2 (28 m/s after 3 s; with two driven wheels
 // half that); 3000 N m of brake on each wheel stops it from 28 m/s in about 3 s and holds it.
 
+#include <cstdint>
+
 #include "engine/physics/Collider.h"
 
 namespace engine {
@@ -127,6 +129,19 @@ private:
     bool grounded_ = false;
     WheelHit hit_;
     Ptr<Collider> hitCollider_;
+    // What the last probe was made with, kept while its body sleeps at rest: the same again finds
+    // the same ground, so the wheel keeps its readings without casting.
+    struct RestKey {
+        const void* body = nullptr;
+        std::uint64_t ground = 0;  // the physics' count of ground changes
+        Vector3 origin{0}, up{0};
+        Quaternion steered{1, 0, 0, 0};
+        float radius = 0, travel = 0, spring = 0, target = 0, brake = 0;
+        int layer = 0;
+        bool operator==(const RestKey&) const = default;
+    };
+    RestKey rest_;
+    bool atRest_ = false;  // the last probe found the body asleep at rest with this key
 };
 
 }  // namespace engine

@@ -103,6 +103,15 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
     SetRotation(q);
 }
 
+void Transform::SetPositionAndRotationUnlisted(const Vector3& p, const Quaternion& q) {
+    // The two setters' values, with one change counted for each as they would.
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    localRotation_ = Quat::Normalize(parent_ ? Quat::Multiply(Quat::Inverse(parent_->rotation()), q) : q);
+    changeCount_ += 2;
+    worldDirty_ = true;
+    for (Transform* c : children_) c->InvalidateWorld();
+}
+
 Vector3 Transform::forward() const { return Quat::Rotate(rotation(), Vec3::forward); }
 void Transform::SetForward(const Vector3& f) { SetRotation(Quat::LookRotation(f)); }
 Vector3 Transform::right() const { return Quat::Rotate(rotation(), Vec3::right); }

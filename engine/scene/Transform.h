@@ -99,6 +99,9 @@ public:
     // The transforms written since the last call, each once, in the order of their first write;
     // the list starts empty again. Destroyed transforms leave it.
     static void TakeChanged(std::vector<Transform*>& out);
+    // SetPositionAndRotation for the physics' write-back, which holds the written pose as synced
+    // at once: the change counts, but the transform is not listed among the written ones.
+    void SetPositionAndRotationUnlisted(const Vector3& p, const Quaternion& q);
     // The UI's per-pass answer for this object (the canvas groups' interaction rule): valid while
     // uiPassMark equals the pass that wrote it.
     mutable std::uint64_t uiPassMark = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 #include "engine/base/Log.h"
 #include "engine/time/Clock.h"
@@ -16,6 +17,17 @@ void Invalidate(Object& o);
 
 namespace {
 std::unique_ptr<World> g_owner;
+
+// A program may end with its world still up (a return from main without a reset). Torn down
+// among the static destructors, the world would run its hooks and subsystems' teardown against
+// statics already gone, in whatever order they came. The exit handlers destroy the main thread's
+// thread-locals before any static, so this guard tears the world down first, while everything
+// its teardown reaches is still there. Only the main thread's: a worker that made a world must
+// not take it along when it ends.
+const std::thread::id g_mainThread = std::this_thread::get_id();
+struct ExitTeardown {
+    ~ExitTeardown() { World::Reset(); }
+};
 
 std::function<void(World&)>& DefaultSubsystems() {
     static std::function<void(World&)> install;
@@ -34,6 +46,10 @@ void PreOrder(GameObject& go, Fn&& fn) {
 World* World::current_ = nullptr;
 
 World& World::MakeCurrent() {
+    if (std::this_thread::get_id() == g_mainThread) {
+        thread_local ExitTeardown atExit;
+        (void)atExit;
+    }
     g_owner = std::make_unique<World>();
     current_ = g_owner.get();
     // After it is current: subsystems may reach the world while they are made.

@@ -205,6 +205,7 @@ struct ColliderState {
     std::uint64_t movedMark = 0;  // the sync that last found it moved
     int pendingIndex = -1;        // in PhysicsWorld::pending, or -1
     std::uint32_t pairHead = NoPair;  // first pair of this collider in the pair table
+    std::uint32_t pairCount = 0;      // its pairs in the table
     ListenerCache ownListener, bodyListener;
     std::uint64_t listenPass = 0;  // the contact pass `listens` was found for
     bool listens = false;
@@ -248,6 +249,8 @@ struct BodyState {
     }
 
     btTransform comFrame = btTransform::getIdentity();  // centre of mass frame in the body's space
+    btTransform comInverse = btTransform::getIdentity();
+    bool comIdentity = true;  // the centre of mass frame is the body's own (write-back skips the product)
     Vector3 autoCenter{0};
     Vector3 autoInertiaPerKg{1};
     Quaternion autoInertiaRotation{1, 0, 0, 0};
@@ -287,6 +290,16 @@ struct JointState {
     bool dirty = true;
     bool broken = false;
     bool warnedNoBody = false;
+};
+
+// Whether two convex shapes overlap, margins included (TriggerOverlaps.cpp).
+bool ConvexShapesOverlap(const btConvexShape& a, const btTransform& ta, const btConvexShape& b, const btTransform& tb);
+
+// Bullet's dispatcher, knowing the physics it works for (its near callback hands trigger pairs
+// over instead of running the narrowphase on them).
+struct Dispatcher : btCollisionDispatcher {
+    Dispatcher(btCollisionConfiguration* c, class PhysicsWorld& o) : btCollisionDispatcher(c), owner(o) {}
+    class PhysicsWorld& owner;
 };
 
 // Layers and materials applied to fresh contacts before the solver runs.
@@ -394,6 +407,9 @@ public:
     btTransform ShapeWorldTransform(const ColliderState& cs) const;
     RaycastHit MakeHit(const QueryHit& h) const;
 
+    // Ground probes cast by wheels in the steps so far (for measuring what wheels cost).
+    std::uint64_t wheelProbes = 0;
+
     // Settings.
     Vector3 gravity{0, -9.81f, 0};
     bool queriesHitTriggers = true;
@@ -415,6 +431,14 @@ public:
     // The collider a Bullet object stands for whatever the contact's part (whole = true), or
     // null with whole = false for a compound, whose contacts name their child.
     static ColliderState* ResolveWhole(const btCollisionObject* o, bool& whole);
+    // A pair with a trigger on one side, from the near callback: each pair of colliders whose
+    // shapes overlap is noted for the contact pass; Bullet makes no manifold for it.
+    void TestTriggerPair(const btCollisionObject* o0, const btCollisionObject* o1);
+    struct TriggerOverlap {
+        ColliderState* a;
+        ColliderState* b;
+    };
+    std::vector<TriggerOverlap> triggerOverlaps_;  // this step's
 
     // State.
     Roster<ColliderState> colliders;  // shaped colliders, by seq
@@ -555,6 +579,7 @@ private:
     std::vector<ColliderState*> movedColliders_;
     std::vector<BodyState*> movedBodies_;
     std::vector<BodyState*> writeOrder_;
+    std::vector<BodyState*> carriers_;  // written bodies with children or riding triggers
     std::vector<BodyState*> moveRequests;  // kinematic bodies with a MovePosition/Rotation waiting
     std::vector<BodyState*> kinematicsToStep_;  // kinematic bodies moved since the last step
     std::vector<BodyState*> pendingForces_;     // bodies with forces waiting for the step
@@ -565,6 +590,9 @@ private:
     std::uint64_t syncedHierarchy_ = 0;    // Transform::hierarchyChangeCount() at the last sync
     bool hierarchyChanged_ = false;        // this sync: some parent changed since the last
     std::uint64_t aboveEpoch_ = 1;         // bumped when bodies join or leave
+    // Bumped when a solid collider of its own (a static) is placed, removed or moved by the game,
+    // and when a body joins or leaves: a sleeping car's wheels probe again then.
+    std::uint64_t groundEpoch_ = 0;
 
 public:
     void MoveRequested(BodyState& b);
@@ -573,6 +601,23 @@ public:
 private:
     friend class DynamicsWorld;
 };
+
+// Inline: every contact pass asks them for every manifold.
+inline ColliderState* PhysicsWorld::Resolve(const btCollisionObject* o, int index) {
+    auto* ref = o ? static_cast<ObjectRef*>(o->getUserPointer()) : nullptr;
+    if (!ref) return nullptr;
+    if (ref->collider) return ref->collider;
+    if (!ref->body) return nullptr;
+    auto& ch = ref->body->children;
+    if (ref->body->direct) return ch.empty() ? nullptr : ch[0];
+    return index >= 0 && index < static_cast<int>(ch.size()) ? ch[index] : nullptr;
+}
+
+inline ColliderState* PhysicsWorld::ResolveWhole(const btCollisionObject* o, bool& whole) {
+    auto* ref = o ? static_cast<ObjectRef*>(o->getUserPointer()) : nullptr;
+    whole = !ref || ref->collider || !ref->body || ref->body->direct;
+    return whole ? Resolve(o, 0) : nullptr;
+}
 
 // Friction or bounce of two materials under the combine rule that wins.
 float CombineMaterial(float a, PhysicMaterialCombine ma, float b, PhysicMaterialCombine mb);

@@ -61,6 +61,41 @@ TEST_F(NavMeshObstacleTest, CarvingBlocksACorridorAtTheEndOfTheFrameUntilItGoes)
     }
 }
 
+TEST_F(NavMeshObstacleTest, AnObstacleDestroyedInAFrameNoLongerBlocksFromTheNextOn) {
+    // Destroyed while carved, or before its first carving: either way the frame that destroys it
+    // carves nothing for it. A destroy with a delay still blocks until it is due.
+    struct Case {
+        const char* name;
+        bool carvedFirst;
+        std::function<void(NavMeshObstacle*)> destroy;
+        bool blocksAfterOneFrame;
+    };
+    const Case cases[] = {
+        {"object destroyed", true, [](NavMeshObstacle* o) { Destroy(o->gameObject()); }, false},
+        {"component destroyed", true, [](NavMeshObstacle* o) { Destroy(o); }, false},
+        {"parent destroyed", true, [](NavMeshObstacle* o) { Destroy(o->transform()->parent()->gameObject()); }, false},
+        {"destroyed before its first carving", false, [](NavMeshObstacle* o) { Destroy(o->gameObject()); }, false},
+        {"destroyed in a second", true, [](NavMeshObstacle* o) { Destroy(o->gameObject(), 1.0f); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        World::Reset();
+        Install({Ground(40, 4)});
+        const Vector3 from(-10, 0, 0), to(10, 0, 0);
+        auto* holder = GameObject::Create("Holder");
+        auto* o = AddObstacle({0, 1, 0}, {2, 2, 6});
+        o->transform()->SetParent(holder->transform());
+        if (c.carvedFirst) {
+            Frame();
+            ASSERT_EQ(Path(from, to).status(), NavMeshPathStatus::PathPartial);
+        }
+        c.destroy(o);
+        Frame();
+        EXPECT_EQ(Path(from, to).status(),
+                  c.blocksAfterOneFrame ? NavMeshPathStatus::PathPartial : NavMeshPathStatus::PathComplete);
+    }
+}
+
 TEST_F(NavMeshObstacleTest, PathsGoAroundAnObstacleAndFollowItWhenItMoves) {
     Install({Ground(40, 40)});
     const Vector3 from(-10, 0, 0), to(10, 0, 0), size(2, 2, 6);

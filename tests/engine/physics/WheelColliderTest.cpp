@@ -5,7 +5,10 @@
 // as it stands after the step.
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
+#include "engine/physics/internal/PhysicsWorld.h"
 #include "tests/engine/physics/PhysicsFixture.h"
 
 using namespace engine;
@@ -201,4 +204,71 @@ TEST_F(Wheels, AWheelsPoseFollowsTheBodyAsTheStepLeftIt) {
         w->GetWorldPose(centre, rotation);
         EXPECT_NEAR(Vec3::Distance(centre, w->transform()->position()), 0.2f, 1e-4f);
     }
+}
+
+TEST_F(Wheels, ASleepingCarKeepsItsWheelsReadingsWithoutProbingUntilWokenOrAnInputChanges) {
+    Car car = CarOnTheRoad(1200);
+    for (int i = 0; i < 500 && !car.body->IsSleeping(); ++i) Frame();
+    ASSERT_TRUE(car.body->IsSleeping());
+    Frame();
+    // Everything a wheel reports, bit for bit.
+    auto readings = [&] {
+        std::vector<float> out;
+        for (auto* w : car.wheels) {
+            WheelHit h;
+            out.push_back(w->GetGroundHit(h) ? 1.0f : 0.0f);
+            for (const Vector3& v : {h.point, h.normal, h.forwardDir, h.sidewaysDir}) out.insert(out.end(), {v.x, v.y, v.z});
+            out.insert(out.end(), {h.force, h.forwardSlip, h.sidewaysSlip, w->rpm(), w->sprungMass()});
+            out.push_back(h.collider ? 1.0f : 0.0f);
+            Vector3 at;
+            Quaternion turn;
+            w->GetWorldPose(at, turn);
+            out.insert(out.end(), {at.x, at.y, at.z, turn.w, turn.x, turn.y, turn.z});
+        }
+        return out;
+    };
+    const std::vector<float> atRest = readings();
+    auto& physics = physics_internal::PhysicsWorld::Get();
+    const auto probes = physics.wheelProbes;
+    Frames(20);
+    EXPECT_EQ(physics.wheelProbes, probes) << "asleep with nothing changed";
+    EXPECT_EQ(readings(), atRest);
+    EXPECT_TRUE(car.body->IsSleeping());
+
+    // A changed input has its wheel probe again; steer and brake leave the car asleep, a motor
+    // wakes it and every wheel probes.
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        int probes;
+        bool wakes;
+    };
+    const Case cases[] = {
+        {"steer", [&] { car.Steer(10); }, 2, false},
+        {"brake", [&] { car.Brake(100); }, 4, false},
+        {"motor", [&] { car.wheels[2]->SetMotorTorque(50); }, 4, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto before = physics.wheelProbes;
+        c.change();
+        Frame();
+        EXPECT_EQ(physics.wheelProbes, before + c.probes);
+        EXPECT_EQ(car.body->IsSleeping(), !c.wakes);
+    }
+    WheelHit front;
+    ASSERT_TRUE(car.wheels[0]->GetGroundHit(front));
+    EXPECT_NEAR(Vec3::Dot(front.forwardDir, car.root->transform()->forward()), std::cos(10 * Mathf::Deg2Rad), 1e-4f);
+}
+
+TEST_F(Wheels, ASleepingCarFallsWhenItsGroundGoes) {
+    Car car = CarOnTheRoad(1200);
+    for (int i = 0; i < 500 && !car.body->IsSleeping(); ++i) Frame();
+    ASSERT_TRUE(car.body->IsSleeping());
+    Frames(5);
+    Destroy(GameObject::Find("Road"));
+    Frames(10);
+    EXPECT_FALSE(car.body->IsSleeping());
+    for (auto* w : car.wheels) EXPECT_FALSE(w->isGrounded());
+    EXPECT_LT(car.root->transform()->position().y, -0.1f);
 }

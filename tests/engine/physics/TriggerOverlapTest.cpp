@@ -1,0 +1,162 @@
+// Trigger pairs are tested as overlaps: their enter, stay and exit follow the shapes themselves
+// (not their bounding boxes), also for a body of several colliders and a trigger over a mesh, and
+// Bullet keeps no contact manifold for them.
+
+#include <functional>
+#include <string>
+
+#include "engine/physics/internal/PhysicsWorld.h"
+#include "tests/engine/physics/PhysicsFixture.h"
+
+using namespace engine;
+using physics_test::ContactLog;
+using physics_test::PhysicsTest;
+
+namespace {
+
+class TriggerOverlaps : public PhysicsTest {
+protected:
+    using Shape = std::function<void(GameObject*)>;
+    static Shape BoxOf(Vector3 size) {
+        return [=](GameObject* go) { go->AddComponent<BoxCollider>()->SetSize(size); };
+    }
+    static Shape SphereOf(float r) {
+        return [=](GameObject* go) { go->AddComponent<SphereCollider>()->SetRadius(r); };
+    }
+    static Shape CapsuleOf(float r, float h, int axis) {
+        return [=](GameObject* go) {
+            auto* c = go->AddComponent<CapsuleCollider>();
+            c->SetRadius(r);
+            c->SetHeight(h);
+            c->SetDirection(axis);
+        };
+    }
+    // A unit tetrahedron with its right-angled corner at the origin.
+    static Shape Wedge() {
+        return [](GameObject* go) {
+            auto* m = go->AddComponent<MeshCollider>();
+            m->SetMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {0, 1, 2, 0, 1, 3, 0, 2, 3, 1, 2, 3});
+            m->SetConvex(true);
+        };
+    }
+    static GameObject* Make(const std::string& name, const Shape& shape, Vector3 at, float yaw) {
+        auto* go = GameObject::Create(name);
+        go->transform()->SetPositionAndRotation(at, Quat::Euler(0, yaw, 0));
+        shape(go);
+        return go;
+    }
+    // Manifolds Bullet holds with a trigger on either side.
+    static int TriggerManifolds() {
+        auto& pw = physics_internal::PhysicsWorld::Get();
+        int n = 0;
+        for (int i = 0; i < pw.dispatcher->getNumManifolds(); ++i) {
+            btPersistentManifold* m = pw.dispatcher->getManifoldByIndexInternal(i);
+            for (const btCollisionObject* o : {m->getBody0(), m->getBody1()}) {
+                auto* ref = static_cast<physics_internal::ObjectRef*>(o->getUserPointer());
+                if (ref && ref->collider && ref->collider->trigger) {
+                    ++n;
+                    break;
+                }
+            }
+        }
+        return n;
+    }
+};
+
+// Each pair's bounding boxes overlap; the shapes overlap only where `overlaps` says so.
+TEST_F(TriggerOverlaps, EnterFollowsTheShapesNotTheirBoundingBoxes) {
+    struct Case {
+        const char* name;
+        Shape zone;
+        float zoneYaw;
+        Shape other;
+        Vector3 otherAt;
+        bool overlaps;
+    };
+    const Case cases[] = {
+        // A 2 m box turned 45 degrees: its side runs 1 m from the corner of its bounding box.
+        {"turned box, sphere off its side", BoxOf({2, 2, 2}), 45, SphereOf(0.5f), {1.2f, 0, 1.2f}, false},
+        {"turned box, sphere on its side", BoxOf({2, 2, 2}), 45, SphereOf(0.8f), {1.2f, 0, 1.2f}, true},
+        {"turned box, box off its side", BoxOf({2, 2, 2}), 45, BoxOf({1, 1, 1}), {1.3f, 0, 1.3f}, false},
+        {"turned box, box over its side", BoxOf({2, 2, 2}), 45, BoxOf({1, 1, 1}), {1.1f, 0, 1.1f}, true},
+        {"turned box, capsule off its side", BoxOf({2, 2, 2}), 45, CapsuleOf(0.2f, 1, 2), {1.25f, 0, 1.25f}, false},
+        {"turned box, capsule across its side", BoxOf({2, 2, 2}), 45, CapsuleOf(0.2f, 1, 2), {0.9f, 0, 0.9f}, true},
+        {"turned box, wedge off its side", BoxOf({2, 2, 2}), 45, Wedge(), {1.05f, 0, 1.05f}, false},
+        {"turned box, wedge over its side", BoxOf({2, 2, 2}), 45, Wedge(), {0.5f, 0, 0.5f}, true},
+        {"large box, capsule standing inside", BoxOf({10, 4, 10}), 0, CapsuleOf(0.3f, 1.8f, 1), {2, 0, -3}, true},
+        // A sphere of radius 1 and a unit box by its diagonal.
+        {"sphere, box beyond its surface", SphereOf(1), 0, BoxOf({1, 1, 1}), {1.3f, 1.3f, 0}, false},
+        {"sphere, box through its surface", SphereOf(1), 0, BoxOf({1, 1, 1}), {1.1f, 1.1f, 0}, true},
+        // A capsule along y, 3 m long: its top cap is centred 1 m up.
+        {"capsule, sphere beyond its cap", CapsuleOf(0.5f, 3, 1), 0, SphereOf(0.5f), {0.6f, 1.6f, 0.6f}, false},
+        {"capsule, sphere on its cap", CapsuleOf(0.5f, 3, 1), 0, SphereOf(0.5f), {0.5f, 1.5f, 0.5f}, true},
+        {"capsule, capsule beside it", CapsuleOf(0.5f, 3, 1), 0, CapsuleOf(0.5f, 3, 0), {1.9f, 1.8f, 0}, false},
+        {"capsule, capsule across it", CapsuleOf(0.5f, 3, 1), 0, CapsuleOf(0.5f, 3, 0), {1.2f, 1.2f, 0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World::Reset();
+        auto* zone = Make("Zone", c.zone, {0, 0, 0}, c.zoneYaw);
+        zone->GetComponent<Collider>()->SetIsTrigger(true);
+        auto* log = zone->AddComponent<ContactLog>();
+        auto* other = Make("Other", c.other, c.otherAt, 0);
+        other->AddComponent<Rigidbody>()->SetUseGravity(false);
+        Frames(2);
+        EXPECT_EQ(log->Sequence(), c.overlaps ? "TriggerEnter TriggerStay" : "");
+        // Moved well clear, a pair that overlapped ends with an exit.
+        other->transform()->SetPosition({20, 0, 0});
+        Frame();
+        EXPECT_EQ(log->Count("TriggerExit"), c.overlaps ? 1 : 0);
+    }
+}
+
+TEST_F(TriggerOverlaps, EachColliderOfABodyAndAMeshBelowATriggerCountsOnItsOwn) {
+    // A body of two boxes, one inside the zone and one outside it (their compound's box spans both).
+    auto* zone = Trigger("Zone", {0, 0, 0}, {2, 2, 2});
+    auto* log = zone->AddComponent<ContactLog>();
+    auto* body = GameObject::Create("Body");
+    body->AddComponent<Rigidbody>()->SetUseGravity(false);
+    for (float x : {0.0f, 3.0f}) {
+        auto* part = GameObject::Create(x == 0 ? "Inside" : "Outside", body->transform());
+        part->transform()->SetLocalPosition({x, 0, 0});
+        part->AddComponent<BoxCollider>()->SetSize({1, 1, 1});
+    }
+    // A sensor riding a kinematic body just above a ground made of two triangles.
+    auto* ground = GameObject::Create("MeshGround");
+    ground->transform()->SetPosition({0, 0, 20});
+    ground->AddComponent<MeshCollider>()->SetMesh({{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}}, {0, 2, 1, 0, 3, 2});
+    auto* sensor = Ball("Sensor", {0, 0.6f, 20}, 0.5f, 0);
+    sensor->GetComponent<SphereCollider>()->SetIsTrigger(true);
+    sensor->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    auto* sensorLog = sensor->AddComponent<ContactLog>();
+    Frames(2);
+    EXPECT_EQ(log->Sequence(), "TriggerEnter TriggerStay");
+    for (auto& e : log->entries) EXPECT_EQ(e.other, "Inside");
+    EXPECT_TRUE(sensorLog->entries.empty()) << "0.1 m above the mesh";
+    sensor->transform()->SetPosition({0, 0.4f, 20});
+    Frame();
+    EXPECT_EQ(sensorLog->Sequence(), "TriggerEnter");
+    EXPECT_EQ(sensorLog->First("TriggerEnter")->other, "MeshGround");
+}
+
+TEST_F(TriggerOverlaps, BulletKeepsNoManifoldForATriggerPair) {
+    // People standing on the ground inside a large zone: only their ground contacts are
+    // manifolds; every one of them is in the zone.
+    Ground();
+    auto* zone = Trigger("Zone", {0, 2, 0}, {30, 4, 30});
+    auto* log = zone->AddComponent<ContactLog>();
+    for (int i = 0; i < 5; ++i) {
+        auto* person = GameObject::Create("Person" + std::to_string(i));
+        person->transform()->SetPosition({3.0f * i - 6, 0.9f, 0});
+        auto* cap = person->AddComponent<CapsuleCollider>();
+        cap->SetRadius(0.3f);
+        cap->SetHeight(1.8f);
+        person->AddComponent<Rigidbody>()->SetConstraints(RigidbodyConstraints::FreezeRotation);
+    }
+    Frames(10);
+    EXPECT_EQ(log->Count("TriggerEnter"), 5);
+    EXPECT_EQ(log->Count("TriggerExit"), 0);
+    EXPECT_EQ(TriggerManifolds(), 0);
+}
+
+}  // namespace

@@ -28,6 +28,7 @@
 #include "game/core/SectorManager.h"
 #include "game/core/StashManager.h"
 #include "game/player/Player.h"
+#include "game/ui/StatBar.h"
 
 namespace content {
 
@@ -117,6 +118,12 @@ void BuildGame(engine::Scene& scene) {
     BuildExplosions(playerStart);
     BuildNpcs(playerStart);
     BuildGameHud();
+    // The HUD's health bar follows the hero's health (a swapped-in body takes it over).
+    if (engine::GameObject* hp = engine::GameObject::Find("UI/Canvas/Game/HpBar")) {
+        auto* bar = hp->AddComponent<Game::UI::StatBar>();
+        player->Health.StatDisplay = bar;
+        bar->Setup(player->Health.Max, player->Health.Current);
+    }
     ConnectVehicleButtons();
     BuildDeathScreen();
     BuildAiming();

@@ -1,10 +1,14 @@
 #pragma once
 // The HUD bar of a character stat (the player's health and stamina).
 //
-// Built so far: the bar colour and the blink the player's low stamina asks for (BlinkLow). The bar's slider,
-// fill and blink animation come with the HUD widgets.
+// Built so far: the fill (the slider on the bar's object shows current / max), the bar colour and
+// the blink the player's low stamina asks for (BlinkLow). The colouring, the start-up checks and
+// the blink animation come with the HUD widgets.
+
+#include <algorithm>
 
 #include "engine/base/Math.h"
+#include "engine/ui/Selectable.h"
 #include "game/damage/CharacterStat.h"
 
 namespace Game {
@@ -19,7 +23,15 @@ public:
     int BlinkRequests = 0;
     engine::Color LastBlinkColor = engine::Color::white();
 
-    void UpdateDisplayValue() override {}
+    float fillAmountPercent = 1;
+    // The last fill fraction shown.
+    float dx = 0;
+
+    void UpdateDisplayValue() override {
+        dx = max > 0 ? std::clamp(current / max, 0.0f, 1.0f) : 0.0f;
+        if (!slider) slider = GetComponent<engine::Slider>();
+        if (auto* s = slider.get()) s->SetValue(fillAmountPercent * dx);
+    }
     void OnChanged(float) override {
         if (DoBlink) Blink(BarColor);
     }
@@ -29,6 +41,9 @@ public:
         ++BlinkRequests;
         LastBlinkColor = color;
     }
+
+private:
+    engine::Ptr<engine::Slider> slider;
 };
 
 }  // namespace UI

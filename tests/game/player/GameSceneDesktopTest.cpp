@@ -161,5 +161,24 @@ TEST_F(GameSceneDesktop, HudButtonsHaveKeysThatActAsATapWould) {
     EXPECT_TRUE(shop->activeSelf());
 }
 
+// The HUD's health bar follows the hero's health as blows land, down to empty at death.
+TEST_F(GameSceneDesktop, TheHealthBarFollowsTheHerosHealth) {
+    GameObject* bar = GameObject::Find("UI/Canvas/Game/HpBar");
+    ASSERT_NE(bar, nullptr);
+    auto* slider = bar->GetComponent<Slider>();
+    ASSERT_NE(slider, nullptr);
+    EXPECT_FLOAT_EQ(slider->value(), 1);
+    for (int blow = 0; blow < 12 && !body->IsDead(); ++blow) {
+        body->OnHit(Game::Damage::DamageType::MeleeHit, nullptr, 15, body->transform()->position() + Vector3(0, 1, 0),
+                    Vector3(0, 0, 1), 0);
+        Frames(3);
+        if (body->IsDead()) break;
+        EXPECT_NEAR(slider->value(), body->Health.Current / body->Health.Max, 1e-4f) << "after blow " << blow;
+        EXPECT_LT(slider->value(), 1);
+    }
+    EXPECT_TRUE(body->IsDead());
+    EXPECT_FLOAT_EQ(slider->value(), 0);
+}
+
 }  // namespace
 }  // namespace player_test

@@ -47,9 +47,9 @@ int ShopManager::SalePrice(const GameItem* item) {
 }
 
 int ShopManager::SalePrice(int price, int sale) {
-    const float p = static_cast<float>(price);
-    const float discounted = p - p * static_cast<float>(sale) / 100.0f;
-    return SaturatedInt(static_cast<std::int64_t>(static_cast<double>(discounted)));
+    // price - price x sale / 100, fraction dropped, in whole numbers: exact for every price (a
+    // float rounds prices past 2^24, so the charge and the funds test went wrong there).
+    return SaturatedInt(static_cast<std::int64_t>(price) * (100 - static_cast<std::int64_t>(sale)) / 100);
 }
 
 // ---------------------------------------------------------------- trade

@@ -81,7 +81,7 @@ public:
 
     // The price after the item's sale, fraction dropped: what is shown, tested and charged.
     static int SalePrice(const Items::GameItem* item);
-    // price - price x sale / 100 in single precision, the fraction dropped.
+    // price - price x sale / 100, the fraction dropped (whole-number arithmetic, exact).
     static int SalePrice(int price, int sale);
 
     // Trade. The forms without an item act on the selected tile's item.

@@ -229,7 +229,9 @@ TEST_F(ShopTest, AvailabilityRules) {
 TEST_F(ShopTest, SalePriceDropsTheFraction) {
     const struct {
         int price, sale, expected;
-    } rows[] = {{15, 10, 13}, {15, 0, 15}, {100, 25, 75}, {99, 50, 49}, {7, 100, 0}, {1, 1, 0}};
+    } rows[] = {{15, 10, 13}, {15, 0, 15}, {100, 25, 75}, {99, 50, 49}, {7, 100, 0}, {1, 1, 0},
+                // Past 2^24 a float no longer holds every whole price: each is exact here.
+                {16777217, 0, 16777217}, {16777217, 10, 15099495}, {2000000001, 1, 1980000000}, {999999999, 33, 669999999}};
     for (const auto& r : rows) EXPECT_EQ(ShopManager::SalePrice(r.price, r.sale), r.expected) << r.price << " at " << r.sale << " %";
     auto* item = Item("Item", 1, 15);
     EXPECT_EQ(ShopManager::SalePrice(item), 15);  // no sale runs

@@ -206,16 +206,16 @@ void GameEventManager::LoadAchievements() {
 
 // ---------------------------------------------------------------- the quest list
 
-std::vector<GameEventManager::QwestPtr> GameEventManager::ReadQwestList() {
+std::optional<std::vector<GameEventManager::QwestPtr>> GameEventManager::ReadQwestList() {
     if (SerializedQwests.empty()) {
         engine::Debug::LogError("GameEventManager: no quest list is set; no mission is available");
-        return {};
+        return std::nullopt;
     }
     const std::optional<std::string> text = engine::Resources::LoadText(SerializedQwests);
     if (!text) {
         engine::Debug::LogError("GameEventManager: the quest list '{0}' is missing; no mission is available",
                                 SerializedQwests);
-        return {};
+        return std::nullopt;
     }
     std::vector<QwestPtr> list;
     try {
@@ -223,14 +223,14 @@ std::vector<GameEventManager::QwestPtr> GameEventManager::ReadQwestList() {
     } catch (const engine::JsonError& e) {
         engine::Debug::LogError("GameEventManager: the quest list '{0}' cannot be read: {1}; no mission is available",
                                 SerializedQwests, std::string(e.what()));
-        return {};
+        return std::nullopt;
     }
     for (std::size_t i = 0; i < list.size(); ++i)
         if (!list[i]) {
             engine::Debug::LogError(
                 "GameEventManager: the quest list '{0}' cannot be read: mission {1} is null; no mission is available",
                 SerializedQwests, static_cast<int>(i));
-            return {};
+            return std::nullopt;
         }
     return list;
 }
@@ -334,7 +334,11 @@ void GameEventManager::CheckQwest(Qwest& qwest) {
 }
 
 void GameEventManager::DefferedQuestInit() {
-    std::vector<QwestPtr> list = ReadQwestList();
+    // Without a readable list the start-up stops here: the stored status is not read (nor
+    // written back as an empty map).
+    std::optional<std::vector<QwestPtr>> read = ReadQwestList();
+    if (!read) return;
+    std::vector<QwestPtr>& list = *read;
     for (const QwestPtr& qwest : list) CheckQwest(*qwest);
     allQwests.insert(allQwests.end(), list.begin(), list.end());
     const QwestProfile::StatusMap status = QwestProfile::QwestStatus();

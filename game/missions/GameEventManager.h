@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <optional>
 #include <vector>
 
 #include "engine/scene/SceneAll.h"
@@ -162,7 +163,8 @@ private:
     static bool Contains(const std::vector<QwestPtr>& list, const Qwest* qwest);
     static void Remove(std::vector<QwestPtr>& list, const Qwest* qwest);
     void MarkFirstActive();
-    std::vector<QwestPtr> ReadQwestList();
+    // The quest list, or nothing when it is not set, missing or unreadable (each logged).
+    std::optional<std::vector<QwestPtr>> ReadQwestList();
     void CheckQwest(Qwest& qwest);
 };
 

@@ -125,6 +125,7 @@ TEST_F(QuestListTest, ADamagedListLogsOneErrorAndTheGameRunsOnWithoutMissions) {
         else EXPECT_EQ(errors[0].rfind(prefix, 0), 0u) << errors[0];
         EXPECT_TRUE(hub()->allQwests.empty());
         EXPECT_TRUE(hub()->availableQwests.empty());
+        EXPECT_EQ(Raw("QwestStatus"), "<absent>") << "the start-up stops before it reads the status";
         // The game goes on: frames run and events find nobody to tell.
         hub()->Event->PointReachedEvent(Vector3(0), nullptr);
         Frames(10);
@@ -142,6 +143,7 @@ TEST_F(QuestListTest, AMissingAssetIsReportedByName) {
                              "GameEventManager: the quest list 'Test/NoSuchList' is missing; no mission is available"));
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
     EXPECT_TRUE(hub()->allQwests.empty());
+    EXPECT_EQ(Raw("QwestStatus"), "<absent>") << "the start-up stops before it reads the status";
 }
 
 TEST_F(QuestListTest, MissionsTheListCannotPlayAreReportedAndNeverOfferedWhileTheOthersAre) {

@@ -43,9 +43,10 @@ std::optional<int> ReadElement(const std::string& key, int i) {
 // keys and keeps the values).
 void LoadTable(BoughtItemsTable& table, const std::string& keysKey, const std::string& valuesKey) {
     table.Clear();
+    // Both counts are read (and so stored, 0 on a fresh profile) before an empty table returns.
     const int keys = std::max(0, BaseProfile::ResolveValue<int>(keysKey + BaseProfile::ArrayLengthInteline, 0));
-    if (keys == 0) return;
     const int values = std::max(0, BaseProfile::ResolveValue<int>(valuesKey + BaseProfile::ArrayLengthInteline, 0));
+    if (keys == 0) return;
     int kept = 0, skipped = 0;
     for (int i = 0; i < keys; ++i) {
         const std::optional<int> id = ReadElement(keysKey, i);

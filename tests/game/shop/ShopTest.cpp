@@ -107,6 +107,17 @@ TEST_F(ShopTest, TablesAreStoredAsFourIntArraysInInsertionOrder) {
     EXPECT_EQ(ShopManager::GetBIValue(20, false), 0);
 }
 
+// A fresh profile's load writes all four arrays' counts, as an empty array of each table.
+TEST_F(ShopTest, LoadingAFreshProfileWritesEachArrayEmpty) {
+    for (const char* key : {"BoughtItemsKeys", "BoughtItemsValues", "GemsBoughtItemsKeys", "GemsBoughtItemsValues"})
+        ASSERT_EQ(Raw(std::string(key) + "Length"), "<absent>") << key;
+    ShopManager::LoadBI();
+    for (const char* key : {"BoughtItemsKeys", "BoughtItemsValues", "GemsBoughtItemsKeys", "GemsBoughtItemsValues"})
+        EXPECT_EQ(Raw(std::string(key) + "Length"), IntText(0)) << key;
+    EXPECT_EQ(ShopManager::BoughtItemsCoins().size(), 0u);
+    EXPECT_EQ(ShopManager::BoughtItemsGems().size(), 0u);
+}
+
 TEST_F(ShopTest, GetBIValueReadsTheStoreBeforeTheShopStarts) {
     for (const auto& [key, v] : std::vector<std::pair<std::string, int>>{
              {"BoughtItemsKeysLength", 1}, {"BoughtItemsKeys0", 42}, {"BoughtItemsValuesLength", 1}, {"BoughtItemsValues0", 90}})

@@ -128,7 +128,7 @@ void RangeWeaponProjectile::HomingAttack(Damage::HitEntity* owner, Damage::HitEn
 void Projectile::Awake() {
     rigidBody = GetComponent<engine::Rigidbody>();
     if (authoredTaken) return;
-    authored = {ExplosionDamage, ProjectileDamage, ExplosionForce};
+    authored = {ExplosionDamage, ProjectileDamage, ExplosionForce, !rigidBody || rigidBody->useGravity()};
     authoredTaken = true;
 }
 
@@ -253,7 +253,8 @@ void HomingProjectile::Init(Damage::HitEntity* owner, float explosionMaxDamage, 
     isSimple = true;
     homingToFirstPos = homingToTarget = haveTarget = havePosition = false;
     Arm(false);
-    if (auto* body = rigidBody.get()) body->SetUseGravity(true);
+    // An ordinary launch flies by physics as the body was made (the homing legs switch it off).
+    if (auto* body = rigidBody.get()) body->SetUseGravity(BodyMadeWithGravity());
 }
 
 void HomingProjectile::Init(const Vector3& position, Damage::HitEntity* owner, float explosionMaxDamage,

@@ -89,10 +89,13 @@ protected:
     engine::Ptr<engine::Rigidbody> rigidBody;
     // One hit per flight: several contacts in one step set off one explosion.
     bool spent = false;
+    // Whether the body was made to fall (a pooled copy may have had it switched since).
+    bool BodyMadeWithGravity() const { return authored.Gravity; }
 
 private:
     struct Authored {
         float ExplosionDamage = 0, ProjectileDamage = 0, ExplosionForce = 0;
+        bool Gravity = true;
     } authored;
     bool authoredTaken = false;
 };

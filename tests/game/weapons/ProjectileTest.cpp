@@ -193,6 +193,23 @@ TEST_F(ProjectileTest, AHomingRocketFliesItsLegsToItsTargetAndAHitBoxStandsForIt
     EXPECT_LT(npc->Health.Current, 1000);
 }
 
+// Launched the ordinary way, a homing rocket flies by physics as its body was made: the content's
+// has no gravity, so it keeps its height.
+TEST_F(ProjectileTest, AnOrdinaryHomingLaunchFliesAsTheBodyWasMade) {
+    RangeWeaponProjectile* gun = Launcher(B::HomingLauncher);
+    gun->Attack(player);
+    auto* rocket = Flying<HomingProjectile>();
+    ASSERT_NE(rocket, nullptr);
+    EXPECT_TRUE(rocket->isSimple);
+    auto* body = rocket->GetComponent<Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_FALSE(body->useGravity());
+    const float height = rocket->transform()->position().y;
+    Frames(10);
+    ASSERT_TRUE(rocket->gameObject()->activeInHierarchy());
+    EXPECT_NEAR(rocket->transform()->position().y, height, 0.05f);
+}
+
 TEST_F(ProjectileTest, ATargetGoingBackToItsPoolIsDroppedAndTheRocketEndsAtItsLastAim) {
     HumanoidStatusNPC* npc = Take(content::Npcs::GangMember, {0, 0, 40});
     Frames(5);

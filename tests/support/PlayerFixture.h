@@ -64,4 +64,24 @@ protected:
     Animator* animator = nullptr;
 };
 
+// The Game scene played as on the desktop: the feeder on with the cursor captured for mouse look,
+// fifty frames run, so the body stands on its feet with the camera settled behind it.
+class GameSceneBodyTest : public PlayerTest {
+protected:
+    void SetUp() override {
+        PlayerTest::SetUp();
+        DevFeeder::SetEnabled(true);
+        DevFeeder::SetCaptureCursor(true);
+        SceneManager::LoadScene("Game");
+        Frames(50);
+        body = Game::Players::PlayerManager::Instance()->Player.get();
+        ASSERT_NE(body, nullptr);
+        locomotion = body->GetComponent<Game::Players::AnimationController>();
+        ASSERT_NE(locomotion, nullptr);
+    }
+
+    Game::Players::Player* body = nullptr;
+    Game::Players::AnimationController* locomotion = nullptr;
+};
+
 }  // namespace player_test

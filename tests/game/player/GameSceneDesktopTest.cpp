@@ -12,19 +12,8 @@
 namespace player_test {
 namespace {
 
-class GameSceneDesktop : public PlayerTest {
+class GameSceneDesktop : public GameSceneBodyTest {
 protected:
-    void SetUp() override {
-        PlayerTest::SetUp();
-        DevFeeder::SetEnabled(true);  // desktop play, the cursor captured for mouse look
-        DevFeeder::SetCaptureCursor(true);
-        SceneManager::LoadScene("Game");
-        Frames(50);  // on its feet, the camera settled behind it
-        body = Game::Players::PlayerManager::Instance()->Player.get();
-        ASSERT_NE(body, nullptr);
-        locomotion = body->GetComponent<Game::Players::AnimationController>();
-        ASSERT_NE(locomotion, nullptr);
-    }
     // Over `frames` frames: whether the body left the ground, and how many jumps paid their
     // stamina (a fall of 5 in one frame; regeneration only ever adds).
     struct Jumps {
@@ -41,9 +30,6 @@ protected:
         }
         return j;
     }
-
-    Game::Players::Player* body = nullptr;
-    Game::Players::AnimationController* locomotion = nullptr;
 };
 
 // A key or pad button pressed and released between two frames is seen once: the jump starts and

@@ -18,19 +18,8 @@ namespace {
 using Game::Players::AnimState;
 using Game::Players::Player;
 
-class GameScenePlayer : public PlayerTest {
+class GameScenePlayer : public GameSceneBodyTest {
 protected:
-    void SetUp() override {
-        PlayerTest::SetUp();
-        DevFeeder::SetEnabled(true);  // desktop play, the cursor captured for mouse look
-        DevFeeder::SetCaptureCursor(true);
-        SceneManager::LoadScene("Game");
-        Frames(50);  // on its feet, the camera settled behind it
-        body = Game::Players::PlayerManager::Instance()->Player.get();
-        ASSERT_NE(body, nullptr);
-        locomotion = body->GetComponent<Game::Players::AnimationController>();
-        ASSERT_NE(locomotion, nullptr);
-    }
     Game::CameraManager* cameras() { return Game::CameraManager::Instance(); }
     std::string ConfigMode() {
         auto* mode = cameras()->GetCurrentCameraMode();
@@ -43,9 +32,6 @@ protected:
         Frames(frames);
         return Vec3::Magnitude(Flat(body->transform()->position() - from)) / (frames * 0.02f);
     }
-
-    Player* body = nullptr;
-    Game::Players::AnimationController* locomotion = nullptr;
 };
 
 TEST_F(GameScenePlayer, TheBodyStandsInTheSceneAsTheGameExpects) {

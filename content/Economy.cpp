@@ -305,6 +305,8 @@ void BuildCatalogue(GameObject& root, Game::Players::Player& player, engine::Tra
     auto* climb = c.Item<GameItemWallClimb>(powers, "WallClimb", 505, 20, true);
     climb->RelatedSkins = {suits[0]};
     suits[0]->RelatedAbilitys = {climb};
+    // Until the loadout equips powers, the default hero climbs from the start.
+    climb->Enable();
     for (GameItemAbility* power : std::vector<GameItemAbility*>{fly, rope, kick, climb}) power->ShopVariables.playerLvl = 2;
     (void)player;
 

@@ -11,6 +11,7 @@
 #include "content/Combat.h"
 #include "content/Economy.h"
 #include "content/Npcs.h"
+#include "content/PlayerClimbStates.h"
 #include "content/Tables.h"
 #include "content/Vehicles.h"
 #include "content/Weapons.h"
@@ -133,6 +134,7 @@ void BuildController(AnimatorController& c) {
 
     AddShootingStates(c);
     AddPlayerSwingStates(c, base);
+    AddClimbStates(c, base);
 }
 
 // ---------------------------------------------------------------- the body
@@ -215,6 +217,7 @@ void BuildPlayerBody(GameObject& root) {
     locomotion->ObstaclesLayerMask = statics | bigDynamic;
     locomotion->jumpPower = PlayerContent::JumpPower;
     locomotion->advancedSettings.groundStickyEffect = PlayerContent::GroundStickyEffect;
+    AddClimbing(root, *locomotion);
 
     auto* body = root.AddComponent<Game::Players::Player>();
     body->Faction = Game::Factions::Faction::Player;
@@ -356,6 +359,7 @@ void BuildTarget(const Vector3& at) {
 void RegisterPlayerContent() {
     AnimatorController::Register(std::string(PlayerContent::Controller), BuildController);
     engine::Templates::Register(std::string(PlayerContent::Template), BuildPlayerBody);
+    RegisterClimbTemplates();
 }
 
 Game::Players::Player* BuildPlayer(const Vector3& start, float yaw) {

@@ -9,6 +9,7 @@
 #include "content/Explosions.h"
 #include "content/Hud.h"
 #include "content/PlayerBody.h"
+#include "content/PlayerClimbStates.h"
 #include "content/Quests.h"
 #include "content/Tables.h"
 #include "content/Weapons.h"
@@ -111,6 +112,7 @@ void BuildGame(engine::Scene& scene) {
     AddPlayerValues();
     AddController("ExitToMenu", Constants::Scenes::Menu, Constants::MenuState::Levels, 0);
     BuildYard(playerStart + Yard::FromPlayerStart);
+    BuildVaultCourse(playerStart + Yard::FromPlayerStart);
     BuildWeapons(playerStart, *player);
     BuildPlayerManagers(playerStart, playerYaw);
     BuildEconomy(*player);

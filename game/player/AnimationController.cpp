@@ -329,7 +329,7 @@ void AnimationController::UpdateAnimator() {
     const Humanoid::AttackState& attack = input.AttackState;
     animator->SetBool(ids.Flying, ropeState == RopeShootState::FlyStarting || ropeState == RopeShootState::Flying);
     animator->SetApplyRootMotion(AnimOnGround || IsSuperFlying || swimming);
-    animator->SetBool(ids.NearWall, nearWall);
+    animator->SetBool(ids.NearWall, _hasWall);
     animator->SetBool(ids.Gliding, gliding);
     animator->SetBool(ids.UseSuperheroLandings, useSuperheroLandings);
     animator->SetBool(ids.Strafe, attack.Aim);
@@ -361,9 +361,9 @@ void AnimationController::UpdateAnimator() {
     }
     animator->SetBool(ids.OnGround, AnimOnGround);
     if (!AnimOnGround && !swimming) animator->SetFloat(ids.Jump, velocity.y);
-    if (pendingVaultTrigger) {
-        animator->SetTrigger(*pendingVaultTrigger);
-        pendingVaultTrigger.reset();
+    if (climbTrigger) {
+        animator->SetTrigger(climbTriggerHash);
+        climbTrigger = false;
     }
     if (AnimOnGround) {
         const float cycle = Mathf::Repeat(
@@ -395,14 +395,17 @@ void AnimationController::UpdateMelee() {
         return;
     }
     if (CanSmash()) {
-        Smash();
-        return;
+        // The smash animation strikes by its own event.
+        animator->SetBool(ids.DoMelee, false);
+        animator->SetBool(ids.DoSmash, true);
+        useIKLook = false;
+    } else {
+        animator->SetBool(ids.DoMelee, true);
+        animator->SetFloat(ids.MeleeWeaponAttackSpeed, meleeWeaponAttackSpeedMultipler);
+        animator->SetInteger(ids.Melee, static_cast<int>(attack.MeleeAttackState));
+        animator->SetInteger(ids.MeleeWeaponType, static_cast<int>(attack.MeleeWeaponType));
+        meleePerformed = true;
     }
-    animator->SetBool(ids.DoMelee, true);
-    animator->SetFloat(ids.MeleeWeaponAttackSpeed, meleeWeaponAttackSpeedMultipler);
-    animator->SetInteger(ids.Melee, static_cast<int>(attack.MeleeAttackState));
-    animator->SetInteger(ids.MeleeWeaponType, static_cast<int>(attack.MeleeWeaponType));
-    meleePerformed = true;
     if (aiming) aiming->HideCrosshair = true;
 }
 
@@ -427,9 +430,7 @@ void AnimationController::OnAnimatorMove() {
         t->Rotate(Vector3(0, yaw, 0));
     }
     if (animState == AnimState::Obstacle) ObstacleMovement();
-    if (animState == AnimState::WallClimb) {
-        // The climb's root motion comes with wall climbing.
-    }
+    if (animState == AnimState::WallClimb) wallClimbingRoom.ClimbMovement(*this);
     if (IsSuperFlying) {
         SuperFlyMovement(d);
     } else {
@@ -466,6 +467,8 @@ void AnimationController::OnAnimatorIK(int layerIndex) {
     animator->SetLookAtPosition(lookPos + t->right() * (offset.x * distance) + t->up() * (offset.y * distance));
 }
 
+void AnimationController::OnCollisionStay(const engine::Collision& contact) { FaceWall(contact); }
+
 // ---------------------------------------------------------------- properties and resets
 
 bool AnimationController::CanStartSuperFly() const {
@@ -497,7 +500,7 @@ void AnimationController::Reset() {
     input.shootRope = false;
     AnimOnGround = true;
     animState = defAnimState;
-    nearWall = false;
+    _hasWall = false;
     forwardAmount = turnAmount = strafeAmount = 0;
     velocity = Vec3::zero;
     prevFallVelocity = Vec3::zero;

@@ -9,9 +9,9 @@
 //
 // Each superpower has its own room beside this component (game/player/powers/): wall climbing,
 // gliding, super flight, the rope, vaulting and the ground smash. The locomotion keeps the powers'
-// entry points and calls into the rooms, so it does not grow as the powers are built; for now the
-// rooms do nothing and the switches stay off. Bodies without a Player use the same operations;
-// the player-only steps are skipped for them.
+// entry points and calls into the rooms, so it does not grow as the powers are built; the items
+// flip the switches. Bodies without a Player use the same operations; the player-only steps are
+// skipped for them.
 
 #include <optional>
 #include <string>
@@ -245,12 +245,29 @@ public:
     float MinHeightForGlide = 5;
     float MaxHigh = 100;
     float OverHighDamagePerTic = 25;
-    float ClimbingForwardSpeed = 0;
+    float ClimbingForwardSpeed = 3;
     std::vector<engine::Ptr<engine::GameObject>> FlyInputs;
     std::vector<engine::Ptr<engine::GameObject>> ShootRopeButtons;
     engine::Ptr<engine::GameObject> SprintButton;
     RopeShootState ropeState = RopeShootState::Default;
     bool ropeIsActive = false;
+    // Wall climbing (the room: powers/WallClimbing). ClimbingSpeed is kept for the content; the
+    // climb's speed is its clip's.
+    engine::Vector3 WallNormal{0};
+    bool tweening = false;
+    bool reverseTurn = false;
+    float ClimbingSpeed = 2;
+    float JumpOffTheWallForce = 500;
+    float climbDotParameter = 0.5f;
+    // Vaulting and the ground smash (the rooms: powers/Vaulting, powers/GroundSmash).
+    Obstacle obstacle;
+    engine::Vector3 obstacleVelocity{0};
+    bool climbTrigger = false;
+    int climbTriggerHash = 0;
+    float climbVelocity = 1;
+    bool startClimbEvent = false;
+    const engine::Template* SmashPrefab = nullptr;
+    engine::Vector3 SmashOffset{0, 0, 1};
     // Set by the animation event StartTweak (the seat blend of vehicle entry).
     bool tweakStart = false;
     // A vehicle get-in or get-out animation runs.
@@ -342,12 +359,21 @@ public:
     void ObstacleMovement() { vaultingRoom.ObstacleMovement(*this); }
     // Wall climbing: looks for a climbable wall. A vault's (or a climb's) end.
     void CheckWallClimb() { wallClimbingRoom.CheckWallClimb(*this); }
+    void CheckClimbSensors() { wallClimbingRoom.CheckClimbSensors(*this); }
+    void JumpOffTheWall() { wallClimbingRoom.JumpOffTheWall(*this); }
+    void FaceWall(const engine::Collision& contact) { wallClimbingRoom.FaceWall(*this, contact); }
+    bool IsClimbAngle(const engine::Vector3& normal) const { return WallClimbingPower::IsClimbAngle(*this, normal); }
+    bool hasWall() const { return _hasWall; }
+    void SetHasWall(bool on) { wallClimbingRoom.SetHasWall(*this, on); }
+    bool CanClimb() const { return vaultingRoom.CanClimb(*this); }
+    void ClimbStart() { vaultingRoom.ClimbStart(*this); }
     void ClimbEnd() { vaultingRoom.ClimbEnd(*this); }
     // The rope stage of the step; the rope switched off.
     void HandleRopeStage() { ropeRoom.HandleRopeStage(*this); }
     void DisableRope() { ropeRoom.DisableRope(*this); }
     // The ground smash instead of a melee swing.
     bool CanSmash() const { return smashRoom.CanSmash(*this); }
+    bool HasRobotInFront() const { return smashRoom.HasRobotInFront(*this); }
     void Smash() { smashRoom.Smash(*this); }
     // Ends a running get-in/out animation (vehicle entry).
     void EndGetInOutState() { isGetinOutState = false; }
@@ -375,7 +401,9 @@ public:
 
     ENGINE_MESSAGES(engine::Behaviour, {"StartTweak", &AnimationController::StartTweak},
                     {"ExitAnimStart", &AnimationController::ExitAnimStart},
-                    {"ExitAnimEnd", &AnimationController::ExitAnimEnd})
+                    {"ExitAnimEnd", &AnimationController::ExitAnimEnd},
+                    {"ClimbStart", &AnimationController::ClimbStart}, {"ClimbEnd", &AnimationController::ClimbEnd},
+                    {"Smash", &AnimationController::Smash})
 
     // Animator parameter ids, in the order of AnimatorNames (for tests and the builder).
     struct ParameterIds {
@@ -390,6 +418,7 @@ protected:
     void FixedUpdate() override;
     void OnAnimatorMove() override;
     void OnAnimatorIK(int layerIndex) override;
+    void OnCollisionStay(const engine::Collision& contact) override;
 
 private:
     void UpdateAnimState();
@@ -424,11 +453,9 @@ private:
     engine::Vector3 lookPos{0};
     bool isAiming = false;
     bool meleePerformed = false;
-    bool nearWall = false;
+    bool _hasWall = false;
     bool gliding = false;
     bool flyNearWalls = false;
-    // A vault trigger waiting to be set once (ClimbLow/Medium/High).
-    std::optional<int> pendingVaultTrigger;
     bool initialized = false;
     ParameterIds ids{};
 

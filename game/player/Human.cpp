@@ -312,7 +312,11 @@ engine::GameObject* Human::FullRagdollReplacement(bool canWakeUp, bool isDrownin
         engine::SetBodiesSimulated(*ragdoll, true);
     }
     if (auto* body = MainRigidbody()) body->SetVelocity(Vec3::zero);
-    if (auto* locomotion = animController.get()) locomotion->Reset();
+    if (auto* locomotion = animController.get()) {
+        // A vault cut short ends first: its start took the capsule and gravity away.
+        if (locomotion->CurAnimState() == Players::AnimState::Obstacle) locomotion->ClimbEnd();
+        locomotion->Reset();
+    }
     gameObject()->SetActive(false);
 
     // 6. Floating at the surface.

@@ -305,8 +305,8 @@ void BuildCatalogue(GameObject& root, Game::Players::Player& player, engine::Tra
     auto* climb = c.Item<GameItemWallClimb>(powers, "WallClimb", 505, 20, true);
     climb->RelatedSkins = {suits[0]};
     suits[0]->RelatedAbilitys = {climb};
-    // Until the loadout equips powers, the default hero climbs from the start.
-    climb->Enable();
+    // Until the loadout equips powers, the default hero climbs from the start (once it is up).
+    climb->Invoke([climb] { climb->Enable(); }, 0);
     for (GameItemAbility* power : std::vector<GameItemAbility*>{fly, rope, kick, climb}) power->ShopVariables.playerLvl = 2;
     (void)player;
 

@@ -11,6 +11,7 @@
 #include "engine/base/Math.h"
 #include "engine/scene/SceneAll.h"
 #include "engine/scene/Singleton.h"
+#include "engine/time/Time.h"
 
 namespace Game {
 
@@ -28,7 +29,8 @@ public:
         // One step: the time advances and the transform takes the value at the new fraction
         // (clamped to [0, 1]); the callback runs once the duration is reached.
         virtual void Update();
-        bool Finished() const { return Timeout >= Time; }
+        // By the engine's time rule: summed steps may fall a hair short of the duration.
+        bool Finished() const { return engine::TimeReached(Timeout, Time); }
 
     protected:
         virtual void Apply(engine::Transform& transform, float fraction) = 0;

@@ -274,6 +274,21 @@ TEST_F(GameSceneClimb, VaultsTheLowAndMediumBoxesAndNotTheHighOneOrTheOneUnderTh
         {3, ObstacleType::None, false, ""},  // no room to stand under the canopy
     };
     const float ground = YardCentre().y;
+    {
+        // A trigger volume in front of the low box and over it is seen by neither probe.
+        auto* mist = GameObject::Create("Mist");
+        mist->SetLayer(content::Layers::SimpleStaticObject);
+        mist->transform()->SetPosition(InFrontOfBox(0) + Vector3(-1.0f, 1.5f, 0));
+        auto* volume = mist->AddComponent<BoxCollider>();
+        volume->SetSize({2.4f, 3, 2});
+        volume->SetIsTrigger(true);
+        Physics::SyncTransforms();
+        const auto found = ObstacleHelper::FindObstacle(InFrontOfBox(0), Vec3::left, 3, 3, locomotion->ObstaclesLayerMask);
+        EXPECT_EQ(found.Type, ObstacleType::ObstacleLow);
+        EXPECT_NEAR(found.Distance, 1.5f, 0.01f);
+        EXPECT_NEAR(found.Height, 3 + 0.5f - C::Boxes[0].height, 0.01f);
+        DestroyImmediate(mist);
+    }
     for (const Case& c : cases) {
         const C::Box& box = C::Boxes[c.box];
         // A little off square: the vault turns the body to the face in 0.3 s.

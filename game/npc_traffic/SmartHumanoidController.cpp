@@ -359,8 +359,10 @@ void SmartHumanoidController::UpdateEnemyState(float sqrRange) {
         attackDistance = RangeAttackDistance * (targetAbove ? 3.0f : 1.0f);
     const float range = std::sqrt(sqrRange);
     if (range < attackDistance && InSightLine()) {
-        bool lastLeg = false;
-        if (auto* agent = NavMeshAgent.get(); agent && agent->hasPath())
+        // Without a path (off the mesh, or before the first one) the agent steers to where it
+        // stands, which is its destination too: that counts as the last leg.
+        bool lastLeg = true;
+        if (auto* agent = NavMeshAgent.get())
             lastLeg = Vec3::SqrMagnitude(agent->steeringTarget() - agent->destination()) < 1;
         attackEnemy = lastLeg || targetAbove;
         if (range < attackDistance - 2) moveToDestination = false;

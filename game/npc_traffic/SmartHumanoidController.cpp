@@ -228,7 +228,9 @@ bool SmartHumanoidController::ChooseFrom(TargetList& list, TargetList& work, boo
             continue;
         }
         if (!(this->*filter)(candidate)) continue;
-        if (!candidate->gameObject()->activeInHierarchy()) {
+        // Switched off: an object put away, or the player's body, whose component goes off (the
+        // object stays, seated) while it drives.
+        if (!candidate->isActiveAndEnabled()) {
             const bool playerBody = IsPlayerBody(candidate);
             if (playerBody || dynamic_cast<Vehicles::DriverStatus*>(candidate)) {
                 Damage::HitEntity* replacement = nullptr;

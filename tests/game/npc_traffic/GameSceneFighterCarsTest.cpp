@@ -2,6 +2,7 @@
 // chassis collider: the fighter's sight takes the car by the vehicle rules. Parked, the car is a
 // secondary target only for fighters that take vehicles; driven, its driver's seat is the target
 // (secondary, and chosen when the gang is hostile to the player); armoured, the car's health is.
+// A fighter already after the player turns on the seat once the player sits in the car.
 
 #include <algorithm>
 #include <string>
@@ -100,6 +101,30 @@ TEST_F(GameSceneFighterCars, AFighterSeesCarsByTheVehicleRules) {
             EXPECT_EQ(smart->EnemyTarget(), health);
         }
     }
+}
+
+TEST_F(GameSceneFighterCars, AFighterAfterThePlayerTurnsOnItsSeatWhenThePlayerGetsIn) {
+    const Vector3 start = content::city::DefaultLayout().FindAnchor("", "PlayerStart")->position;
+    auto* car = CarNear(content::ParkedNearStart(start));
+    ASSERT_NE(car, nullptr);
+    HumanoidStatusNPC* gang = GangMember();
+    ASSERT_NE(gang, nullptr);
+    gang->transform()->SetPosition(car->transform()->position() + Vector3(6, 0, 0));
+    Frames(2);
+    // The player struck it: the player is its attacker.
+    gang->OnHit(Game::Damage::DamageType::MeleeHit, player, 1, gang->transform()->position() + Vector3(0, 1, 0), {0, 0, 1}, 0);
+    auto* smart = dynamic_cast<SmartHumanoidController*>(gang->BaseNPC->CurrentController());
+    ASSERT_NE(smart, nullptr);
+    ASSERT_TRUE(Until([&] { return smart->EnemyTarget() == player; }, 1));
+    player->transform()->SetPosition(car->transform()->position() + Vector3(1.65f, 0, 2.5f));
+    ASSERT_TRUE(Until([&] { return hub->GetInVehicleButton->activeInHierarchy(); }, 2));
+    Tap(hub->GetInVehicleButton.get());
+    ASSERT_TRUE(Until([&] { return hub->sitInVehicle; }, 6));
+    HitEntity* seat = car->CurrentDriver.get();
+    ASSERT_NE(seat, nullptr);
+    EXPECT_TRUE(Until([&] { return smart->EnemyTarget() == seat; }, 1)) << "the player's seat stands for the player";
+    EXPECT_TRUE(std::none_of(smart->PersonalTargets().begin(), smart->PersonalTargets().end(),
+                             [&](const auto& p) { return p.get() == player; }));
 }
 
 }  // namespace

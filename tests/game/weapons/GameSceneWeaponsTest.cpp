@@ -364,6 +364,16 @@ TEST_F(GameSceneWeapons, AnAttackSpeedUpgradeSpeedsTheFistsUpAtOnce) {
     ASSERT_GT(stat, 1);
     EXPECT_NEAR(fists->AttackDelay, delay / stat, 1e-5f) << "the next swing comes sooner";
     EXPECT_NEAR(fists->MeleeAnimations[0].AnimationLength, swing / stat, 1e-5f) << "and is shorter";
+
+    // The next scene starts with the upgrade stored: the fists come up at that speed once.
+    SceneManager::LoadScene("Game");
+    Frames(50);
+    body = Game::Players::PlayerManager::Instance()->Player.get();
+    holder = body->GetComponent<WeaponController>();
+    fists = dynamic_cast<Game::Weapons::MeleeWeapon*>(holder->WeaponSet.Slots[0].WeaponInstance.get());
+    ASSERT_NE(fists, nullptr);
+    EXPECT_NEAR(fists->AttackDelay, delay / stat, 1e-5f);
+    EXPECT_NEAR(fists->MeleeAnimations[0].AnimationLength, swing / stat, 1e-5f);
 }
 
 }  // namespace

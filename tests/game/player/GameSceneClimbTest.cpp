@@ -190,6 +190,47 @@ TEST_F(GameSceneClimb, AtTheTopTheBodyIsPulledOverTheEdgeOntoTheRoof) {
     EXPECT_EQ(ConfigMode(), "Default");
 }
 
+TEST_F(GameSceneClimb, AContactTurnsTheClimberToItsWallAndAnInnerCornerStopsThePushForward) {
+    struct Case {
+        const char* what;
+        std::vector<Vector3> normals;
+        Vector3 wallNormal;
+        bool reverse;
+    };
+    const float h = std::sqrt(0.5f);
+    const std::vector<Case> cases = {
+        {"a wall to the north", {{0, 0, -1}}, {0, 0, -1}, false},
+        {"two points of one wall", {{0, 0, -1}, {0, 0, -1}}, {0, 0, -1}, false},
+        {"the floor does not count", {{0, 1, 0}, {-1, 0, 0}}, {-1, 0, 0}, false},
+        {"a steep slope counts", {{0, 0.4f, -0.9165f}}, {0, 0.4f, -0.9165f}, false},
+        {"an inner corner", {{0, 0, -1}, {1, 0, 0}}, {h, 0, -h}, true},
+    };
+    for (const Case& c : cases) {
+        locomotion->animState = AnimState::WallClimb;
+        locomotion->SetHasWall(true);
+        Collision contact;
+        for (const Vector3& n : c.normals) contact.contacts.push_back(ContactPoint{.normal = n});
+        locomotion->FaceWall(contact);
+        EXPECT_LT(Vec3::Distance(locomotion->WallNormal, c.wallNormal), 1e-3f) << c.what;
+        EXPECT_EQ(locomotion->reverseTurn, c.reverse) << c.what;
+        // Facing into the wall, upright.
+        EXPECT_LT(Vec3::Distance(body->transform()->forward(), -c.wallNormal), 1e-3f) << c.what;
+    }
+    // Only the floor: no wall normal, the facing kept; out of a climb nothing changes.
+    const Quaternion facing = body->transform()->rotation();
+    Collision floor;
+    floor.contacts.push_back(ContactPoint{.normal = Vec3::up});
+    locomotion->FaceWall(floor);
+    EXPECT_EQ(locomotion->WallNormal, Vec3::zero);
+    EXPECT_EQ(body->transform()->rotation(), facing);
+    locomotion->animState = AnimState::Move;
+    Collision wall;
+    wall.contacts.push_back(ContactPoint{.normal = {1, 0, 0}});
+    locomotion->FaceWall(wall);
+    EXPECT_EQ(locomotion->WallNormal, Vec3::zero);
+    EXPECT_EQ(body->transform()->rotation(), facing);
+}
+
 TEST_F(GameSceneClimb, TheSensorsKeepALostWallForTenChecksAndSeeALedgeByTheWaistRayAlone) {
     // The course's boxes are the walls: the high one (2 m) meets both rays, the medium one
     // (1.2 m) only the waist ray.

@@ -11,6 +11,7 @@
 #include "content/Combat.h"
 #include "content/Economy.h"
 #include "content/Npcs.h"
+#include "content/PlayerRopeStates.h"
 #include "content/Tables.h"
 #include "content/Vehicles.h"
 #include "content/Weapons.h"
@@ -133,6 +134,7 @@ void BuildController(AnimatorController& c) {
 
     AddShootingStates(c);
     AddPlayerSwingStates(c, base);
+    AddPlayerRopeStates(c, base);
 }
 
 // ---------------------------------------------------------------- the body
@@ -240,6 +242,7 @@ void BuildPlayerBody(GameObject& root) {
     helper->AnimationController = locomotion;
     helper->Initializer = initializer;
     helper->CameraModeType = Game::Modes::Type::ThirdPerson;
+    AddPlayerRope(root, *locomotion);
     // The body's own colliders never block the camera (the root carries the tag).
     MarkIgnoredByCamera(root);
 }

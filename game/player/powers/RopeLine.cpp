@@ -114,6 +114,8 @@ void Rope::ShootMovingTarget(engine::Transform* moving, const Vector3& movingOff
     movingTarget = moving;
     offset = movingOffset;
     const Vector3 point = target();
+    // Where the rope stays should the target go back to its pool.
+    staticTarget = point;
     transform()->LookAt(point);
     increasingTime = incTime;
     straighteningTime = strTime;

@@ -150,6 +150,22 @@ TEST_F(GameSceneRope, APullYanksEachKindOfTargetTowardTheBody) {
              GameObject* hips = status->GetRagdollHips();
              return hips ? hips->GetComponent<Rigidbody>() : nullptr;
          }},
+        {"the yard's human",
+         [](const Vector3& at) {
+             GameObject* human = GameObject::Find(std::string(content::Yard::Body));
+             human->transform()->SetPositionAndRotation(at, Quat::Euler(0, 180, 0));
+             if (auto* rb = human->GetComponent<Rigidbody>()) rb->SetPosition(at);
+             // The yard's body has no ragdoll of its own: it borrows the people's.
+             human->GetComponent<Game::Humanoid::Human>()->Ragdoll = Templates::Find(content::Npcs::Ragdoll);
+             return human;
+         },
+         1.2f, 6,
+         [](GameObject* go) -> Rigidbody* {
+             auto* human = go->GetComponent<Game::Humanoid::Human>();
+             EXPECT_TRUE(human->LastRagdollRequest() && human->LastRagdollRequest()->canWakeUp);
+             GameObject* ragdoll = human->GetCurrentRagdoll();
+             return ragdoll ? ragdoll->GetComponentInChildren<Rigidbody>() : nullptr;
+         }},
         {"a loose prop",
          [](const Vector3& at) { return Instantiate(content::Blasts::Crate, at, Quat::Identity()); }, 0.4f, 1,
          [](GameObject* go) -> Rigidbody* {

@@ -1,5 +1,6 @@
 // The rope in the Game scene, on the G key through the desktop feeder with the rope switched on by
-// its item: a shot at a wall flies the body there and leaves it clinging; a pull yanks each kind of
+// its item: a shot at a wall flies the body there and leaves it clinging (the ground in front
+// stops it, a jump lets go); a pull yanks each kind of
 // target toward the body (never away, however far); a shot into the sky misses; holding the key
 // shoots once a cooldown; the rope buttons come back on one shared counter; the drawn rope is a
 // narrowing spiral in its own space.
@@ -126,6 +127,34 @@ TEST_F(GameSceneRope, AShotAtAWallFliesTheBodyThereAndLeavesItClinging) {
     EXPECT_NEAR(at.z, face - 0.5f, 0.1f) << "half a metre off the wall";
     EXPECT_NEAR(at.y, aim.y - locomotion->targetOffset.y, 0.6f);
     EXPECT_GT(body->transform()->forward().z, 0.99f) << "facing the wall";
+}
+
+// The ground in front of a wall stops the shot, which then misses; a flight lets go on jump,
+// the body upright again and the rope gone.
+TEST_F(GameSceneRope, TheGroundStopsAShotAndAJumpLetsGoOfTheFlight) {
+    for (auto* climb : FindObjectsOfType<Game::Items::GameItemWallClimb>(true)) climb->Enable();
+    const float face = start.z + 30;
+    Block("RopeWall", {start.x, 15, face + 0.5f}, {40, 30, 1}, content::Layers::SimpleStaticObject);
+    const Vector3 aim{start.x, 6, face};
+    GameObject* mound = Block("Mound", {start.x, 3, start.z + 12}, {6, 6, 1}, content::Layers::Terrain);
+    const float stamina = body->stats.stamina.Current;
+    ASSERT_TRUE(ShootAt(aim));
+    EXPECT_TRUE(rope->failShoot()) << "stopped in front of the wall";
+    EXPECT_EQ(locomotion->ropeState, Stage::Default);
+    EXPECT_NEAR(body->stats.stamina.Current, stamina, 0.5f) << "a miss costs nothing";
+    DestroyImmediate(mound);
+    WaitForCooldown();
+
+    ASSERT_TRUE(ShootAt(aim));
+    ASSERT_TRUE(Until([&] { return locomotion->ropeState == Stage::Flying; }, 1));
+    Frames(5);
+    script->KeyTap(KeyCode::Space);
+    ASSERT_TRUE(Until([&] { return locomotion->ropeState == Stage::Default; }, 0.2f));
+    EXPECT_FALSE(locomotion->ropeIsActive);
+    EXPECT_FALSE(rope->RopeEnabled());
+    EXPECT_NE(locomotion->CurAnimState(), Game::Players::AnimState::WallClimb);
+    EXPECT_LT(body->transform()->position().z, face - 3) << "let go short of the wall";
+    EXPECT_NEAR(body->transform()->forward().y, 0, 1e-3f) << "upright again";
 }
 
 TEST_F(GameSceneRope, APullYanksEachKindOfTargetTowardTheBody) {

@@ -254,8 +254,12 @@ void RopePower::RopeFlying(AnimationController& body) {
     const Vector3 direction = TargetDirection(body);
     if (Vec3::SqrMagnitude(direction) > 0) rb->SetRotation(engine::Quat::LookRotation(direction));
     rb->AddForce(direction * body.ropeForce);
+    // Weapons are put away for the flight (once: switching again each step would redo the set-up).
     if (Player* player = body.GetPlayer())
-        if (auto* weapons = player->WeaponController()) weapons->ActivateFists();
+        if (auto* weapons = player->WeaponController()) {
+            const Weapons::Weapon* current = weapons->CurrentWeapon();
+            if (!current || current->WeaponNameInList != Weapons::WeaponNameList::Fists) weapons->ActivateFists();
+        }
     if (std::fabs(rb->position().y - target.point.y) < LevelBand && std::fabs(body.velocity.y) > Mathf::Epsilon)
         body.velocity.y = 0;
     if (body.AnimOnGround || body.nearWall || body.input.jump) {

@@ -17,6 +17,7 @@
 #include "game/player/Human.h"
 #include "game/player/powers/RopeLine.h"
 #include "game/progress/GameItem.h"
+#include "game/weapons/Weapon.h"
 #include "tests/support/PlayerFixture.h"
 
 namespace player_test {
@@ -119,6 +120,10 @@ TEST_F(GameSceneRope, AShotAtAWallFliesTheBodyThereAndLeavesItClinging) {
     ASSERT_TRUE(Until([&] { return locomotion->ropeState == Stage::Flying; }, 1));
     EXPECT_EQ(cameras()->GetCurrentCameraMode()->Type(), Game::Modes::Type::Fly);
     EXPECT_TRUE(locomotion->flyCameraEnabled);
+    Frame();
+    ASSERT_NE(body->WeaponController()->CurrentWeapon(), nullptr);
+    EXPECT_EQ(body->WeaponController()->CurrentWeapon()->WeaponNameInList, Game::Weapons::WeaponNameList::Fists)
+        << "the gun is put away for the flight";
     ASSERT_TRUE(Until([&] { return locomotion->ropeState == Stage::Default; }, 6));
     EXPECT_FALSE(locomotion->ropeIsActive);
     EXPECT_EQ(locomotion->CurAnimState(), Game::Players::AnimState::WallClimb);

@@ -12,6 +12,7 @@
 #include "content/Economy.h"
 #include "content/Npcs.h"
 #include "content/PlayerClimbStates.h"
+#include "content/PlayerRopeStates.h"
 #include "content/Tables.h"
 #include "content/Vehicles.h"
 #include "content/Weapons.h"
@@ -135,6 +136,7 @@ void BuildController(AnimatorController& c) {
     AddShootingStates(c);
     AddPlayerSwingStates(c, base);
     AddClimbStates(c, base);
+    AddPlayerRopeStates(c, base);
 }
 
 // ---------------------------------------------------------------- the body
@@ -250,6 +252,7 @@ void BuildPlayerBody(GameObject& root) {
     helper->AnimationController = locomotion;
     helper->Initializer = initializer;
     helper->CameraModeType = Game::Modes::Type::ThirdPerson;
+    AddPlayerRope(root, *locomotion);
     // The body's own colliders never block the camera (the root carries the tag).
     MarkIgnoredByCamera(root);
 }

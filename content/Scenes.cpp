@@ -10,6 +10,7 @@
 #include "content/Hud.h"
 #include "content/PlayerBody.h"
 #include "content/PlayerClimbStates.h"
+#include "content/PlayerRopeStates.h"
 #include "content/Quests.h"
 #include "content/Tables.h"
 #include "content/Weapons.h"
@@ -120,6 +121,7 @@ void BuildGame(engine::Scene& scene) {
     BuildExplosions(playerStart);
     BuildNpcs(playerStart);
     BuildGameHud();
+    ConnectRopeControls(*player);
     // The HUD's health bar follows the hero's health (a swapped-in body takes it over).
     if (engine::GameObject* hp = engine::GameObject::Find("UI/Canvas/Game/HpBar")) {
         auto* bar = hp->AddComponent<Game::UI::StatBar>();

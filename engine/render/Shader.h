@@ -46,10 +46,15 @@ public:
     const ShaderProperty* FindProperty(std::string_view name) const;
     bool HasProperty(std::string_view name) const { return FindProperty(name) != nullptr; }
 
-    // An image shader's own GLSL 3.30 fragment stage, for Graphics::Blit. It reads the source
-    // image as `uniform sampler2D _MainTex` at `in vec2 uv`, writes `out vec4 fragColor`, and
-    // takes each declared property as a uniform of its own name (floats as float, colours and
-    // vectors as vec4). Every change makes the backend build it again.
+    // The shader's own GLSL 3.30 fragment stage. It writes `out vec4 fragColor` and takes each
+    // declared property as a uniform of its own name (floats as float, colours and vectors as
+    // vec4). Every change makes the backend build it again.
+    //  - An image shader (Graphics::Blit) reads the source image as `uniform sampler2D _MainTex`
+    //    at `in vec2 uv`.
+    //  - A line renderer whose material has such a shader draws its ribbon through it: the stage
+    //    reads `in vec2 vUV` (x along the line, 0 at its first point and 1 at its last; y across)
+    //    and `in vec4 vColor` (the line's colour times the material's), and the texture as
+    //    `uniform sampler2D _MainTex`; the scene's depth and fog are applied after it.
     const std::string& fragmentSource() const { return fragmentSource_; }
     void SetFragmentSource(std::string source) {
         fragmentSource_ = std::move(source);

@@ -27,6 +27,7 @@
 #include "game/player/powers/Gliding.h"
 #include "game/player/powers/GroundSmash.h"
 #include "game/player/powers/Rope.h"
+#include "game/player/powers/RopeLine.h"
 #include "game/player/powers/SuperFlight.h"
 #include "game/player/powers/Vaulting.h"
 #include "game/player/powers/WallClimbing.h"
@@ -268,6 +269,29 @@ public:
     bool startClimbEvent = false;
     const engine::Template* SmashPrefab = nullptr;
     engine::Vector3 SmashOffset{0, 0, 1};
+    // ---- the rope's settings (the scene sets the masks, the rope and the cost; powers/Rope runs it)
+    engine::LayerMask WallsLayerMask{0u};
+    engine::LayerMask DragLayerMask{0u};
+    engine::LayerMask DoNotShootThroughThisLayerMask{0u};
+    float maxRopeXZDistance = 100;
+    float ropeStartForce = 1000;
+    float ropeForce = 800;
+    float flyStartDelay = 0.4f;
+    float dragDelay = 0.5f;
+    float dragVerticalSpeedComponent = 5;
+    engine::Vector3 targetOffset{0, 1, 0};
+    engine::Ptr<RopeNamespace::Rope> rope;
+    float ropeExpandTime = 0.2f;
+    float ropeStraighteningTime = 0.2f;
+    float cooldownTime = 1;
+    float cooldownStartTime = 0;
+    float StaminaCost = 0;
+    // The Fly camera mode was switched on by a rope flight or a glide.
+    bool flyCameraEnabled = false;
+    // The rope's shot, target and timing.
+    const RopePower& RopeRoom() const { return ropeRoom; }
+    // A rope flight that touches a wall ends there.
+    void OnCollisionEnter(const engine::Collision& collision) override { ropeRoom.OnRopeFlightCollision(*this, collision); }
     // Set by the animation event StartTweak (the seat blend of vehicle entry).
     bool tweakStart = false;
     // A vehicle get-in or get-out animation runs.

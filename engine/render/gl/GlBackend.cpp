@@ -134,6 +134,8 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         bool ok = false;
     };
     std::unordered_map<const Shader*, ImageProgram> imagePrograms;
+    // Lines drawn through a shader's own fragment stage, by shader.
+    std::unordered_map<const Shader*, ImageProgram> linePrograms;
     // The two images a camera with image effects draws through.
     std::unique_ptr<RenderTexture> effectImages[2];
     StreamArena instanceData, spriteData;
@@ -480,8 +482,13 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
     void Ribbon(const std::vector<Vector3>& pts, bool loop, float w0, float w1, Color c0, Color c1,
                 const MaterialLook* look) {
         if (pts.size() < 2) return;
+        RibbonInto(Begin(TextureOfLook(look, assets.White()), 0), pts, loop, w0, w1, c0, c1, look);
+    }
+    // The ribbon's triangles; u runs along it from 0 at the first point to 1 at the last, v across.
+    void RibbonInto(std::vector<render_internal::SpriteVertex>& out, const std::vector<Vector3>& pts, bool loop, float w0,
+                    float w1, Color c0, Color c1, const MaterialLook* look) {
+        if (pts.size() < 2) return;
         Color tint = look ? look->color : Color::white();
-        auto& out = Begin(TextureOfLook(look, assets.White()), 0);
         std::vector<Vector3> p = pts;
         if (loop) p.push_back(pts.front());
         const std::size_t n = p.size();
@@ -530,8 +537,13 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
                 std::vector<Vector3> pts = lr->GetPositions();
                 if (!lr->useWorldSpace)
                     for (auto& p : pts) p = lr->transform()->TransformPoint(p);
-                Ribbon(pts, lr->loop, lr->startWidth * lr->widthMultiplier, lr->endWidth * lr->widthMultiplier,
-                       lr->startColor, lr->endColor, o.look);
+                const float w0 = lr->startWidth * lr->widthMultiplier, w1 = lr->endWidth * lr->widthMultiplier;
+                const std::shared_ptr<Material> material = lr->sharedMaterial();
+                if (Program* program = material ? LineProgramFor(*material) : nullptr) {
+                    DrawLineThrough(*program, *material, pts, lr->loop, w0, w1, lr->startColor, lr->endColor, o.look);
+                    break;
+                }
+                Ribbon(pts, lr->loop, w0, w1, lr->startColor, lr->endColor, o.look);
                 break;
             }
             case K::Trail: {
@@ -584,6 +596,71 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
                 break;
             }
         }
+    }
+
+    // ------------------------------------------------------------ lines through a shader's own fragment stage
+
+    // The program of a line whose material's shader has a fragment stage: the sprite program's
+    // vertex stage, its depth and fog, and the shader's own colour. Null (reported once) when the
+    // stage does not build; a shader without one draws the plain ribbon.
+    Program* LineProgramFor(const Material& material) {
+        const Shader* shader = material.shader();
+        if (!shader || shader->fragmentSource().empty() || plainShading) return nullptr;
+        ImageProgram& entry = linePrograms[shader];
+        if (entry.version != shader->version()) {
+            entry.version = shader->version();
+            entry.program = std::make_unique<Program>();
+            entry.ok = entry.program->Build(shader->name() + " (line)", render_internal::shaders::kSpriteVertex,
+                                            render_internal::shaders::LineFragment(shader->fragmentSource()));
+            if (entry.ok) {
+                entry.program->Use();
+                entry.program->Set("_MainTex", 0);
+            }
+        }
+        return entry.ok ? entry.program.get() : nullptr;
+    }
+
+    void SetMaterialUniforms(Program& p, const Material& material) {
+        for (const ShaderProperty& prop : material.shader()->properties()) {
+            const GLint at = p.Location(prop.name.c_str());
+            if (at < 0) continue;
+            switch (prop.type) {
+                case ShaderPropertyType::Float: glUniform1f(at, material.GetFloat(prop.name)); break;
+                case ShaderPropertyType::Color: {
+                    const Color c = material.GetColor(prop.name);
+                    glUniform4f(at, c.r, c.g, c.b, c.a);
+                    break;
+                }
+                case ShaderPropertyType::Vector: {
+                    const Vector4 vec = material.GetVector(prop.name);
+                    glUniform4f(at, vec.x, vec.y, vec.z, vec.w);
+                    break;
+                }
+                case ShaderPropertyType::Texture: break;
+            }
+        }
+    }
+
+    // One line in its place among the sorted draws; the sprite program is back in use after it.
+    void DrawLineThrough(Program& program, const Material& material, const std::vector<Vector3>& pts, bool loop, float w0,
+                         float w1, Color c0, Color c1, const MaterialLook* look) {
+        Flush();
+        std::vector<render_internal::SpriteVertex> verts;
+        RibbonInto(verts, pts, loop, w0, w1, c0, c1, look);
+        if (!verts.empty()) {
+            program.Use();
+            program.Set("uViewProj", v.viewProj);
+            program.Set("uLogDepth", LogDepthFactor());
+            program.Set("uView", v.view);
+            SetFog(program, true);
+            SetMaterialUniforms(program, material);
+            BindSpriteVertices(spriteData.Write(verts.data(), verts.size() * sizeof(render_internal::SpriteVertex)));
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, TextureOfLook(look, assets.White()));
+            glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
+            ++stats.drawCalls;
+        }
+        UseSpriteProgram(true);
     }
 
     // ------------------------------------------------------------ cameras

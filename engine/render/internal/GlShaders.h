@@ -3,6 +3,8 @@
 // offset per instance); everything built per frame (sprites, lines, trails, particles, text, the
 // UI) draws through the sprite program; the sky is one full-screen triangle.
 
+#include <string>
+
 namespace engine::render_internal::shaders {
 
 // The vertex stage does the least it can: on software GL it runs on the application's thread
@@ -214,6 +216,21 @@ void main() {
     oColor = vec4(c * uTint.rgb * 2.0 * uExposure, 1.0);
 }
 )";
+
+// A line drawn through a shader's own fragment stage (see Shader::fragmentSource): the stage runs
+// as it is written, then the line takes the depth and fog every per-frame draw gets, so a rope
+// sits in the scene like the plain ribbons do.
+inline std::string LineFragment(const std::string& stage) {
+    std::string body = stage;
+    if (body.rfind("#version", 0) == 0) {
+        const std::size_t end = body.find('\n');
+        body = end == std::string::npos ? std::string() : body.substr(end + 1);
+    }
+    return std::string("#version 330 core\n") + SKYLINE_FOG_GLSL SKYLINE_LOG_DEPTH_GLSL "in float vDepth;\n#define main LineStageMain\n" +
+           body +
+           "\n#undef main\nvoid main() {\n    LineStageMain();\n    fragColor.rgb = ApplyFog(fragColor.rgb, vDepth);\n"
+           "    WriteDepth();\n}\n";
+}
 
 // Graphics::Blit: one full-screen triangle; image shaders supply their own fragment stage.
 inline constexpr const char* kBlitVertex = R"(#version 330 core

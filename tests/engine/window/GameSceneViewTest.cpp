@@ -9,6 +9,8 @@
 #include "engine/platform/PreferenceStore.h"
 #include "game/camera_input/CameraManager.h"
 #include "game/missions/QwestPoints.h"
+#include "game/player/AnimationController.h"
+#include "game/player/powers/RopeLine.h"
 #include "tests/engine/platform/TempDir.h"
 #include "tests/engine/window/WindowFixture.h"
 
@@ -82,6 +84,51 @@ TEST_F(GameSceneView, AMissionStartIsSeenFromAHundredMetres) {
     Time::SetTimeScale(1);
     // The window is 320 x 240: a marker a few pixels wide and well over a hundred high.
     EXPECT_GE(differing(with, without), 150);
+}
+
+// The hero's rope draws through its own shader: nothing while "_Progress" is 0 at the shot, a
+// line across the view once it has unwound and straightened.
+TEST_F(GameSceneView, TheRopeShowsAsItUnwinds) {
+    GameObject* hero = GameObject::FindWithTag("Player");
+    auto* locomotion = hero->GetComponent<Game::Players::AnimationController>();
+    ASSERT_NE(locomotion, nullptr);
+    Game::RopeNamespace::Rope* rope = locomotion->rope.get();
+    ASSERT_NE(rope, nullptr);
+    if (auto* cameras = Game::CameraManager::Instance()) cameras->SetEnabled(false);
+    Camera* camera = Camera::main();
+    // Across the view, seen from 3 m in front of the hero.
+    const Vector3 hook = rope->HookPlaceholder->position();
+    const Vector3 side = hero->transform()->right();
+    const Vector3 end = hook + side * 6.0f;
+    const Vector3 mid = (hook + end) * 0.5f;
+    const Vector3 eye = mid + hero->transform()->forward() * 3.0f + Vector3(0, 0.3f, 0);
+    camera->transform()->SetPositionAndRotation(eye, Quat::LookRotation(mid - eye));
+
+    auto frame = [&] {
+        Draw(1);
+        return Pixels();
+    };
+    auto differing = [](const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+        int n = 0;
+        for (std::size_t i = 0; i + 3 < a.size(); i += 4)
+            if (std::abs(a[i] - b[i]) + std::abs(a[i + 1] - b[i + 1]) + std::abs(a[i + 2] - b[i + 2]) > 30) ++n;
+        return n;
+    };
+    Time::SetTimeScale(0);
+    const auto before = frame();
+    rope->ShootTarget(end, 0.2f, 0.2f);
+    const auto atShot = frame();
+    EXPECT_LE(differing(before, atShot), 3) << "nothing unwound yet";
+    Time::SetTimeScale(1);
+    for (int i = 0; i < 60 && rope->state() != Game::RopeNamespace::State::decreasing; ++i) Draw(1);
+    ASSERT_EQ(rope->state(), Game::RopeNamespace::State::decreasing);
+    camera->transform()->SetPositionAndRotation(eye, Quat::LookRotation(mid - eye));
+    Time::SetTimeScale(0);
+    const auto shown = frame();
+    rope->Disable();
+    const auto gone = frame();
+    Time::SetTimeScale(1);
+    EXPECT_GE(differing(shown, gone), 60) << "a rope 6 m long across a 320-pixel view";
 }
 
 }  // namespace

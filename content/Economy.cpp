@@ -285,21 +285,15 @@ void BuildCatalogue(GameObject& root, Game::Players::Player& player, engine::Tra
         item->PreviewVariables.CameraPosition = PreviewCameraPositions::WardrobeHead;
     }
 
-    // The five superpowers; their buttons sit on the HUD, hidden until the power is on.
+    // The five superpowers; their buttons are the HUD's own (ConnectPowerButtons hands them over
+    // once the HUD stands).
     GameObject* powers = c.Division("Superpowers", 5, ItemsTypes::Ability);
-    auto hudButton = [&](const std::string& name) {
-        auto* button = MakeButton(name, &hud, {0, 0}, {80, 80}, name, {0.2f, 0.2f, 0.2f, 0.6f});
-        button->gameObject()->SetActive(false);
-        return button->gameObject();
-    };
+    (void)hud;
     auto* fly = c.Item<GameItemFly>(powers, "SuperFlight", 501, 40, true);
-    fly->FlyButton = hudButton("FlyButton");
     fly->IsActive = true;
     auto* rope = c.Item<GameItemRope>(powers, "Rope", 502, 3000);
-    rope->ShotRopeButton = hudButton("RopeButton");
     rope->IsActive = true;
     auto* kick = c.Item<GameItemSuperKick>(powers, "SuperKick", 503, 2000);
-    kick->KickButton = hudButton("KickButton");
     kick->IsActive = true;
     c.Item<GameItemSuperLanding>(powers, "SuperLanding", 504, 1200);
     auto* climb = c.Item<GameItemWallClimb>(powers, "WallClimb", 505, 20, true);
@@ -592,6 +586,29 @@ void BuildEconomy(Game::Players::Player& body) {
     }
     BindScreens(shopButton, upgradesButton, canvasObject->transform()->Find("Shop")->gameObject(),
                 canvasObject->transform()->Find("Upgrades")->gameObject(), shop);
+}
+
+void ConnectPowerButtons() {
+    GameObject* character = GameObject::Find(std::string(Economy::CharacterControls));
+    if (!character) return;
+    auto button = [character](const std::string& path) -> GameObject* {
+        engine::Transform* t = character->transform()->Find(path);
+        return t ? t->gameObject() : nullptr;
+    };
+    GameObject* onGroundFly = button("OnGroundControls/Fly");
+    auto* fly = engine::FindObjectOfType<GameItemFly>(true);
+    if (fly) fly->FlyButton = onGroundFly;
+    if (auto* rope = engine::FindObjectOfType<GameItemRope>(true)) rope->ShotRopeButton = button("OnGroundControls/ShootRope");
+    if (auto* kick = engine::FindObjectOfType<GameItemSuperKick>(true)) kick->KickButton = button("OnGroundControls/SuperKick");
+
+    // The body's flight toggles both sets' fly buttons; the rope and the disguise read the sprint.
+    Game::Players::Player* body = Game::Players::Player::Current();
+    if (auto* locomotion = body ? body->animController.get() : nullptr) {
+        locomotion->FlyInputs = {onGroundFly, button("FlyControls/Fly")};
+        locomotion->SprintButton = button("OnGroundControls/Sprint");
+    }
+    // Until the loadout equips powers, the hero starts with flight (gliding needs no item).
+    if (fly) fly->Enable();
 }
 
 }  // namespace content

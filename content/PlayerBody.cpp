@@ -11,6 +11,7 @@
 #include "content/Combat.h"
 #include "content/Economy.h"
 #include "content/Npcs.h"
+#include "content/PlayerFlightStates.h"
 #include "content/Tables.h"
 #include "content/Vehicles.h"
 #include "content/Weapons.h"
@@ -133,6 +134,7 @@ void BuildController(AnimatorController& c) {
 
     AddShootingStates(c);
     AddPlayerSwingStates(c, base);
+    AddPlayerFlightStates(base);
 }
 
 // ---------------------------------------------------------------- the body

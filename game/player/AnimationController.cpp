@@ -87,6 +87,13 @@ void AnimationController::SetAnimator(engine::Animator* animator) { MainAnimator
 void AnimationController::UpdatePlayerStats() {
     if (!isPlayer) return;
     if (auto* body = player.get()) meleeWeaponAttackSpeedMultipler = body->GetStat(StatsList::MeleeWeaponAttackSpeed);
+    // The flight speeds: strafe and backwards at half the forward speed.
+    if (auto* body = player.get()) {
+        const float flySpeed = body->GetStat(StatsList::SuperFlySpeedMult);
+        SuperFlySpeed = SuperFlyDefaultSpeed * flySpeed;
+        SuperFlyStrafeSpeed = SuperFlyBackwardsSpeed = SuperFlySpeed * half;
+        SuperFlySprintSpeed = SuperFlyDefaultSprintSpeed * flySpeed;
+    }
 }
 
 Humanoid::Human* AnimationController::Body() const { return GetComponentInParent<Humanoid::Human>(); }
@@ -503,7 +510,8 @@ void AnimationController::Reset() {
     prevFallVelocity = Vec3::zero;
     if (auto* body = rbody.get()) body->SetVelocity(Vec3::zero);
     if (auto* sensor = SurfaceSensor.get()) sensor->SetAboveGround(true);
-    IsSuperFlying = false;
+    // Ends a flight the way its stop does, so its drag and invulnerabilities do not outlive it.
+    superFlightRoom.StopSuperFly(*this);
     Move(input);
 }
 

@@ -9,8 +9,8 @@
 //
 // Each superpower has its own room beside this component (game/player/powers/): wall climbing,
 // gliding, super flight, the rope, vaulting and the ground smash. The locomotion keeps the powers'
-// entry points and calls into the rooms, so it does not grow as the powers are built; for now the
-// rooms do nothing and the switches stay off. Bodies without a Player use the same operations;
+// entry points and calls into the rooms, so it does not grow as the powers are built; the items
+// switch the powers on. Bodies without a Player use the same operations;
 // the player-only steps are skipped for them.
 
 #include <optional>
@@ -247,6 +247,23 @@ public:
     float OverHighDamagePerTic = 25;
     float ClimbingForwardSpeed = 0;
     std::vector<engine::Ptr<engine::GameObject>> FlyInputs;
+    // Gliding and super flight (game/player/powers/Gliding, SuperFlight).
+    float superheroAirSpeed = 5;
+    float superheroFastAirSpeed = 10;
+    float maxGlideAngle = 45;
+    bool flyCameraEnabled = false;
+    float FlyInputsCD = 1;
+    float FlyInputsCDstart = 0;
+    float MaxAngleNearTheGround = 5;
+    float SuperFlyDefaultSpeed = 10;
+    float SuperFlySpeed = 10;
+    float SuperFlyBackwardsSpeed = 5;
+    float SuperFlyStrafeSpeed = 5;
+    float SuperFlyDefaultSprintSpeed = 30;
+    float SuperFlySprintSpeed = 30;
+    float FlyRotationLerpMult = 10;
+    engine::Vector3 collisionNormal{0};
+    bool resetNearWalls = false;
     std::vector<engine::Ptr<engine::GameObject>> ShootRopeButtons;
     engine::Ptr<engine::GameObject> SprintButton;
     RopeShootState ropeState = RopeShootState::Default;
@@ -266,7 +283,7 @@ public:
     void SetUpAnimator();
     // Replaces the animator (body swap).
     void SetAnimator(engine::Animator* animator);
-    // Player only: melee attack speed from its stat (the flight speeds come with super flight).
+    // Player only: melee attack speed and the flight speeds from their stats.
     void UpdatePlayerStats();
 
     // ---- the step
@@ -390,6 +407,10 @@ protected:
     void FixedUpdate() override;
     void OnAnimatorMove() override;
     void OnAnimatorIK(int layerIndex) override;
+    // Super flight slides along the static walls it touches.
+    void OnCollisionEnter(const engine::Collision& c) override { superFlightRoom.WallContact(*this, c, true); }
+    void OnCollisionStay(const engine::Collision& c) override { superFlightRoom.WallContact(*this, c, true); }
+    void OnCollisionExit(const engine::Collision& c) override { superFlightRoom.WallContact(*this, c, false); }
 
 private:
     void UpdateAnimState();

@@ -588,11 +588,29 @@ void BuildEconomy(Game::Players::Player& body) {
                 canvasObject->transform()->Find("Upgrades")->gameObject(), shop);
 }
 
+namespace {
+
+// Switches its powers on through their items once the scene has started (the body is the
+// player's by then).
+class StartingPowers : public engine::Behaviour {
+public:
+    std::vector<engine::Ptr<GameItemAbility>> Powers;
+
+protected:
+    void Start() override {
+        for (const auto& power : Powers)
+            if (auto* item = power.get()) item->Enable();
+    }
+};
+
+}  // namespace
+
 void ConnectPowerButtons() {
-    GameObject* character = GameObject::Find(std::string(Economy::CharacterControls));
-    if (!character) return;
-    auto button = [character](const std::string& path) -> GameObject* {
-        engine::Transform* t = character->transform()->Find(path);
+    // The panels may still be hidden: their buttons are found under the shown "Controls".
+    GameObject* controls = GameObject::Find(std::string(Economy::Controls));
+    if (!controls) return;
+    auto button = [controls](const std::string& path) -> GameObject* {
+        engine::Transform* t = controls->transform()->Find("Character/" + path);
         return t ? t->gameObject() : nullptr;
     };
     GameObject* onGroundFly = button("OnGroundControls/Fly");
@@ -601,14 +619,15 @@ void ConnectPowerButtons() {
     if (auto* rope = engine::FindObjectOfType<GameItemRope>(true)) rope->ShotRopeButton = button("OnGroundControls/ShootRope");
     if (auto* kick = engine::FindObjectOfType<GameItemSuperKick>(true)) kick->KickButton = button("OnGroundControls/SuperKick");
 
-    // The body's flight toggles both sets' fly buttons; the rope and the disguise read the sprint.
-    Game::Players::Player* body = Game::Players::Player::Current();
-    if (auto* locomotion = body ? body->animController.get() : nullptr) {
+    // The scene body's flight toggles both sets' fly buttons; a swapped-in body takes them over.
+    auto* body = engine::FindObjectOfType<Game::Players::Player>();
+    if (auto* locomotion = body ? body->GetComponent<Game::Players::AnimationController>() : nullptr) {
         locomotion->FlyInputs = {onGroundFly, button("FlyControls/Fly")};
         locomotion->SprintButton = button("OnGroundControls/Sprint");
     }
     // Until the loadout equips powers, the hero starts with flight (gliding needs no item).
-    if (fly) fly->Enable();
+    auto* starting = GameObject::Create("StartingPowers")->AddComponent<StartingPowers>();
+    if (fly) starting->Powers.emplace_back(fly);
 }
 
 }  // namespace content

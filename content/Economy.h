@@ -44,7 +44,7 @@ void ConnectPowerButtons();
 
 namespace Economy {
 inline constexpr std::string_view Canvas = "EconomyCanvas";
-inline constexpr std::string_view CharacterControls = "UI/Canvas/Game/Controls/Character";
+inline constexpr std::string_view Controls = "UI/Canvas/Game/Controls";
 inline constexpr std::string_view Catalogue = "ItemsCatalogue";
 inline constexpr std::string_view Player = "Player";
 // Template names.

@@ -16,7 +16,7 @@ void AddPlayerFlightStates(engine::AnimatorLayer& base) {
                                 {1.0f, "FlySprint", 0.8f, {0, 0, 0}, 0}});
 
     const float blend = 0.2f;
-    base.state("Airborne").AddTransition("Glide").If(Names::Gliding).Duration(blend);
+    base.state("Airborne").AddTransition("Glide").If(Names::Gliding).Duration(0.1f);
     base.state("Glide").AddTransition(Names::GroundedState).If(Names::OnGround).Duration(0.1f);
     base.state("Glide").AddTransition("Airborne").IfNot(Names::Gliding).Duration(blend);
     base.AddAnyStateTransition("SuperFly").If(Names::IsFlying).IfNot(Names::Die).CanTransitionToSelf(false).Duration(blend);

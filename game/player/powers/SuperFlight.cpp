@@ -103,7 +103,15 @@ void SuperFlightPower::ResetCollisionNormal(AnimationController& body) {
 
 void SuperFlightPower::WallContact(AnimationController& body, const engine::Collision& collision, bool touching) {
     if (!body.IsSuperFlying || !collision.gameObject || !StaticLayer(collision.gameObject->layer())) return;
-    body.collisionNormal = touching ? Vec3::Normalized(collision.impulse) : Vec3::zero;
+    if (!touching) {
+        body.collisionNormal = Vec3::zero;
+        return;
+    }
+    // A contact that takes no push (the body already sliding along the wall) still touches: its
+    // normal keeps the slide going instead of turning it back into the wall every other step.
+    Vector3 normal = Vec3::Normalized(collision.impulse);
+    if (normal == Vec3::zero && !collision.contacts.empty()) normal = Vec3::Normalized(collision.contacts.front().normal);
+    body.collisionNormal = normal;
 }
 
 void SuperFlightPower::SuperFlyMovement(AnimationController& body, const Vector3& lookDelta) {

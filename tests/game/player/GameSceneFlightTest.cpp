@@ -225,12 +225,12 @@ TEST_F(GameSceneFlight, FlownIntoAFacadeItSlidesAlongIt) {
     Place({west - 1.5f, 6, south + 3}, 0);
     Frames(2);
     StartFlying();
-    TurnView(0.6f);  // the view looks north-east, into the facade
+    TurnView(0.8f);  // the view looks north-east, into the facade
     bool alongWall = false, nearWallsMode = false;
-    float furthestEast = -1e9f;
-    const float fromZ = body->transform()->position().z;
+    float furthestEast = -1e9f, lastSecondFrom = 0;
     script->KeyDown(KeyCode::W);
     for (int i = 0; i < 100; ++i) {
+        if (i == 50) lastSecondFrom = body->transform()->position().z;
         Frame();
         alongWall = alongWall || locomotion->FlyNearWalls();
         nearWallsMode = nearWallsMode || ConfigMode() == "SuperFlyNearWalls";
@@ -240,8 +240,10 @@ TEST_F(GameSceneFlight, FlownIntoAFacadeItSlidesAlongIt) {
     EXPECT_TRUE(alongWall);
     EXPECT_TRUE(nearWallsMode);
     EXPECT_LT(furthestEast, west);  // never inside
-    // 2 s at 8 m/s: most of it along the wall, north.
-    EXPECT_GT(body->transform()->position().z - fromZ, 8);
+    // At the wall it flies along it at the full 0.8 x 10 m/s, not only the part the wall leaves
+    // of a push into it.
+    EXPECT_GT(body->transform()->position().z - lastSecondFrom, 7.2f);
+    EXPECT_LT(body->transform()->position().x, west - 0.1f);
     EXPECT_EQ(log.Count(LogLevel::Exception), 0);
 }
 

@@ -247,6 +247,43 @@ TEST_F(GameSceneFlight, FlownIntoAFacadeItSlidesAlongIt) {
     EXPECT_EQ(log.Count(LogLevel::Exception), 0);
 }
 
+// Close to the ground with the view pitched down, a forward push flies level at full speed
+// instead of into the street, and a sprint's nose dips no more than the near-ground limit.
+TEST_F(GameSceneFlight, NearTheGroundAForwardPushFliesLevel) {
+    const float ground = body->transform()->position().y;
+    StartFlying();
+    Transform* cam = Camera::main()->transform();
+    for (int i = 0; i < 100 && cam->forward().y > -0.45f; ++i) {
+        script->MouseMotion({0, -6});
+        Frame();
+    }
+    ASSERT_LT(cam->forward().y, -0.45f);
+    const struct {
+        bool sprint;
+        float speed;  // of the flight's forward speed
+    } cases[] = {{false, 0.8f}, {true, 1.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sprint);
+        if (c.sprint) script->KeyDown(KeyCode::LeftShift);
+        script->KeyDown(KeyCode::W);
+        Frames(25);
+        ASSERT_TRUE(locomotion->AnimOnGround);
+        const Vector3 from = body->transform()->position();
+        Frames(25);
+        const Vector3 moved = body->transform()->position() - from;
+        const float expected = c.speed * (c.sprint ? locomotion->SuperFlySprintSpeed : locomotion->SuperFlySpeed) * 0.5f;
+        // The look's level part carries it: about 0.9 of the speed with the view 27 degrees down.
+        EXPECT_GT(std::hypot(moved.x, moved.z), 0.75f * expected);
+        EXPECT_GT(body->transform()->position().y, ground - 0.05f);
+        EXPECT_GT(rigid->velocity().y, -0.5f);
+        const float pitch = std::remainder(Quat::EulerAngles(body->transform()->rotation()).x, 360.0f);
+        EXPECT_LE(pitch, locomotion->MaxAngleNearTheGround + 0.01f);
+        script->KeyUp(KeyCode::W);
+        script->KeyUp(KeyCode::LeftShift);
+        Frames(30);
+    }
+}
+
 // The fly buttons toggle at most once a second: flight switched on and off within a second hides
 // them once, and they come back by themselves when the second is over.
 TEST_F(GameSceneFlight, TheFlyButtonsToggleOncePerCooldownAndComeBack) {

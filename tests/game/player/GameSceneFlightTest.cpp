@@ -284,6 +284,19 @@ TEST_F(GameSceneFlight, NearTheGroundAForwardPushFliesLevel) {
     }
 }
 
+// Flown into the basin, the body rises to the water's surface and stays there.
+TEST_F(GameSceneFlight, InTheBasinTheFlightRisesToTheSurface) {
+    StartFlying();
+    const float surface = content::city::WaterSurfaceY;
+    Place({0, surface - 2.5f, content::city::QuayEdgeZ - 30}, 180);
+    ASSERT_TRUE(Until([&] { return locomotion->SurfaceSensor->InWater(); }, 3));
+    ASSERT_TRUE(locomotion->IsSuperFlying);
+    EXPECT_FALSE(body->IsSwiming);
+    ASSERT_TRUE(Until([&] { return std::fabs(body->transform()->position().y - surface) < 0.3f; }, 3));
+    Frames(50);
+    EXPECT_NEAR(body->transform()->position().y, surface, 0.3f);
+}
+
 // The fly buttons toggle at most once a second: flight switched on and off within a second hides
 // them once, and they come back by themselves when the second is over.
 TEST_F(GameSceneFlight, TheFlyButtonsToggleOncePerCooldownAndComeBack) {

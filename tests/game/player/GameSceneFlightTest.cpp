@@ -331,15 +331,26 @@ TEST_F(GameSceneFlight, TheFlightsInvulnerabilitiesAreGivenBackOnEveryEnd) {
     locomotion->RDCollInvulOnFly = true;
     locomotion->RDExpInvulOnFly = true;
     body->SetRDExpInvul(true);  // held by another power
+    int starts = 0, stops = 0;
+    locomotion->StartSuperFlyEvent.Add([&] {
+        ++starts;
+        EXPECT_TRUE(body->RDCollInvul());  // raised before the event
+    });
+    locomotion->StopSuperFlyEvent.Add([&] {
+        ++stops;
+        EXPECT_FALSE(body->RDCollInvul());
+    });
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         StartFlying();
+        EXPECT_EQ(starts, round + 1);
         EXPECT_TRUE(body->RDCollInvul());
         EXPECT_TRUE(body->RDExpInvul());
         EXPECT_FALSE(locomotion->NeedCollisionCheckInCurrentState());
         Frames(20);
         TapFly();
         EXPECT_FALSE(locomotion->IsSuperFlying);
+        EXPECT_EQ(stops, round + 1);
         EXPECT_FALSE(body->RDCollInvul());
         EXPECT_TRUE(body->RDExpInvul());
         Frames(20);
@@ -359,6 +370,7 @@ TEST_F(GameSceneFlight, TheFlightsInvulnerabilitiesAreGivenBackOnEveryEnd) {
     ASSERT_NE(item, nullptr);
     item->Disable();
     EXPECT_FALSE(locomotion->IsSuperFlying);
+    EXPECT_EQ(stops, starts);
     EXPECT_FALSE(locomotion->UseSuperFly);
     EXPECT_FALSE(body->RDCollInvul());
     EXPECT_FLOAT_EQ(rigid->drag(), locomotion->defaultDrag);

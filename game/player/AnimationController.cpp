@@ -86,14 +86,16 @@ void AnimationController::SetAnimator(engine::Animator* animator) { MainAnimator
 
 void AnimationController::UpdatePlayerStats() {
     if (!isPlayer) return;
-    if (auto* body = player.get()) meleeWeaponAttackSpeedMultipler = body->GetStat(StatsList::MeleeWeaponAttackSpeed);
+    auto* body = player.get();
+    if (!body) return;
+    meleeWeaponAttackSpeedMultipler = body->GetStat(StatsList::MeleeWeaponAttackSpeed);
+    // The swings' delay and lengths follow the same stat as the animation's speed.
+    if (auto* holder = body->WeaponController()) holder->UpdatePlayerStats();
     // The flight speeds: strafe and backwards at half the forward speed.
-    if (auto* body = player.get()) {
-        const float flySpeed = body->GetStat(StatsList::SuperFlySpeedMult);
-        SuperFlySpeed = SuperFlyDefaultSpeed * flySpeed;
-        SuperFlyStrafeSpeed = SuperFlyBackwardsSpeed = SuperFlySpeed * half;
-        SuperFlySprintSpeed = SuperFlyDefaultSprintSpeed * flySpeed;
-    }
+    const float flySpeed = body->GetStat(StatsList::SuperFlySpeedMult);
+    SuperFlySpeed = SuperFlyDefaultSpeed * flySpeed;
+    SuperFlyStrafeSpeed = SuperFlyBackwardsSpeed = SuperFlySpeed * half;
+    SuperFlySprintSpeed = SuperFlyDefaultSprintSpeed * flySpeed;
 }
 
 Humanoid::Human* AnimationController::Body() const { return GetComponentInParent<Humanoid::Human>(); }

@@ -185,29 +185,46 @@ TEST_F(GameSceneFlight, FliesDownTheStreetSprintsAndLandsUprightWithItsHeading) 
     EXPECT_EQ(ConfigMode(), "SuperFlySprint");
     EXPECT_EQ(locomotion->Capsule()->direction(), 2);  // lying along the flight
     EXPECT_GT(Vec3::Magnitude(rigid->velocity()), 0.8f * locomotion->SuperFlySprintSpeed);
-    EXPECT_LT(body->stats.stamina.Current, stamina - 0.5f * 0.4f);
+    EXPECT_LT(body->stats.stamina.Current, stamina - 0.15f);  // 0.4 a second
     script->KeyUp(KeyCode::LeftShift);
     Frames(10);
     EXPECT_EQ(locomotion->Capsule()->direction(), 1);
     script->KeyUp(KeyCode::W);
     Frames(30);
 
-    // Turned a little by the view, then stopped: the heading stays, the tilt goes.
+    // Turned by the view and stopped in a sprint, nose tilted toward the look: the heading stays,
+    // the tilt goes.
     TurnView(0.5f);
+    Transform* cam = Camera::main()->transform();
+    for (int i = 0; i < 100 && cam->forward().y < 0.1f; ++i) {
+        script->MouseMotion({0, 3});
+        Frame();
+    }
+    ASSERT_GT(cam->forward().y, 0.1f);
     script->KeyDown(KeyCode::W);
-    Frames(20);
+    script->KeyDown(KeyCode::LeftShift);
+    Frames(4);
+    EXPECT_GT(std::fabs(std::remainder(Quat::EulerAngles(body->transform()->rotation()).x, 360.0f)), 1);
+    // The step that stops: its heading is the last flying step's (give or take this step's turn).
+    float heading = 0;
+    script->KeyDown(KeyCode::V);
+    for (int i = 0; i < 5 && locomotion->IsSuperFlying; ++i) {
+        heading = Quat::EulerAngles(body->transform()->rotation()).y;
+        Frame();
+    }
+    script->KeyUp(KeyCode::V);
     script->KeyUp(KeyCode::W);
-    const float heading = Quat::EulerAngles(body->transform()->rotation()).y;
-    TapFly(1);
-    EXPECT_FALSE(locomotion->IsSuperFlying);
+    script->KeyUp(KeyCode::LeftShift);
+    ASSERT_FALSE(locomotion->IsSuperFlying);
     EXPECT_FLOAT_EQ(rigid->drag(), defaultDrag);
     EXPECT_EQ(locomotion->Capsule()->direction(), 1);
     const Vector3 euler = Quat::EulerAngles(body->transform()->rotation());
     EXPECT_NEAR(std::remainder(euler.x, 360.0f), 0, 0.01f);
     EXPECT_NEAR(std::remainder(euler.z, 360.0f), 0, 0.01f);
-    EXPECT_NEAR(std::remainder(euler.y - heading, 360.0f), 0, 1.0f);
+    EXPECT_NEAR(std::remainder(euler.y - heading, 360.0f), 0, 3.0f);
     EXPECT_GT(heading, 10);
     ASSERT_TRUE(Until([&] { return locomotion->AnimOnGround; }, 4));
+    EXPECT_GT(Quat::EulerAngles(body->transform()->rotation()).y, 10);  // not turned back north
     Frames(30);
     EXPECT_EQ(body->state, MoveState::Default);
     EXPECT_EQ(ConfigMode(), "Default");

@@ -285,28 +285,20 @@ void BuildCatalogue(GameObject& root, Game::Players::Player& player, engine::Tra
         item->PreviewVariables.CameraPosition = PreviewCameraPositions::WardrobeHead;
     }
 
-    // The five superpowers; their buttons sit on the HUD, hidden until the power is on.
+    // The five superpowers; their buttons are the HUD's own (ConnectPowerButtons hands them over
+    // once the HUD stands).
     GameObject* powers = c.Division("Superpowers", 5, ItemsTypes::Ability);
-    auto hudButton = [&](const std::string& name) {
-        auto* button = MakeButton(name, &hud, {0, 0}, {80, 80}, name, {0.2f, 0.2f, 0.2f, 0.6f});
-        button->gameObject()->SetActive(false);
-        return button->gameObject();
-    };
+    (void)hud;
     auto* fly = c.Item<GameItemFly>(powers, "SuperFlight", 501, 40, true);
-    fly->FlyButton = hudButton("FlyButton");
     fly->IsActive = true;
     auto* rope = c.Item<GameItemRope>(powers, "Rope", 502, 3000);
-    rope->ShotRopeButton = hudButton("RopeButton");
     rope->IsActive = true;
     auto* kick = c.Item<GameItemSuperKick>(powers, "SuperKick", 503, 2000);
-    kick->KickButton = hudButton("KickButton");
     kick->IsActive = true;
     c.Item<GameItemSuperLanding>(powers, "SuperLanding", 504, 1200);
     auto* climb = c.Item<GameItemWallClimb>(powers, "WallClimb", 505, 20, true);
     climb->RelatedSkins = {suits[0]};
     suits[0]->RelatedAbilitys = {climb};
-    // Until the loadout equips powers, the default hero climbs from the start (once it is up).
-    climb->Invoke([climb] { climb->Enable(); }, 0);
     for (GameItemAbility* power : std::vector<GameItemAbility*>{fly, rope, kick, climb}) power->ShopVariables.playerLvl = 2;
     (void)player;
 
@@ -594,6 +586,52 @@ void BuildEconomy(Game::Players::Player& body) {
     }
     BindScreens(shopButton, upgradesButton, canvasObject->transform()->Find("Shop")->gameObject(),
                 canvasObject->transform()->Find("Upgrades")->gameObject(), shop);
+}
+
+namespace {
+
+// Switches its powers on through their items once the scene has started (the body is the
+// player's by then).
+class StartingPowers : public engine::Behaviour {
+public:
+    std::vector<engine::Ptr<GameItemAbility>> Powers;
+
+protected:
+    void Start() override {
+        for (const auto& power : Powers)
+            if (auto* item = power.get()) item->Enable();
+    }
+};
+
+}  // namespace
+
+void ConnectPowerButtons() {
+    // The panels may still be hidden: their buttons are found under the shown "Controls".
+    GameObject* controls = GameObject::Find(std::string(Economy::Controls));
+    if (!controls) return;
+    auto button = [controls](const std::string& path) -> GameObject* {
+        engine::Transform* t = controls->transform()->Find("Character/" + path);
+        return t ? t->gameObject() : nullptr;
+    };
+    GameObject* onGroundFly = button("OnGroundControls/Fly");
+    auto* fly = engine::FindObjectOfType<GameItemFly>(true);
+    if (fly) fly->FlyButton = onGroundFly;
+    if (auto* rope = engine::FindObjectOfType<GameItemRope>(true)) rope->ShotRopeButton = button("OnGroundControls/ShootRope");
+    if (auto* kick = engine::FindObjectOfType<GameItemSuperKick>(true)) kick->KickButton = button("OnGroundControls/SuperKick");
+
+    // The scene body's flight toggles both sets' fly buttons; a swapped-in body takes them over.
+    auto* body = engine::FindObjectOfType<Game::Players::Player>();
+    if (auto* locomotion = body ? body->GetComponent<Game::Players::AnimationController>() : nullptr) {
+        locomotion->FlyInputs = {onGroundFly, button("FlyControls/Fly")};
+        locomotion->SprintButton = button("OnGroundControls/Sprint");
+    }
+    // Until the loadout equips powers, the hero starts with flight, the rope and climbing, each
+    // switched on through its item (gliding needs none).
+    auto* starting = GameObject::Create("StartingPowers")->AddComponent<StartingPowers>();
+    if (fly) starting->Powers.emplace_back(fly);
+    for (auto* rope : engine::FindObjectsOfType<GameItemRope>(true))
+        if (!rope->UseInFly) starting->Powers.emplace_back(rope);
+    if (auto* climb = engine::FindObjectOfType<GameItemWallClimb>(true)) starting->Powers.emplace_back(climb);
 }
 
 }  // namespace content

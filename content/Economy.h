@@ -38,8 +38,13 @@ void AddPlayerStatTables(Game::Economy::StatsManager& stats);
 // The Game scene's economy around the player body (built before it).
 void BuildEconomy(Game::Players::Player& player);
 
+// After the HUD: the power items show the HUD's "Fly", "ShootRope" and "SuperKick" buttons, the
+// hero's flight toggles the "Fly" buttons of both character control sets, and flight is on.
+void ConnectPowerButtons();
+
 namespace Economy {
 inline constexpr std::string_view Canvas = "EconomyCanvas";
+inline constexpr std::string_view Controls = "UI/Canvas/Game/Controls";
 inline constexpr std::string_view Catalogue = "ItemsCatalogue";
 inline constexpr std::string_view Player = "Player";
 // Template names.

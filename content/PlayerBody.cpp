@@ -13,6 +13,7 @@
 #include "content/Npcs.h"
 #include "content/PlayerClimbStates.h"
 #include "content/PlayerRopeStates.h"
+#include "content/PlayerFlightStates.h"
 #include "content/Tables.h"
 #include "content/Vehicles.h"
 #include "content/Weapons.h"
@@ -137,6 +138,7 @@ void BuildController(AnimatorController& c) {
     AddPlayerSwingStates(c, base);
     AddClimbStates(c, base);
     AddPlayerRopeStates(c, base);
+    AddPlayerFlightStates(base);
 }
 
 // ---------------------------------------------------------------- the body

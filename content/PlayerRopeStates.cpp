@@ -42,17 +42,6 @@ engine::Shader* RopeShader() {
     return shader;
 }
 
-// Until the loadout equips the powers, the hero starts with the rope on: switched through its
-// item once the body is the current player.
-class RopeAtStart : public engine::Behaviour {
-protected:
-    void Start() override {
-        for (auto* item : engine::FindObjectsOfType<Game::Items::GameItemRope>(true))
-            if (!item->UseInFly) item->Enable();
-        engine::Destroy(this);
-    }
-};
-
 }  // namespace
 
 void AddPlayerRopeStates(engine::AnimatorController&, engine::AnimatorLayer& base) {
@@ -102,7 +91,6 @@ void ConnectRopeControls(Game::Players::Player& player) {
         if (GameObject* button = find(path)) locomotion->ShootRopeButtons.emplace_back(button);
     if (!locomotion->SprintButton)
         if (GameObject* sprint = find(RopeContent::SprintButton)) locomotion->SprintButton = sprint;
-    player.gameObject()->AddComponent<RopeAtStart>();
 }
 
 }  // namespace content

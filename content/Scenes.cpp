@@ -129,6 +129,7 @@ void BuildGame(engine::Scene& scene) {
         bar->Setup(player->Health.Max, player->Health.Current);
     }
     ConnectVehicleButtons();
+    ConnectPowerButtons();
     BuildDeathScreen();
     BuildAiming();
     BuildWeaponDisplay(*player);

@@ -91,6 +91,11 @@ void AnimationController::UpdatePlayerStats() {
     meleeWeaponAttackSpeedMultipler = body->GetStat(StatsList::MeleeWeaponAttackSpeed);
     // The swings' delay and lengths follow the same stat as the animation's speed.
     if (auto* holder = body->WeaponController()) holder->UpdatePlayerStats();
+    // The flight speeds: strafe and backwards at half the forward speed.
+    const float flySpeed = body->GetStat(StatsList::SuperFlySpeedMult);
+    SuperFlySpeed = SuperFlyDefaultSpeed * flySpeed;
+    SuperFlyStrafeSpeed = SuperFlyBackwardsSpeed = SuperFlySpeed * half;
+    SuperFlySprintSpeed = SuperFlyDefaultSprintSpeed * flySpeed;
 }
 
 Humanoid::Human* AnimationController::Body() const { return GetComponentInParent<Humanoid::Human>(); }
@@ -471,7 +476,15 @@ void AnimationController::OnAnimatorIK(int layerIndex) {
     animator->SetLookAtPosition(lookPos + t->right() * (offset.x * distance) + t->up() * (offset.y * distance));
 }
 
-void AnimationController::OnCollisionStay(const engine::Collision& contact) { FaceWall(contact); }
+void AnimationController::OnCollisionEnter(const engine::Collision& contact) {
+    ropeRoom.OnRopeFlightCollision(*this, contact);
+    superFlightRoom.WallContact(*this, contact, true);
+}
+
+void AnimationController::OnCollisionStay(const engine::Collision& contact) {
+    FaceWall(contact);
+    superFlightRoom.WallContact(*this, contact, true);
+}
 
 // ---------------------------------------------------------------- properties and resets
 
@@ -510,7 +523,8 @@ void AnimationController::Reset() {
     prevFallVelocity = Vec3::zero;
     if (auto* body = rbody.get()) body->SetVelocity(Vec3::zero);
     if (auto* sensor = SurfaceSensor.get()) sensor->SetAboveGround(true);
-    IsSuperFlying = false;
+    // Ends a flight the way its stop does, so its drag and invulnerabilities do not outlive it.
+    superFlightRoom.StopSuperFly(*this);
     Move(input);
 }
 

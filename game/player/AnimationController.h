@@ -10,8 +10,8 @@
 // Each superpower has its own room beside this component (game/player/powers/): wall climbing,
 // gliding, super flight, the rope, vaulting and the ground smash. The locomotion keeps the powers'
 // entry points and calls into the rooms, so it does not grow as the powers are built; the items
-// flip the switches. Bodies without a Player use the same operations; the player-only steps are
-// skipped for them.
+// switch the powers on. Bodies without a Player use the same operations;
+// the player-only steps are skipped for them.
 
 #include <optional>
 #include <string>
@@ -248,6 +248,24 @@ public:
     float OverHighDamagePerTic = 25;
     float ClimbingForwardSpeed = 3;
     std::vector<engine::Ptr<engine::GameObject>> FlyInputs;
+    // Gliding and super flight (game/player/powers/Gliding, SuperFlight).
+    float superheroAirSpeed = 5;
+    float superheroFastAirSpeed = 10;
+    float maxGlideAngle = 45;
+    // The Fly camera mode was switched on by a rope flight or a glide.
+    bool flyCameraEnabled = false;
+    float FlyInputsCD = 1;
+    float FlyInputsCDstart = 0;
+    float MaxAngleNearTheGround = 5;
+    float SuperFlyDefaultSpeed = 10;
+    float SuperFlySpeed = 10;
+    float SuperFlyBackwardsSpeed = 5;
+    float SuperFlyStrafeSpeed = 5;
+    float SuperFlyDefaultSprintSpeed = 30;
+    float SuperFlySprintSpeed = 30;
+    float FlyRotationLerpMult = 10;
+    engine::Vector3 collisionNormal{0};
+    bool resetNearWalls = false;
     std::vector<engine::Ptr<engine::GameObject>> ShootRopeButtons;
     engine::Ptr<engine::GameObject> SprintButton;
     RopeShootState ropeState = RopeShootState::Default;
@@ -286,12 +304,8 @@ public:
     float cooldownTime = 1;
     float cooldownStartTime = 0;
     float StaminaCost = 0;
-    // The Fly camera mode was switched on by a rope flight or a glide.
-    bool flyCameraEnabled = false;
     // The rope's shot, target and timing.
     const RopePower& RopeRoom() const { return ropeRoom; }
-    // A rope flight that touches a wall ends there.
-    void OnCollisionEnter(const engine::Collision& collision) override { ropeRoom.OnRopeFlightCollision(*this, collision); }
     // Set by the animation event StartTweak (the seat blend of vehicle entry).
     bool tweakStart = false;
     // A vehicle get-in or get-out animation runs.
@@ -307,7 +321,7 @@ public:
     void SetUpAnimator();
     // Replaces the animator (body swap).
     void SetAnimator(engine::Animator* animator);
-    // Player only: melee attack speed from its stat (the flight speeds come with super flight).
+    // Player only: melee attack speed and the flight speeds from their stats.
     void UpdatePlayerStats();
 
     // ---- the step
@@ -442,7 +456,11 @@ protected:
     void FixedUpdate() override;
     void OnAnimatorMove() override;
     void OnAnimatorIK(int layerIndex) override;
-    void OnCollisionStay(const engine::Collision& contact) override;
+    // A rope flight ends at the wall it touches; super flight slides along the static walls it
+    // touches; a climbing body turns to face its wall on every continuing contact.
+    void OnCollisionEnter(const engine::Collision& c) override;
+    void OnCollisionStay(const engine::Collision& c) override;
+    void OnCollisionExit(const engine::Collision& c) override { superFlightRoom.WallContact(*this, c, false); }
 
 private:
     void UpdateAnimState();

@@ -1,8 +1,7 @@
 #pragma once
-// The gliding power's room in the body's locomotion: a fast fall high enough above the ground
-// turns into a glide under the fly camera until landing or super flight. It will hold the height
-// probe and the glide's camera and velocities; the glide flag itself stays on the locomotion,
-// which shows it to the animator.
+// Gliding: a fast fall high enough above the ground turns into a glide under the fly camera until
+// landing, super flight or the end of the fall. The glide's speeds are fields of the locomotion,
+// which shows the glide flag to the animator.
 
 namespace Game {
 namespace Players {

@@ -230,7 +230,7 @@ void RopePower::BeginDragStage(AnimationController& body) {
 
 void RopePower::RopeFlyStart(AnimationController& body) {
     if (Now() - startTime < body.flyStartDelay) return;
-    if (body.nearWall) {
+    if (body.hasWall()) {
         // Already at a wall: cling to it instead of flying.
         if (auto* animator = body.MainAnimator.get()) animator->ResetTrigger(Names::ShootRopeFly);
         body.animState = AnimState::WallClimb;
@@ -262,7 +262,7 @@ void RopePower::RopeFlying(AnimationController& body) {
         }
     if (std::fabs(rb->position().y - target.point.y) < LevelBand && std::fabs(body.velocity.y) > Mathf::Epsilon)
         body.velocity.y = 0;
-    if (body.AnimOnGround || body.nearWall || body.input.jump) {
+    if (body.AnimOnGround || body.hasWall() || body.input.jump) {
         RopeFlyCancel(body);
         return;
     }

@@ -268,6 +268,8 @@ TEST_F(GameSceneRope, APullNeverFlingsAFarTargetAway) {
 // keeps its facing (no heading to turn to).
 TEST_F(GameSceneRope, AShotIntoTheSkyMissesAtItsElevationsReach) {
     const float far = Cam()->farClipPlane;
+    // Without climbing a building's wall is no target, so every shot here flies to its full length.
+    locomotion->EnableClimbWalls = false;
     const struct {
         float elevation;
         float length;

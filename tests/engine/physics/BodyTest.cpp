@@ -154,6 +154,38 @@ TEST_F(Bodies, GravityAndDragFollowTheStep) {
     EXPECT_NEAR(falling->velocity().y, vy, 1e-5f);
 }
 
+// The step reads its own copy of these settings: a change on a body already stepping counts
+// from the next step, as it does before the first.
+TEST_F(Bodies, SettingsChangedWhileSteppingActAtTheNextStep) {
+    struct Case {
+        const char* what;
+        void (*change)(Rigidbody*);
+        float speed, spin, fall;  // after the next step: |velocity.x|, |angular y|, velocity.y
+    };
+    const float v = 10, w = 5, dt = 0.02f;
+    const Case cases[] = {
+        {"drag", [](Rigidbody* rb) { rb->SetDrag(5); }, v / (1 + dt * 5), w, 0},
+        {"angular drag", [](Rigidbody* rb) { rb->SetAngularDrag(5); }, v, w / (1 + dt * 5), 0},
+        {"gravity", [](Rigidbody* rb) { rb->SetUseGravity(true); }, v, w, -9.81f * dt},
+        {"max angular velocity", [](Rigidbody* rb) { rb->SetMaxAngularVelocity(2); }, v, 2, 0},
+    };
+    for (const Case& c : cases) {
+        World::Reset();
+        Rigidbody* rb = FloatingBox(1);
+        rb->SetMaxAngularVelocity(100);
+        Frames(3);
+        rb->SetVelocity({v, 0, 0});
+        rb->SetAngularVelocity({0, w, 0});
+        Frame();
+        ASSERT_NEAR(rb->velocity().x, v, 1e-4f) << c.what;
+        c.change(rb);
+        Frame();
+        EXPECT_NEAR(rb->velocity().x, c.speed, 1e-3f) << c.what;
+        EXPECT_NEAR(rb->angularVelocity().y, c.spin, 1e-3f) << c.what;
+        EXPECT_NEAR(rb->velocity().y, c.fall, 1e-4f) << c.what;
+    }
+}
+
 TEST_F(Bodies, WritingTheTransformTeleportsAndKeepsVelocity) {
     Rigidbody* rb = FloatingBox(1);
     Frame();

@@ -191,7 +191,7 @@ namespace {
 
 int LayerOf(const ObjectRef& r) {
     if (r.collider) return r.collider->layer();
-    return r.body ? r.body->rb->gameObject()->layer() : 0;
+    return r.body ? r.body->owner->layer() : 0;
 }
 
 }  // namespace
@@ -242,8 +242,8 @@ void PhysicsWorld::FilterContacts() {
                 last1 = b;
                 keep = a && b && LayersCollide(a->layer(), b->layer());
                 if (keep) {
-                    const PhysicMaterial* ma = a->collider->sharedMaterial().get();
-                    const PhysicMaterial* mb = b->collider->sharedMaterial().get();
+                    const PhysicMaterial* ma = a->material;
+                    const PhysicMaterial* mb = b->material;
                     if (!ma) ma = &defaults;
                     if (!mb) mb = &defaults;
                     friction = std::max(0.0f, CombineMaterial(ma->dynamicFriction, ma->frictionCombine,
@@ -368,6 +368,8 @@ void PhysicsWorld::Register(Collider& c) {
     }
     ColliderState* cs = up.get();
     cs->collider = &c;
+    cs->owner = go;
+    cs->material = c.sharedMaterial().get();
     cs->handle = Ptr<Collider>(&c);
     cs->seq = nextSeq++;
     cs->wheel = c.shapeType() == Collider::Shape::Wheel;
@@ -426,6 +428,7 @@ void PhysicsWorld::Register(Rigidbody& rb) {
     auto up = std::make_unique<BodyState>();
     BodyState* bs = up.get();
     bs->rb = &rb;
+    bs->owner = go;
     bs->transform = rb.transform();
     bs->useGravity = rb.useGravity_;
     bs->drag = rb.drag_;

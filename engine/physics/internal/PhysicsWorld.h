@@ -174,6 +174,8 @@ struct ObjectRef {
 struct ColliderState {
     // What the contact pass reads for every touching collider each step comes first and together.
     Collider* collider = nullptr;
+    const GameObject* owner = nullptr;         // the collider's object
+    const PhysicMaterial* material = nullptr;  // the collider's shared material (kept by its setters)
     std::uint64_t seq = 0;      // registration order; new on every registration
     BodyState* body = nullptr;  // attached body as the simulation sees it
     // Own collision object: static colliders and triggers.
@@ -214,7 +216,7 @@ struct ColliderState {
     std::uint64_t movedMark = 0;  // the sync that last found it moved
     int pendingIndex = -1;        // in PhysicsWorld::pending, or -1
 
-    int layer() const { return collider->gameObject()->layer(); }
+    int layer() const { return owner->layer(); }
 };
 
 // The states on one scene object.
@@ -233,7 +235,8 @@ struct BodyState {
     // state instead of one line per field scattered over it.
     std::unique_ptr<btRigidBody> body;
     Rigidbody* rb = nullptr;
-    Transform* transform = nullptr;  // rb's (an object keeps its transform)
+    const GameObject* owner = nullptr;  // rb's object
+    Transform* transform = nullptr;     // rb's (an object keeps its transform)
     ObjectRef ref;
     std::uint64_t seq = 0;
     // Depth and whether a body is above, valid while aboveEpoch matches the world's.
@@ -531,16 +534,18 @@ private:
     };
     // A touching (or overlapping) pair of colliders. Pairs of sleeping bodies (a static side
     // counts as asleep) are kept without events until one side wakes.
-    struct Pair {
+    // What the contact pass reads of every touching pair fills its first cache line.
+    struct alignas(64) Pair {
         PairKey key{};
         ColliderState* side[2] = {nullptr, nullptr};  // side[0] has the lower seq
-        std::uint32_t prev[2] = {NoPair, NoPair}, next[2] = {NoPair, NoPair};  // per-collider links
+        std::uint32_t next[2] = {NoPair, NoPair};     // per-collider links
         std::uint32_t generation = 0;
-        std::uint64_t seenStep = 0;  // the contact pass that last found it touching
         bool live = false;           // found touching in the last contact pass
         bool fresh = false;          // this pass: it formed now
         bool inUse = false;
         bool listened = false;       // this pass: someone on either side takes its events
+        std::uint64_t seenStep = 0;  // the contact pass that last found it touching
+        std::uint32_t prev[2] = {NoPair, NoPair};
         std::vector<ContactPoint> points;  // this pass, normals into side 0 (listened collisions)
         Vector3 impulseIntoA{0};
     };

@@ -354,6 +354,45 @@ TEST_F(Bodies, ZeroFrictionMaterialSlidesWhereTheDefaultStops) {
     EXPECT_LT(Speed(ice), 0.05f);
 }
 
+// Every way of giving a resting box a frictionless material at run time reaches the contacts it
+// already has: it slides where it stopped before.
+TEST_F(Bodies, MaterialGivenAtRunTimeActsOnExistingContacts) {
+    struct Case {
+        const char* how;
+        void (*give)(GameObject* box, const std::shared_ptr<PhysicMaterial>& ice);
+    };
+    const Case cases[] = {
+        {"shared", [](GameObject* box, const auto& ice) { box->GetComponent<Collider>()->SetSharedMaterial(ice); }},
+        {"own", [](GameObject* box, const auto& ice) { box->GetComponent<Collider>()->SetMaterial(ice); }},
+        {"own copy edited",
+         [](GameObject* box, const auto&) {
+             auto m = box->GetComponent<Collider>()->material();
+             m->dynamicFriction = 0;
+             m->frictionCombine = PhysicMaterialCombine::Minimum;
+         }},
+        {"while switched off",
+         [](GameObject* box, const auto& ice) {
+             box->SetActive(false);
+             box->GetComponent<Collider>()->SetSharedMaterial(ice);
+             box->SetActive(true);
+         }},
+    };
+    for (const Case& c : cases) {
+        World::Reset();
+        Ground();
+        auto* box = Box("Box", {0, 0.5f, 0}, {1, 1, 1}, 1);
+        Frames(5);
+        Body(box)->SetVelocity({3, 0, 0});
+        Frames(50);
+        ASSERT_LT(Speed(box), 0.05f) << c.how;
+        c.give(box, std::make_shared<PhysicMaterial>("Ice", 0, 0, 0, PhysicMaterialCombine::Minimum));
+        Frame();
+        Body(box)->SetVelocity({3, 0, 0});
+        Frames(20);
+        EXPECT_NEAR(Body(box)->velocity().x, 3, 0.05f) << c.how;
+    }
+}
+
 TEST_F(Bodies, SameSceneGivesTheSameResultsEveryRun) {
     auto run = [this] {
         World::Reset();

@@ -171,16 +171,15 @@ struct ObjectRef {
     ColliderState* whole = nullptr;
 };
 
-struct ColliderState {
-    // What the contact pass reads for every touching collider each step comes first and together.
-    Collider* collider = nullptr;
-    const GameObject* owner = nullptr;         // the collider's object
-    const PhysicMaterial* material = nullptr;  // the collider's shared material (kept by its setters)
+struct alignas(64) ColliderState {
+    // What the contact pass reads for every touching collider each step comes first, in two cache
+    // lines: the first is all the step's filter reads (its own object's reference, layer,
+    // material), the second the pair and listener bookkeeping.
+    ObjectRef ref;
     std::uint64_t seq = 0;      // registration order; new on every registration
     BodyState* body = nullptr;  // attached body as the simulation sees it
-    // Own collision object: static colliders and triggers.
-    std::unique_ptr<btCollisionObject> object;
-    ObjectRef ref;
+    const GameObject* owner = nullptr;         // the collider's object
+    const PhysicMaterial* material = nullptr;  // the collider's shared material (kept by its setters)
     std::uint32_t pairHead = NoPair;  // first pair of this collider in the pair table
     std::uint32_t pairCount = 0;      // its pairs in the table
     std::uint64_t listenPass = 0;     // the contact pass `listens` was found for
@@ -190,6 +189,9 @@ struct ColliderState {
     bool attached = false;      // placed for `body` (compound child, trigger object or static object)
     ListenerCache ownListener, bodyListener;
 
+    Collider* collider = nullptr;
+    // Own collision object: static colliders and triggers.
+    std::unique_ptr<btCollisionObject> object;
     Ptr<Collider> handle;
     bool wheel = false;
     bool shapeDirty = true;
@@ -229,34 +231,34 @@ struct ObjectStates {
 
 struct JointState;
 
-struct BodyState {
+struct alignas(64) BodyState {
     // What each step reads or writes for every body (the passes before and after Bullet's step,
-    // the contact pass) comes first and together: a step then touches a few cache lines of each
-    // state instead of one line per field scattered over it.
+    // the contact pass) comes first and together: the first cache line holds all the contact
+    // pass reads, the next three what the passes before and after the step add.
     std::unique_ptr<btRigidBody> body;
-    Rigidbody* rb = nullptr;
-    const GameObject* owner = nullptr;  // rb's object
-    Transform* transform = nullptr;     // rb's (an object keeps its transform)
     ObjectRef ref;
-    std::uint64_t seq = 0;
-    // Depth and whether a body is above, valid while aboveEpoch matches the world's.
-    std::uint64_t aboveEpoch = 0;
-    std::uint64_t steppedAt = 0;   // kinematic: the step that last moved it
-    int depth = 0;
-    bool bodyAbove = false;
     bool inWorld = false;
     bool kinematic = false;
-    bool wasActive = false;   // awake at the last contact pass
-    bool comIdentity = true;  // the centre of mass frame is the body's own (write-back skips the product)
     // One collider centred on the centre of mass: Bullet gets its shape without a compound
     // (much cheaper pairs); children[0] is that collider.
     bool direct = false;
-    // The component's settings each step reads, kept here by its setters.
-    bool useGravity = true;
-    float drag = 0, angularDrag = 0, maxAngularVelocity = 0;
+    bool wasActive = false;   // awake at the last contact pass
+    bool comIdentity = true;  // the centre of mass frame is the body's own (write-back skips the product)
+    bool bodyAbove = false;   // valid while aboveEpoch matches the world's
+    bool useGravity = true;   // the component's, kept here by its setter
+    const GameObject* owner = nullptr;  // rb's object
+    Transform* transform = nullptr;     // rb's (an object keeps its transform)
+    int depth = 0;                      // valid while aboveEpoch matches the world's
+    float maxAngularVelocity = 0;       // the component's, kept here by its setter
+
+    std::uint64_t seq = 0;
+    std::uint64_t aboveEpoch = 0;
+    std::uint64_t steppedAt = 0;  // kinematic: the step that last moved it
+    float drag = 0, angularDrag = 0;  // the component's, kept here by its setters
     // Damping as last applied, recomputed when drag or step change.
     float dampedDrag = -1, dampedAngularDrag = -1, dampedDt = -1;
     Vector3 preVelocity{0};  // linear velocity before the step (contacts read it)
+    Rigidbody* rb = nullptr;
     std::vector<ColliderState*> triggers;  // attached triggers, by seq
     Pose synced;       // transform pose as last pushed or written back
     Pose scenePose;    // transform pose read by the current sync

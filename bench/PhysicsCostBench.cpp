@@ -18,16 +18,33 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "engine/physics/PhysicsAll.h"
 #include "engine/physics/internal/PhysicsWorld.h"
 #include "engine/scene/SceneAll.h"
+
+// Every allocation through operator new is counted (the engine's; Bullet allocates through its
+// own allocator), so the step cases can show what a step allocates.
+namespace {
+std::atomic<std::uint64_t> allocations{0};
+}  // namespace
+
+[[gnu::noinline]] void* operator new(std::size_t n) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -454,12 +471,16 @@ void BM_EnginePhysicsStepAtRest(benchmark::State& state) {
     for (const BoxSpec& s : BoxColumns(n, false)) EngineBox("Box", s.pos, {1, 1, 1}, 1);
     World::Current().StepFrames(400, Step);
     auto& physics = physics_internal::PhysicsWorld::Get();
+    const std::uint64_t before = allocations.load();
     for (auto _ : state) physics.FixedStep();
+    state.counters["allocs_per_step"] =
+        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
     World::Reset();
 }
 
 void BM_EnginePhysicsStepFalling(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
+    std::uint64_t allocated = 0;
     for (auto _ : state) {
         state.PauseTiming();
         World::Reset();
@@ -468,10 +489,14 @@ void BM_EnginePhysicsStepFalling(benchmark::State& state) {
         World::Current().Step(Step);
         auto& physics = physics_internal::PhysicsWorld::Get();
         state.ResumeTiming();
+        const std::uint64_t before = allocations.load();
         for (int i = 0; i < FallingSteps; ++i) physics.FixedStep();
+        allocated += allocations.load() - before;
     }
     state.counters["step_ms"] = benchmark::Counter(static_cast<double>(state.iterations() * FallingSteps),
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs_per_step"] =
+        static_cast<double>(allocated) / static_cast<double>(state.iterations() * FallingSteps);
     World::Reset();
 }
 

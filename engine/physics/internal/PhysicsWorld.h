@@ -233,8 +233,9 @@ struct JointState;
 
 struct alignas(64) BodyState {
     // What each step reads or writes for every body (the passes before and after Bullet's step,
-    // the contact pass) comes first and together: the first cache line holds all the contact
-    // pass reads, the next three what the passes before and after the step add.
+    // the contact pass) comes first and together: the first cache line holds what the filters
+    // and the contact pass read of every body, the next three what the passes before and after
+    // the step add.
     std::unique_ptr<btRigidBody> body;
     ObjectRef ref;
     bool inWorld = false;

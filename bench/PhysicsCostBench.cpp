@@ -18,16 +18,33 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "engine/physics/PhysicsAll.h"
 #include "engine/physics/internal/PhysicsWorld.h"
 #include "engine/scene/SceneAll.h"
+
+// Every allocation through operator new is counted (the engine's; Bullet allocates through its
+// own allocator), so the step cases can show what a step allocates.
+namespace {
+std::atomic<std::uint64_t> allocations{0};
+}  // namespace
+
+[[gnu::noinline]] void* operator new(std::size_t n) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -454,12 +471,16 @@ void BM_EnginePhysicsStepAtRest(benchmark::State& state) {
     for (const BoxSpec& s : BoxColumns(n, false)) EngineBox("Box", s.pos, {1, 1, 1}, 1);
     World::Current().StepFrames(400, Step);
     auto& physics = physics_internal::PhysicsWorld::Get();
+    const std::uint64_t before = allocations.load();
     for (auto _ : state) physics.FixedStep();
+    state.counters["allocs_per_step"] =
+        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
     World::Reset();
 }
 
 void BM_EnginePhysicsStepFalling(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
+    std::uint64_t allocated = 0;
     for (auto _ : state) {
         state.PauseTiming();
         World::Reset();
@@ -468,10 +489,14 @@ void BM_EnginePhysicsStepFalling(benchmark::State& state) {
         World::Current().Step(Step);
         auto& physics = physics_internal::PhysicsWorld::Get();
         state.ResumeTiming();
+        const std::uint64_t before = allocations.load();
         for (int i = 0; i < FallingSteps; ++i) physics.FixedStep();
+        allocated += allocations.load() - before;
     }
     state.counters["step_ms"] = benchmark::Counter(static_cast<double>(state.iterations() * FallingSteps),
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs_per_step"] =
+        static_cast<double>(allocated) / static_cast<double>(state.iterations() * FallingSteps);
     World::Reset();
 }
 
@@ -486,12 +511,92 @@ void BM_BareBoxesAtRest(benchmark::State& state) {
     state.counters["asleep"] = asleep;
 }
 
+// The two sides measured the same way in one program run, for a ratio that holds on a loaded
+// machine: each round builds a fresh world of each kind, steps it once untimed (bodies join, the
+// first pairs form), then times FallingSteps steps of it; the engine's are whole frames and, apart,
+// its physics step alone, Bullet's are stepSimulation. The order of the sides turns every round so
+// none always runs first on a warm cache, and one round before the measured ones is thrown away.
+// Counters: each side's median per step, and the engine over Bullet as the ratio of the medians
+// and of the minimums (frame_ratio_* for whole frames, step_ratio_* for the step alone).
+constexpr int RatioRounds = 15;
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    std::size_t h = v.size() / 2;
+    return v.size() % 2 ? v[h] : (v[h - 1] + v[h]) * 0.5;
+}
+
+template <class F>
+double SecondsOf(F&& f) {
+    auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double EngineFallingSeconds(int n, bool stepAlone) {
+    World::Reset();
+    EngineBox("Ground", {0, -0.5f, 0}, {3000, 1, 3000}, 0);
+    for (const BoxSpec& s : BoxColumns(n, true)) EngineBox("Box", s.pos, {1, 1, 1}, 1);
+    World::Current().Step(Step);
+    auto& physics = physics_internal::PhysicsWorld::Get();
+    double t = stepAlone ? SecondsOf([&] {
+        for (int i = 0; i < FallingSteps; ++i) physics.FixedStep();
+    })
+                         : SecondsOf([&] {
+                               for (int i = 0; i < FallingSteps; ++i) World::Current().Step(Step);
+                           });
+    World::Reset();
+    return t;
+}
+
+double BareFallingSeconds(int n) {
+    auto b = std::make_unique<Bare>();
+    BareBoxes(*b, BoxColumns(n, true));
+    b->StepWorld();
+    return SecondsOf([&] {
+        for (int i = 0; i < FallingSteps; ++i) b->StepWorld();
+    });
+}
+
+void BM_BoxesFallingRatio(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::vector<double> frame, step, bare;
+    for (auto _ : state) {
+        frame.clear();
+        step.clear();
+        bare.clear();
+        for (int r = -1; r < RatioRounds; ++r) {
+            double t[3];
+            for (int k = 0; k < 3; ++k) {
+                int side = (k + (r + 3)) % 3;  // turns each round
+                t[side] = side == 0 ? EngineFallingSeconds(n, false)
+                          : side == 1 ? EngineFallingSeconds(n, true)
+                                      : BareFallingSeconds(n);
+            }
+            if (r < 0) continue;
+            frame.push_back(t[0] / FallingSteps);
+            step.push_back(t[1] / FallingSteps);
+            bare.push_back(t[2] / FallingSteps);
+        }
+    }
+    auto ms = [](double s) { return s * 1e3; };
+    double minBare = *std::min_element(bare.begin(), bare.end());
+    state.counters["engine_frame_ms"] = ms(Median(frame));
+    state.counters["engine_step_ms"] = ms(Median(step));
+    state.counters["bare_step_ms"] = ms(Median(bare));
+    state.counters["frame_ratio_median"] = Median(frame) / Median(bare);
+    state.counters["frame_ratio_min"] = *std::min_element(frame.begin(), frame.end()) / minBare;
+    state.counters["step_ratio_median"] = Median(step) / Median(bare);
+    state.counters["step_ratio_min"] = *std::min_element(step.begin(), step.end()) / minBare;
+}
+
 BENCHMARK(BM_EngineBoxesFalling)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EnginePhysicsStepFalling)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareBoxesFalling)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineBoxesAtRest)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EnginePhysicsStepAtRest)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareBoxesAtRest)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BoxesFallingRatio)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // ---------------------------------------------------------------- the city
 

@@ -130,6 +130,7 @@ Rigidbody* Collider::attachedRigidbody() const {
 void Collider::SetSharedMaterial(std::shared_ptr<PhysicMaterial> m) {
     sharedMaterial_ = std::move(m);
     ownMaterial_ = false;
+    if (state_) state_->material = sharedMaterial_.get();  // the contact pass reads it there
 }
 
 std::shared_ptr<PhysicMaterial> Collider::material() {
@@ -138,6 +139,7 @@ std::shared_ptr<PhysicMaterial> Collider::material() {
         copy->name += " (Instance)";
         sharedMaterial_ = std::move(copy);
         ownMaterial_ = true;
+        if (state_) state_->material = sharedMaterial_.get();  // the contact pass reads it there
     }
     return sharedMaterial_;
 }
@@ -145,6 +147,7 @@ std::shared_ptr<PhysicMaterial> Collider::material() {
 void Collider::SetMaterial(std::shared_ptr<PhysicMaterial> m) {
     sharedMaterial_ = std::move(m);
     ownMaterial_ = sharedMaterial_ != nullptr;
+    if (state_) state_->material = sharedMaterial_.get();  // the contact pass reads it there
 }
 
 Bounds Collider::bounds() const {

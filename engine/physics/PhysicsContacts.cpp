@@ -61,8 +61,8 @@ bool PhysicsWorld::PairListened(Pair& p) {
         // Once per collider and pass: the ground of a thousand crates asks once.
         if (cs->listenPass != contactPass_) {
             cs->listenPass = contactPass_;
-            const GameObject* own = cs->collider->gameObject();
-            const GameObject* bodyObject = cs->body ? cs->body->rb->gameObject() : nullptr;
+            const GameObject* own = cs->owner;
+            const GameObject* bodyObject = cs->body ? cs->body->owner : nullptr;
             cs->listens = cs->ownListener.Listens(own) ||
                           (bodyObject && bodyObject != own && cs->bodyListener.Listens(bodyObject));
         }
@@ -241,6 +241,8 @@ void PhysicsWorld::CollectContacts() {
                 }
             }
             Pair& p = pairs_[index];
+            // The pair is seen; with one collider on each side the other points have nothing to add.
+            if ((trigger || !p.listened) && whole0 && whole1 && !predictive) break;
             if (trigger || !p.listened) continue;
             // Bullet's normal points from body1 into body0.
             bool zeroFirst = p.side[0] == c0;

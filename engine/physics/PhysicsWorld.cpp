@@ -191,7 +191,7 @@ namespace {
 
 int LayerOf(const ObjectRef& r) {
     if (r.collider) return r.collider->layer();
-    return r.body ? r.body->rb->gameObject()->layer() : 0;
+    return r.body ? r.body->owner->layer() : 0;
 }
 
 }  // namespace
@@ -242,8 +242,8 @@ void PhysicsWorld::FilterContacts() {
                 last1 = b;
                 keep = a && b && LayersCollide(a->layer(), b->layer());
                 if (keep) {
-                    const PhysicMaterial* ma = a->collider->sharedMaterial().get();
-                    const PhysicMaterial* mb = b->collider->sharedMaterial().get();
+                    const PhysicMaterial* ma = a->material;
+                    const PhysicMaterial* mb = b->material;
                     if (!ma) ma = &defaults;
                     if (!mb) mb = &defaults;
                     friction = std::max(0.0f, CombineMaterial(ma->dynamicFriction, ma->frictionCombine,
@@ -368,6 +368,8 @@ void PhysicsWorld::Register(Collider& c) {
     }
     ColliderState* cs = up.get();
     cs->collider = &c;
+    cs->owner = go;
+    cs->material = c.sharedMaterial().get();
     cs->handle = Ptr<Collider>(&c);
     cs->seq = nextSeq++;
     cs->wheel = c.shapeType() == Collider::Shape::Wheel;
@@ -426,6 +428,12 @@ void PhysicsWorld::Register(Rigidbody& rb) {
     auto up = std::make_unique<BodyState>();
     BodyState* bs = up.get();
     bs->rb = &rb;
+    bs->owner = go;
+    bs->transform = rb.transform();
+    bs->useGravity = rb.useGravity_;
+    bs->drag = rb.drag_;
+    bs->angularDrag = rb.angularDrag_;
+    bs->maxAngularVelocity = rb.maxAngularVelocity_;
     bs->handle = Ptr<Rigidbody>(&rb);
     bs->seq = nextSeq++;
     bs->ref.body = bs;
@@ -721,6 +729,7 @@ void PhysicsWorld::Detach(ColliderState& cs) {
         std::erase(b.triggers, &cs);
         for (auto*& ch : b.children)
             if (ch == &cs) ch = nullptr;
+        if (b.ref.whole == &cs) b.ref.whole = nullptr;
         if (b.solids.size() != before) {
             b.dirty = true;
             structureDirty = true;
@@ -902,6 +911,7 @@ void PhysicsWorld::RebuildBody(BodyState& b) {
         b.direct = local.getOrigin().length2() < 1e-12f && (local.getRotation().getAngle() < 1e-5f ||
                                                              local.getRotation().getAngle() > 2 * SIMD_PI - 1e-5f);
     }
+    b.ref.whole = b.direct ? b.children[0] : nullptr;
     btCollisionShape* bodyShape = b.direct ? b.children[0]->shape.get() : static_cast<btCollisionShape*>(&comp);
 
     // The Bullet body.
@@ -1051,7 +1061,7 @@ const std::vector<ObjectStates*>& PhysicsWorld::KnownBelow(const Transform* root
 void PhysicsWorld::SyncBodies(bool step, float dt) {
     for (BodyState* b : movedBodies_) {
         if (!b->inWorld) continue;
-        b->scenePose = WorldPose(b->rb->transform());
+        b->scenePose = WorldPose(b->transform);
         if (b->kinematic) {
             if (!b->movedSinceStep) {
                 b->movedSinceStep = true;
@@ -1127,7 +1137,7 @@ void PhysicsWorld::SyncColliderPose(ColliderState& cs) {
         BodyState& b = *cs.body;
         if (cs.childIndex < 0) return;
         const Pose& bodyPose = b.scenePose;
-        if (t == b.rb->transform()) {
+        if (t == b.transform) {
             if (bodyPose.scale != cs.builtScale) {
                 cs.shapeDirty = true;
                 QueueStructure(cs);
@@ -1233,17 +1243,16 @@ void PhysicsWorld::PreStep(float dt) {
             b->preVelocity = Vec3::zero;  // asleep bodies stand still
             continue;
         }
-        Rigidbody& rb = *b->rb;
         if (b->steppedAt != stepCount_) b->preVelocity = ToGlm(body.getLinearVelocity());
         // Gravity, its switch and drag wake a body when they change, so asleep ones can wait.
-        body.setGravity(rb.useGravity_ ? g : btVector3(0, 0, 0));
-        if (rb.drag_ != b->dampedDrag || rb.angularDrag_ != b->dampedAngularDrag || dt != b->dampedDt) {
-            body.setDamping(DampingFor(rb.drag_, dt), DampingFor(rb.angularDrag_, dt));
-            b->dampedDrag = rb.drag_;
-            b->dampedAngularDrag = rb.angularDrag_;
+        body.setGravity(b->useGravity ? g : btVector3(0, 0, 0));
+        if (b->drag != b->dampedDrag || b->angularDrag != b->dampedAngularDrag || dt != b->dampedDt) {
+            body.setDamping(DampingFor(b->drag, dt), DampingFor(b->angularDrag, dt));
+            b->dampedDrag = b->drag;
+            b->dampedAngularDrag = b->angularDrag;
             b->dampedDt = dt;
         }
-        ClampAngular(body, rb.maxAngularVelocity_);
+        ClampAngular(body, b->maxAngularVelocity);
     }
     StepSpringJoints(dt);
     StepWheels(dt);
@@ -1260,7 +1269,7 @@ void PhysicsWorld::BodyAbove(BodyState& b) {
     b.aboveEpoch = aboveEpoch_;
     b.depth = 0;
     b.bodyAbove = false;
-    for (const Transform* t = b.rb->transform()->parent(); t; t = t->parent()) {
+    for (const Transform* t = b.transform->parent(); t; t = t->parent()) {
         ++b.depth;
         if (!b.bodyAbove && t->gameObject()->physicsKnown) {
             auto it = objectStates.find(t->gameObject());
@@ -1291,7 +1300,7 @@ void PhysicsWorld::WriteBack() {
         if (awake && !b->wasActive) woken_.push_back(b);
         b->wasActive = awake;
         if (awake) {
-            ClampAngular(body, b->rb->maxAngularVelocity_);
+            ClampAngular(body, b->maxAngularVelocity);
             add(b);
             continue;
         }
@@ -1318,8 +1327,7 @@ void PhysicsWorld::WriteBack() {
     // are not listed for the next one.
     carriers_.clear();
     for (BodyState* b : order) {
-        Rigidbody& rb = *b->rb;
-        Transform* t = rb.transform();
+        Transform* t = b->transform;
         Vector3 position;
         Quaternion rotation;
         if (b->dynamic()) {
@@ -1328,6 +1336,7 @@ void PhysicsWorld::WriteBack() {
             position = ToGlm(w.getOrigin());
             rotation = Quat::Normalize(ToGlm(w.getRotation()));
         } else {
+            Rigidbody& rb = *b->rb;
             Pose p = WorldPose(t);
             position = rb.hasMovePosition_ ? rb.movePosition_ : p.position;
             rotation = rb.hasMoveRotation_ ? rb.moveRotation_ : p.rotation;
@@ -1347,7 +1356,7 @@ void PhysicsWorld::WriteBack() {
         ++syncMark_;
         for (BodyState* b : carriers_) {
             b->movedMark = syncMark_;
-            MarkMoved(b->rb->transform());
+            MarkMoved(b->transform);
         }
         hierarchyChanged_ = false;
         SyncBodies(false, 0);

@@ -48,11 +48,19 @@ void Rigidbody::SetMass(float m) {
 }
 
 // NaN counts as no drag: it would turn the velocity into NaN at the next step.
-void Rigidbody::SetDrag(float d) { drag_ = d > 0 ? d : 0; }
-void Rigidbody::SetAngularDrag(float d) { angularDrag_ = d > 0 ? d : 0; }
+// The simulation keeps its own copy of what it reads each step (beside the rest it reads then).
+void Rigidbody::SetDrag(float d) {
+    drag_ = d > 0 ? d : 0;
+    if (state_) state_->drag = drag_;
+}
+void Rigidbody::SetAngularDrag(float d) {
+    angularDrag_ = d > 0 ? d : 0;
+    if (state_) state_->angularDrag = angularDrag_;
+}
 
 void Rigidbody::SetUseGravity(bool on) {
     useGravity_ = on;
+    if (state_) state_->useGravity = on;
     WakeUp();
 }
 
@@ -117,6 +125,7 @@ void Rigidbody::SetAngularVelocity(const Vector3& w) {
 
 void Rigidbody::SetMaxAngularVelocity(float w) {
     if (!std::isnan(w)) maxAngularVelocity_ = w < 0 ? 0 : w;
+    if (state_) state_->maxAngularVelocity = maxAngularVelocity_;
 }
 
 Vector3 Rigidbody::GetPointVelocity(const Vector3& worldPoint) const {

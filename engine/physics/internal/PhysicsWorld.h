@@ -166,17 +166,34 @@ struct ListenerCache {
 struct ObjectRef {
     BodyState* body = nullptr;          // the body of a compound, or the body a trigger rides on
     ColliderState* collider = nullptr;  // null for a body's compound
+    // A body holding its one collider directly: that collider (null once it left), so a contact
+    // finds it without reading the body's child list.
+    ColliderState* whole = nullptr;
 };
 
-struct ColliderState {
-    Collider* collider = nullptr;
-    Ptr<Collider> handle;
-    std::uint64_t seq = 0;  // registration order; new on every registration
-    bool wheel = false;
-
+struct alignas(64) ColliderState {
+    // What the contact pass reads for every touching collider each step comes first, in two cache
+    // lines: the first is all the step's filter reads (its own object's reference, layer,
+    // material), the second the pair and listener bookkeeping.
+    ObjectRef ref;
+    std::uint64_t seq = 0;      // registration order; new on every registration
     BodyState* body = nullptr;  // attached body as the simulation sees it
-    bool attached = false;      // placed for `body` (compound child, trigger object or static object)
+    const GameObject* owner = nullptr;         // the collider's object
+    const PhysicMaterial* material = nullptr;  // the collider's shared material (kept by its setters)
+    std::uint32_t pairHead = NoPair;  // first pair of this collider in the pair table
+    std::uint32_t pairCount = 0;      // its pairs in the table
+    std::uint64_t listenPass = 0;     // the contact pass `listens` was found for
+    bool listens = false;
     bool trigger = false;       // as placed
+    bool objectInWorld = false;
+    bool attached = false;      // placed for `body` (compound child, trigger object or static object)
+    ListenerCache ownListener, bodyListener;
+
+    Collider* collider = nullptr;
+    // Own collision object: static colliders and triggers.
+    std::unique_ptr<btCollisionObject> object;
+    Ptr<Collider> handle;
+    bool wheel = false;
     bool shapeDirty = true;
     bool warnedMeshFallback = false;
 
@@ -189,10 +206,6 @@ struct ColliderState {
     float volume = 0;
     btTransform offset = btTransform::getIdentity();  // shape centre in the collider's frame
 
-    // Own collision object: static colliders and triggers.
-    std::unique_ptr<btCollisionObject> object;
-    bool objectInWorld = false;
-    ObjectRef ref;
     int childIndex = -1;  // in the body's compound
 
     // Last pose pushed: world pose (own object) or pose relative to the body's transform (child).
@@ -204,13 +217,8 @@ struct ColliderState {
     bool reused = false;           // taken back from its collider's dormant state
     std::uint64_t movedMark = 0;  // the sync that last found it moved
     int pendingIndex = -1;        // in PhysicsWorld::pending, or -1
-    std::uint32_t pairHead = NoPair;  // first pair of this collider in the pair table
-    std::uint32_t pairCount = 0;      // its pairs in the table
-    ListenerCache ownListener, bodyListener;
-    std::uint64_t listenPass = 0;  // the contact pass `listens` was found for
-    bool listens = false;
 
-    int layer() const { return collider->gameObject()->layer(); }
+    int layer() const { return owner->layer(); }
 };
 
 // The states on one scene object.
@@ -223,26 +231,47 @@ struct ObjectStates {
 
 struct JointState;
 
-struct BodyState {
-    Rigidbody* rb = nullptr;
-    Ptr<Rigidbody> handle;
-    std::uint64_t seq = 0;
-
-    std::unique_ptr<btCompoundShape> compound;
-    std::unique_ptr<btSphereShape> placeholder;  // keeps a body without colliders simulated
+struct alignas(64) BodyState {
+    // What each step reads or writes for every body (the passes before and after Bullet's step,
+    // the contact pass) comes first and together: the first cache line holds what the filters
+    // and the contact pass read of every body, the next three what the passes before and after
+    // the step add.
     std::unique_ptr<btRigidBody> body;
     ObjectRef ref;
     bool inWorld = false;
-    bool dirty = true;
     bool kinematic = false;
-    bool detect = true;
-    bool continuous = false;  // swept each step (Continuous mode, dynamic)
     // One collider centred on the centre of mass: Bullet gets its shape without a compound
     // (much cheaper pairs); children[0] is that collider.
     bool direct = false;
+    bool wasActive = false;   // awake at the last contact pass
+    bool comIdentity = true;  // the centre of mass frame is the body's own (write-back skips the product)
+    bool bodyAbove = false;   // valid while aboveEpoch matches the world's
+    bool useGravity = true;   // the component's, kept here by its setter
+    const GameObject* owner = nullptr;  // rb's object
+    Transform* transform = nullptr;     // rb's (an object keeps its transform)
+    int depth = 0;                      // valid while aboveEpoch matches the world's
+    float maxAngularVelocity = 0;       // the component's, kept here by its setter
+
+    std::uint64_t seq = 0;
+    std::uint64_t aboveEpoch = 0;
+    std::uint64_t steppedAt = 0;  // kinematic: the step that last moved it
+    float drag = 0, angularDrag = 0;  // the component's, kept here by its setters
+    // Damping as last applied, recomputed when drag or step change.
+    float dampedDrag = -1, dampedAngularDrag = -1, dampedDt = -1;
+    Vector3 preVelocity{0};  // linear velocity before the step (contacts read it)
+    Rigidbody* rb = nullptr;
+    std::vector<ColliderState*> triggers;  // attached triggers, by seq
+    Pose synced;       // transform pose as last pushed or written back
+    Pose scenePose;    // transform pose read by the current sync
+
+    Ptr<Rigidbody> handle;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btSphereShape> placeholder;  // keeps a body without colliders simulated
+    bool dirty = true;
+    bool detect = true;
+    bool continuous = false;  // swept each step (Continuous mode, dynamic)
 
     std::vector<ColliderState*> solids;    // attached non-trigger colliders, by seq
-    std::vector<ColliderState*> triggers;  // attached triggers, by seq
     std::vector<ColliderState*> children;  // compound child index -> collider (null once gone)
     btTransform ChildTransform(int index) const {
         return direct ? btTransform::getIdentity() : compound->getChildTransform(index);
@@ -250,31 +279,19 @@ struct BodyState {
 
     btTransform comFrame = btTransform::getIdentity();  // centre of mass frame in the body's space
     btTransform comInverse = btTransform::getIdentity();
-    bool comIdentity = true;  // the centre of mass frame is the body's own (write-back skips the product)
     Vector3 autoCenter{0};
     Vector3 autoInertiaPerKg{1};
     Quaternion autoInertiaRotation{1, 0, 0, 0};
     Vector3 inertia{1};
 
-    Pose synced;       // transform pose as last pushed or written back
-    Pose scenePose;    // transform pose read by the current sync
     Pose stepPose;     // kinematic: pose at the last step
     bool hasStepPose = false;
-    Vector3 preVelocity{0};  // linear velocity before the step (contacts read it)
 
     std::size_t rosterIndex = 0;
     ObjectStates* home = nullptr;  // its object's entry in PhysicsWorld::objectStates
     std::uint64_t movedMark = 0;   // the sync that last found it moved
     bool movedSinceStep = false;   // kinematic: moved since the last step (in kinematicsToStep)
-    std::uint64_t steppedAt = 0;   // kinematic: the step that last moved it
     bool moveListed = false;       // kinematic: in PhysicsWorld::moveRequests
-    bool wasActive = false;        // awake at the last contact pass
-    // Depth and whether a body is above, valid while aboveEpoch matches the world's.
-    std::uint64_t aboveEpoch = 0;
-    int depth = 0;
-    bool bodyAbove = false;
-    // Damping as last applied, recomputed when drag or step change.
-    float dampedDrag = -1, dampedAngularDrag = -1, dampedDt = -1;
 
     bool dynamic() const { return !kinematic; }
 };
@@ -520,16 +537,18 @@ private:
     };
     // A touching (or overlapping) pair of colliders. Pairs of sleeping bodies (a static side
     // counts as asleep) are kept without events until one side wakes.
-    struct Pair {
+    // What the contact pass reads of every touching pair fills its first cache line.
+    struct alignas(64) Pair {
         PairKey key{};
         ColliderState* side[2] = {nullptr, nullptr};  // side[0] has the lower seq
-        std::uint32_t prev[2] = {NoPair, NoPair}, next[2] = {NoPair, NoPair};  // per-collider links
+        std::uint32_t next[2] = {NoPair, NoPair};     // per-collider links
         std::uint32_t generation = 0;
-        std::uint64_t seenStep = 0;  // the contact pass that last found it touching
         bool live = false;           // found touching in the last contact pass
         bool fresh = false;          // this pass: it formed now
         bool inUse = false;
         bool listened = false;       // this pass: someone on either side takes its events
+        std::uint64_t seenStep = 0;  // the contact pass that last found it touching
+        std::uint32_t prev[2] = {NoPair, NoPair};
         std::vector<ContactPoint> points;  // this pass, normals into side 0 (listened collisions)
         Vector3 impulseIntoA{0};
     };
@@ -608,8 +627,8 @@ inline ColliderState* PhysicsWorld::Resolve(const btCollisionObject* o, int inde
     if (!ref) return nullptr;
     if (ref->collider) return ref->collider;
     if (!ref->body) return nullptr;
+    if (ref->body->direct) return ref->whole;
     auto& ch = ref->body->children;
-    if (ref->body->direct) return ch.empty() ? nullptr : ch[0];
     return index >= 0 && index < static_cast<int>(ch.size()) ? ch[index] : nullptr;
 }
 

@@ -154,6 +154,38 @@ TEST_F(Bodies, GravityAndDragFollowTheStep) {
     EXPECT_NEAR(falling->velocity().y, vy, 1e-5f);
 }
 
+// The step reads its own copy of these settings: a change on a body already stepping counts
+// from the next step, as it does before the first.
+TEST_F(Bodies, SettingsChangedWhileSteppingActAtTheNextStep) {
+    struct Case {
+        const char* what;
+        void (*change)(Rigidbody*);
+        float speed, spin, fall;  // after the next step: |velocity.x|, |angular y|, velocity.y
+    };
+    const float v = 10, w = 5, dt = 0.02f;
+    const Case cases[] = {
+        {"drag", [](Rigidbody* rb) { rb->SetDrag(5); }, v / (1 + dt * 5), w, 0},
+        {"angular drag", [](Rigidbody* rb) { rb->SetAngularDrag(5); }, v, w / (1 + dt * 5), 0},
+        {"gravity", [](Rigidbody* rb) { rb->SetUseGravity(true); }, v, w, -9.81f * dt},
+        {"max angular velocity", [](Rigidbody* rb) { rb->SetMaxAngularVelocity(2); }, v, 2, 0},
+    };
+    for (const Case& c : cases) {
+        World::Reset();
+        Rigidbody* rb = FloatingBox(1);
+        rb->SetMaxAngularVelocity(100);
+        Frames(3);
+        rb->SetVelocity({v, 0, 0});
+        rb->SetAngularVelocity({0, w, 0});
+        Frame();
+        ASSERT_NEAR(rb->velocity().x, v, 1e-4f) << c.what;
+        c.change(rb);
+        Frame();
+        EXPECT_NEAR(rb->velocity().x, c.speed, 1e-3f) << c.what;
+        EXPECT_NEAR(rb->angularVelocity().y, c.spin, 1e-3f) << c.what;
+        EXPECT_NEAR(rb->velocity().y, c.fall, 1e-4f) << c.what;
+    }
+}
+
 TEST_F(Bodies, WritingTheTransformTeleportsAndKeepsVelocity) {
     Rigidbody* rb = FloatingBox(1);
     Frame();
@@ -320,6 +352,45 @@ TEST_F(Bodies, ZeroFrictionMaterialSlidesWhereTheDefaultStops) {
     ice->GetComponent<Collider>()->SetSharedMaterial(nullptr);
     Frames(50);
     EXPECT_LT(Speed(ice), 0.05f);
+}
+
+// Every way of giving a resting box a frictionless material at run time reaches the contacts it
+// already has: it slides where it stopped before.
+TEST_F(Bodies, MaterialGivenAtRunTimeActsOnExistingContacts) {
+    struct Case {
+        const char* how;
+        void (*give)(GameObject* box, const std::shared_ptr<PhysicMaterial>& ice);
+    };
+    const Case cases[] = {
+        {"shared", [](GameObject* box, const auto& ice) { box->GetComponent<Collider>()->SetSharedMaterial(ice); }},
+        {"own", [](GameObject* box, const auto& ice) { box->GetComponent<Collider>()->SetMaterial(ice); }},
+        {"own copy edited",
+         [](GameObject* box, const auto&) {
+             auto m = box->GetComponent<Collider>()->material();
+             m->dynamicFriction = 0;
+             m->frictionCombine = PhysicMaterialCombine::Minimum;
+         }},
+        {"while switched off",
+         [](GameObject* box, const auto& ice) {
+             box->SetActive(false);
+             box->GetComponent<Collider>()->SetSharedMaterial(ice);
+             box->SetActive(true);
+         }},
+    };
+    for (const Case& c : cases) {
+        World::Reset();
+        Ground();
+        auto* box = Box("Box", {0, 0.5f, 0}, {1, 1, 1}, 1);
+        Frames(5);
+        Body(box)->SetVelocity({3, 0, 0});
+        Frames(50);
+        ASSERT_LT(Speed(box), 0.05f) << c.how;
+        c.give(box, std::make_shared<PhysicMaterial>("Ice", 0, 0, 0, PhysicMaterialCombine::Minimum));
+        Frame();
+        Body(box)->SetVelocity({3, 0, 0});
+        Frames(20);
+        EXPECT_NEAR(Body(box)->velocity().x, 3, 0.05f) << c.how;
+    }
 }
 
 TEST_F(Bodies, SameSceneGivesTheSameResultsEveryRun) {

@@ -120,6 +120,25 @@ private:
     int slot_ = 0;
 };
 
+// The depth a camera draws with (see the depth note in GlShaders.h). Reversed: 1 at the near
+// plane, 0 at the far clip, clip space z from 0 to w, in a float depth buffer.
+struct DepthScheme {
+    bool reversed = false;
+    GLenum test() const { return reversed ? GL_GEQUAL : GL_LEQUAL; }
+    float farDepth() const { return reversed ? 0.0f : 1.0f; }
+};
+
+// A perspective projection with its depth row remade so that the near plane maps to 1 and the far
+// clip to 0 in clip space z over w; the other rows (and so the picture) are unchanged. With w the
+// view distance d: z / w = n (f - d) / (d (f - n)).
+Matrix4x4 ReversedDepth(const Matrix4x4& proj, float n, float f) {
+    Matrix4x4 m = proj;
+    const float a = -n / (f - n), b = n * f / (f - n);
+    for (int c = 0; c < 4; ++c) m[c][2] = a * proj[c][3];
+    m[3][2] += b;
+    return m;
+}
+
 }  // namespace
 
 struct GlRenderBackend::Impl : render_internal::UiDrawer {
@@ -127,6 +146,9 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
     Program mesh, depth, sprite, sky, blitCopy, plain;
     bool ok = false;
     bool plainShading = false;  // see SetPlainShading
+    // Whether the context can take clip space z from 0 to w (GL 4.5 or its extension), which
+    // reversed depth needs to keep its precision.
+    bool clipControl = false;
     // Image shaders built from their fragment source, by shader (rebuilt when the source changes).
     struct ImageProgram {
         std::unique_ptr<Program> program;
@@ -134,7 +156,8 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         bool ok = false;
     };
     std::unordered_map<const Shader*, ImageProgram> imagePrograms;
-    // The two images a camera with image effects draws through.
+    // The two images a camera with image effects draws through; a perspective camera drawing to
+    // the screen draws into the first (the screen's depth buffer is not float) and copies it over.
     std::unique_ptr<RenderTexture> effectImages[2];
     StreamArena instanceData, spriteData;
     std::size_t instanceBase = 0;  // byte offset of the last upload's instances
@@ -155,6 +178,7 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         Matrix4x4 view{1.0f}, proj{1.0f}, viewProj{1.0f};
         Vector3 eye{0}, right{1, 0, 0}, up{0, 1, 0}, forward{0, 0, 1};
         const Camera* camera = nullptr;
+        DepthScheme depth;
     } v;
     FrameLights lights;
     Matrix4x4 shadowMatrix{1.0f};
@@ -189,6 +213,7 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         mesh.Use();
         mesh.Set("uTex", 0);
         mesh.Set("uShadowMap", 1);
+        clipControl = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
     }
 
     ~Impl() {
@@ -256,12 +281,6 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         stats.instances += static_cast<int>(count);
     }
 
-    // See the depth note in GlShaders.h.
-    float LogDepthFactor() const {
-        if (!v.camera || v.camera->orthographic) return 0;
-        return 1.0f / std::log2(v.camera->Far() + 1.0f);
-    }
-
     void UseMeshProgram() {
         if (plainShading) {
             plain.Use();
@@ -270,7 +289,6 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         }
         mesh.Use();
         mesh.Set("uViewProj", v.viewProj);
-        mesh.Set("uLogDepth", LogDepthFactor());
         mesh.Set("uViewDepth", Vector4(v.view[0][2], v.view[1][2], v.view[2][2], v.view[3][2]));
         mesh.Set("uShadowMatrix", shadowMatrix);
         mesh.Set("uAmbient", Vector3(lights.ambient.r, lights.ambient.g, lights.ambient.b));
@@ -420,7 +438,6 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
     void UseSpriteProgram(bool fog) {
         sprite.Use();
         sprite.Set("uViewProj", v.viewProj);
-        sprite.Set("uLogDepth", LogDepthFactor());
         sprite.Set("uView", v.view);
         sprite.Set("uClip", Vector4(1, 1, 0, 0));
         SetFog(sprite, fog);
@@ -590,11 +607,13 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
 
     void DrawSky(const Camera& cam, const Material& skyMat) {
         sky.Use();
-        sky.Set("uInvViewProj", glm::inverse(v.viewProj));
+        // Directions from the camera's own projection, whatever depth the frame draws with.
+        sky.Set("uInvViewProj", glm::inverse(v.proj * v.view));
+        sky.Set("uFarDepth", v.depth.farDepth());
         sky.Set("uTint", skyMat.HasProperty("_Tint") ? skyMat.GetColor("_Tint") : Color(0.5f, 0.5f, 0.5f, 0.5f));
         sky.Set("uExposure", skyMat.HasProperty("_Exposure") ? skyMat.GetFloat("_Exposure") : 1.0f);
         glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);  // at the far plane: where nothing was drawn
+        glDepthFunc(v.depth.test());  // at the far plane: where nothing was drawn
         glDepthMask(GL_FALSE);
         glDisable(GL_BLEND);
         glDisable(GL_CULL_FACE);
@@ -675,11 +694,22 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
             if (e->isActiveAndEnabled()) effects.push_back(e);
         const GLuint finalFbo = fbo;
         const int fx0 = x0, fy0 = y0;
-        if (!effects.empty()) {
-            for (auto& image : effectImages)
+        v.depth.reversed = clipControl && !cam.orthographic;
+        const bool ownImage = !effects.empty() || (v.depth.reversed && toScreen);
+        if (ownImage) {
+            for (std::size_t i = 0; i < (effects.empty() ? 1u : 2u); ++i) {
+                auto& image = effectImages[i];
                 if (!image || image->width() != vw || image->height() != vh) image = std::make_unique<RenderTexture>(vw, vh);
+            }
             fbo = assets.TargetFor(*effectImages[0])->fbo;
             x0 = 0, y0 = 0, x1 = vw, y1 = vh;
+            // A camera that keeps what is under it starts from what the cameras before it drew.
+            if (cam.clearFlags == CameraClearFlags::Depth || cam.clearFlags == CameraClearFlags::Nothing) {
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, finalFbo);
+                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+                glDisable(GL_SCISSOR_TEST);
+                glBlitFramebuffer(fx0, fy0, fx0 + vw, fy0 + vh, 0, 0, vw, vh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            }
         }
 
         v.camera = &cam;
@@ -692,6 +722,10 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         v.forward = cam.transform()->forward();
         lights = SelectLights(cam, rs);
         ShadowPass(cam);
+        if (v.depth.reversed) {
+            v.viewProj = ReversedDepth(v.proj, cam.Near(), cam.Far()) * v.view;
+            glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
+        }
 
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glViewport(x0, y0, x1 - x0, y1 - y0);
@@ -699,6 +733,7 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         glScissor(x0, y0, x1 - x0, y1 - y0);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glDepthMask(GL_TRUE);
+        glClearDepth(v.depth.farDepth());
         const Color bg = cam.backgroundColor;
         switch (cam.clearFlags) {
             case CameraClearFlags::Skybox:
@@ -726,7 +761,7 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
 
         // Opaque.
         glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
+        glDepthFunc(v.depth.test());
         glDisable(GL_BLEND);
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
@@ -800,6 +835,12 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         if (toScreen) DrawDebug(rs);
         glDisable(GL_SCISSOR_TEST);
         (void)screenH;
+        if (v.depth.reversed) {
+            glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+            glClearDepth(1.0);
+            glDepthFunc(GL_LEQUAL);
+            v.depth = DepthScheme();
+        }
 
         if (!effects.empty()) {
             RenderTexture* source = effectImages[0].get();
@@ -817,6 +858,8 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
                 }
                 std::swap(source, destination);
             }
+        } else if (ownImage) {
+            BlitTo(finalFbo, fx0, fy0, vw, vh, assets.TextureFor(effectImages[0].get()), nullptr);
         }
     }
 

@@ -25,7 +25,6 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vUV;  // uv, and whether the surface receives shadows
 out vec4 vColor;
-out float vClipW;
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec4 w = m * vec4(aPos, 1.0);
@@ -37,7 +36,6 @@ void main() {
     vUV = vec3(aUV * iUVST.xy + iUVST.zw, iReceive);
     vColor = aColor * iColor;
     gl_Position = uViewProj * w;
-    vClipW = gl_Position.w;
 }
 )";
 
@@ -55,19 +53,13 @@ void main() {
     "    return mix(uFogColor, c, clamp(f, 0.0, 1.0));\n"                         \
     "}\n"
 
-// Depth as the logarithm of the view distance, written per fragment. With the near plane a
-// centimetre from the eye, the usual depth spends nearly all of its precision on the first few
-// metres, and road marks a centimetre above the street fight with it a few dozen metres away;
-// the logarithm keeps the same relative precision from the near plane to the far clip.
-// uLogDepth is 1 / log2(far + 1) for a perspective camera, 0 (the usual depth) otherwise.
-#define SKYLINE_LOG_DEPTH_GLSL                                                                \
-    "in float vClipW;\n"                                                                      \
-    "uniform float uLogDepth;\n"                                                              \
-    "void WriteDepth() {\n"                                                                   \
-    "    gl_FragDepth = uLogDepth > 0.0 ? log2(max(vClipW, 1e-6) + 1.0) * uLogDepth : gl_FragCoord.z;\n" \
-    "}\n"
-
-inline constexpr const char* kMeshFragment = "#version 330 core\n" SKYLINE_FOG_GLSL SKYLINE_LOG_DEPTH_GLSL R"(
+// Depth needs nothing from the fragment stages: a perspective camera draws with reversed depth
+// (1 at the near plane, 0 at the far clip) into a 32-bit float depth buffer, which keeps about
+// the same relative precision from a near plane a centimetre from the eye to the far clip, so road
+// marks a centimetre above the street do not fight with it a kilometre away. A fragment stage that
+// wrote its depth would turn off the rasteriser's early depth rejection, which on software GL is
+// a fifth of the frame. See GlRenderBackend's DepthScheme.
+inline constexpr const char* kMeshFragment = "#version 330 core\n" SKYLINE_FOG_GLSL R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec3 vUV;
@@ -127,7 +119,6 @@ void main() {
         c *= light;
     }
     oColor = vec4(ApplyFog(c, dot(uViewDepth, vec4(vWorld, 1.0))), base.a);
-    WriteDepth();
 }
 )";
 
@@ -160,17 +151,15 @@ uniform mat4 uView;
 out vec2 vUV;
 out vec4 vColor;
 out float vDepth;
-out float vClipW;
 void main() {
     vUV = aUV;
     vColor = aColor;
     vDepth = (uView * vec4(aPos, 1.0)).z;
     gl_Position = uViewProj * vec4(aPos, 1.0);
-    vClipW = gl_Position.w;
 }
 )";
 
-inline constexpr const char* kSpriteFragment = "#version 330 core\n" SKYLINE_FOG_GLSL SKYLINE_LOG_DEPTH_GLSL R"(
+inline constexpr const char* kSpriteFragment = "#version 330 core\n" SKYLINE_FOG_GLSL R"(
 in vec2 vUV;
 in vec4 vColor;
 in float vDepth;
@@ -186,16 +175,16 @@ void main() {
     if (uCoverage == 1) t = vec4(1.0, 1.0, 1.0, t.r);
     vec4 c = t * vColor;
     oColor = vec4(ApplyFog(c.rgb, vDepth), c.a);
-    WriteDepth();
 }
 )";
 
 inline constexpr const char* kSkyVertex = R"(#version 330 core
+uniform float uFarDepth;  // the far plane's depth: 1, or 0 with reversed depth
 out vec2 vNdc;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
     vNdc = p;
-    gl_Position = vec4(p, 1.0, 1.0);  // on the far plane
+    gl_Position = vec4(p, uFarDepth, 1.0);
 }
 )";
 

@@ -98,6 +98,34 @@ TEST_F(SceneDraw, CamerasDrawInDepthOrderIntoTheirRectsWithTheirCullingMasks) {
     EXPECT_TRUE(Near(PixelAt(width() - 4, height() - 4), Color::red()));
 }
 
+TEST_F(SceneDraw, ACameraClearingOnlyDepthDrawsOverWhatTheCameraBeforeItDrew) {
+    // An orthographic camera draws straight to the screen; the perspective overlay draws into an
+    // image of its own, which must start from the screen's picture of this frame.
+    auto* first = MakeCamera(Color::black());
+    first->depth = 0;
+    first->orthographic = true;
+    first->cullingMask = 1u << 0;
+    auto* overlay = MakeCamera(Color::blue());
+    overlay->gameObject()->SetTag("Untagged");
+    overlay->depth = 1;
+    overlay->clearFlags = CameraClearFlags::Depth;
+    overlay->cullingMask = 1u << 5;
+    // A near wall on the left for the first camera; a far green box for the overlay, which shows
+    // over the wall's right edge since the overlay starts from a cleared depth.
+    auto wall = MakeMaterial("Unlit/Color", Color::red());
+    MakeMesh(Cube(), wall, {-5, 0, 3}, {10, 20, 0.1f});
+    GameObject* box = MakeMesh(Cube(), MakeMaterial("Unlit/Color", Color::green()), {1, 0, 20}, {4, 4, 1});
+    box->SetLayer(5);
+    const int y = height() / 2;
+    for (Color c : {Color::red(), Color::yellow()}) {
+        wall->SetColor(c);
+        Draw();
+        EXPECT_TRUE(Near(PixelAt(4, y), c)) << "the first camera's picture of this frame stays";
+        EXPECT_TRUE(Near(PixelAt(width() / 2 - 4, y), Color::green())) << "the overlay's box over the wall";
+        EXPECT_TRUE(Near(PixelAt(width() - 4, y), Color::black())) << "the overlay clears no colour";
+    }
+}
+
 TEST_F(SceneDraw, TheSkyFillsWhatNoSurfaceCoversWhenTheSceneHasASkyMaterial) {
     Camera* cam = MakeCamera(Color::black());
     cam->clearFlags = CameraClearFlags::Skybox;

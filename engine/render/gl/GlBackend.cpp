@@ -143,7 +143,18 @@ Matrix4x4 ReversedDepth(const Matrix4x4& proj, float n, float f) {
 
 struct GlRenderBackend::Impl : render_internal::UiDrawer {
     render_internal::Assets assets;
-    Program mesh, depth, sprite, sky, blitCopy, plain;
+    Program depth, sprite, sky, blitCopy, plain;
+    // The mesh program's variants (see GlShaders.h), built on first use: unlit, then lit by shadow
+    // mode and whether local lights reach the draw.
+    struct MeshVariant {
+        std::unique_ptr<Program> program;
+        bool built = false, ok = false;
+        int stamp = -1;         // the camera whose state the uniforms hold
+        unsigned lights = 0;    // which of the camera's local lights the uniforms hold
+    };
+    std::array<MeshVariant, 7> meshVariants;
+    int meshStamp = 0;
+    Program* currentMesh = nullptr;
     bool ok = false;
     bool plainShading = false;  // see SetPlainShading
     // Whether the context can take clip space z from 0 to w (GL 4.5 or its extension), which
@@ -193,7 +204,7 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
     } pending;
 
     Impl() {
-        ok = mesh.Build("mesh", render_internal::shaders::kMeshVertex, render_internal::shaders::kMeshFragment) &&
+        ok = MeshProgram(false, 0, false) && MeshProgram(true, 0, false) &&
              depth.Build("depth", render_internal::shaders::kDepthVertex, render_internal::shaders::kDepthFragment) &&
              sprite.Build("sprite", render_internal::shaders::kSpriteVertex, render_internal::shaders::kSpriteFragment) &&
              sky.Build("sky", render_internal::shaders::kSkyVertex, render_internal::shaders::kSkyFragment) &&
@@ -210,9 +221,6 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         sprite.Set("uTex", 0);
         blitCopy.Use();
         blitCopy.Set("_MainTex", 0);
-        mesh.Use();
-        mesh.Set("uTex", 0);
-        mesh.Set("uShadowMap", 1);
         clipControl = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
     }
 
@@ -281,15 +289,62 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         stats.instances += static_cast<int>(count);
     }
 
-    void UseMeshProgram() {
-        if (plainShading) {
-            plain.Use();
-            plain.Set("uViewProj", v.viewProj);
-            return;
+    MeshVariant& Variant(bool lit, int shadow, bool localLights) {
+        return meshVariants[lit ? 1 + 2 * std::clamp(shadow, 0, 2) + (localLights ? 1 : 0) : 0];
+    }
+
+    // Null when the variant does not build (reported once).
+    Program* MeshProgram(bool lit, int shadow, bool localLights) {
+        MeshVariant& mv = Variant(lit, shadow, localLights);
+        if (!mv.built) {
+            mv.built = true;
+            mv.program = std::make_unique<Program>();
+            mv.ok = mv.program->Build("mesh", render_internal::shaders::kMeshVertex,
+                                      render_internal::shaders::MeshFragment(lit, shadow, localLights));
+            if (mv.ok) {
+                mv.program->Use();
+                mv.program->Set("uTex", 0);
+                mv.program->Set("uShadowMap", 1);
+            }
         }
-        mesh.Use();
+        return mv.ok ? mv.program.get() : nullptr;
+    }
+
+    // The camera's state for the mesh programs changed: each variant takes it on its next use.
+    void BeginMeshCamera() {
+        ++meshStamp;
+        localLights.clear();
+        for (const Light* l : lights.local) {
+            LocalLight ll;
+            const Vector3 p = l->transform()->position();
+            ll.pos = Vector4(p, std::max(l->range, 0.001f));
+            const Color c = l->color * l->intensity;
+            ll.color = Vector4(c.r, c.g, c.b, l->type == LightType::Spot ? 1.0f : 0.0f);
+            ll.spot = Vector4(Vec3::Normalized(l->transform()->forward()),
+                              std::cos(0.5f * std::clamp(l->spotAngle, 1.0f, 179.0f) * Mathf::Deg2Rad));
+            localLights.push_back(ll);
+        }
+    }
+    struct LocalLight {
+        Vector4 pos, color, spot;
+    };
+    std::vector<LocalLight> localLights;
+
+    // The camera's local lights whose range reaches the box, as bits.
+    unsigned LightsReaching(const Bounds& box) const {
+        unsigned bits = 0;
+        for (std::size_t i = 0; i < localLights.size(); ++i) {
+            const Vector4& p = localLights[i].pos;
+            if (box.SqrDistance(Vector3(p)) < p.w * p.w) bits |= 1u << i;
+        }
+        return bits;
+    }
+
+    void SetMeshUniforms(Program& mesh, bool lit, unsigned lightBits) {
         mesh.Set("uViewProj", v.viewProj);
         mesh.Set("uViewDepth", Vector4(v.view[0][2], v.view[1][2], v.view[2][2], v.view[3][2]));
+        SetFog(mesh, true);
+        if (!lit) return;
         mesh.Set("uShadowMatrix", shadowMatrix);
         mesh.Set("uAmbient", Vector3(lights.ambient.r, lights.ambient.g, lights.ambient.b));
         if (lights.main) {
@@ -300,19 +355,18 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
             mesh.Set("uMainColor", Vector3(0));
             mesh.Set("uMainDir", Vector3(0, -1, 0));
         }
-        mesh.Set("uShadow", shadowMode);
         mesh.Set("uShadowTexel", shadowTexel);
         mesh.Set("uShadowBias", shadowBias);
         mesh.Set("uShadowStrength", shadowStrength);
-        Vector4 pos[8], col[8], spot[8];
+        SetLocalLights(mesh, lightBits);
+    }
+
+    void SetLocalLights(Program& mesh, unsigned lightBits) {
+        Vector4 pos[FrameLights::MaxLocalLights], col[FrameLights::MaxLocalLights], spot[FrameLights::MaxLocalLights];
         int n = 0;
-        for (const Light* l : lights.local) {
-            Vector3 p = l->transform()->position();
-            pos[n] = Vector4(p, std::max(l->range, 0.001f));
-            Color c = l->color * l->intensity;
-            col[n] = Vector4(c.r, c.g, c.b, l->type == LightType::Spot ? 1.0f : 0.0f);
-            spot[n] = Vector4(Vec3::Normalized(l->transform()->forward()),
-                              std::cos(0.5f * std::clamp(l->spotAngle, 1.0f, 179.0f) * Mathf::Deg2Rad));
+        for (std::size_t i = 0; i < localLights.size(); ++i) {
+            if (!((lightBits >> i) & 1u)) continue;
+            pos[n] = localLights[i].pos, col[n] = localLights[i].color, spot[n] = localLights[i].spot;
             ++n;
         }
         mesh.Set("uLightCount", n);
@@ -321,26 +375,54 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
             glUniform4fv(mesh.Location("uLightColor"), n, &col[0].x);
             glUniform4fv(mesh.Location("uLightSpot"), n, &spot[0].x);
         }
-        SetFog(mesh, true);
+    }
+
+    // Before mesh batches (again after other programs): the next batch picks and binds its variant.
+    void UseMeshProgram() {
+        currentMesh = nullptr;
+        if (plainShading) {
+            plain.Use();
+            plain.Set("uViewProj", v.viewProj);
+            return;
+        }
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowTex ? shadowTex : 0);
         glActiveTexture(GL_TEXTURE0);
     }
 
+    // Binds the variant for a batch of the pipeline reached by these of the camera's local lights.
+    void UseMeshVariant(DrawPipeline pipeline, unsigned lightBits) {
+        const bool lit = pipeline == DrawPipeline::Lit;
+        if (!lit) lightBits = 0;
+        int shadow = shadowMode;
+        Program* p = MeshProgram(lit, shadow, lightBits != 0);
+        if (!p) {  // the plain variant was built at start
+            shadow = 0, lightBits = 0;
+            p = MeshProgram(lit, shadow, false);
+        }
+        MeshVariant& mv = Variant(lit, shadow, lightBits != 0);
+        if (p != currentMesh) {
+            p->Use();
+            currentMesh = p;
+        }
+        if (mv.stamp != meshStamp) {
+            SetMeshUniforms(*p, lit, lightBits);
+            mv.stamp = meshStamp;
+            mv.lights = lightBits;
+        } else if (mv.lights != lightBits) {
+            SetLocalLights(*p, lightBits);
+            mv.lights = lightBits;
+        }
+    }
+
     void DrawBatches(const std::vector<MeshBatch>& batches) {
         if (batches.empty()) return;
         auto first = Upload(batches);
-        DrawPipeline current = DrawPipeline::Unlit;
-        bool set = false;
         for (std::size_t i = 0; i < batches.size(); ++i) {
             const MeshBatch& b = batches[i];
             GpuMesh* gm = assets.MeshFor(*b.mesh);
             if (!gm) continue;
-            if (!plainShading && (!set || b.pipeline != current)) {
-                mesh.Set("uLit", b.pipeline == DrawPipeline::Lit ? 1 : 0);
-                current = b.pipeline;
-                set = true;
-            }
+            if (!plainShading) UseMeshVariant(b.pipeline, localLights.empty() ? 0u : LightsReaching(b.bounds));
             glBindTexture(GL_TEXTURE_2D, assets.TextureFor(b.texture.get()));
             DrawInstanced(*gm, first[i], b.instances.size());
         }
@@ -726,6 +808,7 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
             v.viewProj = ReversedDepth(v.proj, cam.Near(), cam.Far()) * v.view;
             glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
         }
+        BeginMeshCamera();
 
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glViewport(x0, y0, x1 - x0, y1 - y0);
@@ -799,6 +882,7 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
                 if (!run.empty() && run.back().mesh == d.mesh->mesh && run.back().texture == look->texture &&
                     run.back().pipeline == look->pipeline) {
                     run.back().instances.push_back(in);
+                    run.back().bounds.Encapsulate(d.mesh->bounds);
                 } else {
                     flushRun();
                     MeshBatch b;
@@ -806,6 +890,7 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
                     b.texture = look->texture;
                     b.pipeline = look->pipeline;
                     b.instances.push_back(in);
+                    b.bounds = d.mesh->bounds;
                     run.push_back(std::move(b));
                     // One batch at a time keeps the order between different meshes.
                 }

@@ -3,6 +3,8 @@
 // offset per instance); everything built per frame (sprites, lines, trails, particles, text, the
 // UI) draws through the sprite program; the sky is one full-screen triangle.
 
+#include <string>
+
 namespace engine::render_internal::shaders {
 
 // The vertex stage does the least it can: on software GL it runs on the application's thread
@@ -59,68 +61,89 @@ void main() {
 // marks a centimetre above the street do not fight with it a kilometre away. A fragment stage that
 // wrote its depth would turn off the rasteriser's early depth rejection, which on software GL is
 // a fifth of the frame. See GlRenderBackend's DepthScheme.
-inline constexpr const char* kMeshFragment = "#version 330 core\n" SKYLINE_FOG_GLSL R"(
+// The mesh fragment stage comes in variants, its lighting chosen when it is built: software GL
+// runs both sides of a branch for every fragment (masked), so a shadow lookup or a light loop the
+// frame does not use would still be paid for by every pixel. LIT: lit or unlit; SHADOW: 0 none,
+// 1 one tap, 2 nine taps; LOCAL_LIGHTS: whether point and spot lights reach the draw.
+inline constexpr const char* kMeshFragmentBody = SKYLINE_FOG_GLSL R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec3 vUV;
 in vec4 vColor;
 uniform vec4 uViewDepth;  // the view matrix's depth row
-uniform mat4 uShadowMatrix;
 uniform sampler2D uTex;
-uniform int uLit;
+out vec4 oColor;
+#if LIT
 uniform vec3 uAmbient;
 uniform vec3 uMainDir;
 uniform vec3 uMainColor;
-uniform int uShadow;
+#if SHADOW
+uniform mat4 uShadowMatrix;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 uniform float uShadowBias;
 uniform float uShadowStrength;
-uniform int uLightCount;
-uniform vec4 uLightPos[8];
-uniform vec4 uLightColor[8];
-uniform vec4 uLightSpot[8];
-out vec4 oColor;
 float ShadowAt() {
     vec4 sp = uShadowMatrix * vec4(vWorld, 1.0);
     vec3 p = sp.xyz / sp.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float z = p.z - uShadowBias;
-    if (uShadow == 1) return texture(uShadowMap, vec3(p.xy, z));
+#if SHADOW == 1
+    return texture(uShadowMap, vec3(p.xy, z));
+#else
     float s = 0.0;
     for (int x = -1; x <= 1; ++x)
         for (int y = -1; y <= 1; ++y) s += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel, z));
     return s / 9.0;
+#endif
 }
+#endif
+#if LOCAL_LIGHTS
+uniform int uLightCount;
+uniform vec4 uLightPos[8];
+uniform vec4 uLightColor[8];
+uniform vec4 uLightSpot[8];
+#endif
+#endif
 void main() {
     vec4 base = texture(uTex, vUV.xy) * vColor;
     vec3 c = base.rgb;
-    if (uLit == 1) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        vec3 light = uAmbient;
-        float ndl = max(dot(n, -uMainDir), 0.0);
-        if (ndl > 0.0 && uShadow > 0 && vUV.z > 0.5) ndl *= mix(1.0, ShadowAt(), uShadowStrength);
-        light += uMainColor * ndl;
-        for (int i = 0; i < uLightCount; ++i) {
-            vec3 toLight = uLightPos[i].xyz - vWorld;
-            float d2 = dot(toLight, toLight);
-            float r2 = uLightPos[i].w * uLightPos[i].w;
-            if (d2 >= r2) continue;  // out of range: no square root spent
-            vec3 l = toLight * inversesqrt(max(d2, 1e-8));
-            float att = 1.0 - d2 / r2;
-            att *= att;
-            if (uLightColor[i].w > 0.5) {
-                float outer = uLightSpot[i].w;
-                att *= smoothstep(outer, mix(outer, 1.0, 0.25), dot(-l, uLightSpot[i].xyz));
-            }
-            light += uLightColor[i].rgb * max(dot(n, l), 0.0) * att;
+#if LIT
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 light = uAmbient;
+    float ndl = max(dot(n, -uMainDir), 0.0);
+#if SHADOW
+    if (ndl > 0.0 && vUV.z > 0.5) ndl *= mix(1.0, ShadowAt(), uShadowStrength);
+#endif
+    light += uMainColor * ndl;
+#if LOCAL_LIGHTS
+    for (int i = 0; i < uLightCount; ++i) {
+        vec3 toLight = uLightPos[i].xyz - vWorld;
+        float d2 = dot(toLight, toLight);
+        float r2 = uLightPos[i].w * uLightPos[i].w;
+        if (d2 >= r2) continue;  // out of range: no square root spent
+        vec3 l = toLight * inversesqrt(max(d2, 1e-8));
+        float att = 1.0 - d2 / r2;
+        att *= att;
+        if (uLightColor[i].w > 0.5) {
+            float outer = uLightSpot[i].w;
+            att *= smoothstep(outer, mix(outer, 1.0, 0.25), dot(-l, uLightSpot[i].xyz));
         }
-        c *= light;
+        light += uLightColor[i].rgb * max(dot(n, l), 0.0) * att;
     }
+#endif
+    c *= light;
+#endif
     oColor = vec4(ApplyFog(c, dot(uViewDepth, vec4(vWorld, 1.0))), base.a);
 }
 )";
+
+inline std::string MeshFragment(bool lit, int shadow, bool localLights) {
+    return "#version 330 core\n#define LIT " + std::to_string(lit ? 1 : 0) + "\n#define SHADOW " +
+           std::to_string(lit ? shadow : 0) + "\n#define LOCAL_LIGHTS " + std::to_string(lit && localLights ? 1 : 0) +
+           "\n" + kMeshFragmentBody;
+}
 
 inline constexpr const char* kDepthVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;

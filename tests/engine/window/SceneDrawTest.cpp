@@ -206,6 +206,36 @@ TEST_F(SceneDraw, PointAndSpotLightsLightWhatIsInTheirRange) {
     EXPECT_LT(outsideCone.g, 0.05f) << "in range but outside the cone";
 }
 
+TEST_F(SceneDraw, EachLocalLightReachesTheBoxesOfABatchInItsRangeWhereverTheyStand) {
+    auto* cam = MakeCamera(Color::black());
+    cam->transform()->SetPosition({0, 10, 0});
+    cam->transform()->SetEulerAngles({90, 0, 0});
+    RenderSettings::Current().ambientLight = Color::black();
+    // Three boxes in one batch; a green light over the first, a red one over the last.
+    auto white = MakeMaterial("Standard", Color::white());
+    for (float x : {-6.0f, 0.0f, 6.0f}) MakeMesh(Cube(), white, {x, -0.5f, 0}, {2, 1, 2});
+    auto lamp = [](const char* name, Color c, Vector3 at) {
+        auto* l = GameObject::Create(name)->AddComponent<Light>();
+        l->type = LightType::Point;
+        l->range = 2;
+        l->color = c;
+        l->transform()->SetPosition(at);
+    };
+    lamp("Green", Color::green(), {-6, 1, 0});
+    lamp("Red", Color::red(), {6, 1, 0});
+    Draw();
+    auto at = [&](Vector3 p) {
+        Vector3 s = cam->WorldToScreenPoint(p);
+        return PixelAt(static_cast<int>(s.x), static_cast<int>(s.y));
+    };
+    const Color left = at({-6, 0, 0}), middle = at({0, 0, 0}), right = at({6, 0, 0});
+    EXPECT_GT(left.g, 0.3f);
+    EXPECT_LT(left.r, 0.05f);
+    EXPECT_GT(right.r, 0.3f);
+    EXPECT_LT(right.g, 0.05f);
+    EXPECT_TRUE(Near(middle, Color::black(), 0.02f)) << "out of both ranges";
+}
+
 TEST_F(SceneDraw, ACityOfThousandsOfBoxesCostsAFewDrawCalls) {
     auto* cam = MakeCamera(Color::black());
     cam->transform()->SetPosition({0, 60, -80});

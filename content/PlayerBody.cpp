@@ -227,6 +227,13 @@ void BuildPlayerBody(GameObject& root) {
     body->footsteps = Clips({"Footstep1", "Footstep2", "Footstep3", "Footstep4"});
     body->SwimSplashes = Clips({"SwimSplash1", "SwimSplash2"});
     body->FlySounds = Clips({"FlyLoop"});
+    // The breathing of a body short of stamina loops on a source of its own beside the steps'.
+    auto* breath = GameObject::Create("StaminaSound", root.transform())->AddComponent<engine::AudioSource>();
+    breath->SetPlayOnAwake(false);
+    breath->SetLoop(true);
+    breath->SetSpatialBlend(1);
+    breath->SetClip(engine::Resources::LoadAudioClip("Sounds/Breathing"));
+    body->StaminaAduioSource = breath;
     AddPlayerStatTables(body->stats);
 
     auto* initializer = root.AddComponent<Game::Players::PlayerInitializer>();

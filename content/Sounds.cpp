@@ -243,6 +243,17 @@ std::vector<float> Make(std::string_view name) {
     if (name.rfind("Footstep", 0) == 0) return Impact(0.15f, 900 + 200 * static_cast<float>(name.back() - '0'), 90, 28, 50u + static_cast<std::uint32_t>(name.back()));
     if (name.rfind("SwimSplash", 0) == 0) return Wash(0.5f, 3000, 0.5f, 2, 60u + static_cast<std::uint32_t>(name.back()));
     if (name == "FlyLoop") return Wash(2.0f, 800, 0.4f, 1.5f, 70);
+    if (name == "Breathing") {
+        // Laboured breathing, two breaths a loop: a short gasp in, a longer breath out, as air.
+        Noise n(71);
+        LowPass lp(1400), lp2(1400);
+        return Render(2.0f, [&](float t, int) {
+            const float local = std::fmod(t, 1.0f);
+            const float in = local < 0.3f ? std::sin(Pi * local / 0.3f) : 0.0f;
+            const float out = local >= 0.4f && local < 0.95f ? std::sin(Pi * (local - 0.4f) / 0.55f) : 0.0f;
+            return lp2(lp(n())) * 3 * (0.5f * in + 0.7f * out);
+        });
+    }
     if (name.rfind("Phrase", 0) == 0) return Phrase(name);
     if (name == "PistolShot") return Impact(0.3f, 5000, 150, 22, 80);
     if (name == "ShotgunShot") return Impact(0.6f, 2500, 80, 8, 81);
@@ -272,7 +283,7 @@ const std::vector<std::string_view>& Names() {
         "NormalLanding", "HardLanding", "RopeShoot", "Mech", "TransformationMain", "GetAchievment", "GetCollectionItem",
         "QwestFailed", "QwestTimerLoop", "MenuMusic1", "MenuMusic2", "RadioStation1", "RadioStation1b", "RadioStation2", "RadioStation2b", "RadioStation3", "RadioStation3b",
         "AmbientCity", "AmbientPark", "AmbientSea", "EngineIdle", "EngineLow", "EngineHigh", "Brake", "GearShift", "Siren",
-        "Footstep1", "Footstep2", "Footstep3", "Footstep4", "SwimSplash1", "SwimSplash2", "FlyLoop", "PistolShot",
+        "Footstep1", "Footstep2", "Footstep3", "Footstep4", "SwimSplash1", "SwimSplash2", "FlyLoop", "Breathing", "PistolShot",
         "ShotgunShot", "RifleShot", "MinigunShot", "LaserShot", "PlasmaShot", "GunReload", "BulletHit", "PhraseGreeting1", "PhraseGreeting2", "PhraseAlarm1",
         "PhraseAlarm2", "PhraseRunOut1", "PhraseAttack1", "PhraseAttack2"};
     return names;

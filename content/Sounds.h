@@ -14,8 +14,8 @@ inline constexpr int SampleRate = 22050;
 
 // Every clip's name: one per positional sound kind ("Explosion", "hit", "CarHit", ...), the
 // failed-quest sting, the menu playlist, the timed-quest loop, radio stations, ambient loops,
-// engine, brake, gear shift, siren, footsteps, swim splashes, the flight loop, and the guns' shots,
-// reload and bullet hit.
+// engine, brake, gear shift, siren, footsteps, swim splashes, the flight loop, the out-of-breath
+// loop, and the guns' shots, reload and bullet hit.
 const std::vector<std::string_view>& Names();
 
 // The samples of a clip in -1..1 (the same every time); empty for an unknown name.

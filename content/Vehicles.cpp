@@ -12,6 +12,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/PhysicsAll.h"
 #include "engine/platform/Resources.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneAll.h"
 #include "engine/ui/UIAll.h"
@@ -138,6 +139,29 @@ void BuildCarController(GameObject& root) {
     controller->BrakeAudioSource = brakeSound;
     controller->standartFrictionMaterial = std::make_shared<engine::PhysicMaterial>();
     controller->minFrictionMaterial = std::make_shared<engine::PhysicMaterial>();
+    controller->ScratchParticles = engine::Templates::Find(VehicleTemplates::ScratchSparks);
+}
+
+// One burst of hot flecks sprayed along the scrape (the copy faces that way), falling as they
+// fade; it plays each time the pool hands the copy out.
+void BuildScratchSparks(GameObject& root) {
+    auto* sparks = root.AddComponent<engine::ParticleSystem>();
+    sparks->main.loop = false;
+    sparks->main.duration = 0.3f;
+    sparks->main.playOnAwake = true;
+    sparks->main.startLifetime = 0.35f;
+    sparks->main.startSpeed = 6;
+    sparks->main.startSize = 0.08f;
+    sparks->main.startColor = {1, 0.75f, 0.3f, 1};
+    sparks->main.gravityModifier = 1;
+    sparks->main.simulationSpace = engine::ParticleSystemSimulationSpace::World;
+    sparks->emission.rateOverTime = 0;
+    sparks->emission.bursts.push_back({0, 24});
+    sparks->shape.shapeType = engine::ParticleSystemShapeType::Cone;
+    sparks->shape.angle = 25;
+    sparks->shape.radius = 0.05f;
+    sparks->colorOverLifetime.enabled = true;
+    sparks->colorOverLifetime.color.keys = {{0, engine::Color::white()}, {1, engine::Color(1, 1, 1, 0)}};
 }
 
 void BuildPlayerDriverStatus(GameObject& root) { root.AddComponent<Game::Vehicles::DriverStatus>(); }
@@ -350,6 +374,7 @@ void RegisterVehicleTemplates() {
     engine::Templates::Register(std::string(VehicleTemplates::PoliceCarCabin),
                                 [](GameObject& root) { BuildCabin(root, {0.95f, 0.95f, 0.97f, 1}, "BodyPolice", true); });
     engine::Templates::Register(std::string(VehicleTemplates::PlayerDriverStatus), BuildPlayerDriverStatus);
+    engine::Templates::Register(std::string(VehicleTemplates::ScratchSparks), BuildScratchSparks);
 }
 
 }  // namespace content

@@ -21,6 +21,8 @@ inline constexpr std::string_view CarController = "CarController";
 inline constexpr std::string_view CarCabin = "CarCabin";
 inline constexpr std::string_view PoliceCarCabin = "PoliceCarCabin";
 inline constexpr std::string_view PlayerDriverStatus = "PlayerDriverStatus";
+// The sparks a driven car throws where it scrapes along a wall (pooled, one burst per take).
+inline constexpr std::string_view ScratchSparks = "CarScratchSparks";
 }  // namespace VehicleTemplates
 
 // The door animator of the cabins: "EnterInCar" (bool), "LeftOpen" and "RightOpen" (triggers).

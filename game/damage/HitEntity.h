@@ -64,6 +64,9 @@ public:
     bool IsDead() const { return Dead; }
     // This is the current player body (the PlayerBody's answer).
     bool IsPlayer() const { return PlayerBody::Is(this); }
+    // This is the player or stands for it as the owner of a hit: the body, or the seat the
+    // player drives from, which owns the player's rams.
+    virtual bool StandsForPlayer() const { return IsPlayer(); }
     // The point NPCs aim at, relative to the entity: its stored offset taken along the entity's
     // own right, up and forward axes (a world-space vector).
     engine::Vector3 NPCShootVectorOffset() const;

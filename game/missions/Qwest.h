@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/InsertionOrderedMap.h"
 #include "engine/scene/SceneAll.h"
 #include "game/missions/IEvent.h"
 #include "game/missions/UniversalReward.h"
@@ -105,7 +106,8 @@ private:
 // The stored quest state: the completed missions and the direction-arrow option.
 class QwestProfile {
 public:
-    using StatusMap = std::map<std::string, bool>;
+    // Completed missions in the order they were completed.
+    using StatusMap = engine::InsertionOrderedMap<bool>;
 
     // Read with the empty map as default (an absent key stores the empty map).
     static StatusMap QwestStatus();

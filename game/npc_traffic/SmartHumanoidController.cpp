@@ -228,7 +228,9 @@ bool SmartHumanoidController::ChooseFrom(TargetList& list, TargetList& work, boo
             continue;
         }
         if (!(this->*filter)(candidate)) continue;
-        if (!candidate->gameObject()->activeInHierarchy()) {
+        // Switched off: an object put away, or the player's body, whose component goes off (the
+        // object stays, seated) while it drives.
+        if (!candidate->isActiveAndEnabled()) {
             const bool playerBody = IsPlayerBody(candidate);
             if (playerBody || dynamic_cast<Vehicles::DriverStatus*>(candidate)) {
                 Damage::HitEntity* replacement = nullptr;
@@ -359,8 +361,10 @@ void SmartHumanoidController::UpdateEnemyState(float sqrRange) {
         attackDistance = RangeAttackDistance * (targetAbove ? 3.0f : 1.0f);
     const float range = std::sqrt(sqrRange);
     if (range < attackDistance && InSightLine()) {
-        bool lastLeg = false;
-        if (auto* agent = NavMeshAgent.get(); agent && agent->hasPath())
+        // Without a path (off the mesh, or before the first one) the agent steers to where it
+        // stands, which is its destination too: that counts as the last leg.
+        bool lastLeg = true;
+        if (auto* agent = NavMeshAgent.get())
             lastLeg = Vec3::SqrMagnitude(agent->steeringTarget() - agent->destination()) < 1;
         attackEnemy = lastLeg || targetAbove;
         if (range < attackDistance - 2) moveToDestination = false;

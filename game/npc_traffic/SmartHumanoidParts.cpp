@@ -13,6 +13,7 @@
 #include "game/npc_traffic/BaseNPC.h"
 #include "game/npc_traffic/NpcControllers.h"
 #include "game/npc_traffic/StatusNPC.h"
+#include "game/weapons/Explosion.h"
 #include "game/weapons/TargetManager.h"
 #include "game/weapons/WeaponManager.h"
 
@@ -186,16 +187,18 @@ void SmartHumanoidAnimationController::StartInCar(int vehicleType, bool force, b
     animator->SetTrigger(ids.StartInCar);
 }
 
-void SmartHumanoidAnimationController::Smash(Damage::HitEntity*, const std::vector<engine::GameObject*>&) {
+void SmartHumanoidAnimationController::Smash(Damage::HitEntity* owner, const std::vector<engine::GameObject*>& ignored) {
     if (!SmashPrefab) return;
     engine::Transform* root = rootTransform ? rootTransform.get() : transform();
     auto* pools = PoolManager::Registered();
     if (!pools) return;
-    // The blast's owner and ignored objects come with the explosions.
-    if (engine::GameObject* smash = pools->GetFromPool(*SmashPrefab)) {
-        smash->transform()->SetPositionAndRotation(root->position() + root->forward(), root->rotation());
-        ++smashCount;
-    }
+    engine::GameObject* smash = pools->GetFromPool(*SmashPrefab, root->position() + root->forward(), root->rotation());
+    if (!smash) return;
+    ++smashCount;
+    // The blast goes off where it was placed, by the robot and sparing what it was told to.
+    auto* blast = smash->GetComponent<Weapons::Explosion>();
+    if (!blast) blast = smash->GetComponentInChildren<Weapons::Explosion>();
+    if (blast) blast->Init(owner, ignored);
 }
 
 void SmartHumanoidAnimationController::OnAnimatorMove() {

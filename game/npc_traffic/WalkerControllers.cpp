@@ -37,11 +37,14 @@ void DummyNPCSensor::OnTriggerStay(engine::Collider*) { counter = 1; }
 void NPCSensor::OnTriggerEnter(engine::Collider* other) {
     SmartHumanoidController* smart = SmartNpcController.get();
     if (!smart || !smart->IsInited || !other) return;
-    if (auto* entity = other->GetComponentInParent<Damage::HitEntity>()) {
+    auto* vehicle = other->GetComponentInParent<Vehicles::DrivableVehicle>();
+    // A vehicle's health may sit on its chassis collider (or on the vehicle itself): that entity
+    // is the vehicle, so the vehicle rules below take it, not the hit-entity one.
+    auto* entity = other->GetComponentInParent<Damage::HitEntity>();
+    if (entity && !(vehicle && entity == vehicle->GetVehicleStatus())) {
         smart->AddTarget(entity, false);
         return;
     }
-    auto* vehicle = other->GetComponentInParent<Vehicles::DrivableVehicle>();
     if (!vehicle) return;
     if (auto* driver = vehicle->CurrentDriver.get()) {
         if (vehicle->DriverIsVulnerable())

@@ -86,7 +86,11 @@ void AnimationController::SetAnimator(engine::Animator* animator) { MainAnimator
 
 void AnimationController::UpdatePlayerStats() {
     if (!isPlayer) return;
-    if (auto* body = player.get()) meleeWeaponAttackSpeedMultipler = body->GetStat(StatsList::MeleeWeaponAttackSpeed);
+    auto* body = player.get();
+    if (!body) return;
+    meleeWeaponAttackSpeedMultipler = body->GetStat(StatsList::MeleeWeaponAttackSpeed);
+    // The swings' delay and lengths follow the same stat as the animation's speed.
+    if (auto* holder = body->WeaponController()) holder->UpdatePlayerStats();
 }
 
 Humanoid::Human* AnimationController::Body() const { return GetComponentInParent<Humanoid::Human>(); }

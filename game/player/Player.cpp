@@ -22,6 +22,7 @@
 #include "game/player/PlayerManager.h"
 #include "game/weapons/TargetManager.h"
 #include "game/player/Transformer.h"
+#include "game/ragdolls/RagdollWakeUper.h"
 #include "game/weapons/Explosion.h"
 #include "game/weapons/Weapon.h"
 
@@ -653,7 +654,14 @@ void Player::OnDieSpecific() {
         ReplaceOnRagdoll(false, IsSwiming);
         return;
     }
-    // The ragdoll stays down: its wake-up part is the ragdoll machinery's to dismantle.
+    // Dead while lying as a ragdoll that may get up: its wake-up part is taken apart (the body
+    // placed where the ragdoll lies, the wake-up check and the bone receivers gone, the part
+    // back to its pool), so the corpse stays down. The death is not raised again from there.
+    if (auto* wakeUper = currentRagdoll->GetComponentInChildren<Ragdolls::RagdollWakeUper>(true)) {
+        wakeUper->DeInitRagdoll(true, false);
+        // Caught while getting up, its bones were the animation's: they fall again.
+        engine::SetBodiesSimulated(*currentRagdoll, true);
+    }
 }
 
 void Player::Resurrect() {

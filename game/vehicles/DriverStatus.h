@@ -29,6 +29,9 @@ public:
     // health, defence and faction of the NPC it stands for; the player's seat the player's.
     void Init(engine::GameObject* driverObject, bool vulnerable);
 
+    // The player's seat stands for the player: what it rams, the player rams.
+    bool StandsForPlayer() const override { return IsPlayer; }
+
     void OnHit(Damage::DamageType damageType, Damage::HitEntity* owner, float damage, const engine::Vector3& hitPos,
                const engine::Vector3& hitVector, float defenceReduction) override;
     void OnDie() override;

@@ -12,6 +12,7 @@
 #include "game/player/Player.h"
 #include "game/vehicles/VehicleSpecific.h"
 #include "game/vehicles/VehicleStatus.h"
+#include "game/weapons/HitEffects.h"
 
 namespace Game {
 namespace Vehicles {
@@ -52,7 +53,6 @@ void VehicleController::Init(Vehicles::DrivableVehicle* vehicle) {
             source->SetClip(sounds->EngineSounds[0]);
             source->Play();
         }
-    wasDeepInWater = false;
     engineMayRunBefore = true;
     IsInitialized = true;
     ApplyEngineRule();
@@ -91,6 +91,7 @@ void VehicleController::DeInit(std::function<void()> callbackAfterDeInit) {
 
 void VehicleController::OnHit(const Vector3& point) {
     if (auto* sounds = PointSoundManager::Instance()) sounds->PlaySoundAtPoint(point, std::string("Hit"));
+    if (auto* sparks = Weapons::SparksHitEffect::Instance()) sparks->Emit(point);
 }
 
 void VehicleController::FixedUpdate() { BaseFixedStep(); }
@@ -114,14 +115,14 @@ void VehicleController::BaseFixedStep() {
         body->Health.DoFixedUpdate();
     }
     if (!DrivableVehicle) return;
-    const bool deep = VehicleDeepInWater();
-    if (deep) {
+    // Out of deep water the banner is lowered on every step, not only on the step the car comes
+    // out: a warning left up before the drive (or by an earlier one) goes too.
+    if (VehicleDeepInWater()) {
         Drowning();
         if (player) HudNotices::Get().DangerShown.Invoke(DrowningBanner);
-    } else if (wasDeepInWater) {
+    } else {
         HudNotices::Get().DangerHidden.Invoke();
     }
-    wasDeepInWater = deep;
     ApplyEngineRule();
 }
 

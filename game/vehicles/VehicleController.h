@@ -72,8 +72,7 @@ protected:
     void BaseFixedStep();
 
     bool engineEnabled = true;
-    // The vehicle was deep in water on the previous step; the engine rule held on it.
-    bool wasDeepInWater = false;
+    // The engine rule held on the previous step.
     bool engineMayRunBefore = true;
 };
 

@@ -145,7 +145,7 @@ void VehicleStatus::OnHit(Damage::DamageType damageType, Damage::HitEntity* owne
     if (!self.get()) return;
     UpdateSmokeState();
     if (currentSmokeState == SmokeState::Critical && !IsDead()) IgniteCar();
-    if (!playersVehicle && owner && owner->IsPlayer()) WorsenRelations();
+    if (!playersVehicle && owner && owner->StandsForPlayer()) WorsenRelations();
 }
 
 void VehicleStatus::WorsenRelations() {
@@ -165,7 +165,7 @@ void VehicleStatus::OnDieAction(bool notDie) {
     // 1. The driver dies by whoever killed the vehicle.
     if (DriverStatus* driver = vehicle ? vehicle->CurrentDriver.get() : nullptr) {
         driver->LastHitOwner = LastHitOwner;
-        if (LastHitOwner && LastHitOwner->IsPlayer())
+        if (LastHitOwner && LastHitOwner->StandsForPlayer())
             if (auto* factions = Factions::FactionsManager::Find()) factions->CommitedACrime();
         driver->Die(LastHitOwner.get());
     }

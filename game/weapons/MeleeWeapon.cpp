@@ -54,7 +54,8 @@ void MeleeWeapon::UpdateDelay(float speed) {
 }
 
 void MeleeWeapon::UpdateStats(Players::Player* body) {
-    if (!body) return;
+    // Before the first frame no base delay is taken yet; InitUpgrades reads the stat then.
+    if (!body || baseDelay <= 0) return;
     const float speed = body->GetStat(StatsList::MeleeWeaponAttackSpeed);
     // Speed only ever rises.
     if (speed > meleeWeaponPlayerAttackSpeed) {

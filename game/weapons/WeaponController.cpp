@@ -272,8 +272,10 @@ void WeaponController::UpdatePlayerStats() {
     auto* body = player.get();
     if (!body || body->GetComponent<Players::Transformer>()) return;
     meleeWeaponDamageMultipler = body->GetStat(StatsList::MeleeWeaponDamage);
-    if (WeaponSet.Slots.size() > 1)
-        if (auto* melee = dynamic_cast<MeleeWeapon*>(WeaponSet.Slots[1].WeaponInstance.get())) melee->UpdateStats(body);
+    // The fists' slot as well as the melee one: an upgrade bought in play speeds up the fists at
+    // once, not only after the next scene start.
+    for (const WeaponSlot& slot : WeaponSet.Slots)
+        if (auto* melee = dynamic_cast<MeleeWeapon*>(slot.WeaponInstance.get())) melee->UpdateStats(body);
 }
 
 void WeaponController::CheckReloadOnWakeUp() {

@@ -194,8 +194,9 @@ TEST_F(GameSceneQuests, TheFirstMissionAndItsSubMissionPlayFromTheirStartsAndPay
     EXPECT_EQ(PlayerInfoManager::Experience(), 600);
     EXPECT_TRUE(Game::Shop::ShopManager::BoughtAlredy(102));
     EXPECT_EQ(Raw("QwestStatus"),
-              "{\"Courier\":true,\"FirstSteps\":true,\"$type\":\"System.Collections.Generic.Dictionary<System.String,"
-              "System.Boolean>\"}");
+              "{\"FirstSteps\":true,\"Courier\":true,\"$type\":\"System.Collections.Generic.Dictionary<System.String,"
+              "System.Boolean>\"}")
+        << "in the order they were completed";
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
     EXPECT_EQ(log.Count(engine::LogLevel::Exception), 0);
 }

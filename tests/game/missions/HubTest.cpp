@@ -31,13 +31,13 @@ protected:
         for (const auto& q : list) out.push_back(q->Name);
         return out;
     }
-    void SetStatus(const std::map<std::string, bool>& status) { Q::QwestProfile::SetQwestStatus(status); }
+    void SetStatus(const Q::QwestProfile::StatusMap& status) { Q::QwestProfile::SetQwestStatus(status); }
 };
 
 TEST_F(HubTest, FiveSecondsInExactlyTheMissionsWithoutStatusWhoseParentIsStoredAreOffered) {
     const struct {
         const char* what;
-        std::map<std::string, bool> status;
+        Q::QwestProfile::StatusMap status;
         std::vector<std::string> offered;
     } rows[] = {
         {"fresh profile", {}, {"Parent", "Other", "Timed"}},
@@ -102,6 +102,33 @@ TEST_F(HubTest, ResolvingStoresTheStatusOpensTheSubMissionAndLeavesNoMarkedMissi
     // The child's start point stands where the child starts.
     WalkTo({0, 0, 20});
     EXPECT_EQ(Names(hub()->ActiveQwests), (std::vector<std::string>{"Child"}));
+}
+
+// The stored status lists missions in the order they were completed; a save written in either
+// order reads back whole and a new completion goes last.
+TEST_F(HubTest, TheStoredStatusKeepsTheOrderOfCompletion) {
+    const std::string type = ",\"$type\":\"System.Collections.Generic.Dictionary<System.String,System.Boolean>\"}";
+    const struct {
+        const char* what;
+        std::string stored;
+        std::string after;
+    } rows[] = {
+        {"a later name first", "{\"Timed\":true,\"Other\":true" + type, "{\"Timed\":true,\"Other\":true,\"Parent\":true" + type},
+        {"names in order", "{\"Other\":true,\"Timed\":true" + type, "{\"Other\":true,\"Timed\":true,\"Parent\":true" + type},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        SetRaw("QwestStatus", row.stored);
+        LoadYard(Tree());
+        EXPECT_EQ(Names(hub()->availableQwests), (std::vector<std::string>{"Parent"}));
+        WalkTo({0, 0, 0});
+        WalkTo({10, 0, 0});
+        EXPECT_EQ(Raw("QwestStatus"), row.after);
+        const Q::QwestProfile::StatusMap status = Q::QwestProfile::QwestStatus();
+        std::vector<std::string> order;
+        for (const auto& [name, done] : status) order.push_back(name);
+        EXPECT_EQ(order.back(), "Parent");
+    }
 }
 
 TEST_F(HubTest, WhileATimedMissionRunsOnlyItHearsEventsAndNoOtherStartsOrResolves) {

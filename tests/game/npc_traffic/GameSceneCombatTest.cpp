@@ -1,6 +1,7 @@
 // Fights in the Game scene, played with scripted input: the player punches the street's gang
 // member, who turns into a fighter, runs at the player on the city's navigation mesh and hurts it
-// with its fists up close and its pistol farther off; a civilian punched runs away; a fighter
+// with its fists up close and its pistol farther off, and strikes where it stands when it finds no
+// path; a civilian punched runs away; a fighter
 // whose target dies searches and goes quiet again; a walker walks to its point by its animation
 // and stops there, and the pedestrians stand, as the city has no sidewalk points loaded.
 
@@ -130,6 +131,28 @@ TEST_F(GameSceneCombat, APunchedGangMemberFightsWithFistsUpCloseAndThePistolFart
     EXPECT_GT(now, 2) << "but shoots from beyond the fists' reach";
     EXPECT_GT(Flat(gang->transform()->position(), start), 5) << "moved by its own legs";
     EXPECT_EQ(log.Count(LogLevel::Exception), 0);
+}
+
+TEST_F(GameSceneCombat, AFighterWithoutAPathStillStrikesAFoeInReachAndInSight) {
+    HumanoidStatusNPC* gang = GangInFront(0.9f);
+    ASSERT_NE(gang, nullptr);
+    Frames(5);
+    ASSERT_TRUE(Punch(gang, 3));
+    SmartHumanoidController* smart = Smart(gang);
+    ASSERT_NE(smart, nullptr);
+    // Its agent off, as off the navigation mesh: it finds no path to the player before it.
+    smart->NavMeshAgent->SetEnabled(false);
+    body->LastDamageType = DamageType::Instant;
+    body->LastHitOwner.reset();
+    bool pathed = false;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            pathed = pathed || smart->MoveToDestination();
+            return body->LastHitOwner.get() == gang && body->LastDamageType == DamageType::MeleeHit;
+        },
+        6))
+        << "it punches the player within reach";
+    EXPECT_FALSE(pathed) << "standing, with no path to follow";
 }
 
 TEST_F(GameSceneCombat, APunchedCivilianRunsAway) {

@@ -17,6 +17,7 @@
 #include "game/npc_traffic/SmartHumanoidParts.h"
 #include "game/npc_traffic/TalkingObject.h"
 #include "game/npc_traffic/TrafficManager.h"
+#include "game/weapons/Explosion.h"
 #include "game/weapons/MeleeWeapon.h"
 #include "game/weapons/Weapon.h"
 #include "tests/support/NpcFixture.h"
@@ -423,6 +424,40 @@ TEST_F(NpcControllersTest, AShootingStateFiresOncePerLoop) {
     EXPECT_LT(foe->Health.Current, 1000);
     EXPECT_EQ(foe->LastDamageType, DamageType::Bullet);
     EXPECT_EQ(foe->LastHitOwner.get(), gang);
+}
+
+// A robot's ground smash: a blast of 60 within 4 m, a metre in front of the smashing NPC.
+void BuildSmashBlast(GameObject& root) {
+    auto* blast = root.AddComponent<Game::Weapons::Explosion>();
+    blast->AffectedLayerMask = engine::LayerMask(~((1u << content::Layers::CollisionSensor) | (1u << content::Layers::Terrain)));
+    blast->MaxDamage = 60;
+    blast->ExplosionRange = 4;
+}
+
+TEST_F(NpcControllersTest, ASmashHurtsThePeopleInFrontButNotItsOwnerNorTheSparedOnes) {
+    static const engine::Template smashTemplate{"TestSmash", BuildSmashBlast};
+    HumanoidStatusNPC* robot = Take(content::Npcs::GangMember, {0, 0, 40});
+    SmartHumanoidController* smart = MakeSmart(robot);
+    ASSERT_NE(smart, nullptr);
+    Game::Enemy::SmartHumanoidAnimationController* legs = smart->AnimationController.get();
+    legs->SmashPrefab = &smashTemplate;
+    HitEntity* inFront = Dummy("InFront", Faction::Police, {0, 0, 42.5f});
+    HitEntity* spared = Dummy("Spared", Faction::Police, {1, 0, 41.5f});
+    Frames(2);
+    const float robotHealth = robot->Health.Current;
+    legs->Smash(robot, {robot->gameObject(), spared->gameObject()});
+    EXPECT_EQ(legs->SmashCount(), 1);
+    EXPECT_LT(inFront->Health.Current, 1000) << "the blast reaches the one in front";
+    EXPECT_EQ(inFront->LastDamageType, DamageType::Explosion);
+    EXPECT_EQ(inFront->LastHitOwner.get(), robot) << "hurt by the smashing NPC";
+    EXPECT_FLOAT_EQ(spared->Health.Current, 1000) << "an ignored one is spared";
+    EXPECT_FLOAT_EQ(robot->Health.Current, robotHealth) << "its own body is spared";
+    // The animation's event on the body smashes the same way, sparing the body.
+    const float before = inFront->Health.Current;
+    robot->BaseNPC->SendMessage("Smash");
+    EXPECT_EQ(legs->SmashCount(), 2);
+    EXPECT_LT(inFront->Health.Current, before);
+    EXPECT_FLOAT_EQ(robot->Health.Current, robotHealth);
 }
 
 // ---------------------------------------------------------------- voice

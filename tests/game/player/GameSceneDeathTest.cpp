@@ -1,15 +1,19 @@
 // The player's death in the Game scene: on foot and then at the wheel of a car that burns down
 // and explodes, each time the death screen runs to the wipe and the Game scene starts afresh from
-// the wiped profile, twice in one run, with nothing of the old scene left.
+// the wiped profile, twice in one run, with nothing of the old scene left; and a hero killed
+// while getting up from a knock-down, who stays down.
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "content/Death.h"
 #include "content/Vehicles.h"
+#include "engine/physics/PhysicsAll.h"
 #include "game/core/BaseProfile.h"
 #include "game/player/PlayerDieManager.h"
 #include "game/player/PlayerInteractionsManager.h"
+#include "game/ragdolls/RagdollWakeUper.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/VehicleStatus.h"
 #include "tests/support/PlayerFixture.h"
@@ -33,6 +37,14 @@ protected:
             if (!old.get() && PlayerDieManager::Instance()) return true;
         }
         return false;
+    }
+    // Steps frames until the condition holds (at most `seconds`); whether it did.
+    bool RunUntil(const std::function<bool()>& done, float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / 0.02f); ++i) {
+            if (done()) return true;
+            Frame();
+        }
+        return done();
     }
     static Game::Players::Player* Body() { return Game::Players::PlayerManager::Instance()->Player.get(); }
     // The car parked nearest the player.
@@ -97,6 +109,49 @@ TEST_F(GameSceneDeath, OnFootAndAtTheWheelTheGameStartsAfreshFromTheWipedProfile
     }
     EXPECT_EQ(log.Count(LogLevel::Exception), 0)
         << (log.Texts(LogLevel::Exception).empty() ? std::string() : log.Texts(LogLevel::Exception)[0]);
+}
+
+TEST_F(GameSceneDeath, AHeroKilledWhileGettingUpStaysDownTillTheRespawn) {
+    using Game::Ragdolls::RagdollState;
+    using Game::Ragdolls::RagdollWakeUper;
+    Ptr<Game::Players::Player> body(Body());
+    ASSERT_TRUE(body.get());
+    // Knocked down; the bones come to rest and the get-up begins.
+    body->ReplaceOnRagdoll(true, false);
+    GameObject* ragdoll = body->GetCurrentRagdoll();
+    ASSERT_NE(ragdoll, nullptr);
+    auto* wakeUp = ragdoll->GetComponentInChildren<RagdollWakeUper>();
+    ASSERT_NE(wakeUp, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return wakeUp->CurrentState == RagdollState::BlendToAnim; }, 5)) << "getting up";
+    ASSERT_FALSE(AreBodiesSimulated(*ragdoll)) << "the get-up animation holds the bones";
+    // A shot in the hips kills the hero where it lies.
+    Game::Damage::HitEntity* hips = nullptr;
+    for (const auto& r : wakeUp->Status()->DamageRecievers())
+        if (r->gameObject()->name() == "hips") hips = r.get();
+    ASSERT_NE(hips, nullptr);
+    int deathsRaised = 0;
+    body->DiedEvent.Add([&] { ++deathsRaised; });
+    hips->OnHit(Game::Damage::DamageType::Bullet, nullptr, 10000, hips->transform()->position(), {0, 0, 1}, 0);
+    ASSERT_TRUE(body->IsDead());
+    EXPECT_EQ(deathsRaised, 1);
+    // The wake-up part is taken apart: back in its pool, its check and bone receivers gone, and
+    // the corpse's bones fall again.
+    EXPECT_FALSE(Game::PoolManager::Instance()->IsInUse(wakeUp->gameObject()));
+    EXPECT_FALSE(wakeUp->HasBody());
+    EXPECT_TRUE(wakeUp->Status()->DamageRecievers().empty());
+    EXPECT_EQ(body->GetCurrentRagdoll(), ragdoll) << "the corpse is the ragdoll that lay there";
+    EXPECT_TRUE(AreBodiesSimulated(*ragdoll));
+    EXPECT_LT(Vec3::Distance(body->transform()->position(), body->GetRagdollHips()->transform()->position()), 0.01f)
+        << "the body is where its ragdoll lies";
+    // It stays down: the body shows again only when the death screen brings it back alive.
+    bool upWhileDead = false;
+    ASSERT_TRUE(RunUntil([&] {
+        upWhileDead = upWhileDead || (body->gameObject()->activeSelf() && body->IsDead());
+        return !body->IsDead();
+    }, 5)) << "respawned";
+    EXPECT_FALSE(upWhileDead);
+    EXPECT_EQ(deathsRaised, 1);
+    EXPECT_EQ(log.Count(LogLevel::Exception), 0);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The player body in the Game scene, played as on the desktop: scripted keys and mouse reach the
 // input slots through the desktop feeder, and the body walks, sprints, crouches, jumps and lands
-// by its animation's root motion while the camera follows it; the crosshair moves onto the
-// standing target under it and turns red.
+// by its animation's root motion while the camera follows it, and breathes hard when short of
+// stamina; the crosshair moves onto the standing target under it and turns red.
 
 #include <cmath>
 #include <string>
@@ -130,6 +130,36 @@ TEST_F(GameScenePlayer, JumpsAndLands) {
     EXPECT_NEAR(body->transform()->position().y, ground, 0.03f);
     EXPECT_FLOAT_EQ(body->Health.Current, 100);  // a jump's landing does not hurt
     EXPECT_TRUE(locomotion->MainAnimator->GetCurrentAnimatorStateInfo(0).IsName("Grounded"));
+}
+
+TEST_F(GameScenePlayer, AHeroShortOfStaminaBreathesHardUntilItHasStaminaAgain) {
+    AudioSource* breath = body->StaminaAduioSource.get();
+    ASSERT_NE(breath, nullptr) << "the hero has a low-stamina sound";
+    ASSERT_NE(breath->clip(), nullptr);
+    EXPECT_EQ(breath->clip()->name(), "Breathing");
+    EXPECT_TRUE(breath->loop());
+    EXPECT_NE(breath, body->GetComponent<AudioSource>()) << "not the footsteps' source";
+    Frames(5);
+    EXPECT_FALSE(breath->isPlaying()) << "silent at full stamina";
+
+    Game::Stats::CharacterStat& stamina = body->stats.stamina;
+    stamina.Set(stamina.Max * 0.1f);
+    Frames(2);
+    ASSERT_TRUE(breath->isPlaying()) << "below 15 % of its stamina it breathes hard";
+    const float at = breath->time();
+    Frames(25);
+    EXPECT_TRUE(breath->isPlaying());
+    EXPECT_GT(breath->time(), at + 0.4f) << "played on, not restarted every step";
+    // Walking on and footsteps do not cut it.
+    script->KeyDown(KeyCode::W);
+    Frames(25);
+    script->KeyUp(KeyCode::W);
+    EXPECT_TRUE(breath->isPlaying());
+
+    stamina.Set(stamina.Max * 0.6f);
+    Frames(2);
+    EXPECT_FALSE(breath->isPlaying()) << "with stamina again it stops";
+    EXPECT_EQ(log.Count(LogLevel::Exception), 0);
 }
 
 TEST_F(GameScenePlayer, TheCrosshairMovesOntoTheTargetUnderItAndTurnsRed) {

@@ -4,27 +4,36 @@
 // by gear to its top speed, runs straight, brakes to rest with its brake lights on, reverses at
 // no more than half speed, steers to the axis's side and turns at full lock with its wheels down;
 // the get-out button lets the body out beside it. By the water, the car parked at the top of the
-// slipway rolls into the basin and loses its engine there.
+// slipway rolls into the basin and loses its engine there. Out of deep water the warning banner
+// stays down; a car scraping a wall throws sparks; ramming a car with a driver is the player's
+// attack on him.
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
 
+#include "content/Actors.h"
+#include "content/Tables.h"
 #include "content/Vehicles.h"
 #include "content/world/City.h"
 #include "engine/scene/SceneAll.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/ui/UIAll.h"
+#include "game/core/HudNotices.h"
 #include "game/core/PoolManager.h"
 #include "game/damage/SurfaceSensor.h"
+#include "game/factions/FactionsManager.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/ui/DangerIndicator.h"
 #include "game/vehicles/DrivableVehicle.h"
+#include "game/vehicles/DriverStatus.h"
 #include "game/vehicles/VehicleController.h"
 #include "game/vehicles/VehicleSpecific.h"
 #include "game/vehicles/VehicleStatus.h"
+#include "game/weapons/HitEffects.h"
 #include "tests/support/GameSceneFixture.h"
 
 namespace camera_test {
@@ -251,6 +260,170 @@ TEST_F(GameSceneDriving, TheCarByTheWaterRollsIntoTheBasinAndLosesItsEngine) {
     // Out of the sunken car: the body leaves it at once.
     GetOut();
     EXPECT_EQ(car->Controller(), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Exception), 0);
+}
+
+TEST_F(GameSceneDriving, OutOfDeepWaterTheCarLowersTheWarningBannerOnEveryStep) {
+    auto* banner = Game::UI::DangerIndicator::Instance();
+    ASSERT_NE(banner, nullptr);
+    // A warning left up from before the drive (the hero flew too high and came down).
+    Game::HudNotices::Get().DangerShown.Invoke("你太高了，下来!");
+    ASSERT_TRUE(banner->IsActive);
+    const Vector3 start = content::city::DefaultLayout().FindAnchor("", "PlayerStart")->position;
+    auto* car = CarNear(content::ParkedNearStart(start));
+    ASSERT_NE(car, nullptr);
+    GetIn(car, car->transform()->position() + Vector3(1.65f, 0, 2.5f));
+    ASSERT_NE(car->Controller(), nullptr);
+    EXPECT_FALSE(car->DeepInWater);
+    EXPECT_FALSE(banner->IsActive) << "driving on land lowers it";
+    // Raised again while driving on land: gone on the next physics step.
+    Game::HudNotices::Get().DangerShown.Invoke("你太高了，下来!");
+    ASSERT_TRUE(banner->IsActive);
+    Frame();
+    EXPECT_FALSE(banner->IsActive);
+}
+
+TEST_F(GameSceneDriving, ACarScrapingAlongAWallThrowsSparksThereAndAHitShowsSparksAtItsPoint) {
+    const Vector3 start = content::city::DefaultLayout().FindAnchor("", "PlayerStart")->position;
+    auto* car = CarNear(content::ParkedNearStart(start));
+    ASSERT_NE(car, nullptr);
+    GetIn(car, car->transform()->position() + Vector3(1.65f, 0, 2.5f));
+    auto* controller = dynamic_cast<CarController*>(car->Controller());
+    ASSERT_NE(controller, nullptr);
+    ASSERT_NE(controller->ScratchParticles, nullptr) << "the city's car controller has its scratch sparks";
+    auto* pools = Game::PoolManager::Instance();
+    const auto sparksOut = [&] {
+        auto* config = pools->GetPoolConfig(content::VehicleTemplates::ScratchSparks);
+        return config ? config->ItemsInUse : 0;
+    };
+
+    // The nearest building face square to one of eight directions, 12 m or more off.
+    const Vector3 from = car->transform()->position() + Vector3(0, 0.8f, 0);
+    Vector3 toWall{0}, wallPoint{0};
+    float best = 1e9f;
+    for (int i = 0; i < 8; ++i) {
+        const float a = static_cast<float>(i) * Mathf::PI / 4;
+        const Vector3 dir(std::sin(a), 0, std::cos(a));
+        RaycastHit hit;
+        if (!Physics::Raycast(from, dir, hit, 60, LayerMask(1u << content::Layers::SimpleStaticObject),
+                              QueryTriggerInteraction::Ignore))
+            continue;
+        if (Vec3::Dot(hit.normal, -dir) < 0.95f || hit.distance < 12 || hit.distance >= best) continue;
+        best = hit.distance;
+        toWall = dir;
+        wallPoint = hit.point;
+    }
+    ASSERT_LT(best, 1e9f) << "a wall by the street";
+    // At 40 km/h along the wall, closing in on it at 20 degrees: the car grazes it and slides on.
+    const Vector3 along = Vec3::Cross(Vec3::up, toWall);
+    const float angle = 20 * Mathf::Deg2Rad;
+    const Vector3 heading = Vec3::Normalized(along * std::cos(angle) + toWall * std::sin(angle));
+    Vector3 at = wallPoint - toWall * 4.0f - along * 10.0f;
+    at.y = car->transform()->position().y;
+    auto* body = car->GetComponent<Rigidbody>();
+    car->transform()->SetPositionAndRotation(at, Quat::LookRotation(heading));
+    body->SetVelocity(Vec3::zero);
+    body->SetAngularVelocity(Vec3::zero);
+    Frame();
+    int most = 0;
+    Vector3 sparksAt{0};
+    bool sparked = false;
+    for (int i = 0; i < 100 && !sparked; ++i) {
+        Vector3 v = body->velocity();
+        v += heading * (40 / 3.6f - Vec3::Dot(v, heading));
+        body->SetVelocity(v);
+        Frame();
+        most = std::max(most, sparksOut());
+        for (auto* system : FindObjectsOfType<ParticleSystem>())
+            if (system->gameObject()->name().starts_with(std::string(content::VehicleTemplates::ScratchSparks)) &&
+                pools->IsInUse(system->gameObject()) && system->particleCount() > 0) {
+                sparked = true;
+                sparksAt = system->transform()->position();
+            }
+    }
+    ASSERT_TRUE(sparked) << "sparks flew while it scraped the wall";
+    EXPECT_GE(most, 1);
+    EXPECT_LT(std::fabs(Vec3::Dot(sparksAt - wallPoint, toWall)), 0.5f) << "on the wall's face";
+    // Each burst goes back to its pool a second after it was taken.
+    body->SetVelocity(Vec3::zero);
+    Frames(60);
+    EXPECT_EQ(sparksOut(), 0);
+
+    // A hit on the car: sparks at the point struck.
+    auto* hitSparks = Game::Weapons::SparksHitEffect::Instance();
+    ASSERT_NE(hitSparks, nullptr);
+    const Vector3 struck = car->transform()->position() + Vector3(0, 1, 0);
+    controller->OnHit(struck);
+    EXPECT_LT(Vec3::Distance(hitSparks->transform()->position(), struck), 1e-3f);
+    int flecks = 0;
+    for (const auto& e : hitSparks->emmiters) flecks += e ? e->particleCount() : 0;
+    EXPECT_GT(flecks, 0);
+    EXPECT_EQ(log.Count(LogLevel::Exception), 0);
+}
+
+TEST_F(GameSceneDriving, RammingACarWithADriverIsThePlayersAttackOnHim) {
+    using Game::Factions::Faction;
+    auto* factions = Game::Factions::FactionsManager::Instance();
+    ASSERT_NE(factions, nullptr);
+    const Vector3 start = content::city::DefaultLayout().FindAnchor("", "PlayerStart")->position;
+    const Vector3 spot = content::ParkedNearStart(start);
+    auto* car = CarNear(spot);
+    ASSERT_NE(car, nullptr);
+    GetIn(car, car->transform()->position() + Vector3(1.65f, 0, 2.5f));
+    ASSERT_TRUE(Until([&] { return !hub->animationController()->tweakStart; }, 4));
+    auto* pools = Game::PoolManager::Instance();
+    struct Row {
+        const char* what;
+        Faction driver;
+        bool wrecks;  // the ram destroys the car (no wreck or blast left)
+    };
+    // A civilian's car: the hit is an attack on him, a crime against the police that protects
+    // him. A gang member's car wrecked: his death at the player's hands is a crime.
+    const Row rows[] = {{"a civilian's car rammed", Faction::Civilian, false},
+                        {"a gang member's car wrecked", Faction::Gang, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        auto* body = car->GetComponent<Rigidbody>();
+        car->transform()->SetPositionAndRotation(spot, Quat::Euler(0, 180, 0));
+        body->SetVelocity(Vec3::zero);
+        body->SetAngularVelocity(Vec3::zero);
+        // The other car stands in the lane ahead with a driver at the wheel.
+        GameObject* other = pools->GetFromPool(*Templates::Find(content::ActorTemplates::Car), spot + Vector3(0, 0, -30),
+                                               Quat::Euler(0, 180, 0));
+        ASSERT_NE(other, nullptr);
+        auto* victim = other->GetComponent<DrivableCar>();
+        ASSERT_NE(victim, car);
+        auto* seat = GameObject::Create("Driver", other->transform())->AddComponent<Game::Vehicles::DriverStatus>();
+        seat->Init(nullptr, true);
+        seat->Faction = row.driver;
+        victim->CurrentDriver = seat;
+        auto* status = victim->GetVehicleStatus();
+        if (row.wrecks) {
+            status->Explosion = nullptr;
+            status->Health.Set(1);
+        }
+        const float health = status->Health.Current;
+        const float police = factions->GetPlayerRelationsValue(Faction::Police);
+        const float civilians = factions->GetPlayerRelationsValue(Faction::Civilian);
+        Frame();
+
+        script->KeyDown(KeyCode::W);
+        const bool hit = Until([&] { return status->Health.Current < health || status->IsDead(); }, 8);
+        script->KeyUp(KeyCode::W);
+        ASSERT_TRUE(hit) << "the player's car ran into it";
+        EXPECT_EQ(status->LastHitOwner.get(), car->CurrentDriver.get()) << "the ram is the player's seat's";
+        EXPECT_EQ(status->IsDead(), row.wrecks);
+        EXPECT_EQ(seat->IsDead(), row.wrecks);
+        EXPECT_FLOAT_EQ(factions->GetPlayerRelationsValue(Faction::Police), police - 1) << "a crime";
+        // The police's friends think less of the player too.
+        EXPECT_FLOAT_EQ(factions->GetPlayerRelationsValue(Faction::Civilian), civilians - 1);
+        script->KeyDown(KeyCode::S);
+        Until([&] { return car->Speed() < 0.5f; }, 3);
+        script->KeyUp(KeyCode::S);
+        engine::Destroy(seat->gameObject());
+        if (pools->IsInUse(other)) pools->ReturnToPool(other);
+        Frames(5);
+    }
     EXPECT_EQ(log.Count(LogLevel::Exception), 0);
 }
 

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "game/progress/PlayerInfoManager.h"
+#include "game/progress/UpgradeManager.h"
+#include "game/weapons/MeleeWeapon.h"
 #include "tests/support/WeaponsFixture.h"
 
 namespace weapons_test {
@@ -344,6 +347,33 @@ TEST_F(GameSceneWeapons, TheHitBoxesOfADummyForwardWhatTheyTakeScaled) {
         ASSERT_EQ(held.shotFrames.size(), 1u);
         EXPECT_FLOAT_EQ(health - dummy->Health.Current, p.perShot);
     }
+}
+
+TEST_F(GameSceneWeapons, AnAttackSpeedUpgradeSpeedsTheFistsUpAtOnce) {
+    auto* fists = dynamic_cast<Game::Weapons::MeleeWeapon*>(holder->WeaponSet.Slots[0].WeaponInstance.get());
+    ASSERT_NE(fists, nullptr);
+    ASSERT_FALSE(fists->MeleeAnimations.empty());
+    const float delay = fists->AttackDelay, swing = fists->MeleeAnimations[0].AnimationLength;
+    Game::Economy::UpgradeElement* speed = nullptr;
+    for (auto* element : FindObjectsOfType<Game::Economy::UpgradeElement>(true))
+        if (element->stat == Game::StatsList::MeleeWeaponAttackSpeed && element->ButtonImage) speed = element;
+    ASSERT_NE(speed, nullptr) << "the upgrade screen's attack-speed button";
+    Game::Economy::PlayerInfoManager::SetUpgradePoints(1);
+    speed->Upgrade();  // what its button does
+    const float stat = body->GetStat(Game::StatsList::MeleeWeaponAttackSpeed);
+    ASSERT_GT(stat, 1);
+    EXPECT_NEAR(fists->AttackDelay, delay / stat, 1e-5f) << "the next swing comes sooner";
+    EXPECT_NEAR(fists->MeleeAnimations[0].AnimationLength, swing / stat, 1e-5f) << "and is shorter";
+
+    // The next scene starts with the upgrade stored: the fists come up at that speed once.
+    SceneManager::LoadScene("Game");
+    Frames(50);
+    body = Game::Players::PlayerManager::Instance()->Player.get();
+    holder = body->GetComponent<WeaponController>();
+    fists = dynamic_cast<Game::Weapons::MeleeWeapon*>(holder->WeaponSet.Slots[0].WeaponInstance.get());
+    ASSERT_NE(fists, nullptr);
+    EXPECT_NEAR(fists->AttackDelay, delay / stat, 1e-5f);
+    EXPECT_NEAR(fists->MeleeAnimations[0].AnimationLength, swing / stat, 1e-5f);
 }
 
 }  // namespace

@@ -193,7 +193,10 @@ void AddToBatch(std::vector<MeshBatch>& batches, std::unordered_map<BatchKey, st
         }
         batches.push_back(std::move(b));
     }
-    batches[it->second].instances.push_back(InstanceOf(p, look));
+    MeshBatch& b = batches[it->second];
+    if (b.instances.empty()) b.bounds = p.bounds;
+    else b.bounds.Encapsulate(p.bounds);
+    b.instances.push_back(InstanceOf(p, look));
 }
 
 }  // namespace

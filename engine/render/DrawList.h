@@ -17,7 +17,7 @@
 //    back to front along the camera's forward axis.
 //  - Lights: the brightest enabled directional light is the main light (the one that casts the
 //    shadow map); of point and spot lights the MaxLocalLights with the most light at the camera
-//    shade every draw, forward.
+//    shade, forward, the batches whose box (all their instances' boxes) their range reaches.
 
 #include <array>
 #include <cstdint>
@@ -66,6 +66,7 @@ struct MeshBatch {
     DrawPipeline pipeline = DrawPipeline::Lit;
     std::shared_ptr<Texture> texture;
     std::vector<MeshInstance> instances;
+    Bounds bounds;  // the instances' world boxes together (what local lights are tested against)
 };
 
 // One mesh renderer as the frame sees it.

@@ -120,13 +120,46 @@ private:
     int slot_ = 0;
 };
 
+// The depth a camera draws with (see the depth note in GlShaders.h). Reversed: 1 at the near
+// plane, 0 at the far clip, clip space z from 0 to w, in a float depth buffer.
+struct DepthScheme {
+    bool reversed = false;
+    GLenum test() const { return reversed ? GL_GEQUAL : GL_LEQUAL; }
+    float farDepth() const { return reversed ? 0.0f : 1.0f; }
+};
+
+// A perspective projection with its depth row remade so that the near plane maps to 1 and the far
+// clip to 0 in clip space z over w; the other rows (and so the picture) are unchanged. With w the
+// view distance d: z / w = n (f - d) / (d (f - n)).
+Matrix4x4 ReversedDepth(const Matrix4x4& proj, float n, float f) {
+    Matrix4x4 m = proj;
+    const float a = -n / (f - n), b = n * f / (f - n);
+    for (int c = 0; c < 4; ++c) m[c][2] = a * proj[c][3];
+    m[3][2] += b;
+    return m;
+}
+
 }  // namespace
 
 struct GlRenderBackend::Impl : render_internal::UiDrawer {
     render_internal::Assets assets;
-    Program mesh, depth, sprite, sky, blitCopy, plain;
+    Program depth, sprite, sky, blitCopy, plain;
+    // The mesh program's variants (see GlShaders.h), built on first use: unlit, then lit by shadow
+    // mode and whether local lights reach the draw.
+    struct MeshVariant {
+        std::unique_ptr<Program> program;
+        bool built = false, ok = false;
+        int stamp = -1;         // the camera whose state the uniforms hold
+        unsigned lights = 0;    // which of the camera's local lights the uniforms hold
+    };
+    std::array<MeshVariant, 7> meshVariants;
+    int meshStamp = 0;
+    Program* currentMesh = nullptr;
     bool ok = false;
     bool plainShading = false;  // see SetPlainShading
+    // Whether the context can take clip space z from 0 to w (GL 4.5 or its extension), which
+    // reversed depth needs to keep its precision.
+    bool clipControl = false;
     // Image shaders built from their fragment source, by shader (rebuilt when the source changes).
     struct ImageProgram {
         std::unique_ptr<Program> program;
@@ -136,7 +169,8 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
     std::unordered_map<const Shader*, ImageProgram> imagePrograms;
     // Lines drawn through a shader's own fragment stage, by shader.
     std::unordered_map<const Shader*, ImageProgram> linePrograms;
-    // The two images a camera with image effects draws through.
+    // The two images a camera with image effects draws through; a perspective camera drawing to
+    // the screen draws into the first (the screen's depth buffer is not float) and copies it over.
     std::unique_ptr<RenderTexture> effectImages[2];
     StreamArena instanceData, spriteData;
     std::size_t instanceBase = 0;  // byte offset of the last upload's instances
@@ -157,6 +191,7 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         Matrix4x4 view{1.0f}, proj{1.0f}, viewProj{1.0f};
         Vector3 eye{0}, right{1, 0, 0}, up{0, 1, 0}, forward{0, 0, 1};
         const Camera* camera = nullptr;
+        DepthScheme depth;
     } v;
     FrameLights lights;
     Matrix4x4 shadowMatrix{1.0f};
@@ -171,7 +206,7 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
     } pending;
 
     Impl() {
-        ok = mesh.Build("mesh", render_internal::shaders::kMeshVertex, render_internal::shaders::kMeshFragment) &&
+        ok = MeshProgram(false, 0, false) && MeshProgram(true, 0, false) &&
              depth.Build("depth", render_internal::shaders::kDepthVertex, render_internal::shaders::kDepthFragment) &&
              sprite.Build("sprite", render_internal::shaders::kSpriteVertex, render_internal::shaders::kSpriteFragment) &&
              sky.Build("sky", render_internal::shaders::kSkyVertex, render_internal::shaders::kSkyFragment) &&
@@ -188,9 +223,7 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         sprite.Set("uTex", 0);
         blitCopy.Use();
         blitCopy.Set("_MainTex", 0);
-        mesh.Use();
-        mesh.Set("uTex", 0);
-        mesh.Set("uShadowMap", 1);
+        clipControl = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
     }
 
     ~Impl() {
@@ -258,22 +291,62 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         stats.instances += static_cast<int>(count);
     }
 
-    // See the depth note in GlShaders.h.
-    float LogDepthFactor() const {
-        if (!v.camera || v.camera->orthographic) return 0;
-        return 1.0f / std::log2(v.camera->Far() + 1.0f);
+    MeshVariant& Variant(bool lit, int shadow, bool localLights) {
+        return meshVariants[lit ? 1 + 2 * std::clamp(shadow, 0, 2) + (localLights ? 1 : 0) : 0];
     }
 
-    void UseMeshProgram() {
-        if (plainShading) {
-            plain.Use();
-            plain.Set("uViewProj", v.viewProj);
-            return;
+    // Null when the variant does not build (reported once).
+    Program* MeshProgram(bool lit, int shadow, bool localLights) {
+        MeshVariant& mv = Variant(lit, shadow, localLights);
+        if (!mv.built) {
+            mv.built = true;
+            mv.program = std::make_unique<Program>();
+            mv.ok = mv.program->Build("mesh", render_internal::shaders::kMeshVertex,
+                                      render_internal::shaders::MeshFragment(lit, shadow, localLights));
+            if (mv.ok) {
+                mv.program->Use();
+                mv.program->Set("uTex", 0);
+                mv.program->Set("uShadowMap", 1);
+            }
         }
-        mesh.Use();
+        return mv.ok ? mv.program.get() : nullptr;
+    }
+
+    // The camera's state for the mesh programs changed: each variant takes it on its next use.
+    void BeginMeshCamera() {
+        ++meshStamp;
+        localLights.clear();
+        for (const Light* l : lights.local) {
+            LocalLight ll;
+            const Vector3 p = l->transform()->position();
+            ll.pos = Vector4(p, std::max(l->range, 0.001f));
+            const Color c = l->color * l->intensity;
+            ll.color = Vector4(c.r, c.g, c.b, l->type == LightType::Spot ? 1.0f : 0.0f);
+            ll.spot = Vector4(Vec3::Normalized(l->transform()->forward()),
+                              std::cos(0.5f * std::clamp(l->spotAngle, 1.0f, 179.0f) * Mathf::Deg2Rad));
+            localLights.push_back(ll);
+        }
+    }
+    struct LocalLight {
+        Vector4 pos, color, spot;
+    };
+    std::vector<LocalLight> localLights;
+
+    // The camera's local lights whose range reaches the box, as bits.
+    unsigned LightsReaching(const Bounds& box) const {
+        unsigned bits = 0;
+        for (std::size_t i = 0; i < localLights.size(); ++i) {
+            const Vector4& p = localLights[i].pos;
+            if (box.SqrDistance(Vector3(p)) < p.w * p.w) bits |= 1u << i;
+        }
+        return bits;
+    }
+
+    void SetMeshUniforms(Program& mesh, bool lit, unsigned lightBits) {
         mesh.Set("uViewProj", v.viewProj);
-        mesh.Set("uLogDepth", LogDepthFactor());
         mesh.Set("uViewDepth", Vector4(v.view[0][2], v.view[1][2], v.view[2][2], v.view[3][2]));
+        SetFog(mesh, true);
+        if (!lit) return;
         mesh.Set("uShadowMatrix", shadowMatrix);
         mesh.Set("uAmbient", Vector3(lights.ambient.r, lights.ambient.g, lights.ambient.b));
         if (lights.main) {
@@ -284,19 +357,18 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
             mesh.Set("uMainColor", Vector3(0));
             mesh.Set("uMainDir", Vector3(0, -1, 0));
         }
-        mesh.Set("uShadow", shadowMode);
         mesh.Set("uShadowTexel", shadowTexel);
         mesh.Set("uShadowBias", shadowBias);
         mesh.Set("uShadowStrength", shadowStrength);
-        Vector4 pos[8], col[8], spot[8];
+        SetLocalLights(mesh, lightBits);
+    }
+
+    void SetLocalLights(Program& mesh, unsigned lightBits) {
+        Vector4 pos[FrameLights::MaxLocalLights], col[FrameLights::MaxLocalLights], spot[FrameLights::MaxLocalLights];
         int n = 0;
-        for (const Light* l : lights.local) {
-            Vector3 p = l->transform()->position();
-            pos[n] = Vector4(p, std::max(l->range, 0.001f));
-            Color c = l->color * l->intensity;
-            col[n] = Vector4(c.r, c.g, c.b, l->type == LightType::Spot ? 1.0f : 0.0f);
-            spot[n] = Vector4(Vec3::Normalized(l->transform()->forward()),
-                              std::cos(0.5f * std::clamp(l->spotAngle, 1.0f, 179.0f) * Mathf::Deg2Rad));
+        for (std::size_t i = 0; i < localLights.size(); ++i) {
+            if (!((lightBits >> i) & 1u)) continue;
+            pos[n] = localLights[i].pos, col[n] = localLights[i].color, spot[n] = localLights[i].spot;
             ++n;
         }
         mesh.Set("uLightCount", n);
@@ -305,26 +377,54 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
             glUniform4fv(mesh.Location("uLightColor"), n, &col[0].x);
             glUniform4fv(mesh.Location("uLightSpot"), n, &spot[0].x);
         }
-        SetFog(mesh, true);
+    }
+
+    // Before mesh batches (again after other programs): the next batch picks and binds its variant.
+    void UseMeshProgram() {
+        currentMesh = nullptr;
+        if (plainShading) {
+            plain.Use();
+            plain.Set("uViewProj", v.viewProj);
+            return;
+        }
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowTex ? shadowTex : 0);
         glActiveTexture(GL_TEXTURE0);
     }
 
+    // Binds the variant for a batch of the pipeline reached by these of the camera's local lights.
+    void UseMeshVariant(DrawPipeline pipeline, unsigned lightBits) {
+        const bool lit = pipeline == DrawPipeline::Lit;
+        if (!lit) lightBits = 0;
+        int shadow = shadowMode;
+        Program* p = MeshProgram(lit, shadow, lightBits != 0);
+        if (!p) {  // the plain variant was built at start
+            shadow = 0, lightBits = 0;
+            p = MeshProgram(lit, shadow, false);
+        }
+        MeshVariant& mv = Variant(lit, shadow, lightBits != 0);
+        if (p != currentMesh) {
+            p->Use();
+            currentMesh = p;
+        }
+        if (mv.stamp != meshStamp) {
+            SetMeshUniforms(*p, lit, lightBits);
+            mv.stamp = meshStamp;
+            mv.lights = lightBits;
+        } else if (mv.lights != lightBits) {
+            SetLocalLights(*p, lightBits);
+            mv.lights = lightBits;
+        }
+    }
+
     void DrawBatches(const std::vector<MeshBatch>& batches) {
         if (batches.empty()) return;
         auto first = Upload(batches);
-        DrawPipeline current = DrawPipeline::Unlit;
-        bool set = false;
         for (std::size_t i = 0; i < batches.size(); ++i) {
             const MeshBatch& b = batches[i];
             GpuMesh* gm = assets.MeshFor(*b.mesh);
             if (!gm) continue;
-            if (!plainShading && (!set || b.pipeline != current)) {
-                mesh.Set("uLit", b.pipeline == DrawPipeline::Lit ? 1 : 0);
-                current = b.pipeline;
-                set = true;
-            }
+            if (!plainShading) UseMeshVariant(b.pipeline, localLights.empty() ? 0u : LightsReaching(b.bounds));
             glBindTexture(GL_TEXTURE_2D, assets.TextureFor(b.texture.get()));
             DrawInstanced(*gm, first[i], b.instances.size());
         }
@@ -422,7 +522,6 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
     void UseSpriteProgram(bool fog) {
         sprite.Use();
         sprite.Set("uViewProj", v.viewProj);
-        sprite.Set("uLogDepth", LogDepthFactor());
         sprite.Set("uView", v.view);
         sprite.Set("uClip", Vector4(1, 1, 0, 0));
         SetFog(sprite, fog);
@@ -650,7 +749,6 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         if (!verts.empty()) {
             program.Use();
             program.Set("uViewProj", v.viewProj);
-            program.Set("uLogDepth", LogDepthFactor());
             program.Set("uView", v.view);
             SetFog(program, true);
             SetMaterialUniforms(program, material);
@@ -667,11 +765,13 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
 
     void DrawSky(const Camera& cam, const Material& skyMat) {
         sky.Use();
-        sky.Set("uInvViewProj", glm::inverse(v.viewProj));
+        // Directions from the camera's own projection, whatever depth the frame draws with.
+        sky.Set("uInvViewProj", glm::inverse(v.proj * v.view));
+        sky.Set("uFarDepth", v.depth.farDepth());
         sky.Set("uTint", skyMat.HasProperty("_Tint") ? skyMat.GetColor("_Tint") : Color(0.5f, 0.5f, 0.5f, 0.5f));
         sky.Set("uExposure", skyMat.HasProperty("_Exposure") ? skyMat.GetFloat("_Exposure") : 1.0f);
         glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);  // at the far plane: where nothing was drawn
+        glDepthFunc(v.depth.test());  // at the far plane: where nothing was drawn
         glDepthMask(GL_FALSE);
         glDisable(GL_BLEND);
         glDisable(GL_CULL_FACE);
@@ -752,11 +852,22 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
             if (e->isActiveAndEnabled()) effects.push_back(e);
         const GLuint finalFbo = fbo;
         const int fx0 = x0, fy0 = y0;
-        if (!effects.empty()) {
-            for (auto& image : effectImages)
+        v.depth.reversed = clipControl && !cam.orthographic;
+        const bool ownImage = !effects.empty() || (v.depth.reversed && toScreen);
+        if (ownImage) {
+            for (std::size_t i = 0; i < (effects.empty() ? 1u : 2u); ++i) {
+                auto& image = effectImages[i];
                 if (!image || image->width() != vw || image->height() != vh) image = std::make_unique<RenderTexture>(vw, vh);
+            }
             fbo = assets.TargetFor(*effectImages[0])->fbo;
             x0 = 0, y0 = 0, x1 = vw, y1 = vh;
+            // A camera that keeps what is under it starts from what the cameras before it drew.
+            if (cam.clearFlags == CameraClearFlags::Depth || cam.clearFlags == CameraClearFlags::Nothing) {
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, finalFbo);
+                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+                glDisable(GL_SCISSOR_TEST);
+                glBlitFramebuffer(fx0, fy0, fx0 + vw, fy0 + vh, 0, 0, vw, vh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            }
         }
 
         v.camera = &cam;
@@ -769,6 +880,11 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         v.forward = cam.transform()->forward();
         lights = SelectLights(cam, rs);
         ShadowPass(cam);
+        if (v.depth.reversed) {
+            v.viewProj = ReversedDepth(v.proj, cam.Near(), cam.Far()) * v.view;
+            glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
+        }
+        BeginMeshCamera();
 
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glViewport(x0, y0, x1 - x0, y1 - y0);
@@ -776,6 +892,7 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         glScissor(x0, y0, x1 - x0, y1 - y0);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glDepthMask(GL_TRUE);
+        glClearDepth(v.depth.farDepth());
         const Color bg = cam.backgroundColor;
         switch (cam.clearFlags) {
             case CameraClearFlags::Skybox:
@@ -803,7 +920,7 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
 
         // Opaque.
         glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
+        glDepthFunc(v.depth.test());
         glDisable(GL_BLEND);
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
@@ -841,6 +958,7 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
                 if (!run.empty() && run.back().mesh == d.mesh->mesh && run.back().texture == look->texture &&
                     run.back().pipeline == look->pipeline) {
                     run.back().instances.push_back(in);
+                    run.back().bounds.Encapsulate(d.mesh->bounds);
                 } else {
                     flushRun();
                     MeshBatch b;
@@ -848,6 +966,7 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
                     b.texture = look->texture;
                     b.pipeline = look->pipeline;
                     b.instances.push_back(in);
+                    b.bounds = d.mesh->bounds;
                     run.push_back(std::move(b));
                     // One batch at a time keeps the order between different meshes.
                 }
@@ -877,6 +996,12 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         if (toScreen) DrawDebug(rs);
         glDisable(GL_SCISSOR_TEST);
         (void)screenH;
+        if (v.depth.reversed) {
+            glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+            glClearDepth(1.0);
+            glDepthFunc(GL_LEQUAL);
+            v.depth = DepthScheme();
+        }
 
         if (!effects.empty()) {
             RenderTexture* source = effectImages[0].get();
@@ -894,6 +1019,8 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
                 }
                 std::swap(source, destination);
             }
+        } else if (ownImage) {
+            BlitTo(finalFbo, fx0, fy0, vw, vh, assets.TextureFor(effectImages[0].get()), nullptr);
         }
     }
 

@@ -138,7 +138,6 @@ void UiDrawer::DrawOverlay(int width, int height, float scale) {
     p.Set("uViewProj", glm::ortho(0.0f, w, 0.0f, h, -100000.0f, 100000.0f));
     p.Set("uView", Matrix4x4(1.0f));
     p.Set("uFogMode", 0);
-    p.Set("uLogDepth", 0.0f);
     clip_ = Vector4(-1, -1, -1, -1);
     SetClip(Vector4(1, 1, 0, 0));
     glDisable(GL_DEPTH_TEST);

@@ -27,7 +27,6 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vUV;  // uv, and whether the surface receives shadows
 out vec4 vColor;
-out float vClipW;
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec4 w = m * vec4(aPos, 1.0);
@@ -39,7 +38,6 @@ void main() {
     vUV = vec3(aUV * iUVST.xy + iUVST.zw, iReceive);
     vColor = aColor * iColor;
     gl_Position = uViewProj * w;
-    vClipW = gl_Position.w;
 }
 )";
 
@@ -57,81 +55,95 @@ void main() {
     "    return mix(uFogColor, c, clamp(f, 0.0, 1.0));\n"                         \
     "}\n"
 
-// Depth as the logarithm of the view distance, written per fragment. With the near plane a
-// centimetre from the eye, the usual depth spends nearly all of its precision on the first few
-// metres, and road marks a centimetre above the street fight with it a few dozen metres away;
-// the logarithm keeps the same relative precision from the near plane to the far clip.
-// uLogDepth is 1 / log2(far + 1) for a perspective camera, 0 (the usual depth) otherwise.
-#define SKYLINE_LOG_DEPTH_GLSL                                                                \
-    "in float vClipW;\n"                                                                      \
-    "uniform float uLogDepth;\n"                                                              \
-    "void WriteDepth() {\n"                                                                   \
-    "    gl_FragDepth = uLogDepth > 0.0 ? log2(max(vClipW, 1e-6) + 1.0) * uLogDepth : gl_FragCoord.z;\n" \
-    "}\n"
-
-inline constexpr const char* kMeshFragment = "#version 330 core\n" SKYLINE_FOG_GLSL SKYLINE_LOG_DEPTH_GLSL R"(
+// Depth needs nothing from the fragment stages: a perspective camera draws with reversed depth
+// (1 at the near plane, 0 at the far clip) into a 32-bit float depth buffer, which keeps about
+// the same relative precision from a near plane a centimetre from the eye to the far clip, so road
+// marks a centimetre above the street do not fight with it a kilometre away. A fragment stage that
+// wrote its depth would turn off the rasteriser's early depth rejection, which on software GL is
+// a fifth of the frame. See GlRenderBackend's DepthScheme.
+// The mesh fragment stage comes in variants, its lighting chosen when it is built: software GL
+// runs both sides of a branch for every fragment (masked), so a shadow lookup or a light loop the
+// frame does not use would still be paid for by every pixel. LIT: lit or unlit; SHADOW: 0 none,
+// 1 one tap, 2 nine taps; LOCAL_LIGHTS: whether point and spot lights reach the draw.
+inline constexpr const char* kMeshFragmentBody = SKYLINE_FOG_GLSL R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec3 vUV;
 in vec4 vColor;
 uniform vec4 uViewDepth;  // the view matrix's depth row
-uniform mat4 uShadowMatrix;
 uniform sampler2D uTex;
-uniform int uLit;
+out vec4 oColor;
+#if LIT
 uniform vec3 uAmbient;
 uniform vec3 uMainDir;
 uniform vec3 uMainColor;
-uniform int uShadow;
+#if SHADOW
+uniform mat4 uShadowMatrix;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 uniform float uShadowBias;
 uniform float uShadowStrength;
-uniform int uLightCount;
-uniform vec4 uLightPos[8];
-uniform vec4 uLightColor[8];
-uniform vec4 uLightSpot[8];
-out vec4 oColor;
 float ShadowAt() {
     vec4 sp = uShadowMatrix * vec4(vWorld, 1.0);
     vec3 p = sp.xyz / sp.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float z = p.z - uShadowBias;
-    if (uShadow == 1) return texture(uShadowMap, vec3(p.xy, z));
+#if SHADOW == 1
+    return texture(uShadowMap, vec3(p.xy, z));
+#else
     float s = 0.0;
     for (int x = -1; x <= 1; ++x)
         for (int y = -1; y <= 1; ++y) s += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel, z));
     return s / 9.0;
+#endif
 }
+#endif
+#if LOCAL_LIGHTS
+uniform int uLightCount;
+uniform vec4 uLightPos[8];
+uniform vec4 uLightColor[8];
+uniform vec4 uLightSpot[8];
+#endif
+#endif
 void main() {
     vec4 base = texture(uTex, vUV.xy) * vColor;
     vec3 c = base.rgb;
-    if (uLit == 1) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        vec3 light = uAmbient;
-        float ndl = max(dot(n, -uMainDir), 0.0);
-        if (ndl > 0.0 && uShadow > 0 && vUV.z > 0.5) ndl *= mix(1.0, ShadowAt(), uShadowStrength);
-        light += uMainColor * ndl;
-        for (int i = 0; i < uLightCount; ++i) {
-            vec3 toLight = uLightPos[i].xyz - vWorld;
-            float d2 = dot(toLight, toLight);
-            float r2 = uLightPos[i].w * uLightPos[i].w;
-            if (d2 >= r2) continue;  // out of range: no square root spent
-            vec3 l = toLight * inversesqrt(max(d2, 1e-8));
-            float att = 1.0 - d2 / r2;
-            att *= att;
-            if (uLightColor[i].w > 0.5) {
-                float outer = uLightSpot[i].w;
-                att *= smoothstep(outer, mix(outer, 1.0, 0.25), dot(-l, uLightSpot[i].xyz));
-            }
-            light += uLightColor[i].rgb * max(dot(n, l), 0.0) * att;
+#if LIT
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 light = uAmbient;
+    float ndl = max(dot(n, -uMainDir), 0.0);
+#if SHADOW
+    if (ndl > 0.0 && vUV.z > 0.5) ndl *= mix(1.0, ShadowAt(), uShadowStrength);
+#endif
+    light += uMainColor * ndl;
+#if LOCAL_LIGHTS
+    for (int i = 0; i < uLightCount; ++i) {
+        vec3 toLight = uLightPos[i].xyz - vWorld;
+        float d2 = dot(toLight, toLight);
+        float r2 = uLightPos[i].w * uLightPos[i].w;
+        if (d2 >= r2) continue;  // out of range: no square root spent
+        vec3 l = toLight * inversesqrt(max(d2, 1e-8));
+        float att = 1.0 - d2 / r2;
+        att *= att;
+        if (uLightColor[i].w > 0.5) {
+            float outer = uLightSpot[i].w;
+            att *= smoothstep(outer, mix(outer, 1.0, 0.25), dot(-l, uLightSpot[i].xyz));
         }
-        c *= light;
+        light += uLightColor[i].rgb * max(dot(n, l), 0.0) * att;
     }
+#endif
+    c *= light;
+#endif
     oColor = vec4(ApplyFog(c, dot(uViewDepth, vec4(vWorld, 1.0))), base.a);
-    WriteDepth();
 }
 )";
+
+inline std::string MeshFragment(bool lit, int shadow, bool localLights) {
+    return "#version 330 core\n#define LIT " + std::to_string(lit ? 1 : 0) + "\n#define SHADOW " +
+           std::to_string(lit ? shadow : 0) + "\n#define LOCAL_LIGHTS " + std::to_string(lit && localLights ? 1 : 0) +
+           "\n" + kMeshFragmentBody;
+}
 
 inline constexpr const char* kDepthVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
@@ -162,17 +174,15 @@ uniform mat4 uView;
 out vec2 vUV;
 out vec4 vColor;
 out float vDepth;
-out float vClipW;
 void main() {
     vUV = aUV;
     vColor = aColor;
     vDepth = (uView * vec4(aPos, 1.0)).z;
     gl_Position = uViewProj * vec4(aPos, 1.0);
-    vClipW = gl_Position.w;
 }
 )";
 
-inline constexpr const char* kSpriteFragment = "#version 330 core\n" SKYLINE_FOG_GLSL SKYLINE_LOG_DEPTH_GLSL R"(
+inline constexpr const char* kSpriteFragment = "#version 330 core\n" SKYLINE_FOG_GLSL R"(
 in vec2 vUV;
 in vec4 vColor;
 in float vDepth;
@@ -188,16 +198,16 @@ void main() {
     if (uCoverage == 1) t = vec4(1.0, 1.0, 1.0, t.r);
     vec4 c = t * vColor;
     oColor = vec4(ApplyFog(c.rgb, vDepth), c.a);
-    WriteDepth();
 }
 )";
 
 inline constexpr const char* kSkyVertex = R"(#version 330 core
+uniform float uFarDepth;  // the far plane's depth: 1, or 0 with reversed depth
 out vec2 vNdc;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
     vNdc = p;
-    gl_Position = vec4(p, 1.0, 1.0);  // on the far plane
+    gl_Position = vec4(p, uFarDepth, 1.0);
 }
 )";
 
@@ -226,10 +236,9 @@ inline std::string LineFragment(const std::string& stage) {
         const std::size_t end = body.find('\n');
         body = end == std::string::npos ? std::string() : body.substr(end + 1);
     }
-    return std::string("#version 330 core\n") + SKYLINE_FOG_GLSL SKYLINE_LOG_DEPTH_GLSL "in float vDepth;\n#define main LineStageMain\n" +
+    return std::string("#version 330 core\n") + SKYLINE_FOG_GLSL "in float vDepth;\n#define main LineStageMain\n" +
            body +
-           "\n#undef main\nvoid main() {\n    LineStageMain();\n    fragColor.rgb = ApplyFog(fragColor.rgb, vDepth);\n"
-           "    WriteDepth();\n}\n";
+           "\n#undef main\nvoid main() {\n    LineStageMain();\n    fragColor.rgb = ApplyFog(fragColor.rgb, vDepth);\n}\n";
 }
 
 // Graphics::Blit: one full-screen triangle; image shaders supply their own fragment stage.

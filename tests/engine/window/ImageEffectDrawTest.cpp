@@ -1,5 +1,6 @@
 // Full-screen image filters on a camera, drawn through an image shader's own fragment source;
-// road marks a centimetre above the street at the 1 cm near plane, from close by to the far clip;
+// road marks a centimetre above the street at the 1 cm near plane, from close by to a kilometre
+// away, drawn to the screen and through an effect;
 // a faded opaque material solid again at alpha 1.
 
 #include <memory>
@@ -53,24 +54,36 @@ void main() { fragColor = vec4(texture(_MainTex, uv).bgr * _Gain, 1.0); }
     EXPECT_TRUE(Near(PixelAt(width() / 2, height() / 2), Color(0.8f, 0, 0.2f), 0.02f));
 }
 
+// Copies the picture unchanged: the camera draws into an image first.
+class CopyFilter : public ImageEffect {
+public:
+    void OnRenderImage(RenderTexture& source, RenderTexture& destination) override { Graphics::Blit(&source, &destination); }
+};
+
 TEST_F(ImageEffects, MarksACentimetreAboveTheStreetWinFromNearToFar) {
     Camera* cam = MakeCamera(Color::black());
     cam->nearClipPlane = 0.01f;
     cam->farClipPlane = 1500;
     auto street = MakeMaterial("Unlit/Color", Color(0.2f, 0.2f, 0.2f));
     auto mark = MakeMaterial("Unlit/Color", Color::white());
-    // Looking down at a street from ever higher up; the mark is drawn first (it is nearer and
-    // smaller), so equal depths would let the street win.
-    for (float up : {2.0f, 20.0f, 200.0f, 1000.0f}) {
-        SCOPED_TRACE(up);
-        cam->transform()->SetPositionAndRotation({0, up, 0}, Quat::Euler(90, 0, 0));
-        GameObject* s = MakeMesh(Cube(), street, {0, -0.05f, 0}, {up * 4, 0.1f, up * 4});
-        GameObject* m = MakeMesh(Quad(), mark, {0, 0.01f, 0}, {up * 0.2f, up * 0.2f, 1});
-        m->transform()->SetRotation(Quat::Euler(90, 0, 0));
-        Draw();
-        EXPECT_TRUE(Near(PixelAt(width() / 2, height() / 2), Color::white(), 0.02f));
-        DestroyImmediate(s);
-        DestroyImmediate(m);
+    // Straight to the screen, and through an image effect (another image, another depth buffer).
+    for (bool filtered : {false, true}) {
+        SCOPED_TRACE(filtered ? "through an image effect" : "to the screen");
+        if (filtered) cam->gameObject()->AddComponent<CopyFilter>();
+        // Looking down at a street from ever higher up; the mark is drawn first (it is nearer and
+        // smaller), so equal depths would let the street win.
+        for (float up : {2.0f, 20.0f, 200.0f, 1000.0f}) {
+            SCOPED_TRACE(up);
+            cam->transform()->SetPositionAndRotation({0, up, 0}, Quat::Euler(90, 0, 0));
+            GameObject* s = MakeMesh(Cube(), street, {0, -0.05f, 0}, {up * 4, 0.1f, up * 4});
+            GameObject* m = MakeMesh(Quad(), mark, {0, 0.01f, 0}, {up * 0.2f, up * 0.2f, 1});
+            m->transform()->SetRotation(Quat::Euler(90, 0, 0));
+            Draw();
+            EXPECT_TRUE(Near(PixelAt(width() / 2, height() / 2), Color::white(), 0.02f));
+            EXPECT_TRUE(Near(PixelAt(2, 2), Color(0.2f, 0.2f, 0.2f), 0.02f)) << "the street around it";
+            DestroyImmediate(s);
+            DestroyImmediate(m);
+        }
     }
 }
 

@@ -98,6 +98,34 @@ TEST_F(SceneDraw, CamerasDrawInDepthOrderIntoTheirRectsWithTheirCullingMasks) {
     EXPECT_TRUE(Near(PixelAt(width() - 4, height() - 4), Color::red()));
 }
 
+TEST_F(SceneDraw, ACameraClearingOnlyDepthDrawsOverWhatTheCameraBeforeItDrew) {
+    // An orthographic camera draws straight to the screen; the perspective overlay draws into an
+    // image of its own, which must start from the screen's picture of this frame.
+    auto* first = MakeCamera(Color::black());
+    first->depth = 0;
+    first->orthographic = true;
+    first->cullingMask = 1u << 0;
+    auto* overlay = MakeCamera(Color::blue());
+    overlay->gameObject()->SetTag("Untagged");
+    overlay->depth = 1;
+    overlay->clearFlags = CameraClearFlags::Depth;
+    overlay->cullingMask = 1u << 5;
+    // A near wall on the left for the first camera; a far green box for the overlay, which shows
+    // over the wall's right edge since the overlay starts from a cleared depth.
+    auto wall = MakeMaterial("Unlit/Color", Color::red());
+    MakeMesh(Cube(), wall, {-5, 0, 3}, {10, 20, 0.1f});
+    GameObject* box = MakeMesh(Cube(), MakeMaterial("Unlit/Color", Color::green()), {1, 0, 20}, {4, 4, 1});
+    box->SetLayer(5);
+    const int y = height() / 2;
+    for (Color c : {Color::red(), Color::yellow()}) {
+        wall->SetColor(c);
+        Draw();
+        EXPECT_TRUE(Near(PixelAt(4, y), c)) << "the first camera's picture of this frame stays";
+        EXPECT_TRUE(Near(PixelAt(width() / 2 - 4, y), Color::green())) << "the overlay's box over the wall";
+        EXPECT_TRUE(Near(PixelAt(width() - 4, y), Color::black())) << "the overlay clears no colour";
+    }
+}
+
 TEST_F(SceneDraw, TheSkyFillsWhatNoSurfaceCoversWhenTheSceneHasASkyMaterial) {
     Camera* cam = MakeCamera(Color::black());
     cam->clearFlags = CameraClearFlags::Skybox;
@@ -176,6 +204,36 @@ TEST_F(SceneDraw, PointAndSpotLightsLightWhatIsInTheirRange) {
     EXPECT_LT(underSpot.r, 0.05f);
     EXPECT_TRUE(Near(between, Color::black(), 0.02f)) << "beyond both ranges";
     EXPECT_LT(outsideCone.g, 0.05f) << "in range but outside the cone";
+}
+
+TEST_F(SceneDraw, EachLocalLightReachesTheBoxesOfABatchInItsRangeWhereverTheyStand) {
+    auto* cam = MakeCamera(Color::black());
+    cam->transform()->SetPosition({0, 10, 0});
+    cam->transform()->SetEulerAngles({90, 0, 0});
+    RenderSettings::Current().ambientLight = Color::black();
+    // Three boxes in one batch; a green light over the first, a red one over the last.
+    auto white = MakeMaterial("Standard", Color::white());
+    for (float x : {-6.0f, 0.0f, 6.0f}) MakeMesh(Cube(), white, {x, -0.5f, 0}, {2, 1, 2});
+    auto lamp = [](const char* name, Color c, Vector3 at) {
+        auto* l = GameObject::Create(name)->AddComponent<Light>();
+        l->type = LightType::Point;
+        l->range = 2;
+        l->color = c;
+        l->transform()->SetPosition(at);
+    };
+    lamp("Green", Color::green(), {-6, 1, 0});
+    lamp("Red", Color::red(), {6, 1, 0});
+    Draw();
+    auto at = [&](Vector3 p) {
+        Vector3 s = cam->WorldToScreenPoint(p);
+        return PixelAt(static_cast<int>(s.x), static_cast<int>(s.y));
+    };
+    const Color left = at({-6, 0, 0}), middle = at({0, 0, 0}), right = at({6, 0, 0});
+    EXPECT_GT(left.g, 0.3f);
+    EXPECT_LT(left.r, 0.05f);
+    EXPECT_GT(right.r, 0.3f);
+    EXPECT_LT(right.g, 0.05f);
+    EXPECT_TRUE(Near(middle, Color::black(), 0.02f)) << "out of both ranges";
 }
 
 TEST_F(SceneDraw, ACityOfThousandsOfBoxesCostsAFewDrawCalls) {

@@ -10,6 +10,7 @@
 #include "content/Hud.h"
 #include "content/PlayerBody.h"
 #include "content/Npcs.h"
+#include "content/PickUpsContent.h"
 #include "content/Quests.h"
 #include "content/Scenes.h"
 #include "content/Subsystems.h"
@@ -40,6 +41,7 @@ void RegisterAll() {
     RegisterEconomyTemplates();
     RegisterHud();
     RegisterQuestTemplates();
+    RegisterPickUpTemplates();
     RegisterAudioTemplates();
     RegisterScenes();
 }

@@ -19,6 +19,7 @@
 #include "content/world/City.h"
 #include "engine/render/Camera.h"
 #include "content/Npcs.h"
+#include "content/PickUpsContent.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/SceneAll.h"
 #include "game/core/AsyncSceneLoader.h"
@@ -120,6 +121,7 @@ void BuildGame(engine::Scene& scene) {
     BuildGameVehicles(playerStart);
     BuildExplosions(playerStart);
     BuildNpcs(playerStart);
+    BuildPickUps();
     BuildGameHud();
     ConnectRopeControls(*player);
     // The HUD's health bar follows the hero's health (a swapped-in body takes it over).

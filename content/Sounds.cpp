@@ -197,6 +197,11 @@ std::vector<float> Make(std::string_view name) {
         return Render(1.6f, [](float t, int) { return 0.4f * (Square((200 + 300 * t) * t) * 0.5f + Sine((400 + 500 * t) * t)) * Attack(t, 0.05f) * Decay(t, 1.2f); });
     if (name == "GetAchievment") return Melody({3, 7, 10, 15, 15}, 0.12f, 0.6f, false);
     if (name == "GetCollectionItem") return Melody({10, 15, 19}, 0.09f, 0.6f, false);
+    if (name == "PickupMoney") return Melody({12, 19}, 0.07f, 0.5f, false);
+    if (name == "PickupBullets") return Impact(0.2f, 2500, 300, 20, 23);
+    if (name == "PickupHealth") return Melody({7, 12, 16}, 0.08f, 0.5f, false);
+    if (name == "PickupQuestItem") return Melody({5, 9, 12}, 0.1f, 0.5f, true);
+    if (name == "PickupWeapon") return Impact(0.3f, 1500, 200, 10, 24);
     if (name == "QwestFailed") return Melody({3, 2, 1, -2, -2}, 0.22f, 0.55f, true);
     if (name == "QwestTimerLoop")
         return Render(1.0f, [](float t, int) {
@@ -285,7 +290,8 @@ const std::vector<std::string_view>& Names() {
         "AmbientCity", "AmbientPark", "AmbientSea", "EngineIdle", "EngineLow", "EngineHigh", "Brake", "GearShift", "Siren",
         "Footstep1", "Footstep2", "Footstep3", "Footstep4", "SwimSplash1", "SwimSplash2", "FlyLoop", "Breathing", "PistolShot",
         "ShotgunShot", "RifleShot", "MinigunShot", "LaserShot", "PlasmaShot", "GunReload", "BulletHit", "PhraseGreeting1", "PhraseGreeting2", "PhraseAlarm1",
-        "PhraseAlarm2", "PhraseRunOut1", "PhraseAttack1", "PhraseAttack2"};
+        "PhraseAlarm2", "PhraseRunOut1", "PhraseAttack1", "PhraseAttack2",
+        "PickupMoney", "PickupBullets", "PickupHealth", "PickupQuestItem", "PickupWeapon"};
     return names;
 }
 

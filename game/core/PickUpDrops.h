@@ -5,6 +5,8 @@
 
 #include "engine/base/Math.h"
 #include "engine/platform/EnumTable.h"
+#include "engine/scene/SceneAll.h"
+#include "engine/scene/Templates.h"
 #include "game/core/WeaponEnums.h"
 #include "game/core/WeaponNameList.h"
 
@@ -39,4 +41,23 @@ constexpr auto EnumTableOf(IPickUpDrops::HealthPackType) {
 IPickUpDrops* PickUpDrops();
 
 }  // namespace Economy
+}  // namespace Game
+
+namespace Game {
+
+// What a respawn point (game/npc_traffic) asks of the pick-up side above it: whether the
+// pick-up it placed was taken, whether a template is a collectible, and where its collectible
+// now stands. The shop answers; without a shop nothing was taken and nothing is a collectible.
+class IPickUpRespawns {
+public:
+    virtual bool PickupWasTaked(engine::GameObject* pickUpObject) = 0;
+    virtual bool IsCollectible(const engine::Template& prefab) = 0;
+    virtual void OnPickupCreate(engine::Behaviour* respawner, engine::GameObject* pickUpObject) = 0;
+
+protected:
+    ~IPickUpRespawns() = default;
+};
+
+IPickUpRespawns* PickUpRespawns();
+
 }  // namespace Game

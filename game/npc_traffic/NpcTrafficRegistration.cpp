@@ -2,6 +2,8 @@
 #include "game/Registration.h"
 #include "game/npc_traffic/BaseNPC.h"
 #include "game/npc_traffic/NpcControllers.h"
+#include "game/npc_traffic/ObjectRespawner.h"
+#include "game/core/StashManager.h"
 #include "game/npc_traffic/TalkingObject.h"
 
 namespace Game {
@@ -12,6 +14,9 @@ void RegisterNpcTraffic() {
     engine::RegisterEnum<Enemy::ActionState>();
     engine::RegisterEnum<Enemy::HumanoidSensorType>();
     engine::RegisterEnum<Enemy::TalkingObject::PhraseType>();
+    engine::RegisterEnum<RespawnedObjectType>();
+    // Respawn points switch with their sectors.
+    StashManager::RegisterManagedType<ObjectRespawner>(StashManager::Scope::Scene);
 }
 
 }  // namespace Game

@@ -1,16 +1,12 @@
 #pragma once
 // A quest item that a member of a faction dropped for a collect task: picked up by the player's
-// sensor, it tells the hub which task it belongs to.
-//
-// Built so far: what collect tasks need: its kind, the task that dropped it, the take that raises
-// PickedQwestItemEvent and goes back to the pool, and the reset on return. Its spin, sound and the
-// other pick-up kinds' takes come with the pick-ups.
+// sensor (or a car of the player's), it tells the hub which task it belongs to.
 
 #include <memory>
 
 #include "engine/scene/SceneAll.h"
-#include "game/core/IInitable.h"
 #include "game/core/QwestPickupType.h"
+#include "game/shop/PickUp.h"
 
 namespace Game {
 namespace GlobalComponent {
@@ -21,19 +17,16 @@ class BaseTask;
 
 namespace Economy {
 
-class QuestPickUp : public engine::Behaviour {
+class QuestPickUp : public PickUp {
 public:
     float QuestItemSpawnY = 1;
     GlobalComponent::Qwest::QwestPickupType type = GlobalComponent::Qwest::QwestPickupType::Documents;
     std::weak_ptr<GlobalComponent::Qwest::BaseTask> RelatedTask;
 
-    // Logs the item, raises PickedQwestItemEvent with its task, and goes back to its pool.
-    virtual void TakePickUp();
+    // Logs the item, raises PickedQwestItemEvent with its task, then the base step.
+    void TakePickUp() override;
     // Forgets its task (it goes back to its pool).
-    void DeInit() { RelatedTask.reset(); }
-
-protected:
-    void OnTriggerEnter(engine::Collider* other) override;
+    void DeInit() override { RelatedTask.reset(); }
 };
 
 }  // namespace Economy

@@ -130,15 +130,18 @@ void RegisterPickUpTemplates() {
 
 namespace {
 
-// A respawn point on an anchor: switched on by the stash with its sector, not before.
+// A respawn point under an anchor (which stays as it is): switched on by the stash with its
+// sector, not before; what it places stands under the anchor.
 Game::ObjectRespawner* MakeRespawner(GameObject* anchor, const engine::Template* prefab) {
-    anchor->SetActive(false);
+    auto* go = GameObject::Create("Respawner");
+    go->SetActive(false);
+    go->transform()->SetParent(anchor->transform(), false);
     auto* placeholder = GameObject::Create("Placeholder");
-    placeholder->transform()->SetParent(anchor->transform(), false);
-    auto* point = anchor->AddComponent<Game::ObjectRespawner>();
+    placeholder->transform()->SetParent(go->transform(), false);
+    auto* point = go->AddComponent<Game::ObjectRespawner>();
     point->ObjectPrefab = prefab;
     point->RespawnTime = PickUps::RespawnTime;
-    if (auto* stash = Game::StashManager::Instance()) stash->ObjectsToManage.emplace_back(anchor);
+    if (auto* stash = Game::StashManager::Instance()) stash->ObjectsToManage.emplace_back(go);
     return point;
 }
 
@@ -159,7 +162,9 @@ void BuildPickUps() {
     manager->QuestItemPickupSound = Clip("PickupQuestItem");
     manager->WeaponItemPickupSound = Clip("PickupWeapon");
 
-    if (auto* hub = Game::Missions::GameEventManager::Instance()) {
+    // The hub registers when it wakes, which in the Game scene is not yet.
+    GameObject* hubObject = GameObject::Find("GameEventManager");
+    if (auto* hub = hubObject ? hubObject->GetComponent<Game::Missions::GameEventManager>() : nullptr) {
         hub->questPickUps.clear();
         for (const auto& member : engine::enumTable<QwestPickupType>.members)
             hub->questPickUps.push_back(engine::Templates::Find(PickUps::QuestItem(member.value)));

@@ -122,6 +122,7 @@ void BuildGame(engine::Scene& scene) {
     BuildExplosions(playerStart);
     BuildNpcs(playerStart);
     BuildPickUps();
+    BuildPickUps();
     BuildGameHud();
     ConnectRopeControls(*player);
     // The HUD's health bar follows the hero's health (a swapped-in body takes it over).

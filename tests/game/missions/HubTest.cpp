@@ -225,8 +225,12 @@ TEST_F(HubTest, AResetWritesTheAchievementRecordsOnlyAndKeepsTheCollectionProgre
         hub.AchievmentsReset = true;
         auto* a = hub.gameObject()->AddComponent<CountingAchievement>();
         a->achievementName = "Buyer";
+        // Three collectible points, as many as the stored flags: the start keeps them.
+        auto* points = GameObject::Create("CollectiblePoints");
+        for (int i = 0; i < 3; ++i)
+            GameObject::Create("Point")->AddComponent<Game::ObjectRespawner>()->transform()->SetParent(points->transform());
         auto* c = GameObject::Create("Collections")->AddComponent<Game::Economy::CollectionPickUpsManager>();
-        (void)c;
+        c->collectionsContainer = points->transform();
     });
     EXPECT_EQ(Raw("Buyer"),
               "{\"isDone\":false,\"achiveCounter\":0,\"achiveTarget\":10,\"$type\":\"Achievement+SaveLoadAchievmentStruct\"}");

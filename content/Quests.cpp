@@ -126,7 +126,7 @@ std::vector<QwestPtr> BuildQuestList(const city::Layout& layout) {
     starts.push_back(first);
     for (const auto& a : layout.anchors)
         if (a.group == "QuestStarts" && a.name != first) starts.push_back(a.name);
-    while (starts.size() < 4) starts.push_back(first);
+    while (starts.size() < 5) starts.push_back(first);
 
     // A walk to two points; its sub-mission waits for it.
     const Spot s1 = AnchorSpot(layout, starts[0]);
@@ -214,7 +214,22 @@ std::vector<QwestPtr> BuildQuestList(const city::Layout& layout) {
     rush->Rewards.MoneyReward = 1000;
     rush->Rewards.ExperienceReward = 150;
 
-    return {firstSteps, courier, patrol, rush};
+    // Papers the gang carries: each gang member killed drops one, walked over to collect it.
+    const Spot s5 = AnchorSpot(layout, starts[4]);
+    auto papers = Mission("Papers", "Gang papers", s5, 4);
+    papers->StartDialog = DialogText("PapersStart", {{"Detective", "The gang carries our papers. Take them back."}});
+    {
+        auto a = Task<Q::CollectItemsTask>("Collect the gang's documents");
+        a->InitialCountToCollect = 3;
+        a->PickupType = Q::QwestPickupType::Documents;
+        a->TargetFaction = Faction::Gang;
+        papers->TasksList = {a};
+        Chain(*papers);
+    }
+    papers->Rewards.MoneyReward = 800;
+    papers->Rewards.RelationRewards = {{Faction::Police, 5}, {Faction::Gang, -10}};
+
+    return {firstSteps, courier, patrol, rush, papers};
 }
 
 std::string QuestListText(const city::Layout& layout) { return engine::PrintJson(engine::ToJson(BuildQuestList(layout))); }

@@ -9,7 +9,8 @@
 //   "Courier": steal a car, drive it to a junction, leave it at another; gems and a weapon.
 //   "Patrol": two points walked three times over a CounterTask loop; experience and respect.
 //   "Rush": a timed run of two points whose second adds time; money.
-// Collect, massacre and combo tasks join the list once the city raises their events.
+//   "Papers": collect three documents that killed gang members drop; money and respect.
+// Massacre and combo tasks join the list once the city raises their events.
 
 #include <memory>
 #include <string>

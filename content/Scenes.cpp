@@ -122,7 +122,6 @@ void BuildGame(engine::Scene& scene) {
     BuildExplosions(playerStart);
     BuildNpcs(playerStart);
     BuildPickUps();
-    BuildPickUps();
     BuildGameHud();
     ConnectRopeControls(*player);
     // The HUD's health bar follows the hero's health (a swapped-in body takes it over).

@@ -43,9 +43,13 @@ using Game::Factions::Faction;
 using Game::Factions::FactionsManager;
 using NPCType = BaseNPC::NPCControllerType;
 
-// Records the drops instead of placing pick-ups.
+// Records the drops instead of placing pick-ups; it takes the place of the scene's manager.
 class RecordingPickUps : public Game::Economy::PickUpManager {
 public:
+    static RecordingPickUps* Install() {
+        if (auto* scenes = Game::Economy::PickUpManager::Registered()) engine::DestroyImmediate(scenes->gameObject());
+        return GameObject::Create("PickUps")->AddComponent<RecordingPickUps>();
+    }
     std::vector<std::string> drops;
     void GenerateBulletsOnPoint(const Vector3&, Game::Weapons::AmmoTypes type) override {
         drops.push_back("bullets " + std::string(engine::ToString(type)));
@@ -202,7 +206,7 @@ TEST_F(GameSceneNpcTest, AKnockedDownNpcGetsUpWhereItLies) {
 }
 
 TEST_F(GameSceneNpcTest, AKilledNpcLeavesACorpseDropsPaysAndReturnsToItsPool) {
-    auto* pickUps = GameObject::Create("PickUps")->AddComponent<RecordingPickUps>();
+    auto* pickUps = RecordingPickUps::Install();
     HumanoidStatusNPC* gang = Npc(Faction::Gang);
     GameObject* body = gang->gameObject();
     gang->BaseNPC->ChangeController(NPCType::Smart);  // fighting, with its gun out
@@ -239,7 +243,7 @@ TEST_F(GameSceneNpcTest, AKilledNpcLeavesACorpseDropsPaysAndReturnsToItsPool) {
 }
 
 TEST_F(GameSceneNpcTest, AKillOnTheGroundEndsTheLivingRagdollOnce) {
-    auto* pickUps = GameObject::Create("PickUps")->AddComponent<RecordingPickUps>();
+    auto* pickUps = RecordingPickUps::Install();
     HumanoidStatusNPC* police = Npc(Faction::Police);
     int deaths = 0;
     police->DiedEvent.Add([&] { ++deaths; });

@@ -8,10 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "content/Npcs.h"
 #include "content/PickUpsContent.h"
 #include "engine/physics/PhysicsAll.h"
 #include "engine/scene/SceneAll.h"
 #include "game/core/InGameLogManager.h"
+#include "game/missions/GameEventManager.h"
+#include "game/missions/Qwest.h"
+#include "game/missions/QwestTasks.h"
 #include "game/core/PointSoundManager.h"
 #include "game/core/PoolManager.h"
 #include "game/npc_traffic/BaseNPC.h"
@@ -22,6 +26,7 @@
 #include "game/progress/PlayerInfoManager.h"
 #include "game/shop/CollectionPickUpsManager.h"
 #include "game/shop/PickUpManager.h"
+#include "game/shop/QuestPickUp.h"
 #include "game/ui/UIGame.h"
 #include "game/weapons/AmmoManager.h"
 #include "game/weapons/JointAmmoContainer.h"
@@ -274,6 +279,41 @@ TEST_F(GameScenePickUpsTest, ATakenCollectibleStaysAwayAfterAPauseAndAReload) {
     EXPECT_EQ(collections->countAmmount[kind], 1);
     Frames(10);
     EXPECT_FALSE(reloaded[index]->controlledObject) << "not spawned again";
+}
+
+TEST_F(GameScenePickUpsTest, TheGangPapersMissionIsDoneFromTheDocumentsKilledMembersDrop) {
+    Frames(251);  // the hub reads the shipped list 5 s after the start
+    auto* hub = Game::Missions::GameEventManager::Instance();
+    auto* papers = hub->FindQwest("Papers");
+    ASSERT_NE(papers, nullptr);
+    hub->StartQwest(papers);
+    auto* task = dynamic_cast<Game::GlobalComponent::Qwest::CollectItemsTask*>(papers->TasksList.front().get());
+    ASSERT_NE(task, nullptr);
+    const int money = PlayerInfoManager::Money();
+
+    for (int i = 0; i < task->InitialCountToCollect; ++i) {
+        SCOPED_TRACE(i);
+        Game::Enemy::HumanoidStatusNPC* gang = nullptr;
+        for (auto* s : engine::FindObjectsOfType<Game::Enemy::HumanoidStatusNPC>())
+            if (s->Faction == Game::Factions::Faction::Gang && !s->IsDead()) gang = s;
+        // The scene's one gang member comes back from its pool for the next kill.
+        if (!gang)
+            if (auto* member = pools()->GetFromPool(*engine::Templates::Find(content::Npcs::GangMember), start + Vector3(4, 0, 4),
+                                                    engine::Quat::Identity()))
+                gang = member->GetComponentInChildren<Game::Enemy::HumanoidStatusNPC>();
+        ASSERT_NE(gang, nullptr);
+        gang->OnHit(Game::Damage::DamageType::Bullet, body(), 500, gang->transform()->position(), {1, 0, 0}, 0);
+        auto items = hub->GetComponentsInChildren<Game::Economy::QuestPickUp>();
+        ASSERT_EQ(items.size(), 1u) << "one document per kill";
+        GameObject* item = items[0]->gameObject();
+        Place(item->transform()->position() - Vector3(0, 1, 0));
+        EXPECT_FALSE(pools()->IsInUse(item)) << "walked over and taken";
+    }
+    EXPECT_EQ(Logged(MessageType::QuestItem), (std::vector<std::string>(3, "Documents")));
+    EXPECT_EQ(Played("PickupQuestItem"), 3);
+    Frames(5);
+    EXPECT_TRUE(Game::GlobalComponent::Qwest::QwestProfile::QwestStatus().contains("Papers"));
+    EXPECT_EQ(PlayerInfoManager::Money(), money + papers->Rewards.MoneyReward);
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include "game/player/DontGoThroughThings.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
+#include "game/npc_traffic/BaseNPC.h"
+#include "game/npc_traffic/NpcControllers.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/VehicleStatus.h"
 
@@ -56,6 +58,7 @@ void Transformer::Init(TransformerForm form) {
     mainAnimator = GetComponent<engine::Animator>();
     if (auto* model = transformationModel.get()) transformAnimator = model->GetComponentInChildren<engine::Animator>(true);
     mainController = GetComponent<AnimationController>();
+    baseNpc = GetComponent<Enemy::BaseNPC>();
     owner = GetComponent<Damage::HitEntity>();
     dontGoThroughThings = GetComponent<DontGoThroughThings>();
     rb = GetComponent<engine::Rigidbody>();
@@ -126,7 +129,17 @@ void Transformer::FixedUpdate() {
 }
 
 void Transformer::SetNpcController(bool on) {
-    if (auto* npc = baseNpc.get(); npc && NpcControllerSwitch) NpcControllerSwitch(*npc, on);
+    if (auto* controller = baseNpc ? baseNpc->CurrentController() : nullptr) controller->SetEnabled(on);
+}
+
+void Transformer::NpcAttack(Damage::HitEntity* target) {
+    auto* npc = baseNpc.get();
+    if (!npc || !target) return;
+    npc->ChangeController(Enemy::BaseNPC::NPCControllerType::Smart);
+    if (auto* smart = dynamic_cast<Enemy::SmartHumanoidController*>(npc->CurrentController())) {
+        smart->AddTarget(target, false);
+        smart->InitBackToDummyLogic();
+    }
 }
 
 engine::Coroutine Transformer::TransformToCar() {
@@ -262,7 +275,7 @@ engine::Coroutine Transformer::TransformToRobot(engine::Ptr<engine::GameObject> 
         }
     } else {
         SetNpcController(true);
-        if (target && baseNpc && NpcAttack) NpcAttack(*baseNpc, target.get());
+        NpcAttack(target.get());
     }
     transformating = false;
 }

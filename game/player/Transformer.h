@@ -10,8 +10,6 @@
 //
 // An NPC robot has its current controller switched off while it is a car.
 
-#include <functional>
-
 #include "engine/animation/Animator.h"
 #include "engine/physics/PhysicsAll.h"
 #include "engine/platform/EnumTable.h"
@@ -21,6 +19,9 @@
 namespace Game {
 namespace Damage {
 class HitEntity;
+}
+namespace Enemy {
+class BaseNPC;
 }
 namespace Players {
 
@@ -40,11 +41,6 @@ class Transformer : public engine::Behaviour {
 public:
     static constexpr float SpaceCheckHeight = 4;
     static constexpr float SpaceCheckLift = 0.2f;
-    // The NPC's controllers live in a layer above the body's: the NPC layer fills these in. The
-    // switch turns the NPC's current controller off or on; the attack puts the NPC on its smart
-    // controller with the target and arms its return to the quiet one.
-    static inline std::function<void(engine::Behaviour& npc, bool on)> NpcControllerSwitch;
-    static inline std::function<void(engine::Behaviour& npc, Damage::HitEntity* target)> NpcAttack;
 
     bool DebugLog = false;
     TransformerForm currentForm = TransformerForm::Robot;
@@ -65,8 +61,7 @@ public:
     engine::Ptr<engine::Animator> mainAnimator;
     engine::Ptr<engine::Animator> transformAnimator;
     engine::Ptr<AnimationController> mainController;
-    // The body's NPC part; switched through the NPC's current controller by the NPC layer's hooks.
-    engine::Ptr<engine::Behaviour> baseNpc;
+    engine::Ptr<Enemy::BaseNPC> baseNpc;
     engine::Vector3 trColSize{0};
     engine::Vector3 trColCenter{0};
     engine::Ptr<Damage::HitEntity> owner;
@@ -107,7 +102,10 @@ private:
     engine::Coroutine TransformToRobot(engine::Ptr<engine::GameObject> existingCar, engine::Ptr<Damage::HitEntity> target);
     // Stands the body where the car was and sends the car back with a health of its own.
     void LeaveCar();
+    // The NPC's current controller off or on.
     void SetNpcController(bool on);
+    // The NPC fights the target on its smart controller and goes quiet again later.
+    void NpcAttack(Damage::HitEntity* target);
     void Log(const char* text) const;
 };
 

@@ -4,13 +4,17 @@
 
 #include "content/Actors.h"
 #include "content/Assets.h"
+#include "content/Npcs.h"
 #include "content/PlayerBody.h"
+#include "content/PlayerClimbStates.h"
 #include "content/Tables.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/physics/PhysicsAll.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneAll.h"
+#include "game/npc_traffic/StatusNPC.h"
+#include "game/player/AnimationController.h"
 #include "game/progress/GameItem.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
@@ -43,8 +47,8 @@ void BuildTransformationModel(GameObject& root) {
     model->SetActive(false);
 }
 
-void BuildRobotPlayer(GameObject& root) {
-    engine::Templates::Find(PlayerContent::Template)->builder()(root);
+// The change's model, the growing box and the transformer on a humanoid body built already.
+Game::Players::Transformer* AddTransformer(GameObject& root, bool isPlayer) {
     auto steel = assets::Material("RobotSteel", {0.55f, 0.58f, 0.62f, 1});
     for (auto* renderer : root.GetComponentsInChildren<engine::MeshRenderer>(true)) renderer->SetSharedMaterial(steel);
     BuildTransformationModel(root);
@@ -59,14 +63,33 @@ void BuildRobotPlayer(GameObject& root) {
     transformer->transformationModel = root.transform()->Find(std::string(Robot::TransformationModel))->gameObject();
     transformer->transformationCollider = box;
     transformer->carPrefab = engine::Templates::Find(Robot::Car);
-    transformer->isPlayer = true;
+    transformer->isPlayer = isPlayer;
     transformer->SpaceCheckMask = engine::LayerMask(Layers::StaticMask());
+    return transformer;
+}
 
+void BuildRobotPlayer(GameObject& root) {
+    engine::Templates::Find(PlayerContent::Template)->builder()(root);
+    auto* transformer = AddTransformer(root, true);
+    if (auto* locomotion = root.GetComponent<Game::Players::AnimationController>())
+        locomotion->SmashPrefab = engine::Templates::Find(Climbing::SmashTemplate);
     auto* body = root.GetComponent<Game::Players::Player>();
     body->IsTransformer = true;
     body->Transformer = transformer;
     auto* helper = root.GetComponent<Game::Players::PlayerSetuperHelper>();
     helper->TransformationControlsPanels = {Game::ControlsType::Car};
+}
+
+// A gang member built as a robot: tagged "Robot" (the smart legs' smash and the player's tell
+// robots by it), its status a transformer's.
+void BuildRobotNpc(GameObject& root) {
+    engine::Templates::Find(Npcs::GangMember)->builder()(root);
+    root.SetTag(std::string(Tags::Robot));
+    AddTransformer(root, false);
+    if (auto* status = root.GetComponent<Game::Enemy::HumanoidStatusNPC>()) {
+        status->IsTransformer = true;
+        status->isTransformer = true;
+    }
 }
 
 void BuildRobotCar(GameObject& root) { BuildTransformerCar(root, "RobotPaint", {0.85f, 0.45f, 0.08f, 1}); }
@@ -77,6 +100,7 @@ void RegisterRobotTemplates() {
     engine::AnimatorController::Register(std::string(Robot::Controller), BuildTransformationController);
     engine::Templates::Register(std::string(Robot::Car), BuildRobotCar);
     engine::Templates::Register(std::string(Robot::Player), BuildRobotPlayer);
+    engine::Templates::Register(std::string(Robot::Npc), BuildRobotNpc);
 }
 
 void AddRobotChanger(GameObject& powerUps) {

@@ -1,6 +1,7 @@
 #pragma once
 // The robot the player can become: the body template "RobotPlayer" (the hero's body in steel with
-// a Transformer), the car it turns into "RobotCar" (pooled, entered and left at once), the
+// a Transformer and the ground smash), a robot NPC "RobotNpc" (a gang member in steel, tagged
+// "Robot"), the car it turns into "RobotCar" (pooled, entered and left at once), the
 // change's model and its animator controller "RobotTransformation" (one 3.54 s clip, played
 // backwards into the car and forwards back), and the power-up "Robot" beside the disguise that
 // swaps the body in.
@@ -22,6 +23,7 @@ namespace content {
 namespace Robot {
 inline constexpr std::string_view Player = "RobotPlayer";
 inline constexpr std::string_view Car = "RobotCar";
+inline constexpr std::string_view Npc = "RobotNpc";
 inline constexpr std::string_view Controller = "RobotTransformation";
 inline constexpr std::string_view Model = "RobotModel";
 inline constexpr std::string_view TransformationModel = "TransformationModel";

@@ -8,6 +8,8 @@
 #include "content/Tables.h"
 #include "engine/time/Time.h"
 #include "game/core/PoolManager.h"
+#include "game/npc_traffic/BaseNPC.h"
+#include "game/npc_traffic/StatusNPC.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/player/Transformer.h"
 #include "game/progress/GameItem.h"
@@ -154,6 +156,48 @@ TEST_F(GameSceneTransformer, ARoofWithinFourMetresOverTheStandUpPointKeepsTheCar
         EXPECT_EQ(hub->inVehicle, !c.stands);
         DestroyImmediate(roof);
     }
+}
+
+// A robot NPC as a car: its controller off, the car holding its health; back as a robot with the
+// player given as the target, it fights on its smart controller.
+TEST_F(GameSceneBodyTest, ARobotNpcRidesItsCarWithItsControllerOffAndComesBackToFightTheTarget) {
+    using NPCType = Game::Enemy::BaseNPC::NPCControllerType;
+    auto* npc = Game::PoolManager::Instance()->GetFromPool<Game::Enemy::HumanoidNPC>(
+        *Templates::Find(content::Robot::Npc), body->transform()->position() + Vector3(8, 0, 0), Quat::Identity());
+    ASSERT_NE(npc, nullptr);
+    EXPECT_TRUE(npc->gameObject()->CompareTag("Robot"));
+    Frames(10);
+    auto* transformer = npc->GetComponent<Game::Players::Transformer>();
+    ASSERT_NE(transformer, nullptr);
+    ASSERT_FALSE(transformer->isPlayer);
+    Game::Enemy::BaseControllerNPC* controller = npc->CurrentController();
+    ASSERT_NE(controller, nullptr);
+    ASSERT_TRUE(controller->enabled());
+    auto until = [&](const std::function<bool()>& condition, int frames) {
+        for (int i = 0; i < frames && !condition(); ++i) Frame();
+        return condition();
+    };
+    transformer->Transform();
+    ASSERT_TRUE(until([&] { return transformer->currentForm == TransformerForm::Car && !transformer->transformating; }, 400));
+    GameObject* car = transformer->car.get();
+    ASSERT_NE(car, nullptr);
+    EXPECT_EQ(npc->transform()->parent(), car->transform());
+    EXPECT_FALSE(npc->CurrentController()->enabled());
+    auto* status = car->GetComponent<Game::Vehicles::DrivableVehicle>()->GetVehicleStatus();
+    auto* own = npc->GetComponent<Game::Enemy::HumanoidStatusNPC>();
+    EXPECT_EQ(status->HealthOwner(), own);
+    const float health = own->Health.Current;
+    status->OnHit(Game::Damage::DamageType::Bullet, nullptr, 10, car->transform()->position(), Vector3(0, 0, 1), 0);
+    EXPECT_LT(own->Health.Current, health);
+
+    transformer->Transform(nullptr, body);
+    EXPECT_EQ(npc->transform()->parent(), nullptr);
+    ASSERT_TRUE(until([&] { return !transformer->transformating; }, 300));
+    EXPECT_EQ(transformer->currentForm, TransformerForm::Robot);
+    EXPECT_EQ(npc->CurrentControllerType(), NPCType::Smart);
+    ASSERT_NE(npc->CurrentController(), nullptr);
+    EXPECT_TRUE(npc->CurrentController()->enabled());
+    EXPECT_EQ(log.Count(LogLevel::Exception), 0);
 }
 
 }  // namespace

@@ -158,6 +158,26 @@ TEST_F(GameSceneTransformer, ARoofWithinFourMetresOverTheStandUpPointKeepsTheCar
     }
 }
 
+// The power-up running out while the robot is a car: the robot stands up at once, the car goes
+// back to its pool with a health of its own, and the scene body comes back on foot.
+TEST_F(GameSceneTransformer, ThePowerUpEndingWhileACarStandsTheRobotUpAndReturnsTheCar) {
+    const int carsBefore = CarsInUse();
+    Game::Vehicles::DrivableVehicle* car = ToCar();
+    ASSERT_NE(car, nullptr);
+    ASSERT_EQ(CarsInUse(), carsBefore + 1);
+    Game::Vehicles::VehicleStatus* status = car->GetVehicleStatus();
+    auto* item = dynamic_cast<Game::Items::GameItemPlayerChanger*>(
+        Game::Items::ItemsManager::Instance()->GetItem(content::Robot::ItemId));
+    item->Deactivate();
+    Frames(5);
+    EXPECT_EQ(Game::Players::PlayerManager::Instance()->Player.get(), body);
+    EXPECT_EQ(CarsInUse(), carsBefore);
+    EXPECT_EQ(status->HealthOwner(), nullptr);
+    EXPECT_FALSE(hub->inVehicle);
+    EXPECT_EQ(body->transform()->parent(), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Exception), 0);
+}
+
 // A robot NPC as a car: its controller off, the car holding its health; back as a robot with the
 // player given as the target, it fights on its smart controller.
 TEST_F(GameSceneBodyTest, ARobotNpcRidesItsCarWithItsControllerOffAndComesBackToFightTheTarget) {

@@ -63,6 +63,14 @@ void Transformer::Init(TransformerForm form) {
     dontGoThroughThings = GetComponent<DontGoThroughThings>();
     rb = GetComponent<engine::Rigidbody>();
     Show(transformationModel.get(), false);
+    // A car kept from a death in car form no longer holds this body's health and goes back.
+    if (engine::GameObject* held = car.get()) {
+        if (auto* status = StatusOf(held)) status->OwnHealth();
+        if (auto* pools = PoolManager::Registered()) pools->ReturnToPool(held);
+        car = nullptr;
+        if (auto* animator = mainAnimator.get()) animator->SetEnabled(true);
+        if (auto* body = rb.get()) body->SetIsKinematic(false);
+    }
     if (auto* box = transformationCollider.get()) {
         // The template's size is taken once: a second Init after DeInit finds it at zero.
         if (trColSize == Vector3(0)) {
@@ -230,6 +238,7 @@ engine::Coroutine Transformer::TransformToRobot(engine::Ptr<engine::GameObject> 
     // 1.
     transformating = true;
     if (existingCar) {
+        if (car == existingCar) car = nullptr;  // the carrier is not a car left over to send back
         Init(TransformerForm::Robot);
         car = existingCar;
     }

@@ -73,7 +73,8 @@ public:
     float hitTimer = 1;
 
     // Once until DeInit: the body in the given form, its parts taken, the change's model and
-    // collider hidden (the collider at zero size).
+    // collider hidden (the collider at zero size); a car still held from a death in car form
+    // gets a health of its own and goes back to its pool.
     void Init(TransformerForm form);
     // Any change stops; the collider and the change's model hidden; uninitialised.
     void DeInit();

@@ -10,6 +10,7 @@
 #include "game/core/PoolManager.h"
 #include "game/npc_traffic/BaseNPC.h"
 #include "game/npc_traffic/StatusNPC.h"
+#include "game/player/PlayerDieManager.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/player/Transformer.h"
 #include "game/progress/GameItem.h"
@@ -176,6 +177,48 @@ TEST_F(GameSceneTransformer, ThePowerUpEndingWhileACarStandsTheRobotUpAndReturns
     EXPECT_FALSE(hub->inVehicle);
     EXPECT_EQ(body->transform()->parent(), nullptr);
     EXPECT_EQ(log.Count(LogLevel::Exception), 0);
+}
+
+// A robot that dies during the change or as a car comes back from the dead standing and moving as
+// the robot, and a car it held goes back to its pool with a health of its own.
+TEST_F(GameSceneTransformer, ARobotKilledDuringTheChangeOrAsACarIsResurrectedAsAMovingRobot) {
+    struct Case {
+        const char* when;
+        bool asCar;
+    };
+    for (const Case c : {Case{"during the change", false}, Case{"as a car", true}}) {
+        SCOPED_TRACE(c.when);
+        const int carsBefore = CarsInUse();
+        Game::Vehicles::VehicleStatus* status = nullptr;
+        if (c.asCar) {
+            Game::Vehicles::DrivableVehicle* car = ToCar();
+            ASSERT_NE(car, nullptr);
+            status = car->GetVehicleStatus();
+        } else {
+            transformer->Transform();
+            ASSERT_TRUE(Until([&] { return transformer->transformationCollider->enabled(); }, 60));
+            Frames(30);
+        }
+        robot->Die();
+        Frames(2);
+        EXPECT_FALSE(transformer->transformating);
+        EXPECT_FALSE(transformer->inited);
+        // Back at once, without the death screen's reload of the scene.
+        Game::Players::PlayerDieManager::Instance()->StopAllCoroutines();
+        Game::Players::PlayerDieManager::Instance()->RessurectPlayer();
+        Frames(2);
+        EXPECT_TRUE(transformer->inited);
+        EXPECT_EQ(transformer->currentForm, TransformerForm::Robot);
+        EXPECT_FALSE(robot->MainRigidbody()->isKinematic());
+        EXPECT_TRUE(transformer->mainAnimator->enabled());
+        EXPECT_TRUE(transformer->robotModel->activeSelf());
+        EXPECT_FALSE(transformer->transformationModel->activeSelf());
+        EXPECT_EQ(CarsInUse(), carsBefore);
+        if (status) {
+            EXPECT_EQ(status->HealthOwner(), nullptr);
+        }
+        Frames(30);
+    }
 }
 
 // A robot NPC as a car: its controller off, the car holding its health; back as a robot with the

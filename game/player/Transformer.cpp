@@ -128,7 +128,10 @@ void Transformer::Update() {
 }
 
 void Transformer::FixedUpdate() {
-    if (!transformating || currentForm != TransformerForm::Robot) return;
+    if (!transformating) return;
+    // The body's animator runs on the physics step: no root motion moves it during a change.
+    if (auto* animator = mainAnimator.get()) animator->SetApplyRootMotion(false);
+    if (currentForm != TransformerForm::Robot) return;
     auto* box = transformationCollider.get();
     if (!box) return;
     const float t = std::clamp((engine::Time::time() - transformationStartTime) / timeToTransformation, 0.0f, 1.0f);

@@ -100,6 +100,11 @@ void SuperKick::CheckReach() {
     engine::GameObject* target = lastTarget.get();
     const Player* body = player.get();
     if (!target || !body) return;
+    // A body switched off (a person fallen into a ragdoll) leaves the trigger without an exit.
+    if (!target->activeInHierarchy()) {
+        DropTarget();
+        return;
+    }
     distance = Vec3::Distance(target->transform()->position(), body->transform()->position());
     isEnoughClose = distance <= Reach;
     if (!isEnoughClose) DropTarget();

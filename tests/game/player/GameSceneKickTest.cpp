@@ -195,7 +195,8 @@ TEST_F(GameSceneKick, EachKindOfTargetIsKickedAway) {
         EXPECT_TRUE(SuperKick::isInKickState);
         EXPECT_FALSE(button->activeSelf()) << "cooling down";
         EXPECT_NEAR(stamina - body->stats.stamina.Current, kick->staminaForKick, 1);
-        ASSERT_TRUE(Until([&] { return !SuperKick::isInKickState; }, 1)) << "the blow ends the kick";
+        ASSERT_TRUE(Until([&] { return !SuperKick::isInKickState; }, kick->TimeOffsetForAnimation + 0.1f))
+            << "the blow ends the kick";
         Frames(2);
         if (!c.thrown) {
             EXPECT_FALSE(target->GetComponent<Game::Enemy::HumanoidStatusNPC>()->CurrentRagdoll());
@@ -210,8 +211,8 @@ TEST_F(GameSceneKick, EachKindOfTargetIsKickedAway) {
     }
 }
 
-// A held target taken back by its pool is let go: the button goes out and the next body in reach
-// is taken.
+// A held target taken back by its pool is let go, also when the pool hands the same copy out again
+// close by: the button goes out and the next thing in front is taken.
 TEST_F(GameSceneKick, ATargetGoingBackToItsPoolIsLetGo) {
     EquipKick();
     body->stats.stamina.Current = body->stats.stamina.Max;
@@ -220,6 +221,8 @@ TEST_F(GameSceneKick, ATargetGoingBackToItsPoolIsLetGo) {
     ASSERT_TRUE(Until([&] { return button->activeSelf(); }, 1));
     ASSERT_EQ(kick->lastTarget.get(), first);
     Game::PoolManager::Instance()->ReturnToPool(first);
+    // Out again at once, behind the body: within reach, outside the trigger.
+    ASSERT_EQ(Pedestrian(Ahead(-3)), first) << "the same copy again";
     Frames(2);
     EXPECT_EQ(kick->lastTarget.get(), nullptr);
     EXPECT_FALSE(button->activeSelf());

@@ -147,7 +147,6 @@ void SuperKick::Kick() {
     }
     hitPosition = target->transform()->position();
     const Vector3 forward = kicker->transform()->forward();
-    const engine::Ptr<engine::GameObject> held(target);
 
     if (auto* entity = target->GetComponent<Damage::HitEntity>(); entity && entity->DeadByDamage(kickDamage))
         entity->KilledByAbillity = Weapons::WeaponNameList::SuperKick;
@@ -222,7 +221,6 @@ void SuperKick::Kick() {
         Sound(transform()->position(), TypeOfSound::KickObj);
         Push(prop->Body(), multipliers.PDO);
     }
-    (void)held;
     // Every blow ends the kick, also one whose target could not be thrown: vehicle entry waits
     // for the kick state.
     isInKickState = false;

@@ -72,8 +72,8 @@ protected:
 };
 
 // Slots by kind; a power put into a filled slot replaces the one there; every change is stored;
-// taking out what no slot holds still stores; a reload reads the slots back from the loadout, and
-// a slot the loadout leaves at zero is emptied.
+// taking out what no slot holds still stores; a reload reads the slots back from the loadout (and
+// starts with no kick under way), and a slot the loadout leaves at zero is emptied.
 TEST_F(GameSceneKick, SlotsSwitchPowersAndAreStoredAndReadBack) {
     auto* kickItem = Item<Game::Items::GameItemSuperKick>();
     auto* rope = Item<Game::Items::GameItemRope>();
@@ -104,8 +104,10 @@ TEST_F(GameSceneKick, SlotsSwitchPowersAndAreStoredAndReadBack) {
     PlayerAbilityManager::RemoveAbility(rope);
     EXPECT_EQ(loadout.ActiveSuperpowers, (std::vector<int>{0, 0, kickItem->ID}));
 
+    SuperKick::isInKickState = true;  // a kick under way when the scene goes
     SceneManager::LoadScene("Game");
     Frames(50);
+    EXPECT_FALSE(SuperKick::isInKickState) << "a new scene starts with no kick";
     auto* reloadedKick = Item<Game::Items::GameItemSuperKick>();
     ASSERT_NE(reloadedKick, kickItem);
     EXPECT_EQ(PlayerAbilityManager::ActiveAbilities[2].get(), reloadedKick) << "the new scene's item";

@@ -115,7 +115,7 @@ protected:
 };
 
 TEST_F(GameSceneQuests, TheFirstMissionAndItsSubMissionPlayFromTheirStartsAndPay) {
-    ASSERT_EQ(hub()->availableQwests.size(), 3u);
+    ASSERT_EQ(hub()->availableQwests.size(), 4u);
     Q::Qwest* first = qwest("FirstSteps");
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(qwest("Courier")->ParentQwest.lock().get(), first);

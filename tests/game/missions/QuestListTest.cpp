@@ -28,7 +28,7 @@ TEST_F(QuestListTest, TheShippedListIsWhatTheBuilderWritesAndReadsBackWithItsSha
     EXPECT_EQ(text.front(), '[');  // a bare array
 
     auto list = Game::PelixSerializier::JSONDeserializeWhole<std::vector<std::shared_ptr<Q::Qwest>>>(text);
-    ASSERT_EQ(list.size(), 4u);
+    ASSERT_EQ(list.size(), 5u);
     Q::Qwest& first = *list[0];
     EXPECT_EQ(first.Name, "FirstSteps");
     // The sub-mission of the flat list, of its parent's tree and the parent its link names: one
@@ -51,6 +51,10 @@ TEST_F(QuestListTest, TheShippedListIsWhatTheBuilderWritesAndReadsBackWithItsSha
     EXPECT_EQ(counter->ReturnTask.lock(), list[2]->TasksList[0]);
     EXPECT_EQ(list[3]->TimerValue, 45);
     EXPECT_EQ(list[3]->TasksList[1]->AdditionalTimer, 30);
+    auto* collect = dynamic_cast<Q::CollectItemsTask*>(list[4]->TasksList[0].get());
+    ASSERT_NE(collect, nullptr);
+    EXPECT_EQ(collect->InitialCountToCollect, 3);
+    EXPECT_EQ(collect->TargetFaction, Game::Factions::Faction::Gang);
     // Every task names its kind.
     std::size_t tasks = 0, typed = 0;
     for (std::size_t at = text.find("\"TaskText\""); at != std::string::npos; at = text.find("\"TaskText\"", at + 1)) ++tasks;
@@ -69,7 +73,7 @@ TEST_F(QuestListTest, TheShippedListOffersItsTopMissionsAtTheirStartsInTheGameSc
     Frames(251);
     std::vector<std::string> available;
     for (const auto& q : hub()->availableQwests) available.push_back(q->Name);
-    EXPECT_EQ(available, (std::vector<std::string>{"FirstSteps", "Patrol", "Rush"}));
+    EXPECT_EQ(available, (std::vector<std::string>{"FirstSteps", "Patrol", "Rush", "Papers"}));
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
     for (const auto& q : hub()->availableQwests) {
         bool anchored = false;

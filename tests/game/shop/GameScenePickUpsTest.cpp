@@ -28,6 +28,8 @@
 #include "game/shop/PickUpManager.h"
 #include "game/shop/QuestPickUp.h"
 #include "game/ui/UIGame.h"
+#include "game/vehicles/DrivableVehicle.h"
+#include "game/vehicles/VehicleStatus.h"
 #include "game/weapons/AmmoManager.h"
 #include "game/weapons/JointAmmoContainer.h"
 #include "tests/support/EconomyFixture.h"
@@ -314,6 +316,27 @@ TEST_F(GameScenePickUpsTest, TheGangPapersMissionIsDoneFromTheDocumentsKilledMem
     Frames(5);
     EXPECT_TRUE(Game::GlobalComponent::Qwest::QwestProfile::QwestStatus().contains("Papers"));
     EXPECT_EQ(PlayerInfoManager::Money(), money + papers->Rewards.MoneyReward);
+}
+
+TEST_F(GameScenePickUpsTest, OnlyACarOfThePlayersFactionTakesAPickUpItMeets) {
+    Game::Vehicles::DrivableCar* car = nullptr;
+    for (auto* c : engine::FindObjectsOfType<Game::Vehicles::DrivableCar>())
+        if (!car || engine::Vec3::Distance(c->transform()->position(), start) < engine::Vec3::Distance(car->transform()->position(), start))
+            car = c;
+    ASSERT_NE(car, nullptr);
+    auto* status = car->GetVehicleStatus();
+    ASSERT_NE(status, nullptr);
+    const Vector3 at = car->transform()->position();
+    ASSERT_GT(engine::Vec3::Distance(at, start), 4.0f) << "the body stays out of it";
+    for (auto faction : {Game::Factions::Faction::Police, Game::Factions::Faction::Player}) {
+        SCOPED_TRACE(engine::ToString(faction));
+        status->Faction = faction;
+        pickUps()->GenerateMoneyOnPoint(at);
+        GameObject* money = pickUps()->DropedPickups().back()->gameObject();
+        Frames(4);
+        EXPECT_EQ(pools()->IsInUse(money), faction != Game::Factions::Faction::Player);
+        if (pools()->IsInUse(money)) money->GetComponent<Game::Economy::PickUp>()->ReturnPickup();
+    }
 }
 
 }  // namespace

@@ -16,7 +16,9 @@
 #include "game/entities/EntityManager.h"
 #include "game/npc_traffic/StatusNPC.h"
 #include "game/player/ComboManager.h"
+#include "game/player/PlayerDieManager.h"
 #include "game/player/PlayerInteractionsManager.h"
+#include "game/vehicles/VehicleStatus.h"
 #include "game/weapons/Weapon.h"
 #include "tests/support/PlayerFixture.h"
 
@@ -136,7 +138,9 @@ TEST_F(ComboTest, TheWindowComesFromThePedestrianLimitAndAVehicleKillCountsNothi
     EXPECT_EQ(made->MaxTimeBetweenKills, 15);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, ComboManager::MissingMeterWarning));
 
-    // A null report (as the registry may send) counts as a kill without a victim.
+    // A vehicle's health counts nothing; a report without a victim counts as a kill.
+    Kill(GameObject::Create("Car")->AddComponent<Game::Vehicles::VehicleStatus>());
+    EXPECT_TRUE(overall.empty());
     Kill(nullptr);
     EXPECT_EQ(overall, std::vector<int>{1});
 }
@@ -205,6 +209,36 @@ TEST_F(ComboTest, ThePistolsTriggersStackBuffsUntilTheFinisherStopsThemAndRests)
     EXPECT_NEAR(pistol->Damage, 22, 1e-4f);
     Frames(2);
     EXPECT_EQ(pistol->Damage, 20);
+}
+
+TEST_F(ComboTest, VehicleEntryAndDeathStopThePistolsBuffsAndAControllerWithoutAWeaponStaysBlocked) {
+    auto* pistol = HoldPistol();
+    // The one get-in-or-out listener of the body: the last controller started takes it.
+    body->PlayerGetInOutVehicleEvent.Add([](bool) {});
+    auto* other = GameObject::Create("Other")->AddComponent<SpecialWeaponComboController>();
+    other->DebugLog = true;
+    Frame();
+    EXPECT_FALSE(other->ComboAllowed());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, SpecialWeaponComboController::NoWeaponError));
+    EXPECT_EQ(body->PlayerGetInOutVehicleEvent.Count(), 1u);
+
+    for (int i = 0; i < 3; ++i) Kill(Victim());
+    EXPECT_NEAR(pistol->Damage, 24, 1e-4f);
+    EXPECT_TRUE(body->RDCollInvul());
+    body->PlayerGetInOutVehicleEvent(true);  // heard by the other controller only
+    EXPECT_NEAR(pistol->Damage, 24, 1e-4f);
+    body->PlayerGetInOutVehicleEvent.Assign(pistol->GetComponent<SpecialWeaponComboController>(),
+                                            &SpecialWeaponComboController::OnPlayerEnterVehicle);
+    body->PlayerGetInOutVehicleEvent(false);  // leaving stops them as entering does
+    EXPECT_EQ(pistol->Damage, 20);
+    EXPECT_FALSE(body->RDCollInvul());
+    Kill(Victim());  // the chain goes on and the buffs start again from one stack
+    EXPECT_NEAR(pistol->Damage, 22, 1e-4f);
+    Game::Players::PlayerDieManager::Instance()->PlayerDiedEvent(engine::Time::time());
+    EXPECT_EQ(pistol->Damage, 20);
+    EXPECT_FALSE(combos->MeterShown());
+    EXPECT_EQ(combos->OverallComboInfo().ComboMultiplier, 0);
+    EXPECT_EQ(combos->WeaponComboInfo().ComboMultiplier, 0);
 }
 
 TEST_F(ComboTest, KnockDownImmunityGivesBackExactlyItsOwnGrants) {

@@ -47,8 +47,8 @@ void BuildCombos() {
     auto* combos = GameObject::Create(Combos::Manager)->AddComponent<ComboManager>();
     GameObject* game = GameObject::Find("UI/Canvas/Game");
     if (!game) return;  // no HUD: the manager warns that its meter is missing
-    // At the top right, below the pause button and clear of the touch controls.
-    RectTransform* panel = Element("ComboMeter", game->transform(), {1, 1}, {1, 1}, {1, 1}, {-16, -96}, {320, 74});
+    // At the top right, below the pause button and the vehicle and transform buttons shown there.
+    RectTransform* panel = Element("ComboMeter", game->transform(), {1, 1}, {1, 1}, {1, 1}, {-16, -172}, {320, 74});
     Fill(panel, {0.05f, 0.05f, 0.08f, 0.55f});
     RectTransform* textRect = Element("ComboText", panel, {0, 1}, {1, 1}, {0.5f, 1}, {0, -4}, {-16, 40});
     auto* text = textRect->gameObject()->AddComponent<engine::Text>();

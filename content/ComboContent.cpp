@@ -48,11 +48,12 @@ void BuildCombos() {
     GameObject* game = GameObject::Find("UI/Canvas/Game");
     if (!game) return;  // no HUD: the manager warns that its meter is missing
     // At the top right, below the pause button and the vehicle and transform buttons shown there.
-    RectTransform* panel = Element("ComboMeter", game->transform(), {1, 1}, {1, 1}, {1, 1}, {-16, -172}, {320, 74});
+    RectTransform* panel = Element("ComboMeter", game->transform(), {1, 1}, {1, 1}, {1, 1}, {-16, -172}, {380, 74});
     Fill(panel, {0.05f, 0.05f, 0.08f, 0.55f});
     RectTransform* textRect = Element("ComboText", panel, {0, 1}, {1, 1}, {0.5f, 1}, {0, -4}, {-16, 40});
     auto* text = textRect->gameObject()->AddComponent<engine::Text>();
-    text->SetFontSize(28);
+    text->SetFontSize(26);
+    text->horizontalOverflow = engine::Text::HorizontalWrapMode::Overflow;  // "X12 COMBO with Minigun" on one line
     text->alignment = engine::TextAnchor::MiddleCenter;
     text->SetColor({1, 0.85f, 0.2f, 1});
     text->SetRaycastTarget(false);

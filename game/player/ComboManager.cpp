@@ -316,14 +316,16 @@ void DamageBurstCombo::ClearStacksEffects() {
 }
 
 void SpeedBurstCombo::AddStackEffect() {
-    if (!animationController)
-        if (auto* body = Player::Current()) animationController = body->animController;
-    auto* locomotion = animationController.get();
+    AnimationController* locomotion = animationController.get();
+    if (!locomotion)
+        if (auto* body = Player::Current()) locomotion = body->animController.get();
     if (!locomotion) return;
+    if (changed && changedLocomotion.get() != locomotion) ClearStacksEffects();  // the player changed bodies
     if (!changed) {
         originalSpeedMults = locomotion->SpeedMults();
         originalAirSpeed = locomotion->airSpeed;
         originalClimbeSpeed = locomotion->ClimbingSpeed;
+        changedLocomotion = locomotion;
         changed = true;
     }
     locomotion->SetSpeedMults({Raised(originalSpeedMults.x, SpeedPercentPerStack, currStacks),
@@ -333,29 +335,30 @@ void SpeedBurstCombo::AddStackEffect() {
 }
 
 void SpeedBurstCombo::ClearStacksEffects() {
-    auto* locomotion = animationController.get();
-    if (!changed || !locomotion) return;
-    locomotion->SetSpeedMults(originalSpeedMults);
-    locomotion->airSpeed = originalAirSpeed;
-    locomotion->ClimbingSpeed = originalClimbeSpeed;
+    auto* locomotion = changedLocomotion.get();
+    if (changed && locomotion) {
+        locomotion->SetSpeedMults(originalSpeedMults);
+        locomotion->airSpeed = originalAirSpeed;
+        locomotion->ClimbingSpeed = originalClimbeSpeed;
+    }
     changed = false;
 }
 
 void DefenceBurstCombo::AddStackEffect() {
-    if (!player) player = Player::Current();
-    auto* body = player.get();
+    Player* body = Target(player);
     if (!body) return;
+    if (changed && changedBody.get() != body) ClearStacksEffects();  // the player changed bodies
     if (!changed) {
         originalDefence = body->Defence;
+        changedBody = body;
         changed = true;
     }
     body->Defence = originalDefence + DefencePerStack * static_cast<float>(currStacks);
 }
 
 void DefenceBurstCombo::ClearStacksEffects() {
-    auto* body = player.get();
-    if (!changed || !body) return;
-    body->Defence = originalDefence;
+    if (changed)
+        if (auto* body = changedBody.get()) body->Defence = originalDefence;
     changed = false;
 }
 

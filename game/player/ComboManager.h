@@ -232,6 +232,7 @@ public:
     void ClearStacksEffects() override;
 
 private:
+    engine::Ptr<AnimationController> changedLocomotion;  // the one the originals are from
     AnimationController::SpeedMultipliers originalSpeedMults;
     float originalAirSpeed = 0;
     float originalClimbeSpeed = 0;
@@ -248,6 +249,7 @@ public:
     void ClearStacksEffects() override;
 
 private:
+    engine::Ptr<Player> changedBody;  // the one the original is from
     Damage::Defence originalDefence;
     bool changed = false;
 };

@@ -11,6 +11,7 @@
 #include "content/Hud.h"
 #include "content/PlayerBody.h"
 #include "content/PlayerClimbStates.h"
+#include "content/PlayerKickContent.h"
 #include "content/PlayerRopeStates.h"
 #include "content/Quests.h"
 #include "content/Tables.h"
@@ -132,6 +133,7 @@ void BuildGame(engine::Scene& scene) {
     }
     ConnectVehicleButtons();
     ConnectPowerButtons();
+    ConnectKickControls();
     BuildDeathScreen();
     BuildAiming();
     BuildWeaponDisplay(*player);

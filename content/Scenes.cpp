@@ -4,6 +4,7 @@
 
 #include "content/Audio.h"
 #include "content/CameraRig.h"
+#include "content/ComboContent.h"
 #include "content/Death.h"
 #include "content/Economy.h"
 #include "content/Explosions.h"
@@ -124,6 +125,7 @@ void BuildGame(engine::Scene& scene) {
     BuildNpcs(playerStart);
     BuildPickUps();
     BuildGameHud();
+    BuildCombos();
     ConnectRopeControls(*player);
     // The HUD's health bar follows the hero's health (a swapped-in body takes it over).
     if (engine::GameObject* hp = engine::GameObject::Find("UI/Canvas/Game/HpBar")) {

@@ -14,6 +14,7 @@
 #include "content/PlayerClimbStates.h"
 #include "content/PlayerRopeStates.h"
 #include "content/PlayerFlightStates.h"
+#include "content/PlayerSmallParts.h"
 #include "content/Tables.h"
 #include "content/Vehicles.h"
 #include "content/Weapons.h"
@@ -35,6 +36,7 @@
 #include "game/player/Player.h"
 #include "game/player/PlayerDieManager.h"
 #include "game/player/PlayerManager.h"
+#include "game/player/PlayerSurfaceSensor.h"
 #include "game/weapons/TargetManager.h"
 #include "game/weapons/Weapon.h"
 
@@ -175,7 +177,7 @@ void BuildPlayerBody(GameObject& root) {
     sensorTrigger->SetCenter(PlayerContent::SensorOffset);
     sensorTrigger->SetRadius(0.2f);
     sensorTrigger->SetIsTrigger(true);
-    auto* sensor = sensorObject->AddComponent<Game::Sensors::SurfaceSensor>();
+    auto* sensor = sensorObject->AddComponent<Game::Players::PlayerSurfaceSensor>();
     sensor->SurfaceLayerMask = statics | bigDynamic | (1u << Layers::Water) | (1u << Layers::Default);
     sensor->TransformPositionOffset = PlayerContent::SensorOffset;
     sensor->CheckingRayLenght = PlayerContent::SensorRayLength;
@@ -255,6 +257,7 @@ void BuildPlayerBody(GameObject& root) {
     helper->Initializer = initializer;
     helper->CameraModeType = Game::Modes::Type::ThirdPerson;
     AddPlayerRope(root, *locomotion);
+    AddPlayerSmallParts(root);
     // The body's own colliders never block the camera (the root carries the tag).
     MarkIgnoredByCamera(root);
 }

@@ -22,6 +22,7 @@ const std::vector<Entry>& Table() {
         {TrafficPseudoObstacles, "TrafficPseudoObstacles"},
         {AmbiantSound, "AmbiantSound"},
         {QwestPoints, "QwestPoints"},
+        {BuildingInside, "BuildingInside"},
         {MiniMap, "MiniMap"},
     };
     return table;
@@ -89,6 +90,8 @@ void RegisterTables() {
     OnlyTouches(QwestPoints, {CollisionSensor});
     // Water volumes wet every body that carries a water sensor.
     OnlyTouches(Water, {Default, Character, SmallDynamic, BigDynamic, CollisionSensor});
+    // The building triggers wait for a body that got inside a building.
+    OnlyTouches(BuildingInside, {Character});
     // Sensors sense bodies, statics and pick-ups, not one another.
     engine::Physics::IgnoreLayerCollision(CollisionSensor, CollisionSensor);
 

@@ -21,8 +21,8 @@ inline constexpr std::string_view LeftHandTarget = "LeftHandIKTarget";
 inline constexpr std::string_view LeftHandHint = "LeftHandIKHint";
 inline constexpr std::string_view BuildingExit = "BuildingExit";
 // How far the building's trigger keeps inside its walls and roof: a body standing on or against
-// the building never touches it.
-inline constexpr float BuildingExitInset = 0.5f;
+// the building never touches it, nor one whose flight slides along a facade pressing into it.
+inline constexpr float BuildingExitInset = 1.0f;
 }  // namespace SmallParts
 
 // On the player's body, after the body's own components (BuildPlayerBody).

@@ -10,6 +10,7 @@
 #include "content/Hud.h"
 #include "content/PlayerBody.h"
 #include "content/PlayerClimbStates.h"
+#include "content/PlayerKickContent.h"
 #include "content/PlayerRopeStates.h"
 #include "content/Quests.h"
 #include "content/Tables.h"
@@ -130,6 +131,7 @@ void BuildGame(engine::Scene& scene) {
     }
     ConnectVehicleButtons();
     ConnectPowerButtons();
+    ConnectKickControls();
     BuildDeathScreen();
     BuildAiming();
     BuildWeaponDisplay(*player);

@@ -22,6 +22,7 @@ const std::vector<Entry>& Table() {
         {TrafficPseudoObstacles, "TrafficPseudoObstacles"},
         {AmbiantSound, "AmbiantSound"},
         {QwestPoints, "QwestPoints"},
+        {KickSensor, "KickSensor"},
         {BuildingInside, "BuildingInside"},
         {MiniMap, "MiniMap"},
     };
@@ -90,6 +91,8 @@ void RegisterTables() {
     OnlyTouches(QwestPoints, {CollisionSensor});
     // Water volumes wet every body that carries a water sensor.
     OnlyTouches(Water, {Default, Character, SmallDynamic, BigDynamic, CollisionSensor});
+    // The kick's reach holds what can be kicked, never the ground or the walls it stands by.
+    OnlyTouches(KickSensor, {ComplexStaticObject, SmallDynamic, BigDynamic, Character});
     // The building triggers wait for a body that got inside a building.
     OnlyTouches(BuildingInside, {Character});
     // Sensors sense bodies, statics and pick-ups, not one another.

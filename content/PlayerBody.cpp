@@ -15,6 +15,7 @@
 #include "content/PlayerRopeStates.h"
 #include "content/PlayerFlightStates.h"
 #include "content/PlayerKickContent.h"
+#include "content/PlayerSmallParts.h"
 #include "content/Tables.h"
 #include "content/Vehicles.h"
 #include "content/Weapons.h"
@@ -36,6 +37,7 @@
 #include "game/player/Player.h"
 #include "game/player/PlayerDieManager.h"
 #include "game/player/PlayerManager.h"
+#include "game/player/PlayerSurfaceSensor.h"
 #include "game/weapons/TargetManager.h"
 #include "game/weapons/Weapon.h"
 
@@ -177,7 +179,7 @@ void BuildPlayerBody(GameObject& root) {
     sensorTrigger->SetCenter(PlayerContent::SensorOffset);
     sensorTrigger->SetRadius(0.2f);
     sensorTrigger->SetIsTrigger(true);
-    auto* sensor = sensorObject->AddComponent<Game::Sensors::SurfaceSensor>();
+    auto* sensor = sensorObject->AddComponent<Game::Players::PlayerSurfaceSensor>();
     sensor->SurfaceLayerMask = statics | bigDynamic | (1u << Layers::Water) | (1u << Layers::Default);
     sensor->TransformPositionOffset = PlayerContent::SensorOffset;
     sensor->CheckingRayLenght = PlayerContent::SensorRayLength;
@@ -258,6 +260,7 @@ void BuildPlayerBody(GameObject& root) {
     helper->CameraModeType = Game::Modes::Type::ThirdPerson;
     AddPlayerRope(root, *locomotion);
     AddPlayerKick(root);
+    AddPlayerSmallParts(root);
     // The body's own colliders never block the camera (the root carries the tag).
     MarkIgnoredByCamera(root);
 }

@@ -23,6 +23,7 @@ const std::vector<Entry>& Table() {
         {AmbiantSound, "AmbiantSound"},
         {QwestPoints, "QwestPoints"},
         {KickSensor, "KickSensor"},
+        {BuildingInside, "BuildingInside"},
         {MiniMap, "MiniMap"},
     };
     return table;
@@ -92,6 +93,8 @@ void RegisterTables() {
     OnlyTouches(Water, {Default, Character, SmallDynamic, BigDynamic, CollisionSensor});
     // The kick's reach holds what can be kicked, never the ground or the walls it stands by.
     OnlyTouches(KickSensor, {ComplexStaticObject, SmallDynamic, BigDynamic, Character});
+    // The building triggers wait for a body that got inside a building.
+    OnlyTouches(BuildingInside, {Character});
     // Sensors sense bodies, statics and pick-ups, not one another.
     engine::Physics::IgnoreLayerCollision(CollisionSensor, CollisionSensor);
 

@@ -10,6 +10,7 @@
 
 #include "content/Assets.h"
 #include "content/MeshBuilder.h"
+#include "content/PlayerSmallParts.h"
 #include "content/Tables.h"
 #include "engine/navigation/NavigationAll.h"
 #include "engine/physics/PhysicsAll.h"
@@ -549,6 +550,7 @@ BuiltCity BuildCity(const Layout& layout, engine::Scene* scene, bool navigation)
             go->transform()->SetLocalPosition(bd.center);
             AddCollider(*go, {0, 0, 0}, bd.size);
             ++built.colliderCount;
+            AddBuildingExit(*go, bd.size);
         }
         BlockScenery(b, scenery);
     }

@@ -815,6 +815,10 @@ void Animator::RootMotionAndIK(float dt) {
         return true;
     };
     if (!call(Behaviour::kAnimatorMoveHook, [](Behaviour& b) { b.OnAnimatorMove(); })) return;
+    // Goals act in the pass that sets them.
+    lookAt_.weight = 0;
+    for (Goal& g : goals_) g.positionWeight = g.rotationWeight = 0;
+    for (Hint& h : hints_) h.positionWeight = 0;
     for (int li = 0; li < layerCount(); ++li)
         if (controller_->layer(li).ikPass() &&
             !call(Behaviour::kAnimatorIKHook, [li](Behaviour& b) { b.OnAnimatorIK(li); }))
@@ -852,6 +856,103 @@ void Animator::Evaluate(float dt) {
     RootMotionAndIK(dt);
     if (stale()) return;
     if (hasPoses_) WritePose();
+    SolveIK();
+}
+
+// ---------------------------------------------------------------- IK
+
+void Animator::MarkIKBone(Transform* t) {
+    for (const IKBone& b : ikBones_)
+        if (b.transform.get() == t) return;
+    ikBones_.push_back({t, t->localRotation(), t->localRotation()});
+}
+
+void Animator::SolveIK() {
+    // Bones the last solve turned and nothing wrote since go back to the pose they had before it.
+    for (const IKBone& b : ikBones_)
+        if (Transform* t = b.transform.get(); t && t->localRotation() == b.solved) t->SetLocalRotation(b.before);
+    ikBones_.clear();
+    if (!isHuman()) return;
+    struct Limb {
+        AvatarIKGoal goal;
+        AvatarIKHint hint;
+        HumanBodyBones upper, middle, end;
+    };
+    static constexpr Limb limbs[] = {
+        {AvatarIKGoal::LeftFoot, AvatarIKHint::LeftKnee, HumanBodyBones::LeftUpperLeg, HumanBodyBones::LeftLowerLeg,
+         HumanBodyBones::LeftFoot},
+        {AvatarIKGoal::RightFoot, AvatarIKHint::RightKnee, HumanBodyBones::RightUpperLeg, HumanBodyBones::RightLowerLeg,
+         HumanBodyBones::RightFoot},
+        {AvatarIKGoal::LeftHand, AvatarIKHint::LeftElbow, HumanBodyBones::LeftUpperArm, HumanBodyBones::LeftLowerArm,
+         HumanBodyBones::LeftHand},
+        {AvatarIKGoal::RightHand, AvatarIKHint::RightElbow, HumanBodyBones::RightUpperArm, HumanBodyBones::RightLowerArm,
+         HumanBodyBones::RightHand},
+    };
+    if (lookAt_.weight > 0) SolveLookAt();
+    for (const Limb& l : limbs) {
+        const Goal& g = goal(l.goal);
+        if (g.positionWeight > 0 || g.rotationWeight > 0) SolveLimb(l.upper, l.middle, l.end, g, hint(l.hint));
+    }
+    for (IKBone& b : ikBones_)
+        if (Transform* t = b.transform.get()) b.solved = t->localRotation();
+}
+
+void Animator::SolveLimb(HumanBodyBones upper, HumanBodyBones middle, HumanBodyBones end, const Goal& g,
+                         const Hint& h) {
+    Transform* a = GetBoneTransform(upper);
+    Transform* b = GetBoneTransform(middle);
+    Transform* c = GetBoneTransform(end);
+    if (!a || !b || !c) return;
+    for (Transform* t : {a, b, c}) MarkIKBone(t);
+    const float pw = Mathf::Clamp01(g.positionWeight);
+    if (pw > 0) {
+        const Vector3 pa = a->position(), pb = b->position(), pc = c->position();
+        const float l1 = Vec3::Distance(pa, pb), l2 = Vec3::Distance(pb, pc);
+        const Vector3 target = Vec3::Lerp(pc, g.position, pw);
+        Vector3 toTarget = target - pa;
+        float d = Vec3::Magnitude(toTarget);
+        if (l1 > 1e-5f && l2 > 1e-5f && d > 1e-5f) {
+            const Vector3 dir = toTarget / d;
+            // Within reach, and never quite straight or folded, so the bend keeps its side.
+            const float slack = 1e-3f * (l1 + l2);
+            d = std::clamp(d, std::fabs(l1 - l2) + slack, l1 + l2 - slack);
+            // The bend's side: toward the hint by its weight, else the limb's present bend.
+            const float hw = Mathf::Clamp01(h.positionWeight);
+            const Vector3 pole = hw > 0 ? Vec3::Lerp(pb, h.position, hw) : pb;
+            Vector3 side = (pole - pa) - dir * Vec3::Dot(pole - pa, dir);
+            if (Vec3::SqrMagnitude(side) < 1e-10f) side = (pb - pa) - dir * Vec3::Dot(pb - pa, dir);
+            if (Vec3::SqrMagnitude(side) < 1e-10f) side = Vec3::Cross(dir, Vec3::Cross(Vec3::forward, dir));
+            if (Vec3::SqrMagnitude(side) < 1e-10f) side = Vec3::Cross(dir, Vec3::Cross(Vec3::up, dir));
+            side = Vec3::Normalized(side);
+            // Law of cosines: how far along the line to the target the middle joint sits, and off it.
+            const float along = (l1 * l1 - l2 * l2 + d * d) / (2 * d);
+            const float off = std::sqrt(std::max(0.0f, l1 * l1 - along * along));
+            const Vector3 middleAt = pa + dir * along + side * off;
+            a->SetRotation(Quat::FromToRotation(pb - pa, middleAt - pa) * a->rotation());
+            const Vector3 nb = b->position(), nc = c->position();
+            b->SetRotation(Quat::FromToRotation(nc - nb, pa + dir * d - nb) * b->rotation());
+        }
+    }
+    const float rw = Mathf::Clamp01(g.rotationWeight);
+    if (rw > 0) c->SetRotation(Quat::Slerp(c->rotation(), g.rotation, rw));
+}
+
+void Animator::SolveLookAt() {
+    const float w = Mathf::Clamp01(lookAt_.weight);
+    const float maxDegrees = (1 - Mathf::Clamp01(lookAt_.clamp)) * 180;
+    auto turn = [&](HumanBodyBones bone, float share) {
+        Transform* t = GetBoneTransform(bone);
+        const float f = w * Mathf::Clamp01(share);
+        if (!t || !(f > 0)) return;
+        MarkIKBone(t);
+        const Vector3 to = lookAtPosition_ - t->position();
+        if (Vec3::SqrMagnitude(to) < 1e-10f) return;
+        Quaternion full = Quat::FromToRotation(t->forward(), to);
+        full = Quat::RotateTowards(Quat::Identity(), full, maxDegrees);
+        t->SetRotation(Quat::Slerp(Quat::Identity(), full, f) * t->rotation());
+    };
+    turn(HumanBodyBones::Spine, lookAt_.body);
+    turn(HumanBodyBones::Head, lookAt_.head);
 }
 
 // ---------------------------------------------------------------- pose

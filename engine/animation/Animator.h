@@ -20,7 +20,19 @@
 // the layers below it by w), and the pose is written to the bones' local rotations (and the root
 // bone's position) at the end of each evaluation: in the animation stage, before LateUpdate, so
 // late-frame code may override it. A disabled animator, one without a controller and one whose
-// states name no pose clip write nothing. IK goals are stored for the game to read.
+// states name no pose clip write nothing.
+//
+// IK: goals, hints and the look-at are set by the IK hooks of the evaluation they act in (their
+// weights drop to 0 at the start of every IK pass, so a goal left unset no longer pulls). After
+// the pose is written, each limb with a goal of some weight is bent by an analytic two-bone solve
+// (upper bone, middle bone, end bone): the end reaches toward the goal position by its weight,
+// within the limb's reach, the middle joint bending toward its hint (by the hint's weight, else
+// the way it already bends); the end bone then turns toward the goal rotation by its weight. The
+// look-at turns the spine by the body weight and the head by the head weight (each times the
+// overall weight) toward the look-at position, their +z being where they face; the clamp weight
+// limits the turn to (1 - clamp) x 180 degrees. Bones a solve turned that nothing wrote since
+// (the animator writes no pose for them) get their earlier rotation back before the next solve,
+// so a partial weight does not creep further every frame and a goal let go lets go.
 //
 // Rest pose: when it first binds a controller the animator records the local pose of each rig
 // bone it finds, and writes it back when it is enabled again after being disabled (unless it
@@ -183,7 +195,7 @@ public:
     Vector3 rootPosition() const { return rootPosition_; }
     Quaternion rootRotation() const { return rootRotation_; }
 
-    // ---- IK goals (stored; read back by the game and tests)
+    // ---- IK goals (set in the IK hooks; solved right after the pose is written)
     void SetLookAtWeight(float weight, float bodyWeight = 0, float headWeight = 1, float eyesWeight = 0,
                          float clampWeight = 0.5f);
     void SetLookAtPosition(const Vector3& p) { lookAtPosition_ = p; }
@@ -310,6 +322,10 @@ private:
     void ForBehaviours(int layer, int state, Fn&& fn);
     void StateMotion(int layer, const Playing& p, Vector3& move, float& turn) const;  // local m, degrees
     void RootMotionAndIK(float dt);
+    void SolveIK();
+    void SolveLimb(HumanBodyBones upper, HumanBodyBones middle, HumanBodyBones end, const Goal& goal, const Hint& hint);
+    void SolveLookAt();
+    void MarkIKBone(Transform* t);
     void RefreshReceivers();
     void ResolvePoseClips();
     void AddStatePose(int layer, const Playing& p, float weight, SkeletalPose& into);
@@ -366,6 +382,12 @@ private:
         Quaternion rotation{1, 0, 0, 0};
     };
     std::array<RestBone, static_cast<int>(HumanBodyBones::LastBone)> restPose_{};
+    // The bones the last IK solve turned: their local rotation before it and after it.
+    struct IKBone {
+        Ptr<Transform> transform;
+        Quaternion before{1, 0, 0, 0}, solved{1, 0, 0, 0};
+    };
+    std::vector<IKBone> ikBones_;
 };
 
 // ---- inline templates

@@ -126,6 +126,12 @@ public:
     // the last sync, so they always see the scene as it is.
     static void SyncTransforms();
 
+    // Delivers `other` entering `trigger` now, exactly as a step would: OnTriggerEnter(other) on
+    // the behaviours of the trigger's object and of its body's object, skipping objects that are
+    // inactive or being destroyed, pending Starts run first, exceptions logged. No pair is recorded,
+    // so the step sends no exit for it. Nothing happens unless `trigger` is a trigger collider.
+    static void SendTriggerEnter(Collider* trigger, Collider* other);
+
     // Rays.
     static bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance = Mathf::Infinity,
                         LayerMask layerMask = AllLayers, QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);

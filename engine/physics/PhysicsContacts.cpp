@@ -398,3 +398,36 @@ void PhysicsWorld::Dispatch() {
 }
 
 }  // namespace engine::physics_internal
+
+namespace engine {
+
+void Physics::SendTriggerEnter(Collider* trigger, Collider* other) {
+    if (!trigger || !other || !trigger->isTrigger()) return;
+    Ptr<Collider> self(trigger), with(other);
+    Rigidbody* body = trigger->attachedRigidbody();
+    GameObject* receivers[2] = {trigger->gameObject(), body ? body->gameObject() : nullptr};
+    if (receivers[1] == receivers[0]) receivers[1] = nullptr;
+    for (GameObject* go : receivers) {
+        if (!go) continue;
+        Ptr<GameObject> goHandle(go);
+        std::vector<Ptr<Behaviour>> list;
+        for (auto& c : go->components())
+            if (auto* b = ComponentCast<Behaviour>(c.get()); b && !(b->emptyHooks_ & Behaviour::kTriggerEnterHook))
+                list.emplace_back(b);
+        for (auto& h : list) {
+            GameObject* g = goHandle.get();
+            if (!g || !g->activeInHierarchy() || g->destroyRequested()) break;
+            if (!self || !with) return;
+            Behaviour* b = h.get();
+            if (!b || b->destroyRequested()) continue;
+            World::Current().RunPendingStarts();
+            try {
+                b->OnTriggerEnter(with.get());
+            } catch (const std::exception& ex) {
+                Debug::LogException(ex);
+            }
+        }
+    }
+}
+
+}  // namespace engine

@@ -141,6 +141,7 @@ protected:
 private:
     friend class World;
     friend class physics_internal::PhysicsWorld;  // sends the contact hooks
+    friend class Physics;                         // sends a trigger entry by call
     friend class Animator;                        // sends the animator hooks
     enum : unsigned char { kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4, kGuiHook = 8 };
     enum : unsigned char {

@@ -400,3 +400,44 @@ TEST_F(Contacts, OneStepsEventsComeTriggersFirstThenCollisionsInRegistrationOrde
                                                "CollisionEnter SolidB"};
     EXPECT_EQ(first, expected);
 }
+
+// An entry sent by call reaches the same behaviours a step's entry would (the trigger's object and
+// its body's object, disabled behaviours too, only the trigger's side), one exception does not stop
+// the others, and it records no pair: the body far away gets no exit. A solid collider, or an
+// inactive trigger object, gets nothing.
+TEST_F(Contacts, ATriggerEntryByCallReachesWhatAStepsEntryReaches) {
+    struct Throws : Behaviour {
+        void OnTriggerEnter(Collider*) override { throw Exception("boom"); }
+    };
+    auto* door = GameObject::Create("Door");
+    door->transform()->SetPosition({0, 0, 0});
+    door->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    auto* doorLog = door->AddComponent<ContactLog>();
+    auto* zone = GameObject::Create("Zone", door->transform());
+    zone->AddComponent<BoxCollider>()->SetIsTrigger(true);
+    zone->AddComponent<Throws>();
+    auto* zoneLog = zone->AddComponent<ContactLog>();
+    zoneLog->SetEnabled(false);
+    auto* ball = Ball("Ball", {50, 0, 0});
+    Body(ball)->SetUseGravity(false);
+    auto* ballLog = ball->AddComponent<ContactLog>();
+    Frame();
+
+    Physics::SendTriggerEnter(zone->GetComponent<Collider>(), ball->GetComponent<Collider>());
+    EXPECT_EQ(zoneLog->Sequence(), "TriggerEnter");
+    EXPECT_EQ(zoneLog->First("TriggerEnter")->other, "Ball");
+    EXPECT_EQ(doorLog->Sequence(), "TriggerEnter");
+    EXPECT_TRUE(ballLog->entries.empty());
+    EXPECT_TRUE(log.ContainsPrefix(LogLevel::Exception, "boom"));
+    Frames(5);
+    EXPECT_EQ(zoneLog->Count("TriggerExit"), 0);
+    EXPECT_EQ(zoneLog->Count("TriggerStay"), 0);
+
+    auto* wall = Box("Wall", {0, 10, 0}, {1, 1, 1});
+    auto* wallLog = wall->AddComponent<ContactLog>();
+    Physics::SendTriggerEnter(wall->GetComponent<Collider>(), ball->GetComponent<Collider>());
+    EXPECT_TRUE(wallLog->entries.empty());
+    door->SetActive(false);
+    Physics::SendTriggerEnter(zone->GetComponent<Collider>(), ball->GetComponent<Collider>());
+    EXPECT_EQ(zoneLog->Count("TriggerEnter"), 1);
+}

@@ -220,7 +220,8 @@ TEST_F(DeathTest, TheRespawnPicksTheNearestPointTheFirstOfEqualOnes) {
     EXPECT_NEAR(Vec3::Distance(body->transform()->position(), west->transform()->position()), 0, 0.2f);
     EXPECT_NEAR(Quat::EulerAngles(body->transform()->rotation()).y, 270, 0.5f);
     auto* guard = body->GetComponent<Game::Players::DontGoThroughThings>();
-    EXPECT_EQ(guard->previousPosition, west->transform()->position()) << "the jump is no pass through a wall";
+    // The guard follows the body from the respawn point: the jump was no pass through a wall.
+    EXPECT_LT(Vec3::Distance(guard->previousPosition, west->transform()->position() + guard->offset), 0.01f);
     EXPECT_FLOAT_EQ(body->Health.Current, body->Health.Max);
     EXPECT_EQ(shown, std::vector<int>{250}) << "the money written back, unchanged, tells its displays";
 }

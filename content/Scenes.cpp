@@ -5,6 +5,7 @@
 #include "content/Audio.h"
 #include "content/CameraRig.h"
 #include "content/Death.h"
+#include "content/EffectsContent.h"
 #include "content/Economy.h"
 #include "content/Explosions.h"
 #include "content/Hud.h"
@@ -119,8 +120,10 @@ void BuildGame(engine::Scene& scene) {
     BuildEconomy(*player);
     BuildGameVehicles(playerStart);
     BuildExplosions(playerStart);
+    BuildDamageAreas(playerStart);
     BuildNpcs(playerStart);
     BuildGameHud();
+    BuildChooseWeaponPanel();
     ConnectRopeControls(*player);
     // The HUD's health bar follows the hero's health (a swapped-in body takes it over).
     if (engine::GameObject* hp = engine::GameObject::Find("UI/Canvas/Game/HpBar")) {

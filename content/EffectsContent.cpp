@@ -213,7 +213,9 @@ void BuildDamageAreas(const Vector3& playerStart) {
 
 void BuildChooseWeaponPanel() {
     GameObject* game = GameObject::Find("UI/Canvas/Game");
-    auto* manager = Game::Weapons::WeaponManager::Instance();
+    // Found by object: the scene is still being built, so the manager has not registered yet.
+    GameObject* managerObject = GameObject::Find("WeaponManager");
+    auto* manager = managerObject ? managerObject->GetComponent<Game::Weapons::WeaponManager>() : nullptr;
     if (!game || !manager) return;
     auto* panelRt = GameObject::Create("ChooseWeaponPanel", game->transform())->AddComponent<engine::RectTransform>();
     panelRt->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});

@@ -10,6 +10,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/core/GameplayUtils.h"
 #include "game/core/SectorManager.h"
 #include "game/npc_traffic/BaseNPC.h"
 #include "game/weapons/EffectArea.h"
@@ -91,8 +92,30 @@ protected:
         Frames(10);
         ASSERT_NE(CurrentGun(), nullptr);
     }
+    // A finger taps the HUD element: down in one frame, up in the next.
+    void Tap(GameObject* element) {
+        ASSERT_NE(element, nullptr);
+        const Rect r = element->GetComponent<RectTransform>()->worldRect();
+        script->TouchBegin(0, {r.x + r.width / 2, r.y + r.height / 2});
+        Frame();
+        script->TouchEnd(0);
+        Frame();
+    }
     Vector3 shotFrom{0};
 };
+
+TEST_F(GameSceneEffects, TheHudButtonOpensTheWeaponPanelPausedAndItsCloseButtonResumes) {
+    auto* effects = Game::Weapons::WeaponManager::Instance();
+    GameObject* panel = effects->chooseWeaponPanel.get();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->activeSelf());
+    Tap(GameObject::Find(std::string(E::ChooseWeaponButton)));
+    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_TRUE(Game::GameplayUtils::OnPause());
+    Tap(GameObject::Find(std::string(E::ChooseWeaponClose)));
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_FALSE(Game::GameplayUtils::OnPause()) << "closing resumes the game";
+}
 
 TEST_F(GameSceneEffects, APistolShotFlashesAtTheMuzzleAndShowsAPooledBloodSplashAtTheHit) {
     auto* effects = Game::Weapons::WeaponManager::Instance();

@@ -222,15 +222,6 @@ void BuildChooseWeaponPanel() {
     panelRt->SetPivot({0.5f, 0.5f});
     panelRt->SetSizeDelta({520, 300});
     panelRt->gameObject()->AddComponent<engine::Image>()->SetColor({0.05f, 0.05f, 0.08f, 0.85f});
-    auto* title = GameObject::Create("Title", panelRt)->AddComponent<engine::RectTransform>();
-    title->SetAnchors({0, 1}, {1, 1});
-    title->SetPivot({0.5f, 1});
-    title->SetSizeDelta({0, 60});
-    auto* text = title->gameObject()->AddComponent<engine::Text>();
-    text->SetText("Weapons");
-    text->SetFontSize(30);
-    text->alignment = engine::TextAnchor::MiddleCenter;
-    text->SetRaycastTarget(false);
     const engine::Ptr<Game::Weapons::WeaponManager> handle(manager);
     auto* closeRt = GameObject::Create("Close", panelRt)->AddComponent<engine::RectTransform>();
     closeRt->SetAnchors({0.5f, 0}, {0.5f, 0});
@@ -241,6 +232,15 @@ void BuildChooseWeaponPanel() {
     closeImage->SetColor({0.3f, 0.3f, 0.35f, 0.9f});
     auto* close = closeRt->gameObject()->AddComponent<engine::Button>();
     close->SetTargetGraphic(closeImage);
+    // Labelled with a key of the table (the scene's texts are localised by key afterwards).
+    auto* labelRt = GameObject::Create("Text", closeRt)->AddComponent<engine::RectTransform>();
+    labelRt->SetAnchors({0, 0}, {1, 1});
+    labelRt->SetSizeDelta({0, 0});
+    auto* label = labelRt->gameObject()->AddComponent<engine::Text>();
+    label->SetText("Resume");
+    label->SetFontSize(26);
+    label->alignment = engine::TextAnchor::MiddleCenter;
+    label->SetRaycastTarget(false);
     close->onClick.AddBound(manager, [handle] {
         if (auto* m = handle.get()) m->CloseWeaponPanel();
     });

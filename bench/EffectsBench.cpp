@@ -1,10 +1,15 @@
 // The shot and hit effects and the damage areas: one shotgun shot's presentation (the flash,
 // the gun group, a trace and a sparks hit per pellet, a blood splash from the pool for one of
 // them) and one physics step of 20 damage areas with 30 bodies inside each, ticking every step.
+// Each counts what it allocates through operator new: the flash, groups, traces and sparks
+// nothing; the blood splash's take from the pool and its delayed return allocate.
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <new>
 #include <string>
 
 #include "content/Content.h"
@@ -18,6 +23,18 @@
 #include "game/weapons/EffectArea.h"
 #include "game/weapons/HitEffects.h"
 #include "game/weapons/WeaponManager.h"
+
+namespace {
+std::atomic<std::uint64_t> allocations{0};
+}  // namespace
+
+[[gnu::noinline]] void* operator new(std::size_t n) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -60,7 +77,9 @@ void BM_ShotgunShotPresentation(benchmark::State& state) {
     World::Current().StepFrames(2, kDt);
     double wall = 0;
     int shots = 0;
+    std::uint64_t allocated = 0;
     for (auto _ : state) {
+        const std::uint64_t before = allocations.load();
         const auto t0 = std::chrono::steady_clock::now();
         manager->StartShootSFX(muzzle, ShotSFXType::Gun);
         for (int p = 0; p < kPellets; ++p) {
@@ -70,11 +89,13 @@ void BM_ShotgunShotPresentation(benchmark::State& state) {
         }
         blood->Emit(muzzle->position() + Vector3(0, 0, 20));
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        allocated += allocations.load() - before;
         ++shots;
         // A shotgun's rate: the splashes go back to their pools while it reloads.
         World::Current().StepFrames(40, kDt);
     }
     state.counters["us_per_shot"] = 1e6 * wall / shots;
+    state.counters["allocs_per_shot"] = static_cast<double>(allocated) / shots;
     World::Reset();
 }
 BENCHMARK(BM_ShotgunShotPresentation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
@@ -113,6 +134,7 @@ void BM_TwentyAreasOfThirtyBodiesPerStep(benchmark::State& state) {
     World::Current().StepFrames(5, kDt);  // every body listed
     double wall = 0;
     int steps = 0;
+    const std::uint64_t before = allocations.load();
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         World::Current().Step(kDt);
@@ -120,6 +142,7 @@ void BM_TwentyAreasOfThirtyBodiesPerStep(benchmark::State& state) {
         ++steps;
     }
     state.counters["us_per_step"] = 1e6 * wall / steps;
+    state.counters["allocs_per_step"] = static_cast<double>(allocations.load() - before) / steps;
     World::Reset();
 }
 BENCHMARK(BM_TwentyAreasOfThirtyBodiesPerStep)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(250);

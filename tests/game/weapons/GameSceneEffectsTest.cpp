@@ -13,6 +13,7 @@
 #include "game/core/GameplayUtils.h"
 #include "game/core/SectorManager.h"
 #include "game/npc_traffic/BaseNPC.h"
+#include "game/vehicles/DrivableVehicle.h"
 #include "game/weapons/EffectArea.h"
 #include "game/weapons/HitEffects.h"
 #include "game/weapons/LaserTracer.h"
@@ -155,6 +156,28 @@ TEST_F(GameSceneEffects, APistolShotFlashesAtTheMuzzleAndShowsAPooledBloodSplash
     auto* drops = next->GetComponentInChildren<ParticleSystem>();
     ASSERT_NE(drops, nullptr);
     EXPECT_GT(drops->main.startLifetime, 0.5f) << "a splash used again keeps its lifetime";
+}
+
+TEST_F(GameSceneEffects, AShotAtACarStrikesSparksWhereItHits) {
+    Game::Vehicles::DrivableCar* car = nullptr;
+    for (auto* c : FindObjectsOfType<Game::Vehicles::DrivableCar>())
+        if (!car || Vec3::Distance(c->transform()->position(), body->transform()->position()) <
+                        Vec3::Distance(car->transform()->position(), body->transform()->position()))
+            car = c;
+    ASSERT_NE(car, nullptr);
+    // Parked across the crosshair's line 10 m out.
+    const Vector3 aim = OnCrosshairLine(10);
+    car->transform()->SetPosition(aim - Vector3(0, 0.8f, 0));
+    if (auto* rb = car->GetComponent<Rigidbody>()) rb->SetVelocity(Vec3::zero);
+    Frames(3);
+    auto* sparks = Game::Weapons::SparksHitEffect::Instance();
+    ASSERT_NE(sparks, nullptr);
+    ASSERT_TRUE(ShootOnce());
+    int flecks = 0;
+    for (const auto& e : sparks->emmiters) flecks += e->particleCount();
+    EXPECT_GT(flecks, 0);
+    EXPECT_LT(Vec3::Distance(sparks->transform()->position(), aim), 3.0f) << "on the car";
+    EXPECT_EQ(SplashesInUse(), 0) << "no blood from a car";
 }
 
 TEST_F(GameSceneEffects, LaserGunsDrawJaggedLinesToTheirHitAndEmptyThem) {

@@ -4,6 +4,7 @@
 
 #include "content/Audio.h"
 #include "content/CameraRig.h"
+#include "content/ComboContent.h"
 #include "content/Death.h"
 #include "content/EffectsContent.h"
 #include "content/Economy.h"
@@ -11,6 +12,7 @@
 #include "content/Hud.h"
 #include "content/PlayerBody.h"
 #include "content/PlayerClimbStates.h"
+#include "content/PlayerKickContent.h"
 #include "content/PlayerRopeStates.h"
 #include "content/Quests.h"
 #include "content/Tables.h"
@@ -124,6 +126,7 @@ void BuildGame(engine::Scene& scene) {
     BuildNpcs(playerStart);
     BuildGameHud();
     BuildChooseWeaponPanel();
+    BuildCombos();
     ConnectRopeControls(*player);
     // The HUD's health bar follows the hero's health (a swapped-in body takes it over).
     if (engine::GameObject* hp = engine::GameObject::Find("UI/Canvas/Game/HpBar")) {
@@ -133,6 +136,7 @@ void BuildGame(engine::Scene& scene) {
     }
     ConnectVehicleButtons();
     ConnectPowerButtons();
+    ConnectKickControls();
     BuildDeathScreen();
     BuildAiming();
     BuildWeaponDisplay(*player);

@@ -4,6 +4,7 @@
 #include "content/Audio.h"
 #include "content/CameraRig.h"
 #include "content/Death.h"
+#include "content/EffectsContent.h"
 #include "content/RobotBody.h"
 #include "content/Explosions.h"
 #include "content/Vehicles.h"
@@ -34,6 +35,7 @@ void RegisterAll() {
     RegisterVehicleTemplates();
     RegisterActors();
     RegisterYardTemplates();
+    RegisterEffectTemplates();
     RegisterWeaponTemplates();
     RegisterPlayerContent();
     RegisterNpcTemplates();

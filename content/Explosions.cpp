@@ -4,6 +4,7 @@
 
 #include "content/Actors.h"
 #include "content/Assets.h"
+#include "content/EffectsContent.h"
 #include "content/Tables.h"
 #include "content/Vehicles.h"
 #include "engine/physics/PhysicsAll.h"
@@ -135,7 +136,8 @@ void BuildFireArea(GameObject& root) {
     auto* fx = GameObject::Create("Flames", root.transform());
     Puff(*fx, "Flames", {1, 0.45f, 0.05f, 1}, 1.2f, 0.6f, 0.6f, true, 30, 0);
     Puff(*fx, "Smoke", {0.2f, 0.18f, 0.16f, 1}, 1.5f, 1.5f, 1.2f, true, 8, 0);
-    auto* visual = fx->AddComponent<Game::Weapons::BaseFX>();
+    AddFireAreaLook(*fx, *trigger);
+    auto* visual = fx->GetComponent<Game::Weapons::AreaVFX>();
     auto* area = root.AddComponent<Game::Weapons::DamageOverTimeArea>();
     area->TriggerCollider = trigger;
     area->EffectDuration = 5;
@@ -279,7 +281,10 @@ void BuildCrate(GameObject& root) {
 
 void RegisterExplosionTemplates() {
     using engine::Templates;
-    Templates::Register(std::string(B::Fx), BuildFx);
+    Templates::Register(std::string(B::Fx), [](GameObject& r) {
+        BuildFx(r);
+        AddExplosionLook(r);
+    });
     Templates::Register(std::string(B::Vehicle), [](GameObject& r) { Blast(r, 150, 8, 4000); });
     Templates::Register(std::string(B::Rocket), [](GameObject& r) { Blast(r, 100, 5, 2000); });
     Templates::Register(std::string(B::Grenade), [](GameObject& r) { Blast(r, 60, 4, 1200); });

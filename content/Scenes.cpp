@@ -6,6 +6,7 @@
 #include "content/CameraRig.h"
 #include "content/ComboContent.h"
 #include "content/Death.h"
+#include "content/EffectsContent.h"
 #include "content/Economy.h"
 #include "content/Explosions.h"
 #include "content/Hud.h"
@@ -122,9 +123,11 @@ void BuildGame(engine::Scene& scene) {
     BuildEconomy(*player);
     BuildGameVehicles(playerStart);
     BuildExplosions(playerStart);
+    BuildDamageAreas(playerStart);
     BuildNpcs(playerStart);
     BuildPickUps();
     BuildGameHud();
+    BuildChooseWeaponPanel();
     BuildCombos();
     ConnectRopeControls(*player);
     // The HUD's health bar follows the hero's health (a swapped-in body takes it over).

@@ -9,6 +9,7 @@
 #include "content/Actors.h"
 #include "content/Assets.h"
 #include "content/ComboContent.h"
+#include "content/EffectsContent.h"
 #include "content/Tables.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/animation/PoseClip.h"
@@ -196,6 +197,7 @@ void BuildBlaster(GameObject& root) {
     gun->EnergyCost = 10;
     gun->ShotSfx = Game::Weapons::ShotSFXType::Laser;
     gun->Tracer = nullptr;
+    AddLaserTracer(root);
     gun->image = Icon("Blaster", {0.4f, 0.8f, 1, 1}, {{6, 14, 32, 11}, {38, 17, 14, 5}, {10, 4, 9, 11}});
 }
 
@@ -209,6 +211,7 @@ void BuildLasergun(GameObject& root) {
     gun->EnergyPerShot = 5;
     gun->ShotSfx = Game::Weapons::ShotSFXType::AlternativeLaser;
     gun->Tracer = nullptr;
+    AddLaserTracer(root);
     gun->image = Icon("Lasergun", {0.4f, 1, 0.5f, 1}, {{2, 14, 40, 10}, {42, 17, 20, 4}, {14, 4, 8, 11}});
 }
 
@@ -304,7 +307,7 @@ void BuildShotPresentation() {
         ps->shape.radius = 0.05f;
         ps->main.gravityModifier = 1;
     }
-    blood->AddComponent<Game::Weapons::BloodHitEffect>();
+    AddBloodSplashes(*blood->AddComponent<Game::Weapons::BloodHitEffect>());
     auto* sparks = GameObject::Create("SparksHitEffect", root->transform());
     for (int i = 0; i < 6; ++i) {
         auto* ps = Burst(*sparks, ("Spark" + std::to_string(i)).c_str(), {1, 0.85f, 0.4f, 1}, 5, 0.25f, 0.15f, 0);

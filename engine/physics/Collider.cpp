@@ -235,6 +235,8 @@ Vector3 Collider::ClosestPoint(const Vector3& point) const {
     return bounds().ClosestPoint(point);
 }
 
+std::uint64_t Collider::simulationNumber() const { return state_ ? state_->seq : 0; }
+
 bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const {
     if (!state_ || state_->wheel || !(maxDistance > 0)) return false;
     float len = Vec3::Magnitude(ray.direction);

@@ -4,6 +4,7 @@
 // without one, is static. Shape edits (size, centre, radius, height, direction, mesh) and the
 // transform's scale reshape it at once.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -49,6 +50,9 @@ public:
 
     // True while the collider is part of the simulation.
     bool inSimulation() const { return state_ != nullptr; }
+    // The number the simulation gave this collider when it last joined it, new on every joining
+    // (0 while out of it): a kept list tells a collider that left and came back by it.
+    std::uint64_t simulationNumber() const;
 
     void Awake() override;
     void OnEnable() override;

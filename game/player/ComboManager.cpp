@@ -15,7 +15,7 @@
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/progress/LevelManager.h"
 #include "game/vehicles/VehicleStatus.h"
-#include "game/weapons/EffectArea.h"
+#include "game/weapons/VisualEffects.h"
 #include "game/weapons/MeleeWeapon.h"
 #include "game/weapons/Weapon.h"
 
@@ -37,7 +37,7 @@ float Raised(float original, float percent, int stacks) { return original + perc
 // ---------------------------------------------------------------- BaseBuff
 
 void BaseBuff::Start() {
-    if (auto* fx = VFX.get()) fx->Duration = EffectDuration;
+    if (auto* fx = VFX.get()) fx->EffectDuration = EffectDuration;
 }
 
 void BaseBuff::FixedUpdate() { CheckAutoStop(); }

@@ -14,9 +14,9 @@ namespace Vec3 = engine::Vec3;
 
 namespace {
 
-template <class T>
-bool Listed(const std::vector<engine::Ptr<T>>& list, const T* item) {
-    return std::any_of(list.begin(), list.end(), [item](const engine::Ptr<T>& p) { return p.get() == item; });
+template <class List, class T>
+bool Listed(const List& list, const T* item) {
+    return std::any_of(list.begin(), list.end(), [item](const auto& p) { return p.get() == item; });
 }
 
 Damage::HitEntity* EntityOf(engine::Collider* collider) {
@@ -29,15 +29,6 @@ Damage::HitEntity* EntityOf(engine::Collider* collider) {
 
 }  // namespace
 
-void BaseFX::StartEffect() {
-    for (auto* system : GetComponentsInChildren<engine::ParticleSystem>(true)) system->Play(false);
-}
-
-void BaseFX::StopEffect() {
-    for (auto* system : GetComponentsInChildren<engine::ParticleSystem>(true))
-        system->Stop(false, engine::ParticleSystemStopBehavior::StopEmitting);
-}
-
 // ---------------------------------------------------------------- EffectArea
 
 void EffectArea::Awake() {
@@ -47,7 +38,7 @@ void EffectArea::Awake() {
         trigger->SetEnabled(false);
     }
     if (auto* fx = VisualEffects.get()) {
-        fx->Duration = EffectDuration;
+        fx->EffectDuration = EffectDuration;
         fx->StartEffect();
     }
 }
@@ -61,6 +52,7 @@ void EffectArea::OnDisable() {
 }
 
 void EffectArea::FixedUpdate() {
+    DropLeftColliders();
     if (effectIsActive && EffectDuration >= PermanentBelow &&
         engine::TimeReached(engine::Time::timeAsDouble(), activationTime + EffectDuration))
         Deactivate();
@@ -95,16 +87,24 @@ void EffectArea::Deactivate() {
     if (auto* fx = VisualEffects.get()) fx->StopEffect();
 }
 
+bool EffectArea::HasLeft(const Affected& entry) {
+    const engine::Collider* collider = entry.collider.get();
+    return !collider || collider->simulationNumber() != entry.joined;
+}
+
+void EffectArea::DropLeftColliders() { std::erase_if(affectedColliders, HasLeft); }
+
 bool EffectArea::IsIgnored(const engine::Collider* collider) const { return Listed(ignoreColliders, collider); }
 
 void EffectArea::UpdateAffectedColliders(engine::Collider* collider, bool remove) {
     if (!collider || collider == TriggerCollider.get()) return;
     if (remove) {
-        std::erase_if(affectedColliders, [collider](const engine::Ptr<engine::Collider>& p) { return p.get() == collider; });
+        std::erase_if(affectedColliders, [collider](const Affected& p) { return p.get() == collider; });
         return;
     }
-    if (IsIgnored(collider) || Listed(affectedColliders, collider)) return;
-    affectedColliders.emplace_back(collider);
+    // Only what is in the simulation can be inside; the number tells its later returns apart.
+    if (!collider->inSimulation() || IsIgnored(collider) || Listed(affectedColliders, collider)) return;
+    affectedColliders.push_back(Affected{engine::Ptr<engine::Collider>(collider), collider->simulationNumber()});
 }
 
 void EffectArea::OnTriggerEnter(engine::Collider* other) {
@@ -116,23 +116,33 @@ void EffectArea::OnTriggerExit(engine::Collider* other) {
 }
 
 std::vector<engine::Collider*> EffectArea::CheckTrigger(engine::Collider* trigger) {
-    engine::Transform* t = transform();
     const auto q = engine::QueryTriggerInteraction::Ignore;
-    if (auto* sphere = dynamic_cast<engine::SphereCollider*>(trigger))
-        return engine::Physics::OverlapSphere(sphere->transform()->TransformPoint(sphere->center()), sphere->radius(),
-                                              AffectedLayers, q);
-    if (auto* box = dynamic_cast<engine::BoxCollider*>(trigger)) {
-        const engine::Bounds b = box->bounds();
-        return engine::Physics::OverlapBox(b.center, b.extents, box->transform()->rotation(), AffectedLayers, q);
+    if (trigger) {
+        engine::Transform* t = trigger->transform();
+        const Vector3 scale = glm::abs(t->lossyScale());
+        const engine::Quaternion rotation = t->rotation();
+        if (auto* sphere = dynamic_cast<engine::SphereCollider*>(trigger))
+            return engine::Physics::OverlapSphere(t->TransformPoint(sphere->center()),
+                                                  std::abs(sphere->radius()) * std::max({scale.x, scale.y, scale.z}),
+                                                  AffectedLayers, q);
+        if (auto* box = dynamic_cast<engine::BoxCollider*>(trigger))
+            return engine::Physics::OverlapBox(t->TransformPoint(box->center()), glm::abs(box->size()) * 0.5f * scale,
+                                               rotation, AffectedLayers, q);
+        if (auto* capsule = dynamic_cast<engine::CapsuleCollider*>(trigger)) {
+            const int axis = std::clamp(capsule->direction(), 0, 2);
+            const float side = axis == 0 ? std::max(scale.y, scale.z)
+                               : axis == 1 ? std::max(scale.x, scale.z)
+                                           : std::max(scale.x, scale.y);
+            const float radius = std::abs(capsule->radius()) * side;
+            const float half = std::max(std::abs(capsule->height()) * scale[axis] * 0.5f - radius, 0.0f);
+            Vector3 local(0);
+            local[axis] = 1;
+            const Vector3 centre = t->TransformPoint(capsule->center());
+            const Vector3 along = rotation * local * half;
+            return engine::Physics::OverlapCapsule(centre + along, centre - along, radius, AffectedLayers, q);
+        }
     }
-    if (auto* capsule = dynamic_cast<engine::CapsuleCollider*>(trigger)) {
-        const Vector3 axis = capsule->direction() == 0 ? Vec3::right : capsule->direction() == 2 ? Vec3::forward : Vec3::up;
-        const float half = std::max(0.0f, capsule->height() / 2 - capsule->radius());
-        const Vector3 centre = t->position() + capsule->center();
-        return engine::Physics::OverlapCapsule(centre + axis * half, centre - axis * half, capsule->radius(),
-                                               AffectedLayers, q);
-    }
-    return engine::Physics::OverlapSphere(t->position(), 1, AffectedLayers, q);
+    return engine::Physics::OverlapSphere(transform()->position(), 1, AffectedLayers, q);
 }
 
 // ---------------------------------------------------------------- EffectGrowingArea
@@ -178,22 +188,36 @@ void DamageOverTimeArea::Deactivate() {
 }
 
 void DamageOverTimeArea::UpdateAffectedHitEntities() {
-    for (const auto& c : affectedColliders) UpdateAffectedHitEntities(EntityOf(c.get()), false);
+    for (const auto& c : affectedColliders) UpdateAffectedHitEntities(EntityOf(c.get()), false, c.get());
 }
 
-void DamageOverTimeArea::UpdateAffectedHitEntities(Damage::HitEntity* entity, bool remove) {
+void DamageOverTimeArea::UpdateAffectedHitEntities(Damage::HitEntity* entity, bool remove, engine::Collider* via) {
     if (!entity) return;
     if (remove) {
-        std::erase_if(affectedHitEntities, [entity](const engine::Ptr<Damage::HitEntity>& p) { return p.get() == entity; });
+        std::erase_if(affectedHitEntities, [entity](const AffectedEntity& p) { return p.get() == entity; });
         return;
     }
-    if (Listed(ignoreHitEntities, entity) || Listed(affectedHitEntities, entity)) return;
-    affectedHitEntities.emplace_back(entity);
+    if (!via || !via->inSimulation() || Listed(ignoreHitEntities, entity) || Listed(affectedHitEntities, entity)) return;
+    affectedHitEntities.push_back(
+        AffectedEntity{engine::Ptr<Damage::HitEntity>(entity), Affected{engine::Ptr<engine::Collider>(via), via->simulationNumber()}});
+}
+
+void DamageOverTimeArea::DropLeftEntities() {
+    for (AffectedEntity& listed : affectedHitEntities) {
+        if (!HasLeft(listed.via)) continue;
+        listed.via = Affected{};
+        for (const Affected& c : affectedColliders)
+            if (EntityOf(c.get()) == listed.get()) {
+                listed.via = c;
+                break;
+            }
+    }
+    std::erase_if(affectedHitEntities, [](const AffectedEntity& p) { return !p.get() || !p.via.get(); });
 }
 
 void DamageOverTimeArea::OnTriggerEnter(engine::Collider* other) {
     EffectArea::OnTriggerEnter(other);
-    UpdateAffectedHitEntities(EntityOf(other), false);
+    UpdateAffectedHitEntities(EntityOf(other), false, other);
 }
 
 void DamageOverTimeArea::OnTriggerExit(engine::Collider* other) {
@@ -203,6 +227,7 @@ void DamageOverTimeArea::OnTriggerExit(engine::Collider* other) {
 
 void DamageOverTimeArea::FixedUpdate() {
     EffectGrowingArea::FixedUpdate();
+    DropLeftEntities();
     const double now = engine::Time::timeAsDouble();
     if (!engine::TimeReached(now, static_cast<double>(lastTicTime) + TicPeriod)) return;
     HitThemAll();
@@ -210,17 +235,19 @@ void DamageOverTimeArea::FixedUpdate() {
 }
 
 void DamageOverTimeArea::HitThemAll() {
-    // Hits may kill and pool what they hit: walk a copy and drop the dead afterwards.
-    const auto targets = affectedHitEntities;
-    std::vector<Damage::HitEntity*> dead;
-    for (const auto& handle : targets) {
+    // Hits may kill and pool what they hit, and so change the list: walk a copy (kept between
+    // ticks, so a tick allocates nothing) and drop the dead afterwards.
+    ticTargets.clear();
+    for (const auto& listed : affectedHitEntities) ticTargets.push_back(listed.entity);
+    ticDead.clear();
+    for (const auto& handle : ticTargets) {
         Damage::HitEntity* entity = handle.get();
         if (!entity || !entity->isActiveAndEnabled()) continue;
         entity->OnHit(DamageType, areaInitiator.get(), DamagePerTic, Vec3::zero, Vec3::zero, 0);
-        if ((entity = handle.get()) && entity->IsDead()) dead.push_back(entity);
+        if ((entity = handle.get()) && entity->IsDead()) ticDead.push_back(entity);
     }
-    for (auto* entity : dead) UpdateAffectedHitEntities(entity, true);
-    std::erase_if(affectedHitEntities, [](const engine::Ptr<Damage::HitEntity>& p) { return !p.get(); });
+    for (auto* entity : ticDead) UpdateAffectedHitEntities(entity, true);
+    std::erase_if(affectedHitEntities, [](const AffectedEntity& p) { return !p.get(); });
 }
 
 }  // namespace Weapons

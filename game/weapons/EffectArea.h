@@ -5,26 +5,19 @@
 // period. Area projectiles leave pooled ones behind; an area of zero duration is permanent
 // (active whenever it is enabled).
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/physics/PhysicsAll.h"
 #include "engine/scene/SceneAll.h"
 #include "game/damage/DamageType.h"
+#include "game/weapons/VisualEffects.h"
 
 namespace Game {
 namespace Damage {
 class HitEntity;
 }
 namespace Weapons {
-
-// The visual effect of an area: the particle systems below its object, started and stopped with
-// the area (the full effects library comes with the shot and hit effects).
-class BaseFX : public engine::Behaviour {
-public:
-    float Duration = 0;
-    virtual void StartEffect();
-    virtual void StopEffect();
-};
 
 class EffectArea : public engine::Behaviour {
 public:
@@ -36,8 +29,15 @@ public:
     engine::LayerMask AffectedLayers{~0u};
     engine::Ptr<BaseFX> VisualEffects;
 
+    // A listed collider with the number the simulation gave it when it was listed.
+    struct Affected {
+        engine::Ptr<engine::Collider> collider;
+        std::uint64_t joined = 0;
+        engine::Collider* get() const { return collider.get(); }
+    };
+
     bool IsActive() const { return effectIsActive; }
-    const std::vector<engine::Ptr<engine::Collider>>& AffectedColliders() const { return affectedColliders; }
+    const std::vector<Affected>& AffectedColliders() const { return affectedColliders; }
     Damage::HitEntity* AreaInitiator() const { return areaInitiator.get(); }
     void SetIgnorable(std::vector<engine::Ptr<engine::Collider>> colliders) { ignoreColliders = std::move(colliders); }
 
@@ -46,7 +46,8 @@ public:
     virtual void Deactivate();
     virtual void StartEffect() {}
     virtual void StopEffect() {}
-    // The colliders on AffectedLayers inside a volume shaped like the trigger.
+    // The colliders on AffectedLayers inside the trigger's world shape (its transform's position,
+    // rotation and scale applied, as the simulation places it).
     virtual std::vector<engine::Collider*> CheckTrigger(engine::Collider* trigger);
 
 protected:
@@ -59,8 +60,13 @@ protected:
 
     bool IsIgnored(const engine::Collider* collider) const;
     void UpdateAffectedColliders(engine::Collider* collider, bool remove);
+    // No exit comes for a collider that leaves the simulation (switched off, pooled, destroyed):
+    // such entries go here, each step, so a body pooled inside and taken again elsewhere is not
+    // hurt from afar. Coming back inside gives a fresh enter.
+    void DropLeftColliders();
+    static bool HasLeft(const Affected& entry);
 
-    std::vector<engine::Ptr<engine::Collider>> affectedColliders;
+    std::vector<Affected> affectedColliders;
     bool effectIsActive = false;
     std::vector<engine::Ptr<engine::Collider>> ignoreColliders;
     float activationTime = 0;
@@ -97,7 +103,14 @@ public:
     float DamagePerTic = 100;
     Damage::DamageType DamageType = Damage::DamageType::Energy;
 
-    const std::vector<engine::Ptr<Damage::HitEntity>>& AffectedHitEntities() const { return affectedHitEntities; }
+    // A listed entity with the collider that brought it in.
+    struct AffectedEntity {
+        engine::Ptr<Damage::HitEntity> entity;
+        Affected via;
+        Damage::HitEntity* get() const { return entity.get(); }
+    };
+
+    const std::vector<AffectedEntity>& AffectedHitEntities() const { return affectedHitEntities; }
     void SetIgnorable(std::vector<engine::Ptr<Damage::HitEntity>> entities) { ignoreHitEntities = std::move(entities); }
     using EffectArea::SetIgnorable;
 
@@ -113,10 +126,15 @@ protected:
 
 private:
     void UpdateAffectedHitEntities();
-    void UpdateAffectedHitEntities(Damage::HitEntity* entity, bool remove);
+    void UpdateAffectedHitEntities(Damage::HitEntity* entity, bool remove, engine::Collider* via = nullptr);
     void HitThemAll();
+    // An entity whose collider left the simulation stays listed only through another listed
+    // collider of it.
+    void DropLeftEntities();
 
-    std::vector<engine::Ptr<Damage::HitEntity>> affectedHitEntities;
+    std::vector<AffectedEntity> affectedHitEntities;
+    std::vector<engine::Ptr<Damage::HitEntity>> ticTargets;
+    std::vector<Damage::HitEntity*> ticDead;
     std::vector<engine::Ptr<Damage::HitEntity>> ignoreHitEntities;
     float lastTicTime = 0;
 };

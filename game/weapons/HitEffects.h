@@ -1,9 +1,6 @@
 #pragma once
 // The hit effects: scene singletons that move to a hit point and emit particles there, so no
 // effect object is made per hit.
-//
-// Built so far: the sparks effect and the blood effect's particle path; the blood templates from
-// the pool come with the other shot effects.
 
 #include <vector>
 
@@ -44,9 +41,17 @@ private:
 
 class BloodHitEffect : public BaseHitEffect {
 public:
+    // Seconds a blood template taken for a hit stays out of its pool.
+    static constexpr float BloodShowTime = 5;
+
     std::vector<const engine::Template*> BloodSFXPrefabs;
 
     static BloodHitEffect* Instance() { return instance.Get(); }
+
+    // Moves there; with templates, one picked uniformly (the engine's shared random) is taken
+    // from the pool at the point and given back after BloodShowTime; without, one particle per
+    // emitter.
+    void Emit(const engine::Vector3& position) override;
 
 protected:
     void Awake() override {

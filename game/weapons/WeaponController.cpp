@@ -14,6 +14,8 @@
 #include "game/weapons/ShootingAssistant.h"
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponManager.h"
+#include "game/core/HudNotices.h"
+#include "game/core/GameplayUtils.h"
 
 namespace Game {
 namespace Weapons {
@@ -459,6 +461,8 @@ void WeaponManager::StartTraceSfx(engine::Transform* parent, const engine::Templ
 
 void WeaponManager::CloseWeaponPanel() {
     if (auto* panel = chooseWeaponPanel.get()) panel->SetActive(false);
+    // The HUD's resume: game time runs again (the panel's opener paused it).
+    if (HudNotices::HudRoot()) GameplayUtils::ResumeGame();
 }
 
 }  // namespace Weapons

@@ -1,9 +1,6 @@
 #pragma once
 // The shot presentation: the muzzle flash light and the shot particles of each shot kind, and the
 // bullet traces. Scene singletons move to the muzzle and emit there, so nothing is made per shot.
-//
-// Built so far: the flash, the shot particle groups and the traces. The weapon-choice panel comes
-// with the HUD: closing it only hides it.
 
 #include <vector>
 
@@ -71,6 +68,7 @@ public:
     // shot (the template and the length do not change the look).
     static void StartTraceSfx(engine::Transform* parent, const engine::Template* traceSfx,
                               const engine::Vector3& shootDirection, float traceLength);
+    // Hides the weapon-choice panel; with the HUD up, the game resumes.
     void CloseWeaponPanel();
 
 protected:

@@ -1,5 +1,7 @@
 #include "engine/platform/EnumTable.h"
 #include "game/Registration.h"
+#include "game/core/StashManager.h"
+#include "game/weapons/EffectArea.h"
 #include "game/weapons/Explosion.h"
 #include "game/weapons/Weapon.h"
 #include "game/core/WeaponEnums.h"
@@ -18,6 +20,8 @@ void RegisterWeapons() {
     engine::RegisterEnum<Weapons::RangedAttackState>();
     engine::RegisterEnum<Weapons::MeleeAttackState>();
     engine::RegisterEnum<Weapons::MeleeWeapon::MeleeWeaponType>();
+    // Permanent damage areas in the scene switch with their sectors like the city's props.
+    StashManager::RegisterManagedType<Weapons::EffectArea>(StashManager::Scope::Scene);
 }
 
 }  // namespace Game

@@ -160,3 +160,36 @@ TEST_F(TriggerOverlaps, BulletKeepsNoManifoldForATriggerPair) {
 }
 
 }  // namespace
+
+namespace {
+
+// A collider gets a new number each time it joins the simulation, whichever way it left (its
+// object switched off, the collider switched off), so a kept list can tell it came back.
+TEST_F(PhysicsTest, AColliderIsNumberedAnewEachTimeItJoinsTheSimulation) {
+    auto* go = GameObject::Create("Numbered");
+    auto* sphere = go->AddComponent<SphereCollider>();
+    auto* other = GameObject::Create("Other")->AddComponent<SphereCollider>();
+    const std::uint64_t first = sphere->simulationNumber();
+    EXPECT_NE(first, 0u);
+    EXPECT_NE(other->simulationNumber(), first);
+    const struct {
+        const char* how;
+        std::function<void(bool)> switchOn;
+    } ways[] = {
+        {"object", [go](bool on) { go->SetActive(on); }},
+        {"collider", [sphere](bool on) { sphere->SetEnabled(on); }},
+    };
+    std::uint64_t last = first;
+    for (const auto& way : ways) {
+        way.switchOn(false);
+        EXPECT_EQ(sphere->simulationNumber(), 0u) << way.how;
+        way.switchOn(true);
+        EXPECT_NE(sphere->simulationNumber(), 0u) << way.how;
+        EXPECT_NE(sphere->simulationNumber(), last) << way.how;
+        last = sphere->simulationNumber();
+        Frame();
+        EXPECT_EQ(sphere->simulationNumber(), last) << "steady while it stays, " << way.how;
+    }
+}
+
+}  // namespace

@@ -11,6 +11,11 @@
 #include "game/missions/QwestPoints.h"
 #include "game/player/AnimationController.h"
 #include "game/player/powers/RopeLine.h"
+#include "game/progress/GameItem.h"
+#include "game/progress/ItemsManager.h"
+#include "game/weapons/LaserTracer.h"
+#include "game/weapons/Weapon.h"
+#include "content/Weapons.h"
 #include "tests/engine/platform/TempDir.h"
 #include "tests/engine/window/WindowFixture.h"
 
@@ -129,6 +134,54 @@ TEST_F(GameSceneView, TheRopeShowsAsItUnwinds) {
     const auto gone = frame();
     Time::SetTimeScale(1);
     EXPECT_GE(differing(shown, gone), 60) << "a rope 6 m long across a 320-pixel view";
+}
+
+// The laser gun's line shows across the view when it fires and is gone once emptied.
+TEST_F(GameSceneView, TheLaserLineShowsWhenTheGunFiresAndGoesAfterItsLifeTime) {
+    GameObject* hero = GameObject::FindWithTag("Player");
+    auto* holder = hero->GetComponent<Game::Weapons::WeaponController>();
+    auto* item = dynamic_cast<Game::Items::GameItemWeapon*>(
+        Game::Items::ItemsManager::Instance()->GetItem(content::WeaponContent::LasergunItem));
+    ASSERT_NE(item, nullptr);
+    holder->EquipWeapon(item, content::WeaponContent::MainSlot);
+    holder->ChooseSlot(content::WeaponContent::MainSlot);
+    Draw(5);
+    auto* gun = dynamic_cast<Game::Weapons::RangedWeapon*>(holder->CurrentWeapon());
+    ASSERT_NE(gun, nullptr);
+    auto* tracer = gun->GetComponent<Game::Weapons::LaserTracer>();
+    ASSERT_NE(tracer, nullptr);
+    if (auto* cameras = Game::CameraManager::Instance()) cameras->SetEnabled(false);
+    Camera* camera = Camera::main();
+    const Vector3 from = gun->GetMuzzle()->position();
+    const Vector3 side = hero->transform()->right();
+    const Vector3 end = from + side * 8.0f;
+    const Vector3 mid = (from + end) * 0.5f;
+    const Vector3 eye = mid + hero->transform()->forward() * 4.0f + Vector3(0, 0.3f, 0);
+    camera->transform()->SetPositionAndRotation(eye, Quat::LookRotation(mid - eye));
+    auto differing = [](const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+        int n = 0;
+        for (std::size_t i = 0; i + 3 < a.size(); i += 4)
+            if (std::abs(a[i] - b[i]) + std::abs(a[i + 1] - b[i + 1]) + std::abs(a[i + 2] - b[i + 2]) > 30) ++n;
+        return n;
+    };
+    Time::SetTimeScale(0);
+    Draw(1);
+    const auto before = Pixels();
+    gun->LastHitDirectionVector = end - from;
+    gun->LastHitPosition = end;
+    gun->AfterAttackEvent(gun);
+    Draw(1);
+    const auto shown = Pixels();
+    ASSERT_NE(tracer->CurrentLaser(), nullptr);
+    Time::SetTimeScale(1);
+    for (int i = 0; i < 60 && tracer->CurrentLaser()->positionCount() > 0; ++i) Draw(1);
+    camera->transform()->SetPositionAndRotation(eye, Quat::LookRotation(mid - eye));
+    Time::SetTimeScale(0);
+    Draw(1);
+    const auto gone = Pixels();
+    Time::SetTimeScale(1);
+    EXPECT_GE(differing(before, shown), 60) << "an 8 m line across the view";
+    EXPECT_LE(differing(before, gone), 20) << "emptied after its lifetime";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/input/DevFeeder.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
+#include "game/player/DontGoThroughThings.h"
 #include "game/core/BackgroundMusic.h"
 #include "game/shop/ShopManager.h"
 #include "game/missions/Achievement.h"
@@ -53,6 +54,9 @@ protected:
         auto* rb = body()->GetComponent<engine::Rigidbody>();
         body()->transform()->SetPosition(p + Vector3(0, 0.05f, 0));
         rb->SetVelocity(Vector3(0));
+        // A teleport, not a move: the tunnelling guard starts from here.
+        auto* guard = body()->GetComponent<Game::Players::DontGoThroughThings>();
+        guard->SetPrevPostion(body()->transform()->position() + guard->offset);
         Frames(3);
     }
     // The current task's point, where the arrow points.
@@ -79,6 +83,7 @@ protected:
         player->GetComponent<engine::Rigidbody>()->SetIsKinematic(true);
         player->GetComponent<engine::CapsuleCollider>()->SetEnabled(false);
         player->CharacterSensor->gameObject()->SetActive(false);
+        player->GetComponent<Game::Players::DontGoThroughThings>()->SetEnabled(false);
         player->SetEnabled(false);
         player->transform()->SetParent(car->transform(), false);
         player->transform()->SetLocalPosition(Vector3(0, 0.3f, 0));
@@ -102,6 +107,7 @@ protected:
         player->GetComponent<engine::Rigidbody>()->SetIsKinematic(false);
         player->GetComponent<engine::CapsuleCollider>()->SetEnabled(true);
         player->CharacterSensor->gameObject()->SetActive(true);
+        player->GetComponent<Game::Players::DontGoThroughThings>()->SetEnabled(true);
         player->SetEnabled(true);
         interactions->inVehicle = false;
         car->GetOut();

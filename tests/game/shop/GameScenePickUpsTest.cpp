@@ -12,6 +12,7 @@
 #include "content/PickUpsContent.h"
 #include "engine/physics/PhysicsAll.h"
 #include "engine/scene/SceneAll.h"
+#include "game/player/DontGoThroughThings.h"
 #include "game/core/InGameLogManager.h"
 #include "game/missions/GameEventManager.h"
 #include "game/missions/Qwest.h"
@@ -67,6 +68,9 @@ protected:
     void Place(const Vector3& p) {
         body()->transform()->SetPosition(p + Vector3(0, 0.05f, 0));
         body()->GetComponent<engine::Rigidbody>()->SetVelocity(Vector3(0));
+        // A teleport, not a move: the tunnelling guard starts from here.
+        auto* guard = body()->GetComponent<Game::Players::DontGoThroughThings>();
+        guard->SetPrevPostion(body()->transform()->position() + guard->offset);
         Frames(4);
     }
     // A spot beside the player start, clear of the start's own pick-ups.

@@ -265,8 +265,14 @@ TEST_F(ProjectileTest, AGrenadeLeavesAFireAreaThatBurnsWhoStandsInItAndBothGoBac
     EXPECT_EQ(area->AreaInitiator(), player);
     EXPECT_EQ(InUse(B::GrenadeProjectile), 0) << "the grenade went back at once";
     const float afterBlast = npc->Health.Current;
+    const float startRadius = area->CurrentRadius();
     Frames(100);
     EXPECT_LT(npc->Health.Current, afterBlast) << "the flames burn";
+    // The fire spreads, and its look follows the area's sphere.
+    EXPECT_GT(area->CurrentRadius(), startRadius + 1);
+    auto* look = area->GetComponentInChildren<Game::Weapons::AreaVFX>();
+    ASSERT_NE(look, nullptr);
+    EXPECT_FLOAT_EQ(look->CurrentRadius(), area->CurrentRadius());
     // The area goes back after its own 5 s and the projectile's 1 s.
     EXPECT_EQ(InUse(B::FireArea), 1);
     Frames(200);

@@ -1,0 +1,150 @@
+// The shot and hit effects and the damage areas: one shotgun shot's presentation (the flash,
+// the gun group, a trace and a sparks hit per pellet, a blood splash from the pool for one of
+// them) and one physics step of 20 damage areas with 30 bodies inside each, ticking every step.
+// Each counts what it allocates through operator new: the flash, groups, traces and sparks
+// nothing; the blood splash's take from the pool and its delayed return allocate.
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "content/Content.h"
+#include "content/EffectsContent.h"
+#include "engine/physics/PhysicsAll.h"
+#include "engine/render/Light.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/scene/SceneAll.h"
+#include "game/core/PoolManager.h"
+#include "game/damage/HitEntity.h"
+#include "game/weapons/EffectArea.h"
+#include "game/weapons/HitEffects.h"
+#include "game/weapons/WeaponManager.h"
+
+namespace {
+std::atomic<std::uint64_t> allocations{0};
+}  // namespace
+
+[[gnu::noinline]] void* operator new(std::size_t n) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace engine;
+using namespace Game::Weapons;
+
+constexpr float kDt = 0.02f;
+constexpr int kPellets = 8;
+
+template <class Group>
+Group* ParticleGroup(const char* name, Transform* parent, int systems) {
+    auto* go = GameObject::Create(name, parent);
+    for (int i = 0; i < systems; ++i) {
+        auto* ps = GameObject::Create("Emitter" + std::to_string(i), go->transform())->AddComponent<ParticleSystem>();
+        ps->main.playOnAwake = false;
+        ps->main.simulationSpace = ParticleSystemSimulationSpace::World;
+        ps->main.startLifetime = 0.2f;
+        ps->emission.rateOverTime = 0;
+    }
+    return go->AddComponent<Group>();
+}
+
+void BM_ShotgunShotPresentation(benchmark::State& state) {
+    World::Reset();
+    content::RegisterAll();
+    GameObject::Create("Pools")->AddComponent<Game::PoolManager>();
+    auto* root = GameObject::Create("WeaponManager");
+    root->SetActive(false);
+    auto* manager = root->AddComponent<WeaponManager>();
+    auto* light = GameObject::Create("FlashLight", root->transform())->AddComponent<Light>();
+    manager->FlashLight = light;
+    manager->GunShotSfx = ParticleGroup<GunSFX>("GunShotSfx", root->transform(), 2);
+    ParticleGroup<TraceSFX>("TraceSfx", root->transform(), 8);
+    ParticleGroup<SparksHitEffect>("Sparks", root->transform(), 6);
+    auto* blood = ParticleGroup<BloodHitEffect>("Blood", root->transform(), 0);
+    content::AddBloodSplashes(*blood);
+    root->SetActive(true);
+    auto* muzzle = GameObject::Create("Muzzle")->transform();
+    muzzle->SetPosition({0, 1.5f, 0});
+    World::Current().StepFrames(2, kDt);
+    double wall = 0;
+    int shots = 0;
+    std::uint64_t allocated = 0;
+    for (auto _ : state) {
+        const std::uint64_t before = allocations.load();
+        const auto t0 = std::chrono::steady_clock::now();
+        manager->StartShootSFX(muzzle, ShotSFXType::Gun);
+        for (int p = 0; p < kPellets; ++p) {
+            const Vector3 direction(0.05f * static_cast<float>(p - 4), 0, 1);
+            WeaponManager::StartTraceSfx(muzzle, nullptr, direction, 30);
+            SparksHitEffect::Instance()->Emit(muzzle->position() + direction * 20.0f);
+        }
+        blood->Emit(muzzle->position() + Vector3(0, 0, 20));
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        allocated += allocations.load() - before;
+        ++shots;
+        // A shotgun's rate: the splashes go back to their pools while it reloads.
+        World::Current().StepFrames(40, kDt);
+    }
+    state.counters["us_per_shot"] = 1e6 * wall / shots;
+    state.counters["allocs_per_shot"] = static_cast<double>(allocated) / shots;
+    World::Reset();
+}
+BENCHMARK(BM_ShotgunShotPresentation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
+
+void BM_TwentyAreasOfThirtyBodiesPerStep(benchmark::State& state) {
+    World::Reset();
+    content::RegisterAll();
+    GameObject::Create("Pools")->AddComponent<Game::PoolManager>();
+    for (int a = 0; a < 20; ++a) {
+        const Vector3 centre(20.0f * static_cast<float>(a % 5), 0, 20.0f * static_cast<float>(a / 5));
+        auto* go = GameObject::Create("Area" + std::to_string(a));
+        go->SetActive(false);
+        go->transform()->SetPosition(centre);
+        auto* trigger = go->AddComponent<SphereCollider>();
+        trigger->SetRadius(5);
+        auto* area = go->AddComponent<DamageOverTimeArea>();
+        area->TriggerCollider = trigger;
+        area->EffectDuration = 0;
+        area->MinRadius = area->MaxRadius = 5;
+        area->AffectedLayers = LayerMask(1u << 14);
+        area->TicPeriod = kDt;
+        area->DamagePerTic = 0.001f;
+        go->SetActive(true);
+        for (int b = 0; b < 30; ++b) {
+            auto* body = GameObject::Create("Body");
+            body->SetLayer(14);
+            body->transform()->SetPosition(centre + Vector3(0.5f * static_cast<float>(b % 6) - 1.5f, 0,
+                                                            0.5f * static_cast<float>(b / 6) - 1.5f));
+            auto* capsule = body->AddComponent<CapsuleCollider>();
+            capsule->SetRadius(0.2f);
+            capsule->SetHeight(1.8f);
+            body->AddComponent<Rigidbody>()->SetIsKinematic(true);
+            body->AddComponent<Game::Damage::HitEntity>()->Health.Setup(1e9f, 1e9f);
+        }
+    }
+    World::Current().StepFrames(5, kDt);  // every body listed
+    double wall = 0;
+    int steps = 0;
+    const std::uint64_t before = allocations.load();
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        World::Current().Step(kDt);
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        ++steps;
+    }
+    state.counters["us_per_step"] = 1e6 * wall / steps;
+    state.counters["allocs_per_step"] = static_cast<double>(allocations.load() - before) / steps;
+    World::Reset();
+}
+BENCHMARK(BM_TwentyAreasOfThirtyBodiesPerStep)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(250);
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "content/Content.h"
 
+#include "content/AchievementsContent.h"
 #include "content/Actors.h"
 #include "content/Audio.h"
 #include "content/CameraRig.h"
@@ -40,6 +41,7 @@ void RegisterAll() {
     RegisterEconomyTemplates();
     RegisterHud();
     RegisterQuestTemplates();
+    RegisterAchievementTemplates();
     RegisterAudioTemplates();
     RegisterScenes();
 }

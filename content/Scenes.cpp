@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "content/AchievementsContent.h"
 #include "content/Audio.h"
 #include "content/CameraRig.h"
 #include "content/Death.h"
@@ -131,6 +132,7 @@ void BuildGame(engine::Scene& scene) {
     ConnectVehicleButtons();
     ConnectPowerButtons();
     BuildDeathScreen();
+    BuildAchievements();
     BuildAiming();
     BuildWeaponDisplay(*player);
     BuildGameAudio(playerStart);

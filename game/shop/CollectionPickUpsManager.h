@@ -4,7 +4,10 @@
 // Built so far: the kinds and the save that the event hub calls with the achievements. The
 // respawn points, the counting and the collection rewards come with the collections.
 
+#include <map>
 #include <vector>
+
+#include "engine/base/Event.h"
 
 #include "engine/platform/EnumTable.h"
 #include "engine/scene/SceneAll.h"
@@ -20,6 +23,12 @@ public:
     // The taken flags, one per collectible respawn point.
     std::vector<bool> collectinBools;
     bool initialized = false;
+    // Collectibles of each kind, and those taken.
+    std::map<CollectionTypes, int> totalAmmount;
+    std::map<CollectionTypes, int> countAmmount;
+    // Raised once the counts are known, and on every take with the kind taken.
+    engine::Event<> OnManagerInitAction;
+    engine::Event<CollectionTypes> OnElementTakenEvent;
 
     // The registered manager, else the first in the loaded scenes, else null.
     static CollectionPickUpsManager* Instance() { return instance.Get(); }

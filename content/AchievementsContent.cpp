@@ -169,7 +169,8 @@ void BuildBonusPanel(Transform* canvas) {
     rewards->SetPivot({0.5f, 0.5f});
     rewards->gameObject()->AddComponent<engine::VerticalLayoutGroup>();
 
-    auto* manager = panel->gameObject()->AddComponent<M::DailyBonusesManager>();
+    // The manager stays awake while its panel is off.
+    auto* manager = GameObject::Create("DailyBonusesManager", canvas)->AddComponent<M::DailyBonusesManager>();
     engine::Ptr<M::DailyBonusesManager> target(manager);
     engine::Button* take = MakeButton("GetBonus", panel, {0.5f, 0}, {-130, 60}, {220, 70}, "Take");
     take->onClick.Add([target] {

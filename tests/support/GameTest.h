@@ -4,8 +4,6 @@
 // A fixture adds its own scene and helpers on top.
 
 #include "content/Content.h"
-#include "engine/platform/WallClock.h"
-#include "game/missions/DailyBonusesManager.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/ScriptedDevices.h"
 #include "tests/support/TestStore.h"
@@ -20,15 +18,7 @@ protected:
         OpenStore();
         SkipDailyBonus();
     }
-    // The Game scene offers the daily bonus on a day's first start, over the HUD. A test sees it
-    // only where it asks (ClearDailyBonus): the last receipt is stamped far in the future.
-    static void SkipDailyBonus() {
-        const std::int64_t farFuture = engine::WallClock::UtcToFileTime(engine::WallClock::Ticks(3000, 1, 1));
-        Game::BaseProfile::StoreValue(farFuture, Game::Missions::DailyBonusesManager::BonusReceivingKey);
-    }
-    static void ClearDailyBonus() {
-        Game::BaseProfile::ClearValue(Game::Missions::DailyBonusesManager::BonusReceivingKey);
-    }
+
     // The world goes first, so whatever its objects save on the way out lands in this test's store.
     void TearDown() override {
         EngineTest::TearDown();

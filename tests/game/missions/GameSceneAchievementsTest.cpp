@@ -78,7 +78,7 @@ protected:
 };
 
 TEST_F(GameSceneAchievements, ADaysFirstStartOffersTheBonusWhichPaysOnceUntilTheNextDay) {
-    ClearDailyBonus();
+    skyline_test::ClearDailyBonus();
     Start();
     ASSERT_TRUE(panel()->activeInHierarchy()) << "a fresh profile is offered the first bonus";
     ASSERT_EQ(list()->childCount(), 7);

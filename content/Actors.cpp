@@ -105,6 +105,7 @@ struct CarLook {
     const char* paint = "BodyPaint";
     Color color{0.7f, 0.1f, 0.1f, 1};
     std::string_view cabin = VehicleTemplates::CarCabin;
+    bool forTransformer = false;
 };
 
 void BuildCarKind(GameObject& root, const CarLook& look) {
@@ -176,6 +177,7 @@ void BuildCarKind(GameObject& root, const CarLook& look) {
     parts.groundClear = groundClear;
     parts.wheelRadius = wheelRadius;
     parts.cabin = look.cabin;
+    parts.forTransformer = look.forTransformer;
     MakeDrivableCar(root, parts);
     AddVehicleFire(root, false);
 }
@@ -299,6 +301,14 @@ void BuildHumanoidRig(GameObject& root) {
 }
 
 void BuildHumanoidBody(GameObject& root) { BuildHumanoid(root); }
+
+void BuildTransformerCar(GameObject& root, const char* paint, const engine::Color& color) {
+    CarLook look;
+    look.paint = paint;
+    look.color = color;
+    look.forTransformer = true;
+    BuildCarKind(root, look);
+}
 
 void RegisterActors() {
     using namespace ActorTemplates;

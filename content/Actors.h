@@ -15,6 +15,7 @@
 
 namespace engine {
 class GameObject;
+struct Color;
 }
 
 namespace content {
@@ -47,6 +48,8 @@ void BuildHumanoidRig(engine::GameObject& root);
 // Builds the whole humanoid body (what the "Humanoid" template holds) on `root`, for templates
 // that build on it.
 void BuildHumanoidBody(engine::GameObject& root);
+// Builds the drivable car a robot body turns into (entered and left at once), in its own paint.
+void BuildTransformerCar(engine::GameObject& root, const char* paint, const engine::Color& color);
 
 // Registers every actor template. Safe to call more than once.
 void RegisterActors();

@@ -5,6 +5,7 @@
 #include "content/Audio.h"
 #include "content/CameraRig.h"
 #include "content/Death.h"
+#include "content/RobotBody.h"
 #include "content/Explosions.h"
 #include "content/Vehicles.h"
 #include "content/Economy.h"
@@ -37,6 +38,7 @@ void RegisterAll() {
     RegisterPlayerContent();
     RegisterNpcTemplates();
     RegisterDeathTemplates();
+    RegisterRobotTemplates();
     RegisterExplosionTemplates();
     RegisterEconomyTemplates();
     RegisterHud();

@@ -8,6 +8,7 @@
 #include "content/Actors.h"
 #include "content/Assets.h"
 #include "content/Death.h"
+#include "content/RobotBody.h"
 #include "content/Tables.h"
 #include "content/Weapons.h"
 #include "engine/scene/SceneAll.h"
@@ -327,6 +328,7 @@ void BuildCatalogue(GameObject& root, Game::Players::Player& player, engine::Tra
     auto* changer = c.Item<GameItemPlayerChanger>(powerUps, "Disguise", 802, 30, true);
     changer->NewPlayerPrefab = engine::Templates::Find(Death::SecondPlayer);
     changer->Duration = 120;
+    AddRobotChanger(*powerUps);
 
     GameObject* vehicles = c.Division("Vehicles", 9, ItemsTypes::Vehicle);
     c.Item<GameItemVehicle>(vehicles, "Sedan", 901, 8000)->VehiclePrefab = engine::Templates::Find(ActorTemplates::Car);

@@ -7,6 +7,7 @@
 #include "content/Actors.h"
 #include "content/Assets.h"
 #include "content/Combat.h"
+#include "content/PlayerKickContent.h"
 #include "content/Tables.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/PoseClip.h"
@@ -87,6 +88,7 @@ void BuildRagdoll(GameObject& root) {
     animator->SetEnabled(false);
     auto* status = root.AddComponent<Game::Ragdolls::RagdollStatus>();
     status->BoneSource = engine::Templates::Find(Npcs::BoneSource);
+    AddCharacterWaterSensor(*root.transform()->FindDeep("hips")->gameObject());
 }
 
 void BuildBoneSource(GameObject& root) {
@@ -191,6 +193,7 @@ void BuildNpcBody(GameObject& root, const NpcLook& look) {
                         {NPCType::Pedestrian, engine::Templates::Find(Combat::PedestrianController)},
                         {NPCType::Smart, engine::Templates::Find(Combat::SmartController)}};
     status->BaseNPC = npc;
+    AddCharacterWaterSensor(root);
 }
 
 constexpr NpcLook CivilianLook{Faction::Civilian, Game::Enemy::ActionType::Coward, Combat::FistsAndBat, NPCType::Pedestrian,

@@ -14,6 +14,7 @@
 #include "content/PlayerClimbStates.h"
 #include "content/PlayerRopeStates.h"
 #include "content/PlayerFlightStates.h"
+#include "content/PlayerKickContent.h"
 #include "content/Tables.h"
 #include "content/Vehicles.h"
 #include "content/Weapons.h"
@@ -139,6 +140,7 @@ void BuildController(AnimatorController& c) {
     AddClimbStates(c, base);
     AddPlayerRopeStates(c, base);
     AddPlayerFlightStates(base);
+    AddPlayerKickStates(c, base);
 }
 
 // ---------------------------------------------------------------- the body
@@ -255,6 +257,7 @@ void BuildPlayerBody(GameObject& root) {
     helper->Initializer = initializer;
     helper->CameraModeType = Game::Modes::Type::ThirdPerson;
     AddPlayerRope(root, *locomotion);
+    AddPlayerKick(root);
     // The body's own colliders never block the camera (the root carries the tag).
     MarkIgnoredByCamera(root);
 }

@@ -5,12 +5,14 @@
 #include "content/AchievementsContent.h"
 #include "content/Audio.h"
 #include "content/CameraRig.h"
+#include "content/ComboContent.h"
 #include "content/Death.h"
 #include "content/Economy.h"
 #include "content/Explosions.h"
 #include "content/Hud.h"
 #include "content/PlayerBody.h"
 #include "content/PlayerClimbStates.h"
+#include "content/PlayerKickContent.h"
 #include "content/PlayerRopeStates.h"
 #include "content/Quests.h"
 #include "content/Tables.h"
@@ -122,6 +124,7 @@ void BuildGame(engine::Scene& scene) {
     BuildExplosions(playerStart);
     BuildNpcs(playerStart);
     BuildGameHud();
+    BuildCombos();
     ConnectRopeControls(*player);
     // The HUD's health bar follows the hero's health (a swapped-in body takes it over).
     if (engine::GameObject* hp = engine::GameObject::Find("UI/Canvas/Game/HpBar")) {
@@ -131,6 +134,7 @@ void BuildGame(engine::Scene& scene) {
     }
     ConnectVehicleButtons();
     ConnectPowerButtons();
+    ConnectKickControls();
     BuildDeathScreen();
     BuildAchievements();
     BuildAiming();

@@ -22,6 +22,7 @@ const std::vector<Entry>& Table() {
         {TrafficPseudoObstacles, "TrafficPseudoObstacles"},
         {AmbiantSound, "AmbiantSound"},
         {QwestPoints, "QwestPoints"},
+        {KickSensor, "KickSensor"},
         {MiniMap, "MiniMap"},
     };
     return table;
@@ -89,6 +90,8 @@ void RegisterTables() {
     OnlyTouches(QwestPoints, {CollisionSensor});
     // Water volumes wet every body that carries a water sensor.
     OnlyTouches(Water, {Default, Character, SmallDynamic, BigDynamic, CollisionSensor});
+    // The kick's reach holds what can be kicked, never the ground or the walls it stands by.
+    OnlyTouches(KickSensor, {ComplexStaticObject, SmallDynamic, BigDynamic, Character});
     // Sensors sense bodies, statics and pick-ups, not one another.
     engine::Physics::IgnoreLayerCollision(CollisionSensor, CollisionSensor);
 

@@ -28,6 +28,7 @@ inline constexpr int CollisionSensor = 15;     // sensor triggers: character sen
 inline constexpr int TrafficPseudoObstacles = 16;  // invisible blocks the traffic lights raise
 inline constexpr int AmbiantSound = 17;        // ambient sound zones
 inline constexpr int QwestPoints = 18;         // quest start and task points: met by the player's sensors only
+inline constexpr int KickSensor = 19;          // the super kick's reach: people, vehicles, ragdolls and props only
 inline constexpr int MiniMap = 21;             // the mini-map plane and its icons
 
 struct Entry {

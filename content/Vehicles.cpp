@@ -254,7 +254,7 @@ void BuildGameVehicles(const Vector3& playerStart) {
 void MakeDrivableCar(GameObject& root, const CarParts& parts) {
     using namespace Game::Vehicles;
     const float w = parts.width, g = parts.groundClear;
-    auto* car = root.AddComponent<DrivableCar>();
+    DrivableCar* car = parts.forTransformer ? root.AddComponent<DrivableCarForTransformer>() : root.AddComponent<DrivableCar>();
     car->MaxSpeed = parts.maxSpeed;
     // Air and rolling drag: the small wheel torques the controller leaves on at top speed do not
     // carry the car past it.

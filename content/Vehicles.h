@@ -35,6 +35,8 @@ struct CarParts {
     float groundClear = 0.25f, wheelRadius = 0.35f;
     std::string_view cabin = VehicleTemplates::CarCabin;
     float maxSpeed = 100;  // km/h
+    // The car a robot becomes: entered and left at once, without doors.
+    bool forTransformer = false;
 };
 
 // Adds the drivable car's components to a car body built by the actor templates: the car and

@@ -8,6 +8,7 @@
 
 #include "content/Actors.h"
 #include "content/Assets.h"
+#include "content/ComboContent.h"
 #include "content/Tables.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/animation/PoseClip.h"
@@ -134,6 +135,7 @@ void BuildGlock(GameObject& root) {
         root, {"Glock", WeaponTypes::Pistol, RangedWeaponType::Pistol, AmmoTypes::mm9, WeaponNameList::Glock, 20, 0.25f, 1,
                1, 1.2f, 12, "PistolShot"});
     gun->image = Icon("Glock", {0.85f, 0.85f, 0.9f, 1}, {{8, 16, 34, 9}, {42, 18, 8, 5}, {10, 4, 9, 13}});
+    AddSpecialWeaponCombos(root);
 }
 
 void BuildShotgun(GameObject& root) {

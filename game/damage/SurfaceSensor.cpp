@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <span>
 
+#include "engine/render/ParticleSystem.h"
 #include "game/core/GameManager.h"
+#include "game/damage/HitEntity.h"
 
 namespace Game {
 namespace Sensors {
@@ -73,6 +75,49 @@ void SurfaceSensor::CheckSurface() {
         }
     }
     if (InWater()) currSurfaceStatePack.AboveWater = false;
+}
+
+void CharacterWaterSensor::Awake() {
+    WaterSensor::Awake();
+    if (auto* effect = WaterEffect.get()) effect->Stop(true);
+    job.emplace([this] { CheckDrowning(); }, CheckPeriod);
+}
+
+void CharacterWaterSensor::Init(Damage::HitEntity* hitEntity) {
+    Reset();
+    WaterSensor::Init();
+    currentHitEntity = hitEntity;
+}
+
+void CharacterWaterSensor::FixedUpdate() {
+    WaterSensor::FixedUpdate();
+    if (job) job->ProceedOnFixedUpdate();
+}
+
+void CharacterWaterSensor::CheckDrowning() {
+    Damage::HitEntity* entity = currentHitEntity.get();
+    if (!entity) return;
+    const float height = entity->transform()->position().y;
+    if (height + DepthForDrowning <= waterHeight) {
+        if (CWS_DebugLog && GameManager::ShowDebugs) engine::Debug::Log("Drowning {0}", entity->gameObject()->name());
+        entity->Drowning(waterHeight - DepthForDrowning, 1);
+    } else {
+        entity->IsInWater = false;
+    }
+    WaterEffects();
+}
+
+void CharacterWaterSensor::WaterEffects() {
+    engine::ParticleSystem* effect = WaterEffect.get();
+    Damage::HitEntity* entity = currentHitEntity.get();
+    if (!effect || !entity) return;
+    if (waterHeight < entity->transform()->position().y + 0.2f) {
+        effect->Stop(true);
+        return;
+    }
+    const engine::Vector3 at = transform()->position();
+    effect->transform()->SetPosition({at.x, waterHeight, at.z});
+    if (!effect->isPlaying()) effect->Play(true);
 }
 
 }  // namespace Sensors

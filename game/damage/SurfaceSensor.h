@@ -8,12 +8,21 @@
 // into the water volumes; the volumes' origins lie at their surfaces.
 
 #include <array>
+#include <optional>
 
 #include "engine/physics/PhysicsAll.h"
 #include "engine/scene/SceneAll.h"
 #include "game/core/Layers.h"
+#include "game/core/SlowUpdateProc.h"
+
+namespace engine {
+class ParticleSystem;
+}
 
 namespace Game {
+namespace Damage {
+class HitEntity;
+}
 namespace Sensors {
 
 struct SurfaceStatePack {
@@ -90,6 +99,38 @@ public:
 
 private:
     std::array<engine::RaycastHit, MaxHits> hits{};
+};
+
+// The NPC and ragdoll sensor: drowns its entity once the water stands DepthForDrowning above the
+// entity's position, and keeps a splash at the surface while the body is in it. Checked every
+// 0.25 s on the physics step.
+//
+// Bodies and ragdolls are pooled: deactivation sends no trigger exit, so Init starts from Reset
+// and a reused body never drowns in an earlier use's water.
+class CharacterWaterSensor : public WaterSensor {
+public:
+    static constexpr float CheckPeriod = 0.25f;
+
+    bool CWS_DebugLog = false;
+    engine::Ptr<engine::ParticleSystem> WaterEffect;
+    float DepthForDrowning = 1.6f;
+    int DrowningDamageMult = 1;
+    engine::Ptr<Damage::HitEntity> currentHitEntity;
+
+    void Init() override { Init(currentHitEntity.get()); }
+    // From a clean count, then the surface checked; the entity is the one drowned.
+    void Init(Damage::HitEntity* hitEntity);
+    // The periodic check (also run by the job).
+    void CheckDrowning();
+
+protected:
+    void Awake() override;
+    void FixedUpdate() override;
+
+private:
+    void WaterEffects();
+
+    std::optional<SlowUpdateProc> job;
 };
 
 }  // namespace Sensors

@@ -6,6 +6,7 @@
 #include "game/core/PoolManager.h"
 #include "game/core/PickUpDrops.h"
 #include "game/damage/SpeedSample.h"
+#include "game/damage/SurfaceSensor.h"
 #include "game/entities/EntityManager.h"
 #include "game/factions/FactionsManager.h"
 #include "game/npc_traffic/BaseNPC.h"
@@ -128,6 +129,7 @@ void HumanoidStatusNPC::Init() {
     // Each take starts standing: a corpse left by an earlier life is no longer this body's.
     currentRagdoll.reset();
     currentWakeUper.reset();
+    if (auto* sensor = GetComponentInChildren<Sensors::CharacterWaterSensor>(true)) sensor->Init(this);
 }
 
 void HumanoidStatusNPC::DeInit() { BaseStatusNPC::DeInit(); }

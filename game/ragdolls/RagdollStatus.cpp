@@ -6,6 +6,7 @@
 
 #include "engine/time/Time.h"
 #include "game/core/PoolManager.h"
+#include "game/damage/SurfaceSensor.h"
 #include "game/player/Human.h"
 #include "game/core/EntityRegistry.h"
 #include "game/player/Player.h"
@@ -40,6 +41,7 @@ void RagdollStatus::Init(float maxHp, float currentHp, Damage::Defence* defence,
         Defence = *defence;
     Dead = false;
     Faction = faction;
+    if (auto* sensor = GetComponentInChildren<Sensors::CharacterWaterSensor>(true)) sensor->Init(this);
     auto* w = wakeUper.get();
     canNotWakeUpSpeed = w && w->IsPlayer() ? 0.3f : 0.1f;
     rigidbodies.clear();

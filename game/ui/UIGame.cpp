@@ -12,11 +12,14 @@
 #include "engine/scene/Application.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UIAll.h"
 #include "game/core/Constants.h"
 #include "game/core/GameplayUtils.h"
 #include "game/core/MApplication.h"
+#include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
 #include "game/player/PlayerSetuper.h"
+#include "game/player/Transformer.h"
 #include "game/progress/UpgradeManager.h"
 #include "game/ui/ControlsPanelManager.h"
 #include "game/ui/LevelsProfile.h"
@@ -34,6 +37,11 @@ constexpr const char* OnGroundGetIn = "Canvas/Game/Controls/Character/OnGroundCo
 void ShowChild(engine::Transform* parent, const char* path, bool on) {
     if (!parent) return;
     if (engine::Transform* child = parent->Find(path)) child->gameObject()->SetActive(on);
+}
+
+engine::Button* ButtonAt(engine::Transform* parent, const char* path) {
+    engine::Transform* child = parent ? parent->Find(path) : nullptr;
+    return child ? child->GetComponent<engine::Button>() : nullptr;
 }
 }  // namespace
 
@@ -72,15 +80,28 @@ void UIGame::OnPlayerBodySetUp(const HudNotices::BodySetUp& setUp) {
     const bool transforms = !panels.empty();
     engine::Transform* hud = setUp.hud ? setUp.hud->transform() : nullptr;
     ShowChild(hud, OnGroundTransformation, transforms);
+    // Each transform button changes whichever body is the player when pressed; wired once.
+    auto wire = [this](engine::Button* button) {
+        if (!button) return;
+        button->onClick.Remove(this, &UIGame::TransformPlayer);
+        button->onClick.Add(this, &UIGame::TransformPlayer);
+    };
+    wire(ButtonAt(hud, OnGroundTransformation));
     if (auto* controls = ControlsPanelManager::Instance())
         for (ControlsType kind : Players::PlayerSetuper::allControlsPanels) {
             engine::Transform* panel = controls->GetControlPanel(kind);
             if (!panel) continue;
             const bool listed = std::find(panels.begin(), panels.end(), kind) != panels.end();
             ShowChild(panel, "Transformation", transforms && listed);
+            wire(ButtonAt(panel, "Transformation"));
             ShowChild(panel, "GetOutButton", !transforms);
         }
     ShowChild(hud, OnGroundGetIn, !transforms);
+}
+
+void UIGame::TransformPlayer() {
+    auto* body = Players::Player::Current();
+    if (auto* transformer = body && body->IsTransformer ? body->Transformer.get() : nullptr) transformer->Transform();
 }
 
 void UIGame::Update() {

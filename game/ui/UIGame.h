@@ -78,6 +78,8 @@ private:
     // The HUD's part of a player body's set-up, for the root Instance() gives.
     void OnPlayerBodyManagersSetUp(const HudNotices::BodySetUp& setUp);
     void OnPlayerBodySetUp(const HudNotices::BodySetUp& setUp);
+    // The transform buttons' press: the player's body changes form when it can.
+    void TransformPlayer();
 
     static inline bool _isCompleted = false;
     static inline engine::SceneSingleton<UIGame> instance{{.missing = engine::WhenMissing::FindInScene}};

@@ -363,7 +363,9 @@ void DrivableVehicle::PlayCollisionSound(const engine::Collision& c) {
     auto hitOrStrong = [&](TypeOfSound normal) { return s >= 30 ? TypeOfSound::StrongCarHit : normal; };
     if (layer == Layers::Character()) {
         if (s > 7) {
-            const bool transformed = c.gameObject->CompareTag("Player") && c.gameObject->GetComponentInParent<Players::Transformer>();
+            const auto* transformer =
+                c.gameObject->CompareTag("Player") ? c.gameObject->GetComponentInParent<Players::Transformer>() : nullptr;
+            const bool transformed = transformer && transformer->currentForm == Players::TransformerForm::Car;
             type = transformed ? TypeOfSound::CarHitCar : TypeOfSound::CarHitHuman;
         }
     } else if (layer == Layers::SimpleStaticObject() || layer == Layers::ComplexStaticObject()) {

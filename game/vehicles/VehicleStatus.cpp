@@ -141,11 +141,22 @@ void VehicleStatus::OnHit(Damage::DamageType damageType, Damage::HitEntity* owne
             return;
         }
     const engine::Ptr<VehicleStatus> self(this);
+    const engine::Ptr<Damage::HitEntity> shared = healthOwner;
+    if (shared) Health.Setup(shared->Health.Current, shared->Health.Max);
     Damage::HitEntity::OnHit(damageType, owner, damage, hitPos, hitVector, defenceReduction);
+    if (shared && !shared->IsDead()) {
+        shared->Health.Set(self.get() ? Health.Current : 0);
+        if (shared->Health.Current <= 0) shared->Die(owner);
+    }
     if (!self.get()) return;
     UpdateSmokeState();
     if (currentSmokeState == SmokeState::Critical && !IsDead()) IgniteCar();
     if (!playersVehicle && owner && owner->StandsForPlayer()) WorsenRelations();
+}
+
+void VehicleStatus::OwnHealth() {
+    healthOwner = nullptr;
+    Health.Setup();
 }
 
 void VehicleStatus::WorsenRelations() {

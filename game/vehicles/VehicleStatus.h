@@ -48,6 +48,11 @@ public:
 
     // Drivers inside are out of reach of every hit but the instant one.
     bool IsArmored = false;
+    // A robot's car holds the robot's own health: hits on the car lower the robot's, and the car
+    // reads the robot's before each hit. OwnHealth gives the car a separate one again (full).
+    void ShareHealth(Damage::HitEntity* owner) { healthOwner = owner; }
+    void OwnHealth();
+    Damage::HitEntity* HealthOwner() const { return healthOwner.get(); }
     // Colliders of the vehicle's other parts.
     std::vector<engine::Ptr<engine::Collider>> AdditionalColliders;
     // The wreck template and its offset from the vehicle, the explosion template, the wreck's
@@ -119,6 +124,7 @@ private:
     engine::CoroutineHandle burnRoutine;
     bool resetRegistered = false;
     std::vector<engine::Ptr<IgnoreCollision>> ignoreCollisionsInstance;
+    engine::Ptr<Damage::HitEntity> healthOwner;
 };
 
 // The wreck a destroyed vehicle leaves: its wheels fly off and come back when it goes back to

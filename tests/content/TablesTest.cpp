@@ -35,7 +35,8 @@ TEST_F(TablesTest, LayerNamesResolveToTheirNumbers) {
         {"Default", 0},           {"Terrain", 8},           {"SimpleStaticObject", 9},
         {"ComplexStaticObject", 10}, {"Water", 11},          {"SmallDynamic", 12},
         {"BigDynamic", 13},       {"Character", 14},        {"CollisionSensor", 15},
-        {"TrafficPseudoObstacles", 16}, {"AmbiantSound", 17}, {"QwestPoints", 18}, {"MiniMap", 21},
+        {"TrafficPseudoObstacles", 16}, {"AmbiantSound", 17}, {"QwestPoints", 18}, {"KickSensor", 19},
+        {"MiniMap", 21},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(LayerMask::NameToLayer(c.name), c.number) << c.name;
@@ -68,6 +69,10 @@ TEST_F(TablesTest, CollisionMatrixPairs) {
         // Quest points meet only the sensors: the player's sensor and its marker collider.
         {QwestPoints, CollisionSensor, true}, {QwestPoints, Character, false}, {QwestPoints, BigDynamic, false},
         {QwestPoints, Terrain, false}, {QwestPoints, QwestPoints, false},
+        // The kick's reach holds people, vehicles, ragdolls and props, never the ground or walls.
+        {KickSensor, Character, true}, {KickSensor, BigDynamic, true}, {KickSensor, SmallDynamic, true},
+        {KickSensor, ComplexStaticObject, true}, {KickSensor, Terrain, false}, {KickSensor, SimpleStaticObject, false},
+        {KickSensor, CollisionSensor, false}, {KickSensor, Water, false},
         // Ambient zones touch only the player's body.
         {AmbiantSound, Character, true}, {AmbiantSound, BigDynamic, false}, {AmbiantSound, Default, false},
         // The map touches nothing, itself included.

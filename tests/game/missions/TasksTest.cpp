@@ -5,6 +5,7 @@
 
 #include "game/shop/QuestPickUp.h"
 #include "game/entities/EntityManager.h"
+#include "engine/ui/UIAll.h"
 #include "game/player/ComboManager.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "tests/game/missions/MissionsFixture.h"
@@ -190,7 +191,13 @@ TEST_F(TasksTest, ACollectTaskDropsForEveryDeathOfItsFactionAndCountsItsOwnItems
 
 TEST_F(TasksTest, AComboTaskKeepsItsBestAcrossAttemptsAndAMassacreItsKills) {
     LoadYard(ListBuilder{}.Text(), [](GameEventManager&) {
-        GameObject::Create("Combos")->AddComponent<Game::Players::ComboManager>();
+        auto* combos = GameObject::Create("Combos")->AddComponent<Game::Players::ComboManager>();
+        // The meter's three parts; the task's changes come within one frame, so no cooldown.
+        GameObject* meter = GameObject::Create("ComboMeter");
+        combos->ComboPanel = meter;
+        combos->ComboMeterText = GameObject::Create("Text", meter->transform())->AddComponent<engine::Text>();
+        combos->ComboMeterSlider = GameObject::Create("Time", meter->transform())->AddComponent<engine::Slider>();
+        combos->ComboMeterUpdateCooldown = 0;
         GameObject::Create("Interactions")->AddComponent<Game::Players::PlayerInteractionsManager>();
     });
     auto* combos = Game::Players::ComboManager::Instance();

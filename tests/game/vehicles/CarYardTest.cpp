@@ -19,6 +19,7 @@
 #include "game/factions/FactionsManager.h"
 #include "game/vehicles/DriverStatus.h"
 #include "game/player/PlayerInteractionsManager.h"
+#include "game/player/Transformer.h"
 #include "game/ui/DangerIndicator.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/VehicleController.h"
@@ -505,6 +506,47 @@ TEST_F(CarYard, CollisionsDamageAndSoundByLayerAndSpeed) {
     // At least half the 10 m/s's worth, as for the walls above.
     EXPECT_LT(struck->GetVehicleStatus()->Health.Current, struckBefore - 10 * striker->DamagePerSpeed * 0.5f);
     EXPECT_LT(striker->GetVehicleStatus()->Health.Current, strikerBefore - 10 * striker->DamagePerSpeed * 0.5f);
+}
+
+// A car running into the player's body sounds as a car against a car only while that body is a
+// robot in its car form; a robot standing as a robot, or a body with no transformer, is a person.
+TEST_F(CarYard, ARamOnThePlayerSoundsAsOnACarOnlyWhileItsTransformerIsACar) {
+    struct Row {
+        const char* what;
+        bool transformer;
+        Game::Players::TransformerForm form;
+        TypeOfSound sound;
+    };
+    const Row rows[] = {
+        {"a person", false, Game::Players::TransformerForm::Robot, TypeOfSound::CarHitHuman},
+        {"a robot standing", true, Game::Players::TransformerForm::Robot, TypeOfSound::CarHitHuman},
+        {"a robot as a car", true, Game::Players::TransformerForm::Car, TypeOfSound::CarHitCar},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        auto* target = GameObject::Create("Rammed");
+        target->SetLayer(content::Layers::Character);
+        target->SetTag("Player");
+        target->transform()->SetPosition({40, 1, 30});
+        target->AddComponent<BoxCollider>()->SetSize({6, 2, 1});
+        Game::Players::Transformer* transformer =
+            row.transformer ? target->AddComponent<Game::Players::Transformer>() : nullptr;
+        DrivableCar* car = Park(40, 20);
+        Frames(20);
+        if (transformer) transformer->currentForm = row.form;
+        car->GetVehicleStatus()->Health.Setup(20000, 20000);
+        const std::size_t sounds = PointSoundManager::Instance()->PlayedSounds.size();
+        SetForwardSpeed(car, 12 * 3.6f);
+        Frames(60);
+        std::vector<TypeOfSound> heard;
+        for (const auto& p : SoundsSince(sounds))
+            if (p.Type == TypeOfSound::CarHitHuman || p.Type == TypeOfSound::CarHitCar) heard.push_back(p.Type);
+        ASSERT_FALSE(heard.empty());
+        for (TypeOfSound type : heard) EXPECT_EQ(type, row.sound);
+        Game::PoolManager::Instance()->ReturnToPool(car->gameObject());
+        DestroyImmediate(target);
+        Frames(2);
+    }
 }
 
 }  // namespace

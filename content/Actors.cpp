@@ -197,6 +197,17 @@ void BuildPoliceCar(GameObject& root) {
               {0.5f, 0.12f, 0.25f});
 }
 
+void BuildTaxi(GameObject& root) {
+    CarLook look;
+    look.paint = "BodyTaxi";
+    look.color = {0.95f, 0.78f, 0.1f, 1};
+    look.cabin = VehicleTemplates::TaxiCarCabin;
+    BuildCarKind(root, look);
+    auto* chassis = root.transform()->Find("SimpleModel")->gameObject();
+    AddVisual(*chassis, "TaxiSign", Shape::Cube, assets::Material("TaxiSign", {1, 1, 0.85f, 1}), {0, 1.55f, 0},
+              {0.6f, 0.18f, 0.25f});
+}
+
 // Shape-only kinds: a collider on the vehicle layer and primitives to show what they are.
 GameObject& ShapeRoot(GameObject& root, const Vector3& colliderCenter, const Vector3& colliderSize) {
     root.SetLayer(Layers::BigDynamic);
@@ -305,6 +316,7 @@ void RegisterActors() {
     engine::Templates::Register(std::string(Pistol), BuildPistol);
     engine::Templates::Register(std::string(Car), BuildCar);
     engine::Templates::Register(std::string(PoliceCar), BuildPoliceCar);
+    engine::Templates::Register(std::string(Taxi), BuildTaxi);
     engine::Templates::Register(std::string(Bike), BuildBike);
     engine::Templates::Register(std::string(Motorcycle), BuildMotorcycle);
     engine::Templates::Register(std::string(Helicopter), BuildHelicopter);

@@ -35,6 +35,7 @@ inline constexpr std::string_view Humanoid = "Humanoid";
 inline constexpr std::string_view Pistol = "Pistol";
 inline constexpr std::string_view Car = "Car";
 inline constexpr std::string_view PoliceCar = "PoliceCar";
+inline constexpr std::string_view Taxi = "Taxi";
 inline constexpr std::string_view Bike = "Bike";
 inline constexpr std::string_view Motorcycle = "Motorcycle";
 inline constexpr std::string_view Helicopter = "Helicopter";

@@ -1,5 +1,6 @@
 #include "content/Content.h"
 
+#include "content/AchievementsContent.h"
 #include "content/Actors.h"
 #include "content/Audio.h"
 #include "content/CameraRig.h"
@@ -46,6 +47,7 @@ void RegisterAll() {
     RegisterHud();
     RegisterQuestTemplates();
     RegisterPickUpTemplates();
+    RegisterAchievementTemplates();
     RegisterAudioTemplates();
     RegisterScenes();
 }

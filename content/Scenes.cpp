@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "content/AchievementsContent.h"
 #include "content/Audio.h"
 #include "content/CameraRig.h"
 #include "content/ComboContent.h"
@@ -140,6 +141,7 @@ void BuildGame(engine::Scene& scene) {
     ConnectPowerButtons();
     ConnectKickControls();
     BuildDeathScreen();
+    BuildAchievements();
     BuildAiming();
     BuildWeaponDisplay(*player);
     BuildGameAudio(playerStart);

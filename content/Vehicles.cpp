@@ -79,11 +79,11 @@ void SeatedRig(GameObject& holder) {
     }
 }
 
-void BuildCabin(GameObject& root, const engine::Color& paintColor, const char* paintName, bool police) {
+void BuildCabin(GameObject& root, const engine::Color& paintColor, const char* paintName, Game::Vehicles::VehicleList model) {
     const CarParts parts;
     const float w = parts.width, h = parts.height, l = parts.length, g = parts.groundClear;
     auto* cabin = root.AddComponent<Game::Vehicles::CarSpecific>();
-    cabin->Name = police ? Game::Vehicles::VehicleList::Police : Game::Vehicles::VehicleList::Universal;
+    cabin->Name = model;
     cabin->MaxLength = l;
     cabin->MaxHeight = h;
     cabin->MaxWidth = w;
@@ -188,6 +188,7 @@ public:
         Vector3 position;
         float yaw;
         engine::Ptr<GameObject> car;
+        std::string_view model = ActorTemplates::Car;
     };
     std::vector<Spot> Spots;
 
@@ -203,12 +204,12 @@ private:
     // manager's set changes after its listeners ran).
     void Fill(const std::vector<int>& activated, bool atStart) {
         auto* pools = Game::PoolManager::Registered();
-        const auto* car = engine::Templates::Find(ActorTemplates::Car);
-        if (!pools || !car) return;
+        if (!pools) return;
         auto* sectors = Game::SectorManager::Registered();
         for (std::size_t i = 0; i < Spots.size(); ++i) {
             Spot& spot = Spots[i];
-            if (spot.car) continue;
+            const auto* car = engine::Templates::Find(spot.model);
+            if (spot.car || !car) continue;
             if (sectors) {
                 const bool justActivated =
                     std::find(activated.begin(), activated.end(), sectors->GetSector(spot.position)) != activated.end();
@@ -233,11 +234,18 @@ engine::Vector3 ParkedNearStart(const engine::Vector3& playerStart) {
     return {-city::LaneWidth * 1.5f, 0.05f, playerStart.z - ParkedNearStartAhead};
 }
 
+engine::Vector3 ParkedTaxi(const engine::Vector3& playerStart) {
+    // The far kerb lane, facing north, well south of the start.
+    return {city::LaneWidth * 1.5f, 0.05f, playerStart.z - ParkedTaxiAhead};
+}
+
 engine::Vector3 ParkedByTheWater() { return {304, city::KerbHeight + 0.05f, city::QuayEdgeZ + 8}; }
 
 void BuildGameVehicles(const Vector3& playerStart) {
     auto* parked = GameObject::Create("ParkedCars")->AddComponent<ParkedCars>();
-    parked->Spots = {{ParkedNearStart(playerStart), 180}, {ParkedByTheWater(), 180}};
+    parked->Spots = {{ParkedNearStart(playerStart), 180},
+                     {ParkedByTheWater(), 180},
+                     {ParkedTaxi(playerStart), 0, {}, ActorTemplates::Taxi}};
     GameObject::Create("PlayerInteractionsManager")->AddComponent<Game::Players::PlayerInteractionsManager>();
     GameObject::Create("DangerIndicator")->AddComponent<Game::UI::DangerIndicator>();
     GameObject::Create("MiniMap")->AddComponent<Game::UI::MiniMap>();
@@ -370,9 +378,11 @@ void RegisterVehicleTemplates() {
     engine::AnimatorController::Register(std::string(CarDoorsController), BuildDoorsController);
     engine::Templates::Register(std::string(VehicleTemplates::CarController), BuildCarController);
     engine::Templates::Register(std::string(VehicleTemplates::CarCabin),
-                                [](GameObject& root) { BuildCabin(root, {0.7f, 0.1f, 0.1f, 1}, "BodyPaint", false); });
+                                [](GameObject& root) { BuildCabin(root, {0.7f, 0.1f, 0.1f, 1}, "BodyPaint", Game::Vehicles::VehicleList::Universal); });
     engine::Templates::Register(std::string(VehicleTemplates::PoliceCarCabin),
-                                [](GameObject& root) { BuildCabin(root, {0.95f, 0.95f, 0.97f, 1}, "BodyPolice", true); });
+                                [](GameObject& root) { BuildCabin(root, {0.95f, 0.95f, 0.97f, 1}, "BodyPolice", Game::Vehicles::VehicleList::Police); });
+    engine::Templates::Register(std::string(VehicleTemplates::TaxiCarCabin),
+                                [](GameObject& root) { BuildCabin(root, {0.95f, 0.78f, 0.1f, 1}, "BodyTaxi", Game::Vehicles::VehicleList::Taxi); });
     engine::Templates::Register(std::string(VehicleTemplates::PlayerDriverStatus), BuildPlayerDriverStatus);
     engine::Templates::Register(std::string(VehicleTemplates::ScratchSparks), BuildScratchSparks);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // What makes the city's cars drivable: the car's driving components and points, its driving
-// controller template "CarController", the cabin models "CarCabin" and "PoliceCarCabin" (door
+// controller template "CarController", the cabin models "CarCabin", "PoliceCarCabin" and
+// "TaxiCarCabin" (door
 // animator, taillights, engine clips per gear and the seated rider skeleton) and the player's
 // seat health "PlayerDriverStatus".
 
@@ -20,6 +21,7 @@ namespace VehicleTemplates {
 inline constexpr std::string_view CarController = "CarController";
 inline constexpr std::string_view CarCabin = "CarCabin";
 inline constexpr std::string_view PoliceCarCabin = "PoliceCarCabin";
+inline constexpr std::string_view TaxiCarCabin = "TaxiCarCabin";
 inline constexpr std::string_view PlayerDriverStatus = "PlayerDriverStatus";
 // The sparks a driven car throws where it scrapes along a wall (pooled, one burst per take).
 inline constexpr std::string_view ScratchSparks = "CarScratchSparks";
@@ -56,8 +58,9 @@ void AddVehicleEntryAnimation(engine::AnimatorController& controller, engine::An
 void ConnectVehicleButtons();
 
 // The Game scene's drivable vehicles and their hub: cars parked beside the player start and by
-// the water (taken from the pool when the scene starts), the vehicle-entry hub, the point
-// sounds, the message log, the danger banner and the mini-map's target holder.
+// the water and a taxi down the street (taken from the pool when the scene starts), the
+// vehicle-entry hub, the point sounds, the message log, the danger banner and the mini-map's
+// target holder.
 void BuildGameVehicles(const engine::Vector3& playerStart);
 
 // Where the Game scene parks its cars: beside the start, in the kerb lane facing south, and at
@@ -65,5 +68,8 @@ void BuildGameVehicles(const engine::Vector3& playerStart);
 inline constexpr float ParkedNearStartAhead = 12;  // metres south of the player start
 engine::Vector3 ParkedNearStart(const engine::Vector3& playerStart);
 engine::Vector3 ParkedByTheWater();
+// The taxi: in the far kerb lane, facing north.
+inline constexpr float ParkedTaxiAhead = 40;
+engine::Vector3 ParkedTaxi(const engine::Vector3& playerStart);
 
 }  // namespace content

@@ -69,7 +69,8 @@ public:
 
     virtual ~IEvent() = default;
 
-    // 0: the player died (nothing raises it yet).
+    // 0: the player died: raised once per death as the death sequence starts, with the cause
+    // taken from the killing hit.
     virtual void PlayerDeadEvent(DethType cause) { (void)cause; }
     // 1: the first death of any hit entity: where, its faction, itself and its last hitter (may be
     // null).

@@ -42,6 +42,20 @@ void SetActive(const engine::Ptr<engine::GameObject>& object, bool on) {
 
 }  // namespace
 
+DethType PlayerDieManager::DeathCause(const Damage::HitEntity& body, bool inCar) {
+    using Damage::DamageType;
+    switch (body.LastDamageType) {
+        case DamageType::Water: return DethType::Drowing;
+        case DamageType::Explosion: return DethType::Explosion;
+        case DamageType::Bullet:
+        case DamageType::Energy: return DethType::Shooting;
+        // A landing hurts the body by its own hand; any other hard contact is a crash.
+        case DamageType::Collision:
+            return !inCar && body.LastHitOwner.get() == &body ? DethType::Falling : DethType::CarAccident;
+        default: return inCar ? DethType::CarAccident : DethType::None;
+    }
+}
+
 Players::Player* PlayerDieManager::player() const { return Player::Current(); }
 
 const engine::Template* PlayerDieManager::GetSpecificRagdoll(Damage::DamageType lastDamageType) const {
@@ -60,6 +74,8 @@ void PlayerDieManager::OnPlayerDie() {
     deadEventTriggered = true;
     ResetPanel();
     PlayerDiedEvent(engine::Time::time());
+    // Once per death, as the sequence starts: the death counts of the missions and achievements.
+    if (Players::Player* body = player()) GameEvents::Sink().PlayerDeadEvent(DeathCause(*body, dieInCar));
     if (auto* hub = PlayerInteractionsManager::Instance()) {
         SetActive(hub->GetInVehicleButton, false);
         SetActive(hub->GetOutVehicleButton, false);

@@ -18,7 +18,9 @@
 #include "engine/scene/Singleton.h"
 #include "engine/time/Coroutine.h"
 #include "engine/ui/UIAll.h"
+#include "game/core/GameEvents.h"
 #include "game/damage/DamageType.h"
+#include "game/damage/HitEntity.h"
 
 namespace Game {
 class LoadSceneController;
@@ -60,7 +62,7 @@ public:
     bool LostWeaponAfterDead = true;
     // At least one.
     std::vector<engine::Ptr<engine::GameObject>> RessurectPoints;
-    // Set when the player dies at the wheel; nothing here reads it.
+    // Set when the player dies at the wheel: the death counts as a crash.
     bool dieInCar = false;
     std::vector<RagdolChanger> RagdolChangers;
     PlayerDied PlayerDiedEvent;
@@ -71,8 +73,12 @@ public:
     // The registered manager, else the first in the loaded scenes, else null.
     static PlayerDieManager* Instance() { return instance.Get(); }
 
-    // Starts the death sequence; ignored while one runs.
+    // Starts the death sequence and reports the death with its cause; ignored while one runs.
     void OnPlayerDie();
+    // How the body died, from its killing hit: water drowns, a blast is an explosion, bullets and
+    // energy shots are shooting, a hard landing (the body's own hit) a fall and any other contact
+    // a crash, as is every death at the wheel; anything else has no cause.
+    static DethType DeathCause(const Damage::HitEntity& body, bool inCar);
     // The first changer for the type; null without one.
     const engine::Template* GetSpecificRagdoll(Damage::DamageType lastDamageType) const;
     // The first fade's image black and clear, the message empty.

@@ -191,7 +191,7 @@ void ShopManager::Init() {
     Players::PlayerAbilityManager::EnableEbilities();
     if (auto* info = Links.InfoPanelManager.get()) info->Init();
     LoadBI();
-    Missions::DailyBonusesManager::Init();
+    if (auto* bonuses = Missions::DailyBonusesManager::Instance()) bonuses->Init();
     inited = true;
     KeepTables(this);
     FillShopStuff();

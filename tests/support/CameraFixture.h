@@ -28,6 +28,7 @@
 #include "game/weapons/TargetManager.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/ScriptedDevices.h"
+#include "tests/support/TestStore.h"
 #include "tests/support/Yard.h"
 
 namespace camera_test {
@@ -39,6 +40,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         content::RegisterAll();
+        skyline_test::SkipDailyBonus();
         InstallScriptedInput();
     }
     void TearDown() override {

@@ -16,7 +16,9 @@ protected:
         EngineTest::SetUp();
         content::RegisterAll();
         OpenStore();
+        SkipDailyBonus();  // after the store it writes to
     }
+
     // The world goes first, so whatever its objects save on the way out lands in this test's store.
     void TearDown() override {
         EngineTest::TearDown();

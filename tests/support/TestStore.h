@@ -7,10 +7,21 @@
 #include <string>
 
 #include "engine/platform/PreferenceStore.h"
+#include "engine/platform/WallClock.h"
 #include "game/core/BaseProfile.h"
+#include "game/missions/DailyBonusesManager.h"
 #include "tests/engine/platform/TempDir.h"
 
 namespace skyline_test {
+
+// The Game scene offers the daily bonus on a day's first start, over the HUD. A test sees it only
+// where it asks (ClearDailyBonus): fixtures that load scenes stamp the last receipt far in the
+// future in the store they use.
+inline void SkipDailyBonus() {
+    const std::int64_t farFuture = engine::WallClock::UtcToFileTime(engine::WallClock::Ticks(3000, 1, 1));
+    Game::BaseProfile::StoreValue(farFuture, Game::Missions::DailyBonusesManager::BonusReceivingKey);
+}
+inline void ClearDailyBonus() { Game::BaseProfile::ClearValue(Game::Missions::DailyBonusesManager::BonusReceivingKey); }
 
 // A fixture's second base: it opens and closes the store where its own set-up and tear-down
 // need it, since whether the world is reset before or after the store closes is theirs to say.

@@ -18,6 +18,7 @@
 #include "content/Weapons.h"
 #include "tests/engine/platform/TempDir.h"
 #include "tests/engine/window/WindowFixture.h"
+#include "tests/support/TestStore.h"
 
 namespace window_test {
 namespace {
@@ -28,6 +29,7 @@ protected:
         WindowTest::SetUp();
         content::RegisterAll();
         PreferenceStore::SetDefault(std::make_unique<PreferenceStore>(dir.File("prefs.db")));
+        skyline_test::SkipDailyBonus();
         SceneManager::LoadScene("Game");
         // The quest list is read a few seconds in; no need to draw those frames.
         DetachWindow();

@@ -1,0 +1,247 @@
+#include "content/AchievementsContent.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/Hud.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/SceneAll.h"
+#include "engine/ui/UIAll.h"
+#include "game/missions/Achievement.h"
+#include "game/missions/DailyBonusesManager.h"
+#include "game/missions/GameEventManager.h"
+#include "game/progress/GameItem.h"
+#include "game/shop/ShopManager.h"
+
+namespace content {
+
+using engine::Color;
+using engine::GameObject;
+using engine::RectTransform;
+using engine::Transform;
+using engine::Vector2;
+namespace M = Game::Missions;
+
+namespace {
+
+// A flat square of one colour with a band across it, made once per name.
+engine::SpriteRef Badge(const std::string& name, Color body, Color band) {
+    constexpr int n = 32;
+    auto texture = std::make_shared<engine::Texture2D>(n, n);
+    texture->name = name;
+    std::vector<Color> px(static_cast<std::size_t>(n * n), body);
+    for (int y = 12; y < 20; ++y)
+        for (int x = 0; x < n; ++x) px[static_cast<std::size_t>(y * n + x)] = band;
+    texture->SetPixels(px);
+    texture->Apply();
+    auto sprite = std::make_shared<engine::UISprite>();
+    sprite->name = name;
+    sprite->rect = engine::Rect(0, 0, n, n);
+    sprite->texture = texture;
+    return sprite;
+}
+
+RectTransform* At(const std::string& name, Transform* parent, Vector2 anchor, Vector2 offset, Vector2 size) {
+    auto* rt = GameObject::Create(name, parent)->AddComponent<RectTransform>();
+    rt->SetAnchors(anchor, anchor);
+    rt->SetPivot(anchor);
+    rt->SetSizeDelta(size);
+    rt->SetAnchoredPosition(offset);
+    return rt;
+}
+
+RectTransform* Span(const std::string& name, Transform* parent) {
+    auto* rt = GameObject::Create(name, parent)->AddComponent<RectTransform>();
+    rt->SetAnchors({0, 0}, {1, 1});
+    rt->SetSizeDelta({0, 0});
+    rt->SetAnchoredPosition({0, 0});
+    return rt;
+}
+
+engine::Image* Fill(RectTransform* rt, Color color, bool raycast = true) {
+    auto* image = rt->gameObject()->AddComponent<engine::Image>();
+    image->SetColor(color);
+    image->SetRaycastTarget(raycast);
+    return image;
+}
+
+engine::Text* Label(RectTransform* rt, const std::string& text, int size) {
+    auto* label = rt->gameObject()->AddComponent<engine::Text>();
+    label->SetText(text);
+    label->SetFontSize(size);
+    label->alignment = engine::TextAnchor::MiddleCenter;
+    label->SetColor({1, 1, 1, 1});
+    label->SetRaycastTarget(false);
+    return label;
+}
+
+engine::Button* MakeButton(const std::string& name, Transform* parent, Vector2 anchor, Vector2 offset, Vector2 size,
+                           const std::string& text) {
+    RectTransform* rt = At(name, parent, anchor, offset, size);
+    engine::Image* image = Fill(rt, {0.2f, 0.55f, 0.25f, 1});
+    auto* button = rt->gameObject()->AddComponent<engine::Button>();
+    button->SetTargetGraphic(image);
+    Label(Span("Text", rt), text, 24);
+    return button;
+}
+
+// The pop-up goes after a few seconds of real time: the completion panel may have paused the game.
+class PopUpTimeout : public engine::Behaviour {
+public:
+    float Seconds = Achievements::PopUpSeconds;
+
+protected:
+    void OnEnable() override { shown = 0; }
+    void Update() override {
+        shown += engine::Time::unscaledDeltaTime();
+        if (shown >= Seconds) gameObject()->SetActive(false);
+    }
+
+private:
+    float shown = 0;
+};
+
+template <class Kind>
+Kind* AddAchievement(Transform* hub, const std::string& name, Color colour, int money, bool gems, int experience) {
+    auto* achievement = GameObject::Create(name, hub)->AddComponent<Kind>();
+    achievement->achievementName = name;
+    achievement->achievementDiscription = name;
+    achievement->achievementPicture = Badge("Achievement" + name, colour, {1, 1, 1, 1});
+    achievement->Rewards.MoneyReward = money;
+    achievement->Rewards.RewardInGems = gems;
+    achievement->Rewards.ExperienceReward = experience;
+    return achievement;
+}
+
+void BuildHubAchievements(GameObject& hubObject) {
+    using Game::Vehicles::VehicleList;
+    Transform* hub = hubObject.transform();
+    AddAchievement<M::KillAchievement>(hub, "Exterminator", {0.8f, 0.1f, 0.1f, 1}, 5000, false, 500);
+    AddAchievement<M::DieAchievment>(hub, "Never Give Up", {0.3f, 0.3f, 0.3f, 1}, 20, true, 0);
+    AddAchievement<M::GetLevellAchievement>(hub, "Rising Star", {0.9f, 0.8f, 0.2f, 1}, 2000, false, 0);
+    AddAchievement<M::GetStoreAchievement>(hub, "Big Spender", {0.2f, 0.7f, 0.3f, 1}, 10, true, 0);
+    AddAchievement<M::DrownTankAchievement>(hub, "Submariner", {0.1f, 0.3f, 0.7f, 1}, 30, true, 0);
+    auto* thief = AddAchievement<M::CarThiefAchievement>(hub, "Car Thief", {0.6f, 0.2f, 0.6f, 1}, 3000, false, 300);
+    thief->carsYouNeed = {VehicleList::Universal, VehicleList::Police, VehicleList::Taxi};
+    auto* daredevil = AddAchievement<M::SuicideAchievment>(hub, "Daredevil", {0.9f, 0.4f, 0.1f, 1}, 50, true, 0);
+    daredevil->deathYouNeed = {M::DethType::Drowing, M::DethType::Falling, M::DethType::Explosion,
+                               M::DethType::CarAccident, M::DethType::Shooting};
+    AddAchievement<M::TaxiDriverAchievement>(hub, "Taxi Driver", {0.95f, 0.8f, 0.1f, 1}, 4000, false, 400);
+    AddAchievement<M::GetZirvaneCollectionAchievement>(hub, "Zirvane Collector", {0.2f, 0.8f, 0.8f, 1}, 5000, false, 500);
+    AddAchievement<M::GetBruloxCollectionAchievement>(hub, "Brulox Collector", {0.7f, 0.5f, 0.2f, 1}, 5000, false, 500);
+    AddAchievement<M::GetValdoranCollectionAchievement>(hub, "Valdoran Collector", {0.5f, 0.8f, 0.2f, 1}, 5000, false,
+                                                        500);
+}
+
+GameObject* BuildPopUp(Transform* canvas) {
+    RectTransform* popUp = At(std::string(Achievements::PopUp), canvas, {0.5f, 1}, {0, -90}, {520, 110});
+    Fill(popUp, {0.08f, 0.09f, 0.12f, 0.92f}, false);
+    Fill(At("Picture", popUp, {0, 0.5f}, {15, 0}, {80, 80}), {1, 1, 1, 1}, false)->rectTransform()->SetPivot({0, 0.5f});
+    Label(At("AchevmentNameText", popUp, {1, 0.5f}, {-15, 0}, {400, 80}), "", 30)->rectTransform()->SetPivot({1, 0.5f});
+    popUp->gameObject()->AddComponent<PopUpTimeout>();
+    popUp->gameObject()->SetActive(false);
+    return popUp->gameObject();
+}
+
+Game::Items::GameItem* ItemById(int id) {
+    for (auto* item : engine::FindObjectsOfType<Game::Items::GameItem>(true))
+        if (item->ID == id) return item;
+    return nullptr;
+}
+
+void BuildBonusPanel(Transform* canvas) {
+    RectTransform* panel = Span(std::string(Achievements::BonusPanel), canvas);
+    CoverHud(*panel->gameObject());
+    panel->gameObject()->AddComponent<engine::NeedsPointer>();
+    Fill(panel, {0, 0, 0, 0.7f});
+    Label(At("Title", panel, {0.5f, 1}, {0, -60}, {800, 70}), "Daily bonus", 48);
+
+    RectTransform* listRect = At("BonusList", panel, {0.5f, 0.5f}, {0, 80}, {1100, 150});
+    listRect->SetPivot({0.5f, 0.5f});
+    RectTransform* content = Span("Content", listRect);
+    auto* row = content->gameObject()->AddComponent<engine::HorizontalLayoutGroup>();
+    row->spacing = 10;
+    auto* scroll = listRect->gameObject()->AddComponent<engine::ScrollRect>();
+    scroll->SetContent(content);
+
+    RectTransform* rewards = At("Rewards", panel, {0.5f, 0.5f}, {0, -90}, {500, 150});
+    rewards->SetPivot({0.5f, 0.5f});
+    rewards->gameObject()->AddComponent<engine::VerticalLayoutGroup>();
+
+    // The manager stays awake while its panel is off.
+    auto* manager = GameObject::Create("DailyBonusesManager", canvas)->AddComponent<M::DailyBonusesManager>();
+    engine::Ptr<M::DailyBonusesManager> target(manager);
+    engine::Button* take = MakeButton("GetBonus", panel, {0.5f, 0}, {-130, 60}, {220, 70}, "Take");
+    take->onClick.Add([target] {
+        if (auto* m = target.get()) m->ProceedCurrentBonus();
+    });
+    engine::Button* close = MakeButton("Close", panel, {0.5f, 0}, {130, 60}, {220, 70}, "Close");
+    close->onClick.Add([target] {
+        if (auto* m = target.get()) m->HideBonusesPanel();
+    });
+
+    manager->BonusListRect = scroll;
+    manager->EmptyBonus = engine::Templates::Find(Achievements::BonusButtonTemplate);
+    manager->BonusInfoPrimitivePrefab = engine::Templates::Find(Achievements::BonusLineTemplate);
+    manager->GetBonusButton = take->gameObject();
+    manager->ContentContainer = rewards;
+    const Color received{0.35f, 0.35f, 0.35f, 1};
+    struct Day {
+        int money, gems;
+        Color colour;
+    };
+    const Day days[] = {{500, 0, {0.9f, 0.8f, 0.2f, 1}},  {0, 5, {0.3f, 0.6f, 0.95f, 1}},  {1000, 0, {0.9f, 0.8f, 0.2f, 1}},
+                        {0, 10, {0.3f, 0.6f, 0.95f, 1}}, {2000, 5, {0.5f, 0.9f, 0.4f, 1}}, {0, 20, {0.3f, 0.6f, 0.95f, 1}},
+                        {3000, 0, {0.9f, 0.3f, 0.3f, 1}}};
+    for (std::size_t i = 0; i < std::size(days); ++i) {
+        M::DailyBonus bonus;
+        const std::string day = "Day" + std::to_string(i + 1);
+        bonus.Icon = Badge("Bonus" + day, days[i].colour, {1, 1, 1, 1});
+        bonus.ReceivedIcon = Badge("Bonus" + day + "Received", received, {0.6f, 0.6f, 0.6f, 1});
+        bonus.Money = days[i].money;
+        bonus.Gems = days[i].gems;
+        if (i + 1 == std::size(days)) bonus.Item = ItemById(Achievements::BonusItemID);
+        manager->Bonuses.push_back(bonus);
+    }
+    panel->gameObject()->SetActive(false);
+}
+
+}  // namespace
+
+void RegisterAchievementTemplates() {
+    engine::Templates::Register(std::string(Achievements::BonusButtonTemplate), [](GameObject& root) {
+        auto* rt = root.AddComponent<RectTransform>();
+        rt->SetSizeDelta({140, 140});
+        auto* image = Fill(rt, {1, 1, 1, 1});
+        root.AddComponent<engine::Button>()->SetTargetGraphic(image);
+        root.AddComponent<M::DailyBonusUIButton>()->Image = image;
+    });
+    engine::Templates::Register(std::string(Achievements::BonusLineTemplate), [](GameObject& root) {
+        auto* rt = root.AddComponent<RectTransform>();
+        rt->SetSizeDelta({500, 48});
+        auto* line = root.AddComponent<M::BonusInfoPrimitive>();
+        line->IconImage = Fill(At("Icon", rt, {0, 0.5f}, {0, 0}, {44, 44}), {1, 1, 1, 1}, false);
+        line->IconImage->rectTransform()->SetPivot({0, 0.5f});
+        line->InfoText = Label(At("Info", rt, {1, 0.5f}, {0, 0}, {440, 44}), "", 26);
+        line->InfoText->rectTransform()->SetPivot({1, 0.5f});
+    });
+}
+
+void BuildAchievements() {
+    GameObject* hubObject = GameObject::Find("GameEventManager");
+    auto* hub = hubObject ? hubObject->GetComponent<M::GameEventManager>() : nullptr;
+    if (hub) BuildHubAchievements(*hubObject);
+    // The shop shows money and gems with these; the bonus lines take them from there.
+    if (auto* shop = engine::FindObjectOfType<Game::Shop::ShopManager>(true)) {
+        if (!shop->ShopIcons.Money) shop->ShopIcons.Money = Badge("MoneyIcon", {0.2f, 0.7f, 0.25f, 1}, {0.9f, 0.85f, 0.2f, 1});
+        if (!shop->ShopIcons.Gems) shop->ShopIcons.Gems = Badge("GemsIcon", {0.3f, 0.6f, 0.95f, 1}, {0.8f, 0.9f, 1, 1});
+    }
+    GameObject* canvas = GameObject::Find("UI/Canvas");
+    if (!canvas) return;
+    GameObject* popUp = BuildPopUp(canvas->transform());
+    if (hub) hub->achievmentUI = popUp;
+    BuildBonusPanel(canvas->transform());
+}
+
+}  // namespace content

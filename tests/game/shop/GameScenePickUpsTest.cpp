@@ -14,7 +14,9 @@
 #include "engine/scene/SceneAll.h"
 #include "game/player/DontGoThroughThings.h"
 #include "game/core/InGameLogManager.h"
+#include "game/missions/Achievement.h"
 #include "game/missions/GameEventManager.h"
+#include "game/missions/QwestCompletePanel.h"
 #include "game/missions/Qwest.h"
 #include "game/missions/QwestTasks.h"
 #include "game/core/PointSoundManager.h"
@@ -341,6 +343,46 @@ TEST_F(GameScenePickUpsTest, OnlyACarOfThePlayersFactionTakesAPickUpItMeets) {
         EXPECT_EQ(pools()->IsInUse(money), faction != Game::Factions::Faction::Player);
         if (pools()->IsInUse(money)) money->GetComponent<Game::Economy::PickUp>()->ReturnPickup();
     }
+}
+
+// The whole path of a collection: every collectible of one kind taken where it stands completes
+// that kind's achievement (its pop-up, its reward, the completion panel).
+TEST_F(GameScenePickUpsTest, TakingEveryCollectibleOfAKindCompletesItsAchievement) {
+    auto* collections = CollectionPickUpsManager::Instance();
+    ASSERT_TRUE(collections->initialized);
+    // One kind's points, wherever they stand in the city.
+    const Kind kind = Kind::Zirvane;
+    std::vector<Game::ObjectRespawner*> standing;
+    for (auto* p : CollectiblePoints())
+        if (p->ObjectPrefab && p->ObjectPrefab->name() == content::PickUps::Collectible(kind)) standing.push_back(p);
+    ASSERT_EQ(static_cast<int>(standing.size()), collections->totalAmmount[kind]);
+    ASSERT_GT(standing.size(), 1u);
+    const char* names[] = {"Brulox Collector", "Valdoran Collector", "Zirvane Collector"};
+    GameObject* holder = GameObject::Find(std::string("GameEventManager/") + names[static_cast<int>(kind)]);
+    ASSERT_NE(holder, nullptr);
+    auto* achievement = holder->GetComponent<Game::Missions::Achievement>();
+    ASSERT_FALSE(achievement->achiveParams.isDone);
+
+    for (std::size_t i = 0; i < standing.size(); ++i) {
+        SCOPED_TRACE(i);
+        // Near the point first, so its sector opens and it sets its collectible out.
+        Place(standing[i]->transform()->position() + Vector3(0, 0, 4));
+        Frames(200);
+        GameObject* collectible = standing[i]->controlledObject.get();
+        ASSERT_NE(collectible, nullptr);
+        Place(collectible->transform()->position());
+        EXPECT_FALSE(pools()->IsInUse(collectible));
+        EXPECT_EQ(collections->countAmmount[kind], static_cast<int>(i) + 1);
+        EXPECT_EQ(achievement->achiveParams.isDone, i + 1 == standing.size());
+    }
+    GameObject* popUp = GameObject::Find("UI/Canvas/AchievmentPopUp");
+    ASSERT_NE(popUp, nullptr);
+    EXPECT_TRUE(popUp->activeInHierarchy());
+    EXPECT_EQ(popUp->transform()->Find("AchevmentNameText")->GetComponent<engine::Text>()->text(),
+              names[static_cast<int>(kind)]);
+    auto* completion = Game::GlobalComponent::Qwest::QwestCompletePanel::Instance();
+    EXPECT_TRUE(completion->Showing());
+    EXPECT_EQ(completion->Header(), "Achievment unlocked");
 }
 
 }  // namespace

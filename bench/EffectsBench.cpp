@@ -24,17 +24,9 @@
 #include "game/weapons/HitEffects.h"
 #include "game/weapons/WeaponManager.h"
 
-namespace {
-std::atomic<std::uint64_t> allocations{0};
-}  // namespace
+#include "bench/support/CountingNew.h"
 
-[[gnu::noinline]] void* operator new(std::size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+using bench_support::allocations;
 
 namespace {
 

@@ -34,17 +34,9 @@
 
 // Every allocation through operator new is counted (the engine's; Bullet allocates through its
 // own allocator), so the step cases can show what a step allocates.
-namespace {
-std::atomic<std::uint64_t> allocations{0};
-}  // namespace
+#include "bench/support/CountingNew.h"
 
-[[gnu::noinline]] void* operator new(std::size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+using bench_support::allocations;
 
 namespace {
 
@@ -63,12 +55,12 @@ float Damping(float drag) {
 
 // ---------------------------------------------------------------- scene descriptions
 
-struct BoxSpec {
+struct BoxPlacement {
     Vector3 pos;
 };
 
-std::vector<BoxSpec> BoxColumns(int n, bool falling) {
-    std::vector<BoxSpec> out;
+std::vector<BoxPlacement> BoxColumns(int n, bool falling) {
+    std::vector<BoxPlacement> out;
     int columns = (n + 1) / 2;
     int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(columns))));
     for (int i = 0; i < n; ++i) {
@@ -81,7 +73,7 @@ std::vector<BoxSpec> BoxColumns(int n, bool falling) {
 }
 
 enum class Kind { Building, Crate, Bollard, Lamp, Rock };
-struct StaticSpec {
+struct StaticPlacement {
     Kind kind;
     Vector3 pos;
     Vector3 size;  // box sizes; spheres and capsules use x as radius, y as height
@@ -90,8 +82,8 @@ struct StaticSpec {
 
 // A deterministic city: a 3 km ground, a grid of buildings, props along the streets, in the
 // order a generator would make them.
-std::vector<StaticSpec> CityStatics(int total) {
-    std::vector<StaticSpec> out;
+std::vector<StaticPlacement> CityStatics(int total) {
+    std::vector<StaticPlacement> out;
     std::uint32_t seed = 12345;
     auto rnd = [&] {
         seed = seed * 1664525u + 1013904223u;
@@ -125,7 +117,7 @@ std::vector<StaticSpec> CityStatics(int total) {
         }
     }
     // A generator lays props out street by street: they come in the order of their places.
-    std::sort(out.begin() + placed, out.end(), [](const StaticSpec& a, const StaticSpec& b) {
+    std::sort(out.begin() + placed, out.end(), [](const StaticPlacement& a, const StaticPlacement& b) {
         return a.pos.x != b.pos.x ? a.pos.x < b.pos.x : a.pos.z < b.pos.z;
     });
     return out;
@@ -138,13 +130,13 @@ std::vector<Vector3> RockVertices(const Vector3& s) {
             {-h.x * 0.6f, h.y, -h.z * 0.3f}, {h.x * 0.4f, h.y, -h.z * 0.2f}};
 }
 
-struct NpcSpec {
+struct NpcRoute {
     Vector3 start;
     Vector3 dir;
 };
 
-std::vector<NpcSpec> Npcs() {
-    std::vector<NpcSpec> out;
+std::vector<NpcRoute> Npcs() {
+    std::vector<NpcRoute> out;
     for (int i = 0; i < 60; ++i) {
         float a = i * 0.7f;
         // Half in the plaza, half on the streets among the props.
@@ -166,7 +158,7 @@ int NpcQueries(const Vector3& p, const Vector3& d, Ray ray, Sweep sweep) {
 }
 
 // Each NPC walks out and back along its heading, 4 s each way.
-Vector3 NpcPosition(const NpcSpec& s, int step) {
+Vector3 NpcPosition(const NpcRoute& s, int step) {
     int phase = step % 400;
     float t = (phase < 200 ? phase : 400 - phase) * Step;
     return s.start + s.dir * (NpcSpeed * t);
@@ -182,7 +174,7 @@ GameObject* EngineBox(const std::string& name, Vector3 pos, Vector3 size, float 
     return go;
 }
 
-void EngineStatic(const StaticSpec& s, Transform* parent) {
+void EngineStatic(const StaticPlacement& s, Transform* parent) {
     auto* go = GameObject::Create("Static", parent);
     go->transform()->SetPosition(s.pos);
     go->transform()->SetRotation(Quat::Euler(0, s.yaw, 0));
@@ -206,16 +198,16 @@ void EngineStatic(const StaticSpec& s, Transform* parent) {
 }
 
 struct Walker : Behaviour {
-    NpcSpec spec;
+    NpcRoute route;
     int step = 0;
     int hits = 0;
     void FixedUpdate() override {
-        Vector3 p = NpcPosition(spec, step++);
+        Vector3 p = NpcPosition(route, step++);
         transform()->SetPosition(p);
         LayerMask mask = ~(1u << NpcLayer);
         RaycastHit hit;
         hits += NpcQueries(
-            p, spec.dir, [&](Vector3 o, Vector3 d, float len) { return Physics::Raycast(o, d, hit, len, mask); },
+            p, route.dir, [&](Vector3 o, Vector3 d, float len) { return Physics::Raycast(o, d, hit, len, mask); },
             [&](Vector3 o, float r, Vector3 d, float len) { return Physics::SphereCast(o, r, d, hit, len, mask); });
     }
 };
@@ -247,12 +239,12 @@ void EngineCity(int statics) {
         sector->transform()->SetPosition({100.0f * (i % 14) - 650, 0, 100.0f * (i / 14) - 650});
         sectors.push_back(sector->transform());
     }
-    for (const StaticSpec& s : CityStatics(statics)) {
+    for (const StaticPlacement& s : CityStatics(statics)) {
         int sx = std::clamp(static_cast<int>((s.pos.x + 700) / 100), 0, 13);
         int sz = std::clamp(static_cast<int>((s.pos.z + 700) / 100), 0, 13);
         EngineStatic(s, sectors[sz * 14 + sx]);
     }
-    for (const NpcSpec& s : Npcs()) {
+    for (const NpcRoute& s : Npcs()) {
         auto* go = GameObject::Create("Npc");
         go->SetLayer(NpcLayer);
         go->transform()->SetPosition(s.start);
@@ -261,7 +253,7 @@ void EngineCity(int statics) {
         cap->SetHeight(1.8f);
         cap->SetCenter({0, 0.9f, 0});
         go->AddComponent<Rigidbody>()->SetIsKinematic(true);
-        go->AddComponent<Walker>()->spec = s;
+        go->AddComponent<Walker>()->route = s;
     }
     for (int i = 0; i < 20; ++i) EngineCar(CarStart(i), 300, 15);
 }
@@ -351,12 +343,12 @@ btTransform At(const Vector3& p, float yawDegrees = 0) {
 
 void BareGround(Bare& b) { b.Static(b.Shape<btBoxShape>(btVector3(1500, 0.5f, 1500)), At({0, -0.5f, 0})); }
 
-void BareBoxes(Bare& b, const std::vector<BoxSpec>& boxes) {
+void BareBoxes(Bare& b, const std::vector<BoxPlacement>& boxes) {
     BareGround(b);
-    for (const BoxSpec& s : boxes) b.Body(b.Shape<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f)), At(s.pos), 1);
+    for (const BoxPlacement& s : boxes) b.Body(b.Shape<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f)), At(s.pos), 1);
 }
 
-btCollisionObject* BareStatic(Bare& b, const StaticSpec& s) {
+btCollisionObject* BareStatic(Bare& b, const StaticPlacement& s) {
     btCollisionShape* shape = nullptr;
     switch (s.kind) {
         case Kind::Building:
@@ -422,7 +414,7 @@ void BM_EngineBoxesFalling(benchmark::State& state) {
         state.PauseTiming();
         World::Reset();
         EngineBox("Ground", {0, -0.5f, 0}, {3000, 1, 3000}, 0);
-        for (const BoxSpec& s : BoxColumns(n, true)) EngineBox("Box", s.pos, {1, 1, 1}, 1);
+        for (const BoxPlacement& s : BoxColumns(n, true)) EngineBox("Box", s.pos, {1, 1, 1}, 1);
         World::Current().Step(Step);  // joins the simulation
         state.ResumeTiming();
         for (int i = 0; i < FallingSteps; ++i) World::Current().Step(Step);
@@ -454,7 +446,7 @@ void BM_EngineBoxesAtRest(benchmark::State& state) {
     World::Reset();
     EngineBox("Ground", {0, -0.5f, 0}, {3000, 1, 3000}, 0);
     std::vector<Rigidbody*> bodies;
-    for (const BoxSpec& s : BoxColumns(n, false)) bodies.push_back(EngineBox("Box", s.pos, {1, 1, 1}, 1)->GetComponent<Rigidbody>());
+    for (const BoxPlacement& s : BoxColumns(n, false)) bodies.push_back(EngineBox("Box", s.pos, {1, 1, 1}, 1)->GetComponent<Rigidbody>());
     World::Current().StepFrames(400, Step);
     int asleep = 0;
     for (Rigidbody* rb : bodies) asleep += rb->IsSleeping();
@@ -468,7 +460,7 @@ void BM_EnginePhysicsStepAtRest(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     World::Reset();
     EngineBox("Ground", {0, -0.5f, 0}, {3000, 1, 3000}, 0);
-    for (const BoxSpec& s : BoxColumns(n, false)) EngineBox("Box", s.pos, {1, 1, 1}, 1);
+    for (const BoxPlacement& s : BoxColumns(n, false)) EngineBox("Box", s.pos, {1, 1, 1}, 1);
     World::Current().StepFrames(400, Step);
     auto& physics = physics_internal::PhysicsWorld::Get();
     const std::uint64_t before = allocations.load();
@@ -485,7 +477,7 @@ void BM_EnginePhysicsStepFalling(benchmark::State& state) {
         state.PauseTiming();
         World::Reset();
         EngineBox("Ground", {0, -0.5f, 0}, {3000, 1, 3000}, 0);
-        for (const BoxSpec& s : BoxColumns(n, true)) EngineBox("Box", s.pos, {1, 1, 1}, 1);
+        for (const BoxPlacement& s : BoxColumns(n, true)) EngineBox("Box", s.pos, {1, 1, 1}, 1);
         World::Current().Step(Step);
         auto& physics = physics_internal::PhysicsWorld::Get();
         state.ResumeTiming();
@@ -536,7 +528,7 @@ double SecondsOf(F&& f) {
 double EngineFallingSeconds(int n, bool stepAlone) {
     World::Reset();
     EngineBox("Ground", {0, -0.5f, 0}, {3000, 1, 3000}, 0);
-    for (const BoxSpec& s : BoxColumns(n, true)) EngineBox("Box", s.pos, {1, 1, 1}, 1);
+    for (const BoxPlacement& s : BoxColumns(n, true)) EngineBox("Box", s.pos, {1, 1, 1}, 1);
     World::Current().Step(Step);
     auto& physics = physics_internal::PhysicsWorld::Get();
     double t = stepAlone ? SecondsOf([&] {
@@ -616,13 +608,13 @@ void BM_BareCity(benchmark::State& state) {
     const int statics = static_cast<int>(state.range(0));
     Bare b;
     BareGround(b);
-    for (const StaticSpec& s : CityStatics(statics)) BareStatic(b, s);
-    std::vector<NpcSpec> specs = Npcs();
+    for (const StaticPlacement& s : CityStatics(statics)) BareStatic(b, s);
+    std::vector<NpcRoute> routes = Npcs();
     std::vector<btRigidBody*> npcs;
     // NPCs pair with neither statics nor each other (as kinematic bodies in the engine), and
     // their own queries skip them.
     const int npcGroup = 1 << NpcLayer, mask = ~npcGroup;
-    for (const NpcSpec& s : specs) {
+    for (const NpcRoute& s : routes) {
         auto* shape = b.Shape<btCapsuleShape>(0.3f, 1.2f);
         npcs.push_back(b.Body(shape, At(s.start + Vector3(0, 0.9f, 0)), 1, true, npcGroup,
                               btBroadphaseProxy::AllFilter ^ Bare::StaticGroup ^ npcGroup));
@@ -633,11 +625,11 @@ void BM_BareCity(benchmark::State& state) {
     int step = 0, hits = 0;
     auto oneStep = [&] {
         for (std::size_t i = 0; i < npcs.size(); ++i) {
-            Vector3 p = NpcPosition(specs[i], step);
+            Vector3 p = NpcPosition(routes[i], step);
             npcs[i]->setWorldTransform(At(p + Vector3(0, 0.9f, 0)));
             b.world.updateSingleAabb(npcs[i]);
             hits += NpcQueries(
-                p, specs[i].dir, [&](Vector3 o, Vector3 d, float len) { return b.Ray(o, d, len, mask); },
+                p, routes[i].dir, [&](Vector3 o, Vector3 d, float len) { return b.Ray(o, d, len, mask); },
                 [&](Vector3 o, float r, Vector3 d, float len) { return b.SphereSweep(o, r, d, len, mask); });
         }
         StepBareCars(b, cars);
@@ -691,7 +683,7 @@ void BM_EngineCityQueries(benchmark::State& state) {
 void BM_BareCityQueries(benchmark::State& state) {
     Bare b;
     BareGround(b);
-    for (const StaticSpec& s : CityStatics(static_cast<int>(state.range(0)))) BareStatic(b, s);
+    for (const StaticPlacement& s : CityStatics(static_cast<int>(state.range(0)))) BareStatic(b, s);
     for (int i = 0; i < 5; ++i) b.StepWorld();
     int hits = 0;
     for (auto _ : state)
@@ -719,7 +711,7 @@ BENCHMARK(BM_BareCityQueries)->Arg(1700)->Arg(5700)->Arg(17700)->Unit(benchmark:
 GameObject* EngineSector(int n) {
     EngineCity(5700);
     auto* sector = GameObject::Create("Sector");
-    std::vector<StaticSpec> props = CityStatics(1 + 1699 + n);
+    std::vector<StaticPlacement> props = CityStatics(1 + 1699 + n);
     for (std::size_t i = 1699; i < props.size(); ++i) EngineStatic(props[i], sector->transform());
     World::Current().StepFrames(5, Step);
     return sector;
@@ -760,8 +752,8 @@ void BM_BareSectorOff(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     Bare b;
     BareGround(b);
-    for (const StaticSpec& s : CityStatics(5700)) BareStatic(b, s);
-    std::vector<StaticSpec> props = CityStatics(1 + 1699 + n);
+    for (const StaticPlacement& s : CityStatics(5700)) BareStatic(b, s);
+    std::vector<StaticPlacement> props = CityStatics(1 + 1699 + n);
     std::vector<btCollisionObject*> sector;
     for (std::size_t i = 1699; i < props.size(); ++i) sector.push_back(BareStatic(b, props[i]));
     for (int i = 0; i < 5; ++i) b.StepWorld();
@@ -783,7 +775,7 @@ void BM_EngineCityQueriesAfterSwitches(benchmark::State& state) {
     World::Reset();
     EngineCity(13700);
     auto* sector = GameObject::Create("Sector");
-    std::vector<StaticSpec> props = CityStatics(1 + 1699 + 4000);
+    std::vector<StaticPlacement> props = CityStatics(1 + 1699 + 4000);
     for (std::size_t i = 1699; i < props.size(); ++i) EngineStatic(props[i], sector->transform());
     World::Current().StepFrames(5, Step);
     for (int i = 0; i < 10; ++i) {

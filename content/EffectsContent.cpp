@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/Assets.h"
+#include "content/Explosions.h"
 #include "content/Tables.h"
 #include "engine/physics/PhysicsAll.h"
 #include "engine/platform/Resources.h"
@@ -42,26 +43,15 @@ std::shared_ptr<engine::Material> GlowLook() {
     return look;
 }
 
-// A looping or one-shot particle system in world space on a child of `parent`.
+// A looping or one-shot particle system in world space on a child of `parent`: a blast's puff,
+// shorter, from a small sphere, keeping its size, drawn as plain particles.
 engine::ParticleSystem* Particles(GameObject& parent, const char* name, Color color, float speed, float life, float size,
                                   float rate, int burst, bool loop) {
-    auto* go = GameObject::Create(name, parent.transform());
-    auto* ps = go->AddComponent<engine::ParticleSystem>();
-    ps->main.loop = loop;
-    ps->main.duration = loop ? 1.0f : 0.3f;
-    ps->main.playOnAwake = false;
-    ps->main.startLifetime = life;
-    ps->main.startSpeed = speed;
-    ps->main.startSize = size;
-    ps->main.startColor = color;
-    ps->main.simulationSpace = engine::ParticleSystemSimulationSpace::World;
-    ps->emission.rateOverTime = rate;
-    if (burst > 0) ps->emission.bursts.push_back({0, burst});
-    ps->shape.shapeType = engine::ParticleSystemShapeType::Sphere;
+    auto* ps = Puff(parent, name, color, speed, life, size, loop, rate, burst);
+    if (!loop) ps->main.duration = 0.3f;
     ps->shape.radius = 0.1f;
-    ps->colorOverLifetime.enabled = true;
-    ps->colorOverLifetime.color.keys = {{0, Color::white()}, {1, Color(1, 1, 1, 0)}};
-    go->AddComponent<engine::ParticleSystemRenderer>();
+    ps->sizeOverLifetime.enabled = false;
+    ps->gameObject()->AddComponent<engine::ParticleSystemRenderer>();
     return ps;
 }
 

@@ -28,15 +28,6 @@ using engine::GameObject;
 using engine::Vector3;
 namespace B = Blasts;
 
-namespace {
-
-constexpr std::uint32_t Bit(int layer) { return 1u << static_cast<unsigned>(layer); }
-
-// Blasts reach people, vehicles, ragdoll bones, props and loose things; walls shield.
-constexpr std::uint32_t AffectedLayers = Bit(Layers::Default) | Bit(Layers::ComplexStaticObject) |
-                                        Bit(Layers::SmallDynamic) | Bit(Layers::BigDynamic) | Bit(Layers::Character);
-constexpr std::uint32_t BlockerLayers = Bit(Layers::SimpleStaticObject);
-
 engine::ParticleSystem* Puff(GameObject& parent, const char* name, Color color, float speed, float life, float size,
                              bool loop, float rate, int burst) {
     auto* go = GameObject::Create(name, parent.transform());
@@ -59,6 +50,16 @@ engine::ParticleSystem* Puff(GameObject& parent, const char* name, Color color, 
     ps->sizeOverLifetime.size = engine::AnimationCurve::Linear(0, 0.6f, 1, 1.6f);
     return ps;
 }
+
+namespace {
+
+constexpr std::uint32_t Bit(int layer) { return 1u << static_cast<unsigned>(layer); }
+
+// Blasts reach people, vehicles, ragdoll bones, props and loose things; walls shield.
+constexpr std::uint32_t AffectedLayers = Bit(Layers::Default) | Bit(Layers::ComplexStaticObject) |
+                                        Bit(Layers::SmallDynamic) | Bit(Layers::BigDynamic) | Bit(Layers::Character);
+constexpr std::uint32_t BlockerLayers = Bit(Layers::SimpleStaticObject);
+
 
 void BuildFx(GameObject& root) {
     Puff(root, "Fireball", {1, 0.55f, 0.1f, 1}, 5, 0.5f, 1.6f, false, 0, 24);

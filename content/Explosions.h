@@ -13,6 +13,7 @@
 
 namespace engine {
 class GameObject;
+class ParticleSystem;
 }
 
 namespace content {
@@ -45,6 +46,11 @@ inline constexpr engine::Vector3 PropsFromPlayerStart{-12, 0, -8};
 inline constexpr engine::Vector3 TankFromPlayerStart{-20, 0, -16};
 inline constexpr float MuzzleReach = 1.0f;
 }  // namespace Blasts
+
+// A world-space particle puff on a child of `parent` (no renderer: the caller gives it its look),
+// fading and swelling over its life.
+engine::ParticleSystem* Puff(engine::GameObject& parent, const char* name, engine::Color color, float speed, float life,
+                             float size, bool loop, float rate, int burst);
 
 void RegisterExplosionTemplates();
 // The health, smoke stages, wreck and explosion of a drivable car's status ("Body").

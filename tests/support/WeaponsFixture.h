@@ -16,6 +16,7 @@
 #include "content/Tables.h"
 #include "content/Weapons.h"
 #include "engine/animation/Animator.h"
+#include "engine/input/DevFeeder.h"
 #include "engine/physics/PhysicsAll.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneAll.h"
@@ -132,6 +133,43 @@ protected:
 
     Game::Players::Player* body = nullptr;
     WeaponController* holder = nullptr;
+};
+
+// The Game scene in desktop play (the cursor captured for mouse look), the hero on its feet with
+// the start guns given and the camera settled, and the lining-up of shots at the range's dummies.
+class GameSceneWeaponsTest : public WeaponsTest {
+protected:
+    void SetUp() override {
+        WeaponsTest::SetUp();
+        DevFeeder::SetEnabled(true);
+        DevFeeder::SetCaptureCursor(true);
+        SceneManager::LoadScene("Game");
+        Frames(50);
+        body = Game::Players::PlayerManager::Instance()->Player.get();
+        ASSERT_NE(body, nullptr);
+        holder = body->GetComponent<WeaponController>();
+        ASSERT_NE(holder, nullptr);
+    }
+
+    Camera* camera() { return Game::TargetManager::Instance()->Camera.get(); }
+    Game::Damage::HitEntity* RangeDummy(std::string_view name) {
+        GameObject* go = GameObject::Find(std::string(content::WeaponContent::Range) + "/" + std::string(name));
+        return go ? go->GetComponent<Game::Damage::HitEntity>() : nullptr;
+    }
+    Vector3 Chest(Game::Damage::HitEntity* dummy) { return dummy->transform()->position() + Vector3(0, 1.2f, 0); }
+    // Turns the view with the mouse until the crosshair's home lies on the point (within a few
+    // pixels), as a player lines a shot up.
+    void AimAt(const Vector3& point) {
+        auto* aiming = Game::TargetManager::Instance();
+        for (int i = 0; i < 200; ++i) {
+            const Vector3 home = aiming->HomePosition();
+            const Vector3 at = camera()->WorldToScreenPoint(point);
+            if (at.z > 0 && Vec2::Distance(Vector2(at), Vector2(home)) < 2) break;
+            script->MouseMotion({(at.x - home.x) * 0.2f, (at.y - home.y) * 0.2f});
+            Frame();
+        }
+        Frames(5);
+    }
 };
 
 }  // namespace weapons_test

@@ -27,36 +27,8 @@ namespace {
 namespace W = content::WeaponContent;
 namespace E = content::EffectsContent;
 
-class GameSceneEffects : public WeaponsTest {
+class GameSceneEffects : public GameSceneWeaponsTest {
 protected:
-    void SetUp() override {
-        WeaponsTest::SetUp();
-        DevFeeder::SetEnabled(true);
-        DevFeeder::SetCaptureCursor(true);
-        SceneManager::LoadScene("Game");
-        Frames(50);
-        body = Game::Players::PlayerManager::Instance()->Player.get();
-        ASSERT_NE(body, nullptr);
-        holder = body->GetComponent<WeaponController>();
-        ASSERT_NE(holder, nullptr);
-    }
-    Camera* camera() { return Game::TargetManager::Instance()->Camera.get(); }
-    Game::Damage::HitEntity* RangeDummy(std::string_view name) {
-        GameObject* go = GameObject::Find(std::string(W::Range) + "/" + std::string(name));
-        return go ? go->GetComponent<Game::Damage::HitEntity>() : nullptr;
-    }
-    Vector3 Chest(Game::Damage::HitEntity* dummy) { return dummy->transform()->position() + Vector3(0, 1.2f, 0); }
-    void AimAt(const Vector3& point) {
-        auto* aiming = Game::TargetManager::Instance();
-        for (int i = 0; i < 200; ++i) {
-            const Vector3 home = aiming->HomePosition();
-            const Vector3 at = camera()->WorldToScreenPoint(point);
-            if (at.z > 0 && Vec2::Distance(Vector2(at), Vector2(home)) < 2) break;
-            script->MouseMotion({(at.x - home.x) * 0.2f, (at.y - home.y) * 0.2f});
-            Frame();
-        }
-        Frames(5);
-    }
     // Holds fire until the current gun's AfterAttackEvent fires (at most 2 s); whether it did. The
     // muzzle's position at the shot goes to `shotFrom`.
     bool ShootOnce() {

@@ -19,39 +19,8 @@ namespace W = content::WeaponContent;
 using Game::Weapons::AmmoTypes;
 using Game::Weapons::WeaponSlotTypes;
 
-class GameSceneWeapons : public WeaponsTest {
+class GameSceneWeapons : public GameSceneWeaponsTest {
 protected:
-    void SetUp() override {
-        WeaponsTest::SetUp();
-        DevFeeder::SetEnabled(true);  // desktop play, the cursor captured for mouse look
-        DevFeeder::SetCaptureCursor(true);
-        SceneManager::LoadScene("Game");
-        Frames(50);  // on its feet, the start guns given, the camera settled
-        body = Game::Players::PlayerManager::Instance()->Player.get();
-        ASSERT_NE(body, nullptr);
-        holder = body->GetComponent<WeaponController>();
-        ASSERT_NE(holder, nullptr);
-    }
-
-    Camera* camera() { return Game::TargetManager::Instance()->Camera.get(); }
-    Game::Damage::HitEntity* RangeDummy(std::string_view name) {
-        GameObject* go = GameObject::Find(std::string(W::Range) + "/" + std::string(name));
-        return go ? go->GetComponent<Game::Damage::HitEntity>() : nullptr;
-    }
-    // Turns the view with the mouse until the crosshair's home lies on the point (within a few
-    // pixels), as a player lines a shot up.
-    void AimAt(const Vector3& point) {
-        auto* aiming = Game::TargetManager::Instance();
-        for (int i = 0; i < 200; ++i) {
-            const Vector3 home = aiming->HomePosition();
-            const Vector3 at = camera()->WorldToScreenPoint(point);
-            if (at.z > 0 && Vec2::Distance(Vector2(at), Vector2(home)) < 2) break;
-            script->MouseMotion({(at.x - home.x) * 0.2f, (at.y - home.y) * 0.2f});
-            Frame();
-        }
-        Frames(5);
-    }
-    Vector3 Chest(Game::Damage::HitEntity* dummy) { return dummy->transform()->position() + Vector3(0, 1.2f, 0); }
 
     // Holds the fire button for `frames` frames and gives, per frame, whether a shot left (the
     // cartridge count fell) and whether the animator's shooting layer was in `state` after it.

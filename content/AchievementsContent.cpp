@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "content/Hud.h"
@@ -180,6 +181,13 @@ void BuildBonusPanel(Transform* canvas) {
     close->onClick.Add([target] {
         if (auto* m = target.get()) m->HideBonusesPanel();
     });
+    // The desktop's keys for the panel's two buttons (the README's table lists them).
+    for (auto [button, key, pad] : {std::tuple{take, engine::KeyCode::Return, engine::PadButton::A},
+                                    std::tuple{close, engine::KeyCode::Backspace, engine::PadButton::B}}) {
+        auto* shortcut = button->gameObject()->AddComponent<engine::KeyShortcut>();
+        shortcut->Keys = {key};
+        shortcut->PadButtons = {pad};
+    }
 
     manager->BonusListRect = scroll;
     manager->EmptyBonus = engine::Templates::Find(Achievements::BonusButtonTemplate);

@@ -123,6 +123,32 @@ TEST_F(GameSceneAchievements, ADaysFirstStartOffersTheBonusWhichPaysOnceUntilThe
     EXPECT_EQ(Raw("BonusIndex"), IntText(2));
 }
 
+// At the desktop the panel's buttons have keys: Return takes today's bonus, Backspace closes.
+TEST_F(GameSceneAchievements, TheBonusPanelsKeysTakeAndClose) {
+    skyline_test::ClearDailyBonus();
+    engine::DevFeeder::SetEnabled(true);
+    Start();
+    ASSERT_TRUE(panel()->activeInHierarchy());
+    const int money = PlayerInfoManager::Money();
+    script->KeyDown(engine::KeyCode::Return);
+    Frame();
+    script->KeyUp(engine::KeyCode::Return);
+    Frame();
+    EXPECT_EQ(PlayerInfoManager::Money(), money + 500);
+    EXPECT_FALSE(panel()->activeSelf());
+
+    WallClock::Fix(WallClock::Ticks(2026, 5, 11, 9, 30), 120);
+    Start();
+    ASSERT_TRUE(panel()->activeInHierarchy());
+    const int gems = PlayerInfoManager::Gems();
+    script->KeyDown(engine::KeyCode::Backspace);
+    Frame();
+    script->KeyUp(engine::KeyCode::Backspace);
+    Frame();
+    EXPECT_FALSE(panel()->activeSelf());
+    EXPECT_EQ(PlayerInfoManager::Gems(), gems) << "closed, not taken";
+}
+
 TEST_F(GameSceneAchievements, ACompletedCollectionShowsThePopUpPlaysTheSoundPaysAndShowsThePanel) {
     Start();
     EXPECT_FALSE(panel()->activeSelf()) << "the bonus was received today";

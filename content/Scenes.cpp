@@ -24,6 +24,7 @@
 #include "engine/render/Camera.h"
 #include "content/Npcs.h"
 #include "content/PickUpsContent.h"
+#include "content/Spawns.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/SceneAll.h"
 #include "game/core/AsyncSceneLoader.h"
@@ -127,6 +128,7 @@ void BuildGame(engine::Scene& scene) {
     BuildDamageAreas(playerStart);
     BuildNpcs(playerStart);
     BuildPickUps();
+    BuildSpawnPoints();
     BuildGameHud();
     BuildChooseWeaponPanel();
     BuildCombos();

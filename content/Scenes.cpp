@@ -25,6 +25,7 @@
 #include "content/Npcs.h"
 #include "content/PickUpsContent.h"
 #include "content/Spawns.h"
+#include "content/MetroContent.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/SceneAll.h"
 #include "game/core/AsyncSceneLoader.h"
@@ -128,7 +129,7 @@ void BuildGame(engine::Scene& scene) {
     BuildDamageAreas(playerStart);
     BuildNpcs(playerStart);
     BuildPickUps();
-    BuildSpawnPoints();
+    BuildSpawnPoints(playerStart);
     BuildGameHud();
     BuildChooseWeaponPanel();
     BuildCombos();
@@ -140,6 +141,7 @@ void BuildGame(engine::Scene& scene) {
         bar->Setup(player->Health.Max, player->Health.Current);
     }
     ConnectVehicleButtons();
+    BuildMetro();
     ConnectPowerButtons();
     ConnectKickControls();
     BuildDeathScreen();

@@ -38,13 +38,14 @@ PrefabDistribution Mix(Neighbourhood n) {
 
 }  // namespace
 
-void BuildSpawnPoints() {
+void BuildSpawnPoints(const Vector3& playerStart) {
     GameObject* anchors = GameObject::Find("Anchors/PedestrianSpawns");
     if (!anchors) return;
     auto* stash = Game::StashManager::Instance();
     int gangPoints = 0;
     for (int i = 0; i < anchors->transform()->childCount(); i += Spawns::EveryNthAnchor) {
         GameObject* anchor = anchors->transform()->GetChild(i)->gameObject();
+        if (engine::Vec3::Distance(anchor->transform()->position(), playerStart) < Spawns::ClearAroundStart) continue;
         auto* go = GameObject::Create("Respawner");
         go->SetActive(false);
         go->transform()->SetParent(anchor->transform(), false);

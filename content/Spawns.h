@@ -7,6 +7,8 @@
 
 #include <string_view>
 
+#include "engine/base/Math.h"
+
 namespace content {
 
 namespace Spawns {
@@ -16,9 +18,11 @@ inline constexpr int EveryNthAnchor = 3;
 // Every second gang point of the gang quarter spawns a guard.
 inline constexpr int EveryNthGangGuard = 2;
 inline constexpr float RespawnTime = 60;
+// The hero's first steps (the start's street, the yard and the range beside it) stay clear.
+inline constexpr float ClearAroundStart = 60;
 }  // namespace Spawns
 
 // After the stash manager, the pools and the NPC templates.
-void BuildSpawnPoints();
+void BuildSpawnPoints(const engine::Vector3& playerStart);
 
 }  // namespace content

@@ -40,8 +40,9 @@ public:
         forced = std::move(forcedCallback);
         timer = 0;
         running = true;
+        // The playing HUD is switched off while the station map shows: found from the canvas.
         GameObject* canvas = GameObject::Find("UI/Canvas");
-        GameObject* game = GameObject::Find("UI/Canvas/Game");
+        engine::Transform* game = canvas ? canvas->transform()->Find("Game") : nullptr;
         auto* panels = canvas ? canvas->GetComponent<Game::MenuPanelManager>() : nullptr;
         auto* view = game ? game->GetComponent<engine::Animator>() : nullptr;
         if (panels && view) Game::HudNotices::Get().PanelOpenRequested.Invoke(engine::Ptr<Game::MenuPanelManager>(panels), view);

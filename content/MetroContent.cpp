@@ -4,6 +4,8 @@
 
 #include "content/Hud.h"
 #include "content/Tables.h"
+#include "content/world/City.h"
+#include "content/world/CityLayout.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/physics/PhysicsAll.h"
@@ -134,19 +136,34 @@ void BuildMetro() {
         if (target) target->Open();
     });
 
+    const auto& layout = city::DefaultLayout();
     for (int i = 0; i < anchors->transform()->childCount(); ++i) {
         engine::Transform* anchor = anchors->transform()->GetChild(i);
+        // The stairwell the city cut beside the station.
+        const city::Prop* well = nullptr;
+        for (const city::Prop& p : layout.props)
+            if (p.kind == city::PropKind::MetroEntrance &&
+                (!well || engine::Vec3::Distance(p.position, anchor->position()) < engine::Vec3::Distance(well->position, anchor->position())))
+                well = &p;
+        if (!well) continue;
+        const engine::Quaternion q = engine::Quat::Euler(0, well->yaw, 0);
         auto* stationObject = GameObject::Create("Metro", anchor);
         stationObject->transform()->SetLocalPosition(Vector3(0));
         stationObject->SetLayer(Layers::QwestPoints);
-        // The trigger at the foot of the stairs, more than 2 m below the station's origin.
-        Trigger(*stationObject, {0, -Metro::StairDepth, 0}, {2, 1.6f, 2});
-        // Where the player's sensor meets the station at street level (the button shows there).
-        auto* entrance = GameObject::Create("Entrance", stationObject->transform());
+        engine::Transform* st = stationObject->transform();
+        // The trigger on the landing at the foot of the stairs, more than 2 m below the station.
+        const Vector3 landing = well->position + q * Vector3(0, 0.9f - city::StairwellDepth, (city::StairwellLength - city::StairwellLanding) / 2);
+        Trigger(*stationObject, st->InverseTransformPoint(landing), {city::StairwellWidth - 0.2f, 1.6f, city::StairwellLanding});
+        // Where the player's sensor meets the station at street level (the button shows there):
+        // the stairs' top and the station's spot.
+        auto* entrance = GameObject::Create("Entrance", st);
         entrance->SetLayer(Layers::QwestPoints);
-        Trigger(*entrance, {0, 1, 0}, {4, 2, 4});
-        auto* enterPoint = GameObject::Create("EnterPoint", stationObject->transform());
-        enterPoint->transform()->SetLocalPosition({0, 0.05f, 0});
+        const Vector3 top = well->position + q * Vector3(0, 1.2f, -city::StairwellLength / 2);
+        Trigger(*entrance, st->InverseTransformPoint((top + anchor->position() + Vector3(0, 1.2f, 0)) / 2.0f), {4, 2.4f, 5});
+        // A rider comes up a few steps back from the stairs' top, facing away from them.
+        auto* enterPoint = GameObject::Create("EnterPoint", st);
+        enterPoint->transform()->SetLocalPosition({0, 0.05f, -2});
+        enterPoint->transform()->SetLocalRotation(engine::Quat::Euler(0, 180, 0));
         auto* station = stationObject->AddComponent<Game::Traffic::Metro>();
         station->EnterPoint = enterPoint->transform();
         station->MainEnterCutsceneManager = GameObject::Create("EnterCutscene", stationObject->transform())->AddComponent<StationCutscene>();

@@ -15,8 +15,6 @@ inline constexpr std::string_view Panel = "UI/Canvas/MetroPanel";
 inline constexpr std::string_view Button = "UI/Canvas/Game/Controls/Character/OnGroundControls/MetroButton";
 // Each cutscene: a short fade-like hold (game seconds).
 inline constexpr float CutsceneLength = 1.5f;
-// The foot of the stairs below the station's origin.
-inline constexpr float StairDepth = 3;
 }  // namespace Metro
 
 // After the HUD, the player managers and the city.

@@ -140,6 +140,35 @@ TEST_F(GameSceneMetro, ARideFromTheButtonThroughTheMapToAnotherStation) {
     EXPECT_EQ(manager->TerminusMetro.get(), nullptr);
 }
 
+TEST_F(GameSceneMetro, WalkingDownAStationsStairsEntersAndATapPairRidesToAnotherStation) {
+    Metro* from = Station(3);
+    Metro* to = Station(1);
+    // On the sidewalk at the station, facing along the street toward the stairwell's top.
+    Place(from->transform()->position() + Vector3(0, 0.1f, 0));
+    player->transform()->SetRotation(from->transform()->rotation());
+    script->KeyDown(KeyCode::Backspace);  // the camera behind the hero
+    Frame();
+    script->KeyUp(KeyCode::Backspace);
+    Frames(10);
+    script->KeyDown(KeyCode::W);
+    const bool entered = Until([&] { return manager->InMetro; }, 10);
+    script->KeyUp(KeyCode::W);
+    ASSERT_TRUE(entered) << "at " << player->transform()->position().x << ", " << player->transform()->position().y << ", "
+                         << player->transform()->position().z;
+    EXPECT_LT(player->transform()->position().y - from->transform()->position().y, -Metro::EnterDepth) << "down on the landing";
+    EXPECT_EQ(manager->CurrentMetro.get(), from);
+    EXPECT_TRUE(Game::AsCutscene(from->MainEnterCutsceneManager.get())->Inited()) << "the entry cutscene plays";
+    ASSERT_TRUE(Until([&] { return panel->gameObject()->activeSelf(); }, content::Metro::CutsceneLength + 1));
+    EXPECT_TRUE(Game::GameplayUtils::OnPause()) << "the game pauses on the station map";
+
+    Tap(to->MetroMark->gameObject());
+    Tap(to->MetroMark->gameObject());
+    EXPECT_TRUE(Game::AsCutscene(to->MainExitCutsceneManager.get())->Inited()) << "its exit cutscene plays";
+    ASSERT_TRUE(Until([&] { return !manager->InMetro; }, content::Metro::CutsceneLength + 1));
+    EXPECT_LT(Vec3::Distance(player->transform()->position(), to->EnterPoint->position()), 1.0f) << "up at the other station";
+    EXPECT_NEAR(player->transform()->position().y, to->transform()->position().y, 0.3f) << "at street level";
+}
+
 TEST(MetroManagerAccess, WithoutAManagerAskingForItThrows) {
     engine::World::Reset();
     try {

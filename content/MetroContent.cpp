@@ -176,7 +176,7 @@ void BuildMetro() {
         icon->SetSprite(panel->MenuMapSprite);
         auto* button = markRect->gameObject()->AddComponent<engine::Button>();
         button->SetTargetGraphic(icon);
-        Caption(markRect, std::to_string(i + 1), 30);
+        Caption(markRect, std::to_string(i + 1), 30)->SetColor({0.05f, 0.05f, 0.1f, 1});
         auto* mark = markRect->gameObject()->AddComponent<Game::UI::MetroMarkForMiniMap>();
         mark->Icon = icon;
         station->MetroMark = mark;

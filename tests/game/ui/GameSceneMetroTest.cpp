@@ -72,6 +72,20 @@ TEST_F(GameSceneMetro, TheTriggerTakesDownOnlyAPlayerOnFootMoreThanTwoMetresBelo
     ASSERT_TRUE(enter->Inited());
     manager->GetInMetro();
     EXPECT_TRUE(manager->InMetro);
+    ASSERT_TRUE(Until([&] { return panel->gameObject()->activeSelf(); }, content::Metro::CutsceneLength + 1));
+    Tap(Station(1)->MetroMark->gameObject());
+    Tap(Station(1)->MetroMark->gameObject());
+    ASSERT_TRUE(Until([&] { return !manager->InMetro; }, content::Metro::CutsceneLength + 1));
+
+    // At the wheel, never.
+    auto* car = CarNear(player->transform()->position());
+    ASSERT_NE(car, nullptr);
+    hub->InstantEnterVehicle(car, false);
+    ASSERT_TRUE(hub->IsDrivingAVehicle());
+    manager->CurrentMetro = station;
+    player->transform()->SetPosition(station->transform()->position() - Vector3(0, 2.5f, 0));
+    static_cast<Behaviour*>(station)->OnTriggerEnter(sensor);
+    EXPECT_FALSE(manager->InMetro);
 }
 
 TEST_F(GameSceneMetro, EnteringEasesAPoliceStandingOfOneOrTwoSteps) {
@@ -138,6 +152,12 @@ TEST_F(GameSceneMetro, ARideFromTheButtonThroughTheMapToAnotherStation) {
     // A tap outside the metro is ignored.
     MetroPanel::MetroMarkTapped(other);
     EXPECT_EQ(manager->TerminusMetro.get(), nullptr);
+
+    // Walked away: the button hides within the manager's 2 s job; the station stays current.
+    ASSERT_TRUE(Until([&] { return hub->GetInMetroButton->activeSelf(); }, 1)) << "shown at the arrival";
+    Place(to->transform()->position() + to->transform()->forward() * -9.0f + Vector3(0, 0.1f, 0));
+    EXPECT_TRUE(Until([&] { return !hub->GetInMetroButton->activeSelf(); }, 2.5f));
+    EXPECT_EQ(manager->CurrentMetro.get(), to);
 }
 
 TEST_F(GameSceneMetro, WalkingDownAStationsStairsEntersAndATapPairRidesToAnotherStation) {

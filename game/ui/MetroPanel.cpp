@@ -15,11 +15,8 @@ namespace UI {
 using Traffic::Metro;
 using Traffic::MetroManager;
 
-void MetroPanel::Awake() {
-    instance.Register(this);
-    // The panel object starts switched off, so this runs at its first opening; the request is
-    // heard by the panel's holder (see content), which opens it.
-}
+// The panel's object starts switched off, so this runs at its first opening.
+void MetroPanel::Awake() { instance.Register(this); }
 
 void MetroPanel::Open() {
     Damage::HitEntity* body = PlayerBody::Current();

@@ -76,7 +76,7 @@ protected:
 };
 
 TEST_F(GameSceneSpawns, AfterTheLoadThePointsOfTheActiveSectorsHoldTheirPeopleQuietOrOnGuard) {
-    int people = 0, guards = 0;
+    int people = 0;
     auto* sectors = Game::SectorManager::Instance();
     for (ObjectRespawner* p : PeoplePoints()) {
         if (!sectors->IsInActiveSector(p->transform()->position())) {
@@ -88,12 +88,10 @@ TEST_F(GameSceneSpawns, AfterTheLoadThePointsOfTheActiveSectorsHoldTheirPeopleQu
         ++people;
         EXPECT_EQ(person->BaseNPC->QuietControllerType, NPCType::Simple);
         EXPECT_EQ(person->BaseNPC->CurrentControllerType(), p->SpawnGuardNpc ? NPCType::Smart : NPCType::Simple);
-        guards += p->SpawnGuardNpc;
         EXPECT_LT(Vec3::Distance(person->transform()->position(), p->transform()->position()), 1.0f);
     }
     EXPECT_GT(people, 3);
     ExpectPopulationFollowsTheSectors();
-    (void)guards;
 }
 
 TEST_F(GameSceneSpawns, AGuardAttacksThePlayerOnSight) {

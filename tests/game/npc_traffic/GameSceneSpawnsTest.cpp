@@ -13,6 +13,7 @@
 #include "game/core/PoolManager.h"
 #include "game/core/SectorManager.h"
 #include "game/npc_traffic/BaseNPC.h"
+#include "game/npc_traffic/ManualRespawner.h"
 #include "game/npc_traffic/NpcControllers.h"
 #include "game/npc_traffic/ObjectRespawner.h"
 #include "game/npc_traffic/StatusNPC.h"
@@ -171,6 +172,40 @@ TEST_F(GameSceneSpawns, AGunsPointLaysOutItsAmmunitionFromItsSecondSpawnOn) {
         const Vector3 expected = centre + Vector3(0.5f * std::cos(angle), 0, 0.5f * std::sin(angle));
         EXPECT_LT(Vec3::Distance(bullets->transform()->position(), expected), 0.05f) << i;
     }
+}
+
+// A request-driven pick-up spot: spawns at its creation, refills from its 2 s job after a take,
+// and stops for good once the scene's pick-up it watches was taken.
+TEST_F(GameSceneSpawns, APickUpSpotRefillsUntilItsWatchedPickUpIsTaken) {
+    const Vector3 at = player->transform()->position() + Vector3(3, 0, 3);
+    auto* go = GameObject::Create("PickUpSpot");
+    go->transform()->SetPosition(at);
+    go->SetActive(false);
+    auto* spot = go->AddComponent<Game::ManualRespawnerPickUp>();
+    spot->Distribution.Chances = {{engine::Templates::Find(content::PickUps::Money), 1}};
+    auto* pickUps = Game::Economy::PickUpManager::Instance();
+    pickUps->GenerateMoneyOnPoint(at + Vector3(6, 0, 0));
+    GameObject* watched = pickUps->DropedPickups().back()->gameObject();
+    spot->ControlledPickUp = watched;
+    go->SetActive(true);
+    ASSERT_TRUE(spot->ControlledObject) << "at creation";
+    GameObject* first = spot->ControlledObject.get();
+
+    Place(first->transform()->position());
+    Frames(4);
+    EXPECT_FALSE(spot->ControlledObject) << "taken";
+    Place(at + Vector3(0, 0.1f, -3));
+    EXPECT_TRUE(Until([&] { return static_cast<bool>(spot->ControlledObject); }, 2.5f)) << "its job spawned again";
+
+    Place(watched->transform()->position());
+    Frames(4);
+    ASSERT_TRUE(pickUps->PickupWasTaked(watched->GetComponent<Game::Economy::PickUp>()));
+    Place(at + Vector3(0, 0.1f, -3));
+    Run(2.1f);
+    EXPECT_TRUE(spot->isTaken);
+    Game::PoolManager::Instance()->ReturnToPool(spot->ControlledObject.get());
+    Run(4.1f);
+    EXPECT_FALSE(spot->ControlledObject) << "no more refills";
 }
 
 }  // namespace

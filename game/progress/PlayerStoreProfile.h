@@ -7,11 +7,13 @@
 // with equipping. The old saves' per-weapon ownership flags are read here for the converter.
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/scene/SceneAll.h"
 #include "game/core/BaseProfile.h"
+#include "game/progress/ItemsTypes.h"
 
 namespace Game {
 namespace Shop {
@@ -28,6 +30,15 @@ struct Loadout {
 
     // A new loadout: no weapons, the 23 outfit keys at 0, empty superpower slots.
     static Loadout New();
+    // The outfit key of a slot ("HeadID", ...) and back; "" / nullopt for an unknown one.
+    static std::string KeyFromSkinSlot(Items::SkinSlot slot);
+    static std::optional<Items::SkinSlot> SkinSlotFromKey(const std::string& key);
+    // The accessory keys, "HatID" to "RightToeID", in the loadout's order.
+    static const std::vector<std::string>& AccessoryKeys();
+    // The outfit IDs in key order, then the weapon IDs.
+    std::vector<int> AllValues() const;
+    // The item ID stored for an outfit key; 0 when none.
+    int SkinID(const std::string& key) const;
     static std::string KeyFromWeaponSlot(int slotIndex);
     // The number after "WeaponSlot"; -1 for a key without one.
     static int WeaponSlotFromKey(const std::string& key);

@@ -319,6 +319,8 @@ void BuildCatalogue(GameObject& root, Game::Players::Player& player, engine::Tra
     GameObject* packs = c.Division("Packs", 6, ItemsTypes::Pack);
     auto* starter = c.Item<GameItemPack>(packs, "StarterPack", 601, 600);
     starter->PackedItems = {firstRounds};
+    // Bought, the pack opens at once.
+    starter->ShopVariables.InstantEquip = true;
 
     // The three bonuses.
     GameObject* bonuses = c.Division("Bonuses", 7, ItemsTypes::Bonus);

@@ -1,7 +1,6 @@
 #include "game/shop/SalesManager.h"
 
 #include <algorithm>
-#include <memory>
 #include <string>
 
 #include "engine/platform/WallClock.h"
@@ -54,13 +53,12 @@ void SalesManager::Init() {
 
 void SalesManager::UpdateSales() {
     if (!TimeManager::AnotherDay(lastSalesUpdateTime)) {
-        std::shared_ptr<SalesMap> stored;
         try {
-            stored = BaseProfile::ResolveValueWitoutDefault<std::shared_ptr<SalesMap>>(CurrentSalesKey);
+            currentSales = BaseProfile::GetValue<SalesMap>(CurrentSalesKey);
         } catch (const engine::Exception&) {
-            stored.reset();
+            // None stored, or unreadable: no sales today.
+            currentSales.clear();
         }
-        currentSales = stored ? *stored : SalesMap{};
         return;
     }
     Draw();

@@ -334,6 +334,16 @@ TEST_F(EquipmentGameSceneTest, TheWeaponCounterLooksAtItsShelfAndSlidesTheModelB
     counter->MoveWeaponImmediatly(model, false);
     Frames(3);
     EXPECT_EQ(model->transform()->localPosition().x, 0) << "the slide was stopped first";
+
+    // The counter's volume: the player stepping in looks at the shelf, stepping out looks back.
+    engine::Transform* body = Players()->Player->transform();
+    const engine::Vector3 away = body->position();
+    body->SetPosition(counter->transform()->Find("CounterVolume")->position() - engine::Vector3(0, 1, 0));
+    Frames(5);
+    EXPECT_EQ(cameras->GetCurrentCameraMode()->Type(), Game::Modes::Type::Shop);
+    body->SetPosition(away);
+    Frames(5);
+    EXPECT_EQ(cameras->GetCurrentCameraMode(), before);
 }
 
 }  // namespace

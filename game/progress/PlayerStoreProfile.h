@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/scene/SceneAll.h"
+#include "engine/scene/Singleton.h"
 #include "game/core/BaseProfile.h"
 #include "game/progress/ItemsTypes.h"
 
@@ -52,6 +53,9 @@ class PlayerStoreProfile : public engine::Behaviour {
 public:
     static constexpr const char* LoadoutKey = "Loadout";
 
+    // The registered profile; throws "PlayerStoreProfile is not initialized" when none is.
+    static PlayerStoreProfile* Instance() { return instance.Get(); }
+
     // The loadout of this run, loaded from the store the first time it is asked for in a world.
     static Shop::Loadout& CurrentLoadout();
     // Stores the current loadout (flushed).
@@ -63,6 +67,13 @@ public:
     // An old save's ownership flag of a weapon, stored under the weapon's member name (false
     // when absent).
     static bool GetOldWeapon(const std::string& weaponName) { return BaseProfile::ResolveValue<bool>(weaponName, false); }
+
+protected:
+    void Awake() override { instance.Register(this); }
+    void OnDestroy() override { instance.Unregister(this); }
+
+private:
+    static inline engine::SceneSingleton<PlayerStoreProfile> instance{{.missingText = "PlayerStoreProfile is not initialized"}};
 };
 
 }  // namespace Game

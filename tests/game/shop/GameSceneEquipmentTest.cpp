@@ -207,6 +207,22 @@ TEST_F(EquipmentGameSceneTest, PuttingOnAPieceTakesOffWhatSitsInItsSlots) {
     EXPECT_NE(stored.find("\"HatID\":" + std::to_string(Helmet)), std::string::npos) << stored;
 }
 
+// A holder's default clothes are drawn where nothing is worn in their slots, hidden with
+// HideByDefault; worn clothes win.
+TEST_F(EquipmentGameSceneTest, DefaultClothesShowWhereTheirSlotsAreEmpty) {
+    auto* jacket = ItemAs<Game::Items::GameItemClothes>(StreetJacket);
+    Body()->DefaultClotheses = {jacket};
+    StuffManager::UpdateClothes();
+    EXPECT_EQ(Drawn(Body(), SkinSlot::Body), MeshOf(StreetJacket));
+    jacket->HideByDefault = true;
+    StuffManager::UpdateClothes();
+    EXPECT_EQ(Drawn(Body(), SkinSlot::Body), nullptr);
+    jacket->HideByDefault = false;
+    ShopManager::BoughtItemsCoins().Set(HeroSuit, 1);
+    StuffManager::EquipItem(Item(HeroSuit), false);
+    EXPECT_EQ(Drawn(Body(), SkinSlot::Body), MeshOf(HeroSuit));
+}
+
 // A weapon moves to another slot, is taken off by choosing its own, and goes to the slot dialog
 // when bought with the shop open while its slots are full.
 TEST_F(EquipmentGameSceneTest, WeaponsMoveBetweenSlotsOrGoToTheSlotDialog) {

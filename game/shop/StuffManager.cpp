@@ -91,6 +91,8 @@ StuffHelper* StuffManager::CurrentHelperRagdoll() {
 
 void StuffManager::Init() {
     if (StuffManager* manager = engine::FindObjectOfType<StuffManager>()) instance.Register(manager);
+    // Live items only, whatever the run before left.
+    std::erase_if(ActivePowerUps, [](const engine::Ptr<Items::GameItemPowerUp>& p) { return !p; });
     PlayerStoreProfile::LoadLoadout();
     EquipAll();
 }

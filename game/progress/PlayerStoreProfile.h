@@ -2,9 +2,10 @@
 // The player body's store profile and the loadout: what the player wears, carries and has switched
 // on, stored as one record under the profile key "Loadout".
 //
-// Built so far: the loadout record with its weapon-slot keys, read from the store on first use in
-// a world and stored again whenever the weapon slots change it. Dressing the bodies from it comes
-// with equipping. The old saves' per-weapon ownership flags are read here for the converter.
+// The loadout is read from the store on first use in a world (and again at the shop's start-up)
+// and stored whenever equipping or the weapon slots change it; the equipment manager
+// (game/shop/StuffManager.h) dresses the bodies from it. The old saves' per-weapon ownership flags
+// are read here for the converter.
 
 #include <map>
 #include <optional>

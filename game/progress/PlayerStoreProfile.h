@@ -15,6 +15,7 @@
 #include "engine/scene/SceneAll.h"
 #include "engine/scene/Singleton.h"
 #include "game/core/BaseProfile.h"
+#include "game/progress/InsertionMap.h"
 #include "game/progress/ItemsTypes.h"
 
 namespace Game {
@@ -23,10 +24,11 @@ namespace Shop {
 struct Loadout {
     static constexpr const char* WeaponsKeyPrefix = "WeaponSlot";
 
-    // Weapon-slot key ("WeaponSlot" + slot index) to item ID; 0 = empty slot.
-    std::map<std::string, int> Weapons;
+    // Weapon-slot key ("WeaponSlot" + slot index) to item ID; 0 = empty slot. Both maps keep
+    // (and store) their keys in the order first added.
+    InsertionMap<std::string, int> Weapons;
     // Outfit key to item ID; 0 = empty.
-    std::map<std::string, int> Skin;
+    InsertionMap<std::string, int> Skin;
     std::vector<int> ActiveSuperpowers = std::vector<int>(3, 0);
     std::vector<int> PasiveSuperpowers = std::vector<int>(5, 0);
 

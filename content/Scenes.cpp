@@ -8,6 +8,7 @@
 #include "content/ComboContent.h"
 #include "content/Death.h"
 #include "content/EffectsContent.h"
+#include "content/Equipment.h"
 #include "content/Economy.h"
 #include "content/Explosions.h"
 #include "content/Hud.h"
@@ -143,6 +144,7 @@ void BuildGame(engine::Scene& scene) {
     ConnectVehicleButtons();
     BuildMetro();
     ConnectPowerButtons();
+    BuildEquipment();
     ConnectKickControls();
     BuildDeathScreen();
     BuildAchievements();

@@ -5,6 +5,7 @@
 #include "content/AchievementsContent.h"
 #include "content/Audio.h"
 #include "content/CameraRig.h"
+#include "content/CameraVolumes.h"
 #include "content/ComboContent.h"
 #include "content/Death.h"
 #include "content/EffectsContent.h"
@@ -119,6 +120,7 @@ void BuildGame(engine::Scene& scene) {
     AddController("ExitToMenu", Constants::Scenes::Menu, Constants::MenuState::Levels, 0);
     BuildYard(playerStart + Yard::FromPlayerStart);
     BuildVaultCourse(playerStart + Yard::FromPlayerStart);
+    BuildCameraVolumes();
     BuildWeapons(playerStart, *player);
     BuildPlayerManagers(playerStart, playerYaw);
     BuildEconomy(*player);

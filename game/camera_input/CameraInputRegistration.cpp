@@ -1,5 +1,6 @@
 #include "engine/platform/EnumTable.h"
 #include "game/Registration.h"
+#include "game/camera_input/CameraEvent.h"
 #include "game/camera_input/CameraManager.h"
 #include "game/camera_input/Config.h"
 #include "game/camera_input/Controls.h"
@@ -16,6 +17,7 @@ void RegisterCameraInput() {
     engine::RegisterEnum<VehicleType>();
     engine::RegisterEnum<Modes::Type>();
     engine::RegisterEnum<Config::ConfigValue>();
+    engine::RegisterEnum<Events::EventType>();
 }
 
 }  // namespace Game

@@ -5,6 +5,7 @@
 #include "game/camera_input/Config.h"
 #include "game/camera_input/Controls.h"
 #include "game/camera_input/InputManager.h"
+#include "game/camera_input/KitInputPresets.h"
 #include "game/core/VehicleType.h"
 
 namespace Game {
@@ -18,6 +19,8 @@ void RegisterCameraInput() {
     engine::RegisterEnum<Modes::Type>();
     engine::RegisterEnum<Config::ConfigValue>();
     engine::RegisterEnum<Events::EventType>();
+    engine::RegisterEnum<MousePanRotDirection>();
+    engine::RegisterEnum<MoveMethod>();
 }
 
 }  // namespace Game

@@ -71,8 +71,6 @@ void GameInput::SetInput(InputSlots& slots, InputType type, InputValue value) {
     slot.Valid = true;
 }
 
-bool GameInput::FindWaypointPosition(const Vector2&, Vector3&) { return false; }
-
 void ThirdPersonInput::UpdateInput(InputSlots& slots) {
     namespace N = InputNames;
     Vector2 rotate(Controls::GetAxis(N::HorizontalR), Controls::GetAxis(N::VerticalR));

@@ -157,6 +157,8 @@ public:
     // The scene's manager: the registered one, else one on a child of the rig root, else a new
     // child "CameraInput" of the rig root.
     static InputManager* Instance() { return instance.Get(); }
+    // The registered one only (never made).
+    static InputManager* Registered() { return instance.Registered(); }
 
     Input& GetInput(InputType type) { return slots[static_cast<int>(type)]; }
     // The slot's value when written this frame (and of that kind), else the default.

@@ -237,5 +237,18 @@ TEST_F(KitCameraModes, TheRolePlayViewFollowsItsTargetAndBlendsTheDistanceOnASet
     EXPECT_GE(rpg->TargetDistance(), 2 - 1e-3f);
 }
 
+// With no mode nothing refills the slots, so a held value must not outlive its frame.
+TEST_F(KitCameraModes, WithoutAModeNoSlotKeepsAStaleValue) {
+    manager()->SetMode(static_cast<Game::CameraMode*>(nullptr));
+    for (auto type : {InputType::Fire, InputType::Jump}) {
+        auto& slot = input()->GetInput(type);
+        slot.Valid = true;
+        slot.Value = true;
+    }
+    Frame();
+    EXPECT_FALSE(input()->GetInput(InputType::Fire).Valid);
+    EXPECT_FALSE(input()->GetInput(InputType::Jump).Valid);
+}
+
 }  // namespace
 }  // namespace camera_test

@@ -6,6 +6,7 @@
 #include "game/camera_input/Controls.h"
 #include "game/camera_input/InputManager.h"
 #include "game/camera_input/KitInputPresets.h"
+#include "game/camera_input/TouchControls.h"
 #include "game/core/VehicleType.h"
 
 namespace Game {
@@ -21,6 +22,9 @@ void RegisterCameraInput() {
     engine::RegisterEnum<Events::EventType>();
     engine::RegisterEnum<MousePanRotDirection>();
     engine::RegisterEnum<MoveMethod>();
+    engine::RegisterEnum<ControlType>();
+    engine::RegisterEnum<ControlSide>();
+    engine::RegisterEnum<MobileControls::Layout>();
 }
 
 }  // namespace Game

@@ -191,21 +191,6 @@ private:
     engine::Ptr<GameInput> current;
 };
 
-// The host of the kit's touch controls; it holds none yet, so every control reads idle.
-class MobileControls : public engine::Behaviour {
-public:
-    // The registered one, else one on the rig root or under it, else a new child "MobileControls".
-    static MobileControls* Instance() { return instance.Get(); }
-
-protected:
-    void Awake() override { instance.Register(this); }
-    void OnDestroy() override { instance.Unregister(this); }
-
-private:
-    static inline engine::SceneSingleton<MobileControls> instance{
-        {.missing = engine::WhenMissing::Create, .parentRoot = Kit::CameraInstance::RootName}};
-};
-
 // The kit presets' source: the platform's named input, or the kit's touch controls.
 class InputWrapper {
 public:

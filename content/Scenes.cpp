@@ -6,6 +6,7 @@
 #include "content/Audio.h"
 #include "content/CameraRig.h"
 #include "content/CameraVolumes.h"
+#include "content/KitDemoScenes.h"
 #include "content/ComboContent.h"
 #include "content/Death.h"
 #include "content/EffectsContent.h"
@@ -178,6 +179,7 @@ void RegisterScenes() {
     engine::SceneManager::Register("PerformanceDetecting", 2, BuildPerformanceDetecting);
     engine::SceneManager::Register("health", 3, BuildHealth);
     engine::SceneManager::Register("ShopRoom", 4, BuildShopRoom);
+    RegisterKitDemoScenes();
 }
 
 // The start-up hook that switches to "health" comes with the bridge; until then the menu.

@@ -21,6 +21,7 @@
 #include "engine/scene/Templates.h"
 #include "game/camera_input/CameraEvent.h"
 #include "game/camera_input/CameraManager.h"
+#include "game/camera_input/CursorLocking.h"
 #include "game/camera_input/KitCameraModes.h"
 #include "game/camera_input/KitDemo.h"
 #include "game/camera_input/KitInputPresets.h"
@@ -123,6 +124,10 @@ GameObject* KitRig(const Vector3& at, engine::Transform* target, Modes::Type sta
     input->AddComponent<Game::RPGInput>();
     input->AddComponent<Game::CustomInput>();
     input->GetComponent<Game::InputManager>()->InputPreset = preset;
+    // The help's keys: Tab captures the cursor, Escape frees it.
+    auto* lock = input->GetComponent<Game::Kit::CursorLocking>();
+    lock->LockKey = engine::KeyCode::Tab;
+    lock->UnlockKey = engine::KeyCode::Escape;
     return rig;
 }
 

@@ -1,5 +1,6 @@
 #include "content/KitDemoScenes.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "engine/animation/Animation.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
+#include "engine/animation/PoseClip.h"
 #include "engine/navigation/NavigationAll.h"
 #include "engine/physics/PhysicsAll.h"
 #include "engine/render/Light.h"
@@ -240,13 +242,24 @@ void ZombieBody(GameObject& root, bool worm) {
     const auto skin = assets::Material(worm ? "KitWormSkin" : "KitZombieSkin", worm ? engine::Color(0.55f, 0.35f, 0.3f, 1)
                                                                                      : engine::Color(0.35f, 0.55f, 0.3f, 1));
     if (worm) {
-        assets::AddVisual(root, "Segment1", assets::Shape::Sphere, skin, {0, 0.4f, 0.4f}, {0.8f, 0.8f, 0.8f});
-        assets::AddVisual(root, "Segment2", assets::Shape::Sphere, skin, {0, 0.35f, -0.2f}, {0.7f, 0.7f, 0.7f});
-        assets::AddVisual(root, "Segment3", assets::Shape::Sphere, skin, {0, 0.3f, -0.7f}, {0.55f, 0.55f, 0.55f});
+        // Three segments on a chain of bones the clips bend.
+        engine::Transform* parent = root.transform();
+        const float sizes[] = {0.8f, 0.7f, 0.55f};
+        for (int i = 0; i < 3; ++i) {
+            auto* bone = GameObject::Create("wormSegment" + std::to_string(i + 1), parent);
+            bone->transform()->SetLocalPosition(i == 0 ? Vector3(0, 0.4f, 0.4f) : Vector3(0, -0.05f, -0.55f));
+            assets::AddVisual(*bone, "Look", assets::Shape::Sphere, skin, Vector3(0), Vector3(sizes[i]));
+            parent = bone->transform();
+        }
         auto* clips = root.AddComponent<engine::Animation>();
-        for (const char* name : {"Idle", "Move", "Attack"}) clips->AddClip({name, 1.0f, true});
-        clips->AddClip({"Dead", 1.5f, false});
-        root.AddComponent<Game::Damage::CaveWorm>();
+        clips->SetPlayAutomatically(false);
+        for (const char* name : {"KitWormIdle", "KitWormMove", "KitWormAttack"}) clips->AddClip({name, 1.0f, true});
+        clips->AddClip({"KitWormDead", 1.5f, false});
+        auto* ai = root.AddComponent<Game::Damage::CaveWorm>();
+        ai->ClipIdle = "KitWormIdle";
+        ai->ClipMove = "KitWormMove";
+        ai->ClipAttack = "KitWormAttack";
+        ai->ClipDead = "KitWormDead";
     } else {
         assets::AddVisual(root, "Body", assets::Shape::Capsule, skin, {0, 0.9f, 0}, {0.7f, 0.9f, 0.7f});
         assets::AddVisual(root, "Arms", assets::Shape::Cube, skin, {0, 1.3f, 0.35f}, {0.8f, 0.15f, 0.6f});
@@ -335,7 +348,32 @@ const std::vector<KitDemo::Scene>& KitDemo::Scenes() {
     return scenes;
 }
 
+// The worm's clips: a slow sway at rest, a crawl that waves the chain, a rear and strike, and a
+// collapse.
+void RegisterWormClips() {
+    auto wave = [](engine::PoseClip& c, float degrees, bool vertical) {
+        for (int i = 0; i < 3; ++i) {
+            const std::string bone = "wormSegment" + std::to_string(i + 1);
+            for (int k = 0; k <= 4; ++k) {
+                const float t = static_cast<float>(k) / 4;
+                const float a = degrees * std::sin((t + 0.25f * static_cast<float>(i)) * 6.2831853f);
+                c.Rotation(bone, t, vertical ? engine::Quat::Euler(a, 0, 0) : engine::Quat::Euler(0, a, 0));
+            }
+        }
+    };
+    engine::PoseClip::Register("KitWormIdle", [wave](engine::PoseClip& c) { wave(c, 6, false); });
+    engine::PoseClip::Register("KitWormMove", [wave](engine::PoseClip& c) { wave(c, 25, false); });
+    engine::PoseClip::Register("KitWormAttack", [wave](engine::PoseClip& c) { wave(c, 35, true); });
+    engine::PoseClip::Register("KitWormDead", [](engine::PoseClip& c) {
+        for (int i = 0; i < 3; ++i) {
+            const std::string bone = "wormSegment" + std::to_string(i + 1);
+            c.Rotation(bone, 0, engine::Quat::Euler(0, 0, 0)).Rotation(bone, 1, engine::Quat::Euler(0, 0, i == 0 ? 80.0f : 20.0f));
+        }
+    });
+}
+
 void RegisterKitDemoScenes() {
+    RegisterWormClips();
     engine::AnimatorController::Register("KitZombie", BuildZombieController);
     engine::Templates::Register(std::string(KitDemo::ZombieTemplate), [](GameObject& root) { ZombieBody(root, false); });
     engine::Templates::Register(std::string(KitDemo::WormTemplate), [](GameObject& root) { ZombieBody(root, true); });

@@ -147,6 +147,12 @@ TEST_F(KitDemo, TheGateCallsTheWaveOnceAndItsCreaturesChaseHurtAndDie) {
     }
     EXPECT_LT(Vec3::Distance(zombies[0]->transform()->position(), player->transform()->position()), before) << "they chase";
     EXPECT_TRUE(hurt) << "and hurt";
+    // The worms crawl with their bones.
+    engine::Transform* segment = worms[0]->transform()->Find("wormSegment1");
+    ASSERT_NE(segment, nullptr);
+    const Quaternion a = segment->localRotation();
+    Frames(10);
+    EXPECT_GT(Quat::Angle(a, segment->localRotation()), 0.5f);
     EXPECT_LT(Game::HealthBar::Instance()->Health(), 100) << "the bar follows the player's health";
     EXPECT_GT(Game::BloodScreenSplash::Instance()->Timeout(), -2) << "the splash was hit";
 

@@ -17,10 +17,7 @@ using Items::GameItem;
 using Items::ItemsTypes;
 using Items::SkinSlot;
 
-namespace {
-
-// The loadout's outfit key of a skin slot.
-const char* SkinKey(SkinSlot slot) {
+const char* SkinSlotKey(SkinSlot slot) {
     switch (slot) {
         case SkinSlot::Head: return "HeadID";
         case SkinSlot::Face: return "FaceID";
@@ -48,6 +45,8 @@ const char* SkinKey(SkinSlot slot) {
     }
     return "";
 }
+
+namespace {
 
 template <class Entry, class Position, class Get>
 engine::Transform* Lookup(const std::vector<Entry>& entries, Position position, Get get) {
@@ -364,15 +363,15 @@ void PreviewManager::PreviewSkin(GameItem* item) {
     // Whatever sits in one of the skin's slots leaves all its slots (a hat that also takes Glass
     // takes the previewed glasses off).
     for (SkinSlot slot : skin->OccupiedSlots) {
-        auto it = PreviewLoadout.Skin.find(SkinKey(slot));
+        auto it = PreviewLoadout.Skin.find(SkinSlotKey(slot));
         if (it == PreviewLoadout.Skin.end() || it->second == 0) continue;
         auto* other = items ? dynamic_cast<Items::GameItemSkin*>(items->GetItem(it->second)) : nullptr;
         if (other)
-            for (SkinSlot otherSlot : other->OccupiedSlots) PreviewLoadout.Skin[SkinKey(otherSlot)] = 0;
+            for (SkinSlot otherSlot : other->OccupiedSlots) PreviewLoadout.Skin[SkinSlotKey(otherSlot)] = 0;
         else
             it->second = 0;
     }
-    for (SkinSlot slot : skin->OccupiedSlots) PreviewLoadout.Skin[SkinKey(slot)] = skin->ID;
+    for (SkinSlot slot : skin->OccupiedSlots) PreviewLoadout.Skin[SkinSlotKey(slot)] = skin->ID;
 }
 
 void PreviewManager::SetNewAbility(GameItem* item) {

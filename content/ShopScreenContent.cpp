@@ -163,9 +163,10 @@ constexpr const char* Car = "PreviewCar";
 void HeldWeapon(GameObject& go, Vector3 size, Vector3 foreGrip, Color color) {
     auto metal = assets::Material(std::string("Preview") + go.name(), color);
     assets::AddVisual(go, "Body", assets::Shape::Cube, metal, {0, 0, size.z * 0.5f - 0.05f}, size);
-    auto* target = go.AddComponent<Game::Shop::PreviewHandTarget>();
+    // The hand target sits on the fore grip: the left hand goes where it is.
     auto* grip = GameObject::Create("ForeGrip", go.transform());
     grip->transform()->SetLocalPosition(foreGrip);
+    auto* target = grip->AddComponent<Game::Shop::PreviewHandTarget>();
     auto* hint = GameObject::Create("ElbowHint", go.transform());
     hint->transform()->SetLocalPosition(foreGrip + Vector3(-0.3f, -0.3f, -0.2f));
     target->LeftHandTargetOnPlayer = grip->transform();
@@ -175,9 +176,9 @@ void HeldWeapon(GameObject& go, Vector3 size, Vector3 foreGrip, Color color) {
 
 void RegisterPreviewModels() {
     auto Register = [](const char* name, std::function<void(GameObject&)> build) { engine::Templates::Register(name, std::move(build)); };
-    Register(Models::Long, [](GameObject& go) { HeldWeapon(go, {0.06f, 0.12f, 0.8f}, {0, 0, 0.45f}, {0.2f, 0.2f, 0.22f, 1}); });
+    Register(Models::Long, [](GameObject& go) { HeldWeapon(go, {0.06f, 0.12f, 0.8f}, {0, 0, 0.1f}, {0.2f, 0.2f, 0.22f, 1}); });
     Register(Models::Short, [](GameObject& go) { HeldWeapon(go, {0.05f, 0.1f, 0.25f}, {0, -0.02f, 0.05f}, {0.25f, 0.25f, 0.28f, 1}); });
-    Register(Models::Heavy, [](GameObject& go) { HeldWeapon(go, {0.14f, 0.16f, 1.0f}, {0, 0, 0.5f}, {0.3f, 0.32f, 0.25f, 1}); });
+    Register(Models::Heavy, [](GameObject& go) { HeldWeapon(go, {0.14f, 0.16f, 1.0f}, {0, 0, 0.2f}, {0.3f, 0.32f, 0.25f, 1}); });
     Register(Models::Melee, [](GameObject& go) {
         assets::AddVisual(go, "Body", assets::Shape::Cube, assets::Material("PreviewMelee", {0.5f, 0.35f, 0.2f, 1}), {0, 0, 0.4f},
                           {0.05f, 0.05f, 0.8f});
@@ -477,14 +478,21 @@ void BuildDialogs(Game::Shop::ShopManager& shop) {
     // The weapon dialog: a button per weapon slot of the scene body.
     Game::Weapons::WeaponController* weapons = nullptr;
     if (auto* players = Game::Players::PlayerManager::Instance()) weapons = players->DefaultWeaponController.get();
-    const std::size_t slotCount = weapons ? weapons->WeaponSet.Slots.size() : 6;
-    RectTransform* weaponRoot = DialogBox(placeholder, ShopScreen::WeaponDialog, "Choose a slot", {120.0f * slotCount + 40, 190});
+    if (!weapons)
+        if (GameObject* body = GameObject::Find(std::string(Economy::Player)))
+            weapons = body->GetComponentInChildren<Game::Weapons::WeaponController>(true);
+    // The slots of a kind (the bare hands' slot has none and takes no weapon).
+    std::vector<int> slots;
+    if (weapons)
+        for (std::size_t i = 0; i < weapons->WeaponSet.Slots.size(); ++i)
+            if (weapons->WeaponSet.Slots[i].WeaponSlotType != Game::Weapons::WeaponSlotTypes::None) slots.push_back(static_cast<int>(i));
+    RectTransform* weaponRoot = DialogBox(placeholder, ShopScreen::WeaponDialog, "Choose a slot", {120.0f * slots.size() + 40, 190});
     auto* weaponDialog = weaponRoot->gameObject()->AddComponent<Game::Shop::WeaponDialogPanel>();
     weaponDialog->DialogPanelTypes = {ItemsTypes::Weapon};
-    for (std::size_t i = 0; i < slotCount; ++i) {
-        const auto type = weapons ? weapons->WeaponSet.Slots[i].WeaponSlotType : Game::Weapons::WeaponSlotTypes::None;
-        SlotButton<Game::Shop::DialogWeaponSlotHelper>(weaponRoot->Find("Box"), *weaponDialog, "Slot" + std::to_string(i),
-                                                       {32.0f + 120.0f * i, -60}, static_cast<int>(i), SlotTypeName(type));
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        const auto type = weapons->WeaponSet.Slots[static_cast<std::size_t>(slots[i])].WeaponSlotType;
+        SlotButton<Game::Shop::DialogWeaponSlotHelper>(weaponRoot->Find("Box"), *weaponDialog, "Slot" + std::to_string(slots[i]),
+                                                       {32.0f + 120.0f * i, -60}, slots[i], SlotTypeName(type));
     }
     CloseButton(weaponRoot, *weaponDialog);
 
@@ -623,14 +631,11 @@ void BuildShopScreenParts(Game::Shop::ShopManager& shop, GameObject& catalogue) 
     balance->Money = Words(screen, "Money", {1, 1}, {-300, -22}, {130, 36}, "", 22);
     Back(At("GemsIcon", screen, {1, 1}, {-290, -26}, {28, 28}), {1, 1, 1, 1}, false)->SetSprite(icons->Gems);
     balance->Gems = Words(screen, "Gems", {1, 1}, {-150, -22}, {130, 36}, "", 22);
-    GameObject* shopButton = nullptr;
-    if (engine::Transform* canvas = screen->parent())
-        if (engine::Transform* b = canvas->Find("ShopButton")) shopButton = b->gameObject();
-    const engine::Ptr<GameObject> shopButtonHandle(shopButton);
-    engine::Button* back = Press(screen, "BackButton", {1, 1}, {-20, -20}, {110, 44}, "Back", {0.45f, 0.2f, 0.2f, 1}, [shopButtonHandle] {
+    const engine::Ptr<engine::Transform> canvas(screen->parent());
+    engine::Button* back = Press(screen, "BackButton", {1, 1}, {-20, -20}, {110, 44}, "Back", {0.45f, 0.2f, 0.2f, 1}, [canvas] {
         // The shop button toggles the screen: pressed while it shows, it closes it.
-        if (GameObject* b = shopButtonHandle.get())
-            if (auto* button = b->GetComponent<engine::Button>()) button->Press();
+        engine::Transform* shopButton = canvas ? canvas->Find("ShopButton") : nullptr;
+        if (auto* button = shopButton ? shopButton->gameObject()->GetComponent<engine::Button>() : nullptr) button->Press();
     });
     back->gameObject()->AddComponent<Game::BackButton>();  // Escape
 

@@ -101,7 +101,8 @@ void PreviewRotator::Update() {
     } else if (rotationSpeed != normalRotationSpeed) {
         // Released: eases from the drag's speed back to the slow turn over 100 frames.
         x += 0.01f;
-        rotationSpeed = engine::Mathf::Lerp(startRotationSpeed, normalRotationSpeed, x);
+        // At the curve's end the speed is the normal one exactly (the lerp may round off it).
+        rotationSpeed = x >= 1 ? normalRotationSpeed : engine::Mathf::Lerp(startRotationSpeed, normalRotationSpeed, x);
     }
     for (const auto& t : RotatableTransforms)
         if (auto* transform = t.get()) transform->Rotate({0, 1, 0}, rotationSpeed, engine::Space::World);

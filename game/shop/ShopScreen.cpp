@@ -250,7 +250,11 @@ void ShopDialogPanel::UpdatePanel(GameItem* item) {
     for (const auto& helper : DialogHelpers) {
         DialogSlotHelper* slot = helper.get();
         if (!slot) continue;
-        slot->UpdateSlot(CheckAvailable(slot, currItem.get()), GetImage(slot), CheckHighlighted(slot, currItem.get()));
+        // Availability first: it decides whether the slot must be bought, which picks its image.
+        const bool available = CheckAvailable(slot, currItem.get());
+        engine::SpriteRef image = GetImage(slot);
+        const bool highlighted = CheckHighlighted(slot, currItem.get());
+        slot->UpdateSlot(available, std::move(image), highlighted);
     }
 }
 

@@ -171,19 +171,20 @@ void BuildShopRoomScene() {
     manager->ItemPositionsToTransforms = {{PreviewItemPositions::Сounter, counter->transform()},
                                           {PreviewItemPositions::Garage, garageItem->transform()}};
 
-    // Camera poses: the subject stands right of the frame's centre, clear of the tiles on the left.
+    // Camera poses, looking along -z: the subject stands right of the frame's centre, clear of the tiles
+    // on the left (the camera sits on its +x side, which is the frame's left).
     const struct {
         PreviewCameraPositions position;
         Vector3 eye, at;
     } poses[] = {
-        {PreviewCameraPositions::Wardrobe, {-4.6f, 1.2f, 3.6f}, {-4.6f, 1.0f, 0}},
-        {PreviewCameraPositions::WardrobeHead, {-3.95f, 1.7f, 1.5f}, {-3.95f, 1.6f, 0}},
-        {PreviewCameraPositions::WardrobeLegs, {-4.3f, 0.6f, 2.4f}, {-4.3f, 0.5f, 0}},
-        {PreviewCameraPositions::Weaponry, {-0.6f, 1.3f, 3.4f}, {-0.6f, 1.15f, 0}},
-        {PreviewCameraPositions::Сounter, {-2.5f, 1.5f, 2.2f}, {-2.5f, 1.1f, 0}},
-        {PreviewCameraPositions::CounterHigh, {-2.5f, 2.2f, 2.0f}, {-2.5f, 1.0f, 0}},
-        {PreviewCameraPositions::Garage, {4.5f, 2.5f, 8.5f}, {4.5f, 0.8f, 0}},
-        {PreviewCameraPositions::GarageRobot, {4.5f, 3.2f, 9.5f}, {4.5f, 1.5f, 0}},
+        {PreviewCameraPositions::Wardrobe, {-2.4f, 1.2f, 3.6f}, {-2.4f, 1.0f, 0}},
+        {PreviewCameraPositions::WardrobeHead, {-3.05f, 1.7f, 1.5f}, {-3.05f, 1.6f, 0}},
+        {PreviewCameraPositions::WardrobeLegs, {-2.7f, 0.6f, 2.4f}, {-2.7f, 0.5f, 0}},
+        {PreviewCameraPositions::Weaponry, {1.6f, 1.3f, 3.4f}, {1.6f, 1.15f, 0}},
+        {PreviewCameraPositions::Сounter, {-0.7f, 1.5f, 2.2f}, {-0.7f, 1.1f, 0}},
+        {PreviewCameraPositions::CounterHigh, {-0.7f, 2.2f, 2.0f}, {-0.7f, 1.0f, 0}},
+        {PreviewCameraPositions::Garage, {3.0f, 2.5f, 10.5f}, {3.0f, 0.8f, 0}},
+        {PreviewCameraPositions::GarageRobot, {3.0f, 3.2f, 11.5f}, {3.0f, 1.5f, 0}},
     };
     for (const auto& p : poses)
         manager->CamPositionsToTransforms.push_back(

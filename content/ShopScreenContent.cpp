@@ -578,7 +578,6 @@ void BuildShopScreenParts(Game::Shop::ShopManager& shop, GameObject& catalogue) 
             item->ShopVariables.ItemIcon = MakeIcon(item->gameObject()->name(), KindColor(item->Type), NameColor(item->gameObject()->name()),
                                                     static_cast<int>(item->Type) + 4);
         if (!item->ShopVariables.isDivision && !item->PreviewVariables.PreviewModel) SetPreview(*item);
-        if (item->ShopVariables.Description.empty()) item->ShopVariables.Description = item->ShopVariables.Name;
     }
     for (auto* element : screen->gameObject()->GetComponentsInChildren<Game::Shop::ShopElement>(true)) {
         if (!element->GameItem) continue;
@@ -652,6 +651,8 @@ void BuildShopScreenParts(Game::Shop::ShopManager& shop, GameObject& catalogue) 
 
     // While it shows: a free cursor, the HUD's controls away, the background opaque until the
     // preview room takes over.
+    // Dialogs cover the whole screen, panels included.
+    if (engine::Transform* dialogs = shop.Links.DialogPanelPlaceholder.get()) dialogs->SetAsLastSibling();
     screen->gameObject()->AddComponent<engine::NeedsPointer>();
     screen->gameObject()->AddComponent<HudAway>();
     if (engine::Image* background = shop.Links.Background.get()) background->SetColor({0.05f, 0.07f, 0.1f, 1});

@@ -534,6 +534,7 @@ void BuildDialogs(Game::Shop::ShopManager& shop) {
         auto* free = SlotButton<Game::Shop::DialogBuyGemsSlotHelper>(box, *gems, "FreeGems", {32, -60}, 0, "Video");
         free->ForFree = true;
         free->ValueText = Words(free->transform(), "Value", {0.5f, 1}, {0, -4}, {90, 20}, "100", 14, engine::TextAnchor::MiddleCenter);
+        free->ValueText->SetColor({0.1f, 0.1f, 0.12f, 1});
         CloseButton(gemsRoot, *gems);
         gems->gameObject()->SetActive(false);
     }
@@ -601,8 +602,9 @@ void BuildShopScreenParts(Game::Shop::ShopManager& shop, GameObject& catalogue) 
     auto* icons = &shop.ShopIcons;
     icons->Money = SolidSprite("Money", {0.95f, 0.8f, 0.2f, 1});
     icons->Gems = MakeIcon("Gems", {0.3f, 0.8f, 0.95f, 1}, {0.3f, 0.8f, 0.95f, 1}, 2);
-    icons->Equip = SolidSprite("Equip", {0.2f, 0.35f, 0.6f, 1});
-    icons->Unequip = SolidSprite("Unequip", {0.55f, 0.3f, 0.2f, 1});
+    // White, tinted by the button's colour: equip plain, take off framed.
+    icons->Equip = SolidSprite("Equip", {1, 1, 1, 1});
+    icons->Unequip = MakeIcon("Unequip", {1, 1, 1, 1}, {0.8f, 0.8f, 0.8f, 1}, 3);
     icons->LockedSlotSprite = MakeIcon("Locked", {0.6f, 0.15f, 0.15f, 1}, {0.2f, 0.2f, 0.2f, 1}, 3);
     icons->ShopButtonOff = SolidSprite("TabOff", {0.25f, 0.3f, 0.4f, 1});
     icons->ShopCategoryOn = SolidSprite("TabOn", {0.4f, 0.55f, 0.8f, 1});
@@ -615,7 +617,6 @@ void BuildShopScreenParts(Game::Shop::ShopManager& shop, GameObject& catalogue) 
     if (GameObject* equip = shop.Links.EquipButton.get()) {
         auto* label = equip->AddComponent<EquipLabel>();
         label->ButtonImage = equip->GetComponent<engine::Image>();
-        label->ButtonImage->SetColor({1, 1, 1, 1});
         label->ButtonImage->SetSprite(icons->Equip);
         label->Label = equip->GetComponentInChildren<engine::Text>(true);
         label->Unequip = icons->Unequip;

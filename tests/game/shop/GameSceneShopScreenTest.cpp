@@ -240,6 +240,13 @@ TEST_F(ShopScreenGameSceneTest, TheInfoPanelsNameTheItemsValuesAndJump) {
     EXPECT_EQ(Ui(info + "DefaultInfo"), nullptr) << "one panel at a time";
     EXPECT_EQ(Ui("Shop/BlockedItemPanel"), nullptr);
 
+    // A weapon past the damage cap fills the bar.
+    Click("Shop/Elements/Weapons/Viewport/Content/RPG");
+    auto* damage = Ui(info + "WeaponInfo/Damage")->GetComponent<engine::Slider>();
+    EXPECT_GT(damage->maxValue(), 0);
+    EXPECT_FLOAT_EQ(damage->value(), damage->maxValue());
+    Click("Shop/Elements/Weapons/Viewport/Content/Glock");
+
     // The ammunition jump selects the rounds; their panel counts what the container holds.
     Click(info + "WeaponInfo/AmmoTypeContainer/BuyAmmo");
     EXPECT_EQ(Shop()->currentItem->gameObject()->name(), "Rounds9mm");

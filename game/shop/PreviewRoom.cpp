@@ -154,6 +154,12 @@ void PreviewHandTarget::LateUpdate() {
 void PreviewManager::Awake() { Init(); }
 
 void PreviewManager::OnDestroy() {
+    // Without the room the screen covers the game again.
+    if (engine::Image* back = background.get()) {
+        engine::Color c = back->color();
+        c.a = 1;
+        back->SetColor(c);
+    }
     if (auto* shop = dynamic_cast<ShopManager*>(shopLink.get())) {
         shop->ShopOpeningEvent.Remove(openingToken);
         shop->ShopCloseningEvent.Remove(closingToken);

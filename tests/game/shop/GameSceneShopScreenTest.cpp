@@ -132,6 +132,23 @@ TEST_F(ShopScreenGameSceneTest, TheScreenFreesTheCursorPutsTheHudAwayShowsTheRoo
     EXPECT_FALSE(GameObject::Find("UI/Canvas/Pause"));
 }
 
+// Until the room is there (it loads after the game scene) the shop is played without a preview.
+TEST_F(ShopScreenGameSceneTest, WithoutTheRoomTheScreenStillSellsAndShows) {
+    engine::SceneManager::UnloadSceneAsync("ShopRoom");
+    Frames(2);
+    ASSERT_EQ(Room(), nullptr);
+    PlayerInfoManager::Instance()->SetInfoValue(PlayerInfoType::Money, 1000);
+    Click("ShopButton");
+    ClickTile("Weapons", "Glock");
+    EXPECT_EQ(TextOf("Shop/InfoArea/WeaponInfo/ItemName"), "Glock");
+    Click("Shop/BuyPanel/BuyButton");
+    EXPECT_TRUE(ShopManager::BoughtAlredy(content::WeaponContent::GlockItem));
+    Frames(30);
+    EXPECT_FLOAT_EQ(Shop()->Links.Background->color().a, 1) << "the screen stays opaque over the game";
+    Click("Shop/BackButton");
+    EXPECT_FALSE(Shop()->IsOpen());
+}
+
 // A hat that also takes the Glass slot: previewed, it takes the worn glasses off the mannequin
 // but not off the player; a second tap shows the player as they look now.
 TEST_F(ShopScreenGameSceneTest, ASkinIsPreviewedOnACopyOfTheLoadoutAndASecondTapShowsTheCurrentLook) {

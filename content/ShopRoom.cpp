@@ -146,8 +146,8 @@ void BuildShopRoomScene() {
     // Floor, backdrop and a counter.
     auto floor = assets::Material("ShopRoomFloor", {0.32f, 0.3f, 0.34f, 1});
     auto wall = assets::Material("ShopRoomWall", {0.22f, 0.26f, 0.34f, 1});
-    assets::AddVisual(*room, "Floor", assets::Shape::Cube, floor, {1.5f, -0.05f, 0}, {18, 0.1f, 12});
-    assets::AddVisual(*room, "Backdrop", assets::Shape::Cube, wall, {1.5f, 3, -3}, {18, 6, 0.1f});
+    assets::AddVisual(*room, "Floor", assets::Shape::Cube, floor, {3, -0.05f, 2}, {34, 0.1f, 20});
+    assets::AddVisual(*room, "Backdrop", assets::Shape::Cube, wall, {3, 4, -3}, {34, 8, 0.1f});
     assets::AddVisual(*room, "Counter", assets::Shape::Cube, assets::Material("ShopRoomCounter", {0.45f, 0.3f, 0.2f, 1}),
                       {-1.6f, 0.45f, 0}, {0.9f, 0.9f, 0.9f});
 
@@ -178,13 +178,13 @@ void BuildShopRoomScene() {
         Vector3 eye, at;
     } poses[] = {
         {PreviewCameraPositions::Wardrobe, {-2.4f, 1.2f, 3.6f}, {-2.4f, 1.0f, 0}},
-        {PreviewCameraPositions::WardrobeHead, {-3.05f, 1.7f, 1.5f}, {-3.05f, 1.6f, 0}},
+        {PreviewCameraPositions::WardrobeHead, {-3.0f, 1.75f, 2.0f}, {-3.0f, 1.6f, 0}},
         {PreviewCameraPositions::WardrobeLegs, {-2.7f, 0.6f, 2.4f}, {-2.7f, 0.5f, 0}},
         {PreviewCameraPositions::Weaponry, {1.6f, 1.3f, 3.4f}, {1.6f, 1.15f, 0}},
-        {PreviewCameraPositions::Сounter, {-0.7f, 1.5f, 2.2f}, {-0.7f, 1.1f, 0}},
-        {PreviewCameraPositions::CounterHigh, {-0.7f, 2.2f, 2.0f}, {-0.7f, 1.0f, 0}},
-        {PreviewCameraPositions::Garage, {3.0f, 2.5f, 10.5f}, {3.0f, 0.8f, 0}},
-        {PreviewCameraPositions::GarageRobot, {3.0f, 3.2f, 11.5f}, {3.0f, 1.5f, 0}},
+        {PreviewCameraPositions::Сounter, {-0.5f, 1.7f, 3.0f}, {-0.5f, 1.1f, 0}},
+        {PreviewCameraPositions::CounterHigh, {-0.5f, 2.4f, 2.6f}, {-0.5f, 1.0f, 0}},
+        {PreviewCameraPositions::Garage, {9.8f, 2.5f, 10.0f}, {9.8f, 0.8f, 0}},
+        {PreviewCameraPositions::GarageRobot, {9.8f, 3.2f, 11.0f}, {9.8f, 1.5f, 0}},
     };
     for (const auto& p : poses)
         manager->CamPositionsToTransforms.push_back(

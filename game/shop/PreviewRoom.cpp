@@ -56,6 +56,11 @@ engine::Transform* Lookup(const std::vector<Entry>& entries, Position position, 
     return nullptr;
 }
 
+void SetLayerDeep(engine::GameObject& go, int layer) {
+    go.SetLayer(layer);
+    for (engine::Transform* child : go.transform()->children()) SetLayerDeep(*child->gameObject(), layer);
+}
+
 void PlaceUnder(engine::GameObject* go, engine::Transform* parent, const engine::Vector3& localPosition) {
     go->transform()->SetParent(parent, false);
     go->transform()->SetLocalPosition(localPosition);
@@ -310,6 +315,11 @@ void PreviewManager::ShowItem(ShopItem* tile, bool showOrigin) {
     ResetPreviewLoadout();
     if (!showOrigin) SetNewItem(item);
     DressDummy();
+    // What was just placed is drawn by the room's camera only, on the room's layer.
+    if (engine::GameObject* room = ShopObject.get()) {
+        if (engine::GameObject* dummy = PreviewDummy.get()) SetLayerDeep(*dummy, room->layer());
+        if (engine::GameObject* shown = currentPreviewObject.get()) SetLayerDeep(*shown, room->layer());
+    }
     AnimateDummy(item);
 }
 

@@ -120,6 +120,11 @@ TEST_F(ShopWindow, AWeaponIsBoughtAndPlacedInASlotWithTheMouse) {
     EXPECT_FALSE(Near(PixelAt(width() * 3 / 4, height() / 2), before, 0.05f));
 
     Click("Shop/Categories/Weapons");
+    if (std::getenv("SKYLINE_SHOT_DIR")) {
+        Click("Shop/Elements/Weapons/Viewport/Content/Ak74");
+        Draw(90);
+        Shot("shop-ak74");
+    }
     Click("Shop/Elements/Weapons/Viewport/Content/Shotgun");
     Draw(60);
     Shot("shop-shotgun");
@@ -136,6 +141,14 @@ TEST_F(ShopWindow, AWeaponIsBoughtAndPlacedInASlotWithTheMouse) {
     Click(std::string("Shop/DialogPanelPlaceholder/") + content::ShopScreen::WeaponDialog + "/Box/Slot" + std::to_string(universal));
     EXPECT_EQ(weapons->WeaponSet.WeaponInSlot(universal),
               static_cast<Game::Items::GameItemWeapon*>(Game::Shop::ShopManager::Instance()->currentItem->GameItem.get())->Weapon);
+
+    // Only to be looked at: the other corners of the room.
+    if (std::getenv("SKYLINE_SHOT_DIR"))
+        for (const char* tab : {"Clothes", "Accessories", "PowerUps", "Vehicles", "Superpowers"}) {
+            Click(std::string("Shop/Categories/") + tab);
+            Draw(90);
+            Shot(std::string("shop-") + tab);
+        }
 
     Click("Shop/BackButton");
     EXPECT_FALSE(Game::Shop::ShopManager::Instance()->IsOpen());

@@ -194,6 +194,8 @@ TEST_F(ShopScreenGameSceneTest, AWeaponIsHeldWithTheLeftHandOnItsForeGrip) {
     engine::Transform* hold = helper->PreviewWeaponPlaceholder.get();
     ASSERT_EQ(hold->childCount(), 1);
     GameObject* rifle = hold->GetChild(0)->gameObject();
+    EXPECT_EQ(rifle->layer(), Room()->ShopObject->layer()) << "drawn by the room's camera";
+    for (engine::Transform* part : rifle->transform()->children()) EXPECT_EQ(part->gameObject()->layer(), Room()->ShopObject->layer());
     auto* target = rifle->GetComponentInChildren<Game::Shop::PreviewHandTarget>();
     ASSERT_NE(target, nullptr);
     EXPECT_TRUE(Room()->PreviewDummy->GetComponent<Game::Shop::PreviewIKHandler>()->DoIKAnimation);

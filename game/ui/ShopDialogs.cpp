@@ -55,6 +55,9 @@ bool WeaponDialogPanel::CheckAvailable(DialogSlotHelper* button, GameItem* item)
     auto* helper = dynamic_cast<DialogWeaponSlotHelper*>(button);
     Weapons::WeaponSlot* slot = helper ? helper->RelatedSlot() : nullptr;
     if (!weaponItem || !slot) return false;
+    // A slot the current body (a swapped-in one, say) does not have takes nothing.
+    Weapons::WeaponController* current = CurrentWeapons();
+    if (current && button->SlotIndex >= static_cast<int>(current->WeaponSet.Slots.size())) return false;
     GameItem* unlock = slot->BuyToUnlock.get();
     button->BuyFirst = unlock && !OwnedItems::BoughtAlredy(unlock);
     const Weapons::Weapon* weapon = weaponItem->Weapon ? weaponItem->Weapon->GetPrototypeComponent<Weapons::Weapon>() : nullptr;

@@ -19,7 +19,7 @@ namespace Shop {
 class WeaponDialogPanel : public ShopDialogPanel {
 public:
     // Weapons only: the slot is bought first when its unlock item is not owned; available when
-    // the slot is of the weapon's kind or Universal.
+    // the slot is of the weapon's kind or Universal, and the current body has it.
     bool CheckAvailable(DialogSlotHelper* button, Items::GameItem* item) override;
     // A locked slot: the shop's lock sprite; else the icon of the weapon in it, none when empty.
     engine::SpriteRef GetImage(DialogSlotHelper* button) override;

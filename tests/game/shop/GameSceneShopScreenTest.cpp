@@ -351,6 +351,26 @@ TEST_F(ShopScreenGameSceneTest, AWeaponGoesIntoTheSlotTappedAndALockedSlotIsBoug
     EXPECT_EQ(Ui(Dialog(content::ShopScreen::WeaponDialog)), nullptr) << "the dialog closed";
 }
 
+// A body swapped in with fewer slots: the slots it lacks take nothing.
+TEST_F(ShopScreenGameSceneTest, ASlotTheCurrentBodyLacksIsUnavailable) {
+    auto* players = Game::Players::PlayerManager::Instance();
+    auto* small = GameObject::Create("SmallBody")->AddComponent<Game::Weapons::WeaponController>();
+    small->WeaponSet.Slots.resize(3);
+    const engine::Ptr<Game::Weapons::WeaponController> before = players->WeaponController;
+    players->WeaponController = small;
+    Own(content::WeaponContent::ShotgunItem);
+    Click("ShopButton");
+    Shop()->OpenDialogPanel(Item<Game::Items::GameItem>(content::WeaponContent::ShotgunItem));
+    const int universal = BodyWeapons()->FirstSlotOfType(Game::Weapons::WeaponSlotTypes::Universal);
+    ASSERT_GE(universal, 3);
+    auto* helper = Ui(Dialog(content::ShopScreen::WeaponDialog) + "/Box/Slot" + std::to_string(universal))
+                       ->GetComponent<Game::Shop::DialogSlotHelper>();
+    EXPECT_FALSE(helper->Button->interactable());
+    players->WeaponController = before;
+    Shop()->UpdateDialogPanel(nullptr);
+    EXPECT_TRUE(helper->Button->interactable());
+}
+
 TEST_F(ShopScreenGameSceneTest, TheLockedSlotsOfferCannotBeTakenWithoutTheMoney) {
     Game::Weapons::WeaponController* weapons = BodyWeapons();
     const int universal = weapons->FirstSlotOfType(Game::Weapons::WeaponSlotTypes::Universal);

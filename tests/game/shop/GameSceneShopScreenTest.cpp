@@ -149,6 +149,22 @@ TEST_F(ShopScreenGameSceneTest, WithoutTheRoomTheScreenStillSellsAndShows) {
     EXPECT_FALSE(Shop()->IsOpen());
 }
 
+// Bought by clicks: the tile turns from its price to the owned mark and the balance follows.
+TEST_F(ShopScreenGameSceneTest, ABoughtTileShowsOwnedAndTheBalanceFollows) {
+    PlayerInfoManager::Instance()->SetInfoValue(PlayerInfoType::Money, 1000);
+    Click("ShopButton");
+    EXPECT_EQ(TextOf("Shop/Money"), "1000 $");
+    ClickTile("Clothes", "StreetJacket");
+    const std::string tile = "Shop/Elements/Clothes/Viewport/Content/StreetJacket/";
+    EXPECT_EQ(TextOf(tile + "Price"), "400 $");
+    EXPECT_EQ(Ui(tile + "Owned"), nullptr);
+    Click("Shop/BuyPanel/BuyButton");
+    EXPECT_NE(Ui(tile + "Owned"), nullptr);
+    EXPECT_EQ(Ui(tile + "Price"), nullptr);
+    EXPECT_EQ(TextOf("Shop/Money"), "600 $");
+    EXPECT_EQ(TextOf("Shop/Gems"), std::to_string(PlayerInfoManager::Gems()) + " gems");
+}
+
 // A hat that also takes the Glass slot: previewed, it takes the worn glasses off the mannequin
 // but not off the player; a second tap shows the player as they look now.
 TEST_F(ShopScreenGameSceneTest, ASkinIsPreviewedOnACopyOfTheLoadoutAndASecondTapShowsTheCurrentLook) {

@@ -5,6 +5,7 @@
 
 #include "content/Actors.h"
 #include "content/Assets.h"
+#include "content/Equipment.h"
 #include "content/Tables.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
@@ -122,7 +123,10 @@ GameObject* BuildMannequin(GameObject& room, Game::Shop::PreviewManager& manager
     ik->anim = animator;
     ik->leftIKHandTarget = Node("LeftHandTarget", *dummy, {-0.2f, 1.2f, 0.4f})->transform();
     ik->leftIKHandHint = Node("LeftHandHint", *dummy, {-0.5f, 1.0f, 0.1f})->transform();
+    // The mannequin's outfit holder: clothes renderers on its bones and accessory anchors, as the
+    // player's body has.
     auto* helper = dummy->AddComponent<Game::Shop::PreviewStuffHelper>();
+    FillOutfitHolder(*dummy, *helper);
     engine::Transform* hand = dummy->transform()->Find(std::string(Rig::RightHandPath));
     // The hand hangs along -y: the held weapon's +z points out of the fist.
     if (hand) helper->PreviewWeaponPlaceholder = Node("PreviewWeaponPlaceholder", *hand->gameObject(), {0, -0.08f, 0.02f}, Quat::Euler(90, 0, 0))->transform();

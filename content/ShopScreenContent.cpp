@@ -472,28 +472,45 @@ const char* SlotTypeName(Game::Weapons::WeaponSlotTypes type) {
     }
 }
 
+// The weapon dialog's row: a button for each weapon slot of the scene body that has a kind (the
+// bare hands' slot takes no weapon), made when the dialog shows and the slot has none yet.
+class WeaponSlotRow : public engine::Behaviour {
+public:
+    void Fill() {
+        auto* dialog = GetComponent<Game::Shop::WeaponDialogPanel>();
+        engine::Transform* box = transform()->Find("Box");
+        Game::Weapons::WeaponController* weapons = nullptr;
+        if (auto* players = Game::Players::PlayerManager::Instance()) weapons = players->DefaultWeaponController.get();
+        if (!weapons)
+            if (GameObject* body = GameObject::Find(std::string(Economy::Player)))
+                weapons = body->GetComponentInChildren<Game::Weapons::WeaponController>(true);
+        if (!dialog || !box || !weapons) return;
+        int shown = 0;
+        for (std::size_t i = 0; i < weapons->WeaponSet.Slots.size(); ++i) {
+            const auto type = weapons->WeaponSet.Slots[i].WeaponSlotType;
+            if (type == Game::Weapons::WeaponSlotTypes::None) continue;
+            const std::string name = "Slot" + std::to_string(i);
+            if (!box->Find(name))
+                SlotButton<Game::Shop::DialogWeaponSlotHelper>(box, *dialog, name, {32.0f + 120.0f * shown, -60}, static_cast<int>(i),
+                                                               SlotTypeName(type));
+            ++shown;
+        }
+        static_cast<RectTransform*>(box)->SetSizeDelta({std::max(400.0f, 120.0f * shown + 40), 190});
+    }
+
+protected:
+    void OnEnable() override { Fill(); }
+};
+
 void BuildDialogs(Game::Shop::ShopManager& shop) {
     engine::Transform* placeholder = shop.Links.DialogPanelPlaceholder.get();
     if (!placeholder) return;
-    // The weapon dialog: a button per weapon slot of the scene body.
-    Game::Weapons::WeaponController* weapons = nullptr;
-    if (auto* players = Game::Players::PlayerManager::Instance()) weapons = players->DefaultWeaponController.get();
-    if (!weapons)
-        if (GameObject* body = GameObject::Find(std::string(Economy::Player)))
-            weapons = body->GetComponentInChildren<Game::Weapons::WeaponController>(true);
-    // The slots of a kind (the bare hands' slot has none and takes no weapon).
-    std::vector<int> slots;
-    if (weapons)
-        for (std::size_t i = 0; i < weapons->WeaponSet.Slots.size(); ++i)
-            if (weapons->WeaponSet.Slots[i].WeaponSlotType != Game::Weapons::WeaponSlotTypes::None) slots.push_back(static_cast<int>(i));
-    RectTransform* weaponRoot = DialogBox(placeholder, ShopScreen::WeaponDialog, "Choose a slot", {120.0f * slots.size() + 40, 190});
+    // The weapon dialog: a button per weapon slot of the scene body, added as they come (the
+    // locked slot joins the body after the HUD).
+    RectTransform* weaponRoot = DialogBox(placeholder, ShopScreen::WeaponDialog, "Choose a slot", {760, 190});
     auto* weaponDialog = weaponRoot->gameObject()->AddComponent<Game::Shop::WeaponDialogPanel>();
     weaponDialog->DialogPanelTypes = {ItemsTypes::Weapon};
-    for (std::size_t i = 0; i < slots.size(); ++i) {
-        const auto type = weapons->WeaponSet.Slots[static_cast<std::size_t>(slots[i])].WeaponSlotType;
-        SlotButton<Game::Shop::DialogWeaponSlotHelper>(weaponRoot->Find("Box"), *weaponDialog, "Slot" + std::to_string(slots[i]),
-                                                       {32.0f + 120.0f * i, -60}, slots[i], SlotTypeName(type));
-    }
+    weaponRoot->gameObject()->AddComponent<WeaponSlotRow>()->Fill();
     CloseButton(weaponRoot, *weaponDialog);
 
     // The superpower dialog: 3 active and 5 passive slots.

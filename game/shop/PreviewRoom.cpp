@@ -9,6 +9,7 @@
 #include "game/progress/GameItem.h"
 #include "game/progress/ItemsManager.h"
 #include "game/shop/ShopManager.h"
+#include "game/shop/StuffManager.h"
 
 namespace Game {
 namespace Shop {
@@ -16,35 +17,6 @@ namespace Shop {
 using Items::GameItem;
 using Items::ItemsTypes;
 using Items::SkinSlot;
-
-const char* SkinSlotKey(SkinSlot slot) {
-    switch (slot) {
-        case SkinSlot::Head: return "HeadID";
-        case SkinSlot::Face: return "FaceID";
-        case SkinSlot::Body: return "BodyID";
-        case SkinSlot::Arms: return "ArmsID";
-        case SkinSlot::Forearms: return "ForearmsID";
-        case SkinSlot::Hands: return "HandsID";
-        case SkinSlot::Thighs: return "UpperLegsID";
-        case SkinSlot::Shins: return "LowerLegsID";
-        case SkinSlot::Foots: return "FootsID";
-        case SkinSlot::ExternalBody: return "ExternalBodyID";
-        case SkinSlot::ExternalFoots: return "ExternalFootsID";
-        case SkinSlot::ExternalForearms: return "ExternalForearmsID";
-        case SkinSlot::Hat: return "HatID";
-        case SkinSlot::Glass: return "GlassID";
-        case SkinSlot::Mask: return "MaskID";
-        case SkinSlot::LeftBracelet: return "LeftBraceletID";
-        case SkinSlot::RightBracelet: return "RightBraceletID";
-        case SkinSlot::LeftHuckle: return "LeftHuckleID";
-        case SkinSlot::RightHuckle: return "RightHuckleID";
-        case SkinSlot::LeftPalm: return "LeftPalmID";
-        case SkinSlot::RightPalm: return "RightPalmID";
-        case SkinSlot::LeftToe: return "LeftToeID";
-        case SkinSlot::RightToe: return "RightToeID";
-    }
-    return "";
-}
 
 namespace {
 
@@ -179,10 +151,23 @@ void PreviewManager::Init() {
         previewHelper = dummy->GetComponentInChildren<PreviewStuffHelper>(true);
     }
     if (engine::GameObject* room = ShopObject.get()) rotator = room->GetComponentInChildren<PreviewRotator>(true);
-    // The mannequin wears what the player's body wears by default.
+    // The mannequin wears what the player's body wears by default, its accessories where the
+    // body's sit.
     if (auto* players = Players::PlayerManager::Instance())
         if (StuffHelper* body = players->DefaultStuffHelper.get())
-            if (PreviewStuffHelper* helper = previewHelper.get()) helper->DefaultClotheses = body->DefaultClotheses;
+            if (PreviewStuffHelper* helper = previewHelper.get()) {
+                helper->DefaultClotheses = body->DefaultClotheses;
+                for (auto field : {&StuffHelper::LeftBraceletPlaceholder, &StuffHelper::RightBraceletPlaceholder,
+                                   &StuffHelper::LeftHucklePlaceholder, &StuffHelper::RightHucklePlaceholder,
+                                   &StuffHelper::GlassPlaceholder, &StuffHelper::HatPlaceholder, &StuffHelper::MaskPlaceholder}) {
+                    engine::Transform* from = (body->*field).get();
+                    engine::Transform* to = (helper->*field).get();
+                    if (!from || !to) continue;
+                    to->SetLocalPosition(from->localPosition());
+                    to->SetLocalRotation(from->localRotation());
+                    to->SetLocalScale(from->localScale());
+                }
+            }
     ResetPreviewLoadout();
     if (ShopManager* shop = ShopManager::Instance()) {
         shopLink = shop;
@@ -380,15 +365,15 @@ void PreviewManager::PreviewSkin(GameItem* item) {
     // Whatever sits in one of the skin's slots leaves all its slots (a hat that also takes Glass
     // takes the previewed glasses off).
     for (SkinSlot slot : skin->OccupiedSlots) {
-        auto it = PreviewLoadout.Skin.find(SkinSlotKey(slot));
+        auto it = PreviewLoadout.Skin.find(Loadout::KeyFromSkinSlot(slot));
         if (it == PreviewLoadout.Skin.end() || it->second == 0) continue;
         auto* other = items ? dynamic_cast<Items::GameItemSkin*>(items->GetItem(it->second)) : nullptr;
         if (other)
-            for (SkinSlot otherSlot : other->OccupiedSlots) PreviewLoadout.Skin[SkinSlotKey(otherSlot)] = 0;
+            for (SkinSlot otherSlot : other->OccupiedSlots) PreviewLoadout.Skin[Loadout::KeyFromSkinSlot(otherSlot)] = 0;
         else
             it->second = 0;
     }
-    for (SkinSlot slot : skin->OccupiedSlots) PreviewLoadout.Skin[SkinSlotKey(slot)] = skin->ID;
+    for (SkinSlot slot : skin->OccupiedSlots) PreviewLoadout.Skin[Loadout::KeyFromSkinSlot(slot)] = skin->ID;
 }
 
 void PreviewManager::SetNewAbility(GameItem* item) {
@@ -421,8 +406,10 @@ void PreviewManager::ShowDefaultPreview(GameItem* item) {
 }
 
 void PreviewManager::DressDummy() {
-    // Drawn by the equipment manager's outfit operations on the mannequin's holder with the
-    // preview loadout (UpdateAllAccesories, UpdateClothes).
+    PreviewStuffHelper* helper = previewHelper.get();
+    if (!helper) return;
+    StuffManager::UpdateAllAccesories(helper, &PreviewLoadout);
+    StuffManager::UpdateClothes(helper, &PreviewLoadout);
 }
 
 }  // namespace Shop

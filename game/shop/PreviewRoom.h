@@ -24,9 +24,6 @@ class GameItem;
 
 namespace Shop {
 
-// The loadout's outfit key of a skin slot ("HatID" for Hat, "UpperLegsID" for Thighs, ...).
-const char* SkinSlotKey(Items::SkinSlot slot);
-
 // The mannequin's outfit holder with the anchor a previewed weapon is held at.
 class PreviewStuffHelper : public StuffHelper {
 public:

@@ -79,7 +79,10 @@ void ShopItem::ShowOwned() {
 void ShopItem::CheckSale() {
     engine::Image* badge = SaleImage.get();
     if (!badge) return;
-    badge->gameObject()->SetActive(GameItem && SalesManager::GetSale(GameItem->ID) > 0);
+    engine::SpriteRef sprite;
+    const int sale = GameItem ? SalesManager::GetSale(GameItem->ID, sprite) : 0;
+    badge->gameObject()->SetActive(sale > 0);
+    if (sale > 0 && sprite) badge->SetSprite(std::move(sprite));
 }
 
 // ---------------------------------------------------------------- info panels
@@ -125,10 +128,9 @@ void ShopInfoPanelPowerUp::ShowInfo(GameItem* incItem) {
         return;
     }
     const int charges = OwnedItems::GetBIValue(powerUp->ID, powerUp->ShopVariables.gemPrice);
-    // The time left and the cooldown left are the power-up clock's; a power-up without a running
-    // clock has none left.
-    SetSlider(RemainingTimeSlider, static_cast<float>(charges) * static_cast<float>(powerUp->Duration), 0);
-    SetSlider(RemainingCooldownSlider, static_cast<float>(powerUp->Cooldawn), 0);
+    SetSlider(RemainingTimeSlider, static_cast<float>(charges) * static_cast<float>(powerUp->Duration),
+              static_cast<float>(powerUp->RemainingDuration));
+    SetSlider(RemainingCooldownSlider, static_cast<float>(powerUp->Cooldawn), static_cast<float>(powerUp->RemainingCooldawn));
 }
 
 void ShopInfoPanelWeapons::ShowInfo(GameItem* incItem) {

@@ -9,6 +9,7 @@
 #include "game/progress/PlayerStoreProfile.h"
 #include "game/shop/PreviewRoom.h"
 #include "game/shop/ShopManager.h"
+#include "game/shop/StuffManager.h"
 #include "game/ui/UniversalYesNoPanel.h"
 #include "game/weapons/Weapon.h"
 
@@ -77,10 +78,7 @@ engine::SpriteRef WeaponDialogPanel::GetImage(DialogSlotHelper* button) {
 void WeaponDialogPanel::ProceedSlot(DialogSlotHelper* button) {
     auto* item = dynamic_cast<Items::GameItemWeapon*>(currItem.get());
     if (!button || !item) return;
-    // Into the chosen slot; the controller writes the slot's loadout key, the loadout is stored.
-    if (Weapons::WeaponController* weapons = CurrentWeapons()) weapons->EquipWeapon(item, button->SlotIndex);
-    PlayerStoreProfile::SaveLoadout();
-    if (ShopManager* shop = ShopManager::Instance()) shop->UpdateInfo();
+    StuffManager::EquipWeapon(item, button->SlotIndex, false);
     Deinit();
 }
 
@@ -130,7 +128,7 @@ engine::SpriteRef SuperPowerDialogPanel::GetImage(DialogSlotHelper* button) {
 void SuperPowerDialogPanel::ProceedSlot(DialogSlotHelper* button) {
     auto* ability = dynamic_cast<Items::GameItemAbility*>(currItem.get());
     if (!button || !ability) return;
-    Players::PlayerAbilityManager::AddAbility(ability, button->SlotIndex);
+    StuffManager::EquipAbility(ability, button->SlotIndex);
     if (ShopManager* shop = ShopManager::Instance()) shop->UpdateInfo();
     Deinit();
 }
@@ -141,7 +139,7 @@ engine::SpriteRef SkinDialogPanel::GetImage(DialogSlotHelper* button) {
     auto* helper = dynamic_cast<DialogSkinSlotHelper*>(button);
     if (!helper) return nullptr;
     const auto& skin = PlayerStoreProfile::CurrentLoadout().Skin;
-    auto it = skin.find(SkinSlotKey(helper->SlotType));
+    auto it = skin.find(Loadout::KeyFromSkinSlot(helper->SlotType));
     return it == skin.end() ? nullptr : IconOf(it->second);
 }
 

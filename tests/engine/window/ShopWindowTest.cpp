@@ -108,7 +108,6 @@ protected:
 TEST_F(ShopWindow, AWeaponIsBoughtAndPlacedInASlotWithTheMouse) {
     using Game::Economy::PlayerInfoManager;
     PlayerInfoManager::Instance()->SetInfoValue(Game::Economy::PlayerInfoType::Money, 5000);
-    PlayerInfoManager::Instance()->SetInfoValue(Game::Economy::PlayerInfoType::LvL, 2);  // the shotgun's level
     const Color before = PixelAt(width() * 3 / 4, height() / 2);
     // In play the cursor is captured: the shop's key opens it, and the open screen frees the cursor.
     Key(SDL_SCANCODE_B);
@@ -125,22 +124,25 @@ TEST_F(ShopWindow, AWeaponIsBoughtAndPlacedInASlotWithTheMouse) {
         Draw(90);
         Shot("shop-ak74");
     }
-    Click("Shop/Elements/Weapons/Viewport/Content/Shotgun");
+    // The laser rifle, whose slots are all full: bought, it asks for its slot.
+    PlayerInfoManager::Instance()->SetInfoValue(Game::Economy::PlayerInfoType::Gems, 100);
+    Click("Shop/Elements/Weapons/Viewport/Content/Lasergun");
     Draw(60);
-    Shot("shop-shotgun");
+    Shot("shop-lasergun");
     Click("Shop/BuyPanel/BuyButton");
-    EXPECT_TRUE(Game::Shop::ShopManager::BoughtAlredy(content::WeaponContent::ShotgunItem));
-    EXPECT_EQ(PlayerInfoManager::Money(), 5000 - 1800);
-
-    // Placed through the weapon dialog, into the universal slot.
-    Game::Shop::ShopManager::Instance()->OpenDialogPanel(Game::Shop::ShopManager::Instance()->currentItem->GameItem.get());
+    EXPECT_TRUE(Game::Shop::ShopManager::BoughtAlredy(content::WeaponContent::LasergunItem));
+    EXPECT_EQ(PlayerInfoManager::Gems(), 100 - 80);
+    Game::Shop::ShopDialogPanel* dialog = Game::Shop::ShopManager::Instance()->currDialogPanel.get();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->gameObject()->activeInHierarchy()) << "the purchase opened the slot dialog";
     Draw();
     Shot("shop-dialog");
     auto* weapons = Game::Players::PlayerManager::Instance()->DefaultWeaponController.get();
-    const int universal = weapons->FirstSlotOfType(Game::Weapons::WeaponSlotTypes::Universal);
-    Click(std::string("Shop/DialogPanelPlaceholder/") + content::ShopScreen::WeaponDialog + "/Box/Slot" + std::to_string(universal));
-    EXPECT_EQ(weapons->WeaponSet.WeaponInSlot(universal),
+    const int main = weapons->FirstSlotOfType(Game::Weapons::WeaponSlotTypes::Main);
+    Click(std::string("Shop/DialogPanelPlaceholder/") + content::ShopScreen::WeaponDialog + "/Box/Slot" + std::to_string(main));
+    EXPECT_EQ(weapons->WeaponSet.WeaponInSlot(main),
               static_cast<Game::Items::GameItemWeapon*>(Game::Shop::ShopManager::Instance()->currentItem->GameItem.get())->Weapon);
+    EXPECT_FALSE(dialog->gameObject()->activeInHierarchy());
 
     // Only to be looked at: the other corners of the room.
     if (std::getenv("SKYLINE_SHOT_DIR"))

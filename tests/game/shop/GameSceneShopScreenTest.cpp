@@ -25,6 +25,7 @@
 #include "game/progress/PlayerInfoManager.h"
 #include "game/progress/PlayerStoreProfile.h"
 #include "game/shop/PreviewRoom.h"
+#include "game/shop/SalesManager.h"
 #include "game/shop/ShopManager.h"
 #include "game/ui/ShopDialogs.h"
 #include "game/ui/UniversalYesNoPanel.h"
@@ -177,24 +178,24 @@ TEST_F(ShopScreenGameSceneTest, ASkinIsPreviewedOnACopyOfTheLoadoutAndASecondTap
     // A tab selects its first tile, here the cap: shown on the mannequin.
     Click("Shop/Categories/Accessories");
     ASSERT_EQ(Shop()->currentItem->gameObject()->name(), "Cap");
-    const auto& preview = Room()->PreviewLoadout.Skin;
-    EXPECT_EQ(preview.at("HatID"), 401);
-    EXPECT_EQ(preview.at("GlassID"), 401);
-    EXPECT_EQ(Game::PlayerStoreProfile::CurrentLoadout().Skin.at("GlassID"), 402) << "the player's loadout is untouched";
-    EXPECT_EQ(Game::PlayerStoreProfile::CurrentLoadout().Skin.at("HatID"), 0);
+    const auto& preview = Room()->PreviewLoadout;
+    EXPECT_EQ(preview.SkinID("HatID"), 401);
+    EXPECT_EQ(preview.SkinID("GlassID"), 401);
+    EXPECT_EQ(Game::PlayerStoreProfile::CurrentLoadout().SkinID("GlassID"), 402) << "the player's loadout is untouched";
+    EXPECT_EQ(Game::PlayerStoreProfile::CurrentLoadout().SkinID("HatID"), 0);
     EXPECT_EQ(Room()->PreviewDummy->transform()->parent()->gameObject()->name(), "WardrobeStand");
     EXPECT_EQ(Room()->cameraTargetTransform->gameObject()->name(), "CameraWardrobeHead");
 
     Click("Shop/Elements/Accessories/Viewport/Content/Cap");
-    EXPECT_EQ(preview.at("HatID"), 0) << "the second tap shows the current look";
-    EXPECT_EQ(preview.at("GlassID"), 402);
+    EXPECT_EQ(preview.SkinID("HatID"), 0) << "the second tap shows the current look";
+    EXPECT_EQ(preview.SkinID("GlassID"), 402);
     Click("Shop/Elements/Accessories/Viewport/Content/Cap");
-    EXPECT_EQ(preview.at("HatID"), 401) << "a third tap shows it again";
+    EXPECT_EQ(preview.SkinID("HatID"), 401) << "a third tap shows it again";
 
     // Clothes: every slot of the suit, and the mannequin takes the suit's pose.
     Click("Shop/Categories/Clothes");
     ASSERT_EQ(Shop()->currentItem->gameObject()->name(), "HeroSuit");
-    for (const char* key : {"BodyID", "ArmsID", "UpperLegsID"}) EXPECT_EQ(preview.at(key), 301) << key;
+    for (const char* key : {"BodyID", "ArmsID", "UpperLegsID"}) EXPECT_EQ(preview.SkinID(key), 301) << key;
     Frames(2);
     auto* animator = Room()->PreviewDummy->GetComponent<engine::Animator>();
     EXPECT_EQ(animator->GetInteger("AnimationType"), static_cast<int>(Game::Shop::PrevewAnimationController::PreviewAnimType::Body));
@@ -317,53 +318,65 @@ TEST_F(ShopScreenGameSceneTest, TheInfoPanelsNameTheItemsValuesAndJump) {
     }
 }
 
-// A rifle for a full main slot: only the main and the universal slots take it; the locked slot
-// is sold first, at the price the purchase charges, and then takes the rifle.
+// A laser rifle for a full main slot, by clicks: the equip button opens the slot dialog, where only
+// the main and the universal slots take it; the locked slot is sold first, at the price the
+// purchase charges (the day's sale taken off), and then takes the rifle.
 TEST_F(ShopScreenGameSceneTest, AWeaponGoesIntoTheSlotTappedAndALockedSlotIsBoughtFirst) {
     Game::Weapons::WeaponController* weapons = BodyWeapons();
     ASSERT_NE(weapons, nullptr);
     const int mainSlot = weapons->FirstSlotOfType(Game::Weapons::WeaponSlotTypes::Main);
-    const int universal = weapons->FirstSlotOfType(Game::Weapons::WeaponSlotTypes::Universal);
     const int pistolSlot = weapons->FirstSlotOfType(Game::Weapons::WeaponSlotTypes::Additional);
-    ASSERT_GE(mainSlot, 0);
-    ASSERT_GE(universal, 0);
+    int locked = -1;
+    for (std::size_t i = 0; i < weapons->WeaponSet.Slots.size(); ++i)
+        if (weapons->WeaponSet.Slots[i].BuyToUnlock) locked = static_cast<int>(i);
+    ASSERT_GE(locked, 0) << "the scene body has a locked slot";
     auto* slotItem = Item<Game::Items::GameItem>(703);
-    weapons->WeaponSet.Slots[static_cast<std::size_t>(universal)].BuyToUnlock = slotItem;
-    auto* shotgun = Item<Game::Items::GameItemWeapon>(content::WeaponContent::ShotgunItem);
-    Own(content::WeaponContent::ShotgunItem);
+    // Every slot the laser rifle may take is full, so it must be placed by hand.
+    auto* laser = Item<Game::Items::GameItemWeapon>(content::WeaponContent::LasergunItem);
+    auto* rifle = Item<Game::Items::GameItemWeapon>(content::WeaponContent::Ak74Item);
+    for (std::size_t i = 0; i < weapons->WeaponSet.Slots.size(); ++i) {
+        const auto type = weapons->WeaponSet.Slots[i].WeaponSlotType;
+        if ((type == Game::Weapons::WeaponSlotTypes::Main || type == Game::Weapons::WeaponSlotTypes::Universal) &&
+            weapons->WeaponSet.Slots[i].Available() && weapons->WeaponSlotIsEmpty(static_cast<int>(i)))
+            weapons->EquipWeapon(rifle, static_cast<int>(i));
+    }
+    Own(content::WeaponContent::LasergunItem);
+    Game::Shop::SalesManager::currentSales.insert_or_assign(703, 20);
+    ASSERT_EQ(ShopManager::SalePrice(slotItem), 800);
     PlayerInfoManager::Instance()->SetInfoValue(PlayerInfoType::Money, 1500);
     Click("ShopButton");
-    ClickTile("Weapons", "Shotgun");
-    // What the equipment manager does for a weapon whose slot kind is taken.
-    Shop()->OpenDialogPanel(shotgun);
+    ClickTile("Weapons", "Lasergun");
+    Click("Shop/EquipButton");
+    ASSERT_NE(Shop()->currDialogPanel.get(), nullptr);
+    ASSERT_TRUE(Shop()->currDialogPanel->gameObject()->activeInHierarchy()) << "the equip button opened the slot dialog";
     const std::string dialog = Dialog(content::ShopScreen::WeaponDialog) + "/Box/Slot";
-    ASSERT_NE(Ui(dialog + std::to_string(mainSlot)), nullptr);
+    ASSERT_NE(Ui(dialog + std::to_string(locked)), nullptr) << "the locked slot has its button";
     auto slot = [&](int index) { return Ui(dialog + std::to_string(index))->GetComponent<Game::Shop::DialogWeaponSlotHelper>(); };
     EXPECT_TRUE(slot(mainSlot)->Button->interactable());
-    EXPECT_TRUE(slot(universal)->Button->interactable());
-    EXPECT_FALSE(slot(pistolSlot)->Button->interactable()) << "a shotgun is refused by the pistol slot";
+    EXPECT_TRUE(slot(locked)->Button->interactable());
+    EXPECT_FALSE(slot(pistolSlot)->Button->interactable()) << "a rifle is refused by the pistol slot";
     EXPECT_EQ(slot(pistolSlot)->ButtonIcon->color(), slot(pistolSlot)->NotAvailavleColor);
-    EXPECT_TRUE(slot(universal)->BuyFirst);
-    EXPECT_EQ(slot(universal)->ItemIcon->sprite(), Shop()->ShopIcons.LockedSlotSprite);
-    EXPECT_NE(slot(mainSlot)->ItemIcon->gameObject()->activeSelf(), weapons->WeaponSlotIsEmpty(mainSlot));
+    EXPECT_TRUE(slot(locked)->BuyFirst);
+    EXPECT_EQ(slot(locked)->ItemIcon->sprite(), Shop()->ShopIcons.LockedSlotSprite);
+    EXPECT_TRUE(slot(mainSlot)->ItemIcon->gameObject()->activeSelf()) << "a full slot shows what it holds";
 
-    // The locked slot: the offer first.
-    Click(dialog + std::to_string(universal));
+    // The locked slot: the offer first, naming what the purchase will take.
+    Click(dialog + std::to_string(locked));
     Game::UniversalYesNoPanel* question = Game::UniversalYesNoPanel::Instance();
     ASSERT_TRUE(question->Content->activeSelf());
     EXPECT_EQ(question->HeaderText->text(), "买吗?");
-    EXPECT_EQ(question->MessageText->text(), "你确定要买吗 WeaponSlot for " + std::to_string(ShopManager::SalePrice(slotItem)) + " 游戏?");
+    EXPECT_EQ(question->MessageText->text(), "你确定要买吗 WeaponSlot for 800 游戏?");
     EXPECT_TRUE(question->YesButton->interactable());
     question->YesClick();
     EXPECT_TRUE(ShopManager::BoughtAlredy(703));
-    EXPECT_EQ(PlayerInfoManager::Money(), 1500 - ShopManager::SalePrice(slotItem));
-    EXPECT_FALSE(slot(universal)->BuyFirst) << "the dialog redrew with the slot open";
-    EXPECT_NE(slot(universal)->ItemIcon->sprite(), Shop()->ShopIcons.LockedSlotSprite);
+    EXPECT_EQ(PlayerInfoManager::Money(), 1500 - 800) << "the price named is the price paid";
+    EXPECT_FALSE(slot(locked)->BuyFirst) << "the dialog redrew with the slot open";
+    EXPECT_FALSE(slot(locked)->ItemIcon->gameObject()->activeSelf()) << "open and empty: no lock, no icon";
 
-    Click(dialog + std::to_string(universal));
-    EXPECT_EQ(weapons->WeaponSet.WeaponInSlot(universal), shotgun->Weapon);
-    EXPECT_EQ(Game::PlayerStoreProfile::CurrentLoadout().WeaponID(Game::Shop::Loadout::KeyFromWeaponSlot(universal)),
-              content::WeaponContent::ShotgunItem);
+    Click(dialog + std::to_string(locked));
+    EXPECT_EQ(weapons->WeaponSet.WeaponInSlot(locked), laser->Weapon);
+    EXPECT_EQ(Game::PlayerStoreProfile::CurrentLoadout().WeaponID(Game::Shop::Loadout::KeyFromWeaponSlot(locked)),
+              content::WeaponContent::LasergunItem);
     EXPECT_EQ(Ui(Dialog(content::ShopScreen::WeaponDialog)), nullptr) << "the dialog closed";
 }
 
@@ -389,13 +402,15 @@ TEST_F(ShopScreenGameSceneTest, ASlotTheCurrentBodyLacksIsUnavailable) {
 
 TEST_F(ShopScreenGameSceneTest, TheLockedSlotsOfferCannotBeTakenWithoutTheMoney) {
     Game::Weapons::WeaponController* weapons = BodyWeapons();
-    const int universal = weapons->FirstSlotOfType(Game::Weapons::WeaponSlotTypes::Universal);
-    weapons->WeaponSet.Slots[static_cast<std::size_t>(universal)].BuyToUnlock = Item<Game::Items::GameItem>(703);
+    int locked = -1;
+    for (std::size_t i = 0; i < weapons->WeaponSet.Slots.size(); ++i)
+        if (weapons->WeaponSet.Slots[i].BuyToUnlock) locked = static_cast<int>(i);
+    ASSERT_GE(locked, 0);
     PlayerInfoManager::Instance()->SetInfoValue(PlayerInfoType::Money, 10);
     Own(content::WeaponContent::ShotgunItem);
     Click("ShopButton");
     Shop()->OpenDialogPanel(Item<Game::Items::GameItem>(content::WeaponContent::ShotgunItem));
-    Click(Dialog(content::ShopScreen::WeaponDialog) + "/Box/Slot" + std::to_string(universal));
+    Click(Dialog(content::ShopScreen::WeaponDialog) + "/Box/Slot" + std::to_string(locked));
     Game::UniversalYesNoPanel* question = Game::UniversalYesNoPanel::Instance();
     ASSERT_TRUE(question->Content->activeSelf());
     EXPECT_FALSE(question->YesButton->interactable());

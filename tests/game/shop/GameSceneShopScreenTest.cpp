@@ -196,6 +196,12 @@ TEST_F(ShopScreenGameSceneTest, ASkinIsPreviewedOnACopyOfTheLoadoutAndASecondTap
     Click("Shop/Categories/Clothes");
     ASSERT_EQ(Shop()->currentItem->gameObject()->name(), "HeroSuit");
     for (const char* key : {"BodyID", "ArmsID", "UpperLegsID"}) EXPECT_EQ(preview.SkinID(key), 301) << key;
+    // The mannequin wears it; the player's body does not.
+    engine::MeshRenderer* body = Room()->previewHelper->SlotRenderers.BodyRenderer.get();
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(body->gameObject()->activeSelf());
+    EXPECT_EQ(body->GetComponent<engine::MeshFilter>()->sharedMesh(), Item<Game::Items::GameItemClothes>(301)->SkinMesh);
+    EXPECT_EQ(Game::PlayerStoreProfile::CurrentLoadout().SkinID("BodyID"), 0);
     Frames(2);
     auto* animator = Room()->PreviewDummy->GetComponent<engine::Animator>();
     EXPECT_EQ(animator->GetInteger("AnimationType"), static_cast<int>(Game::Shop::PrevewAnimationController::PreviewAnimType::Body));

@@ -424,18 +424,23 @@ TEST_F(ShopScreenGameSceneTest, TheLockedSlotsOfferCannotBeTakenWithoutTheMoney)
     EXPECT_FALSE(ShopManager::BoughtAlredy(703));
 }
 
-// Active superpowers go to active slots, passive ones to passive slots; the slot tapped takes it.
+// By clicks: an owned superpower's equip button opens the dialog; active superpowers go to active
+// slots, passive ones to passive slots; the slot tapped takes it.
 TEST_F(ShopScreenGameSceneTest, ASuperpowerGoesIntoASlotOfItsKind) {
     using Game::Players::PlayerAbilityManager;
     const struct {
         int id;
+        const char* tile;
         bool active;
-    } powers[] = {{501, true}, {504, false}};
+    } powers[] = {{501, "SuperFlight", true}, {504, "SuperLanding", false}};
     Click("ShopButton");
     for (const auto& p : powers) {
         auto* power = Item<Game::Items::GameItemAbility>(p.id);
         Own(p.id);
-        Shop()->OpenDialogPanel(power);
+        ClickTile("Superpowers", p.tile);
+        Click("Shop/EquipButton");
+        ASSERT_NE(Shop()->currDialogPanel.get(), nullptr);
+        ASSERT_TRUE(Shop()->currDialogPanel->gameObject()->activeInHierarchy()) << p.tile << ": equip opens the slot dialog";
         const std::string box = Dialog(content::ShopScreen::SuperpowerDialog) + "/Box/";
         ASSERT_NE(Ui(box + "Active2"), nullptr);
         ASSERT_NE(Ui(box + "Passive4"), nullptr);

@@ -26,6 +26,7 @@ const std::vector<Entry>& Table() {
         {BuildingInside, "BuildingInside"},
         {MiniMap, "MiniMap"},
         {ShopRoom, "ShopRoom"},
+        {CameraEvent, "CameraEvent"},
     };
     return table;
 }
@@ -98,6 +99,8 @@ void RegisterTables() {
     OnlyTouches(KickSensor, {ComplexStaticObject, SmallDynamic, BigDynamic, Character});
     // The building triggers wait for a body that got inside a building.
     OnlyTouches(BuildingInside, {Character});
+    // Camera event volumes wait for a body; the player's carries the marker.
+    OnlyTouches(CameraEvent, {Character});
     // Sensors sense bodies, statics and pick-ups, not one another.
     engine::Physics::IgnoreLayerCollision(CollisionSensor, CollisionSensor);
 

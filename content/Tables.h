@@ -32,6 +32,7 @@ inline constexpr int KickSensor = 19;          // the super kick's reach: people
 inline constexpr int BuildingInside = 20;      // the triggers inside buildings that put the player back out
 inline constexpr int MiniMap = 21;             // the mini-map plane and its icons
 inline constexpr int ShopRoom = 22;            // the shop's preview room: drawn only by its own camera
+inline constexpr int CameraEvent = 23;         // camera event volumes: met by bodies only
 
 struct Entry {
     int number;

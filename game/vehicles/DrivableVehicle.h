@@ -320,11 +320,16 @@ public:
     bool HasEnterAnimation() const override { return false; }
 };
 
-// The two-wheelers' fall-off trigger; its work comes with the two-wheeler controllers.
+// The two-wheelers' fall-off volume: anything solid but a character that gets into it (the
+// ground when the bike tips over, a wall it runs into) throws the rider off, while the player
+// rides and the controller is active.
 class BikeTrigger : public engine::Behaviour {
 public:
     engine::Ptr<VehicleController> Controller;
     void Init(VehicleController* controller);
+
+protected:
+    void OnTriggerEnter(engine::Collider* other) override;
 };
 
 }  // namespace Vehicles

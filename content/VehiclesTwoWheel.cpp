@@ -243,7 +243,8 @@ void BuildMotorcycleCabin(GameObject& root) {
     MotorcycleFrameLook(root, look);
     if (auto* renderer = root.transform()->Find("Tank")->GetComponent<engine::Renderer>())
         cabin->BodyRenderers.emplace_back(renderer);
-    auto* helm = Child(root, "Helm", {0, look.barHeight, look.barZ}, Quat::Euler(-90, 0, 0));
+    // The column leans back 10 degrees; its Z runs up it.
+    auto* helm = Child(root, "Helm", {0, look.barHeight, look.barZ}, Quat::Euler(-80, 0, 0));
     AddVisual(*helm, "Bar", Shape::Cube, look.paint, {0, 0, 0}, {0.7f, 0.05f, 0.05f});
     AddVisual(*helm, "Fork", Shape::Cube, look.paint, {0, 0.05f, look.barHeight * 0.5f}, {0.08f, 0.08f, look.barHeight * 0.9f});
     cabin->Helm = helm->transform();
@@ -379,12 +380,13 @@ void BuildBikeRiderAnimator(engine::AnimatorController& c) {
 
 }  // namespace
 
+// On the sidewalk by the kerb, clear of the cars' lane.
 engine::Vector3 ParkedMotorcycle(const engine::Vector3& playerStart) {
-    return {-city::LaneWidth * 1.5f, 0.05f, playerStart.z - ParkedMotorcycleAhead};
+    return {-city::RoadHalfWidth - 1.0f, city::KerbHeight + 0.05f, playerStart.z - ParkedMotorcycleAhead};
 }
 
 engine::Vector3 ParkedBike(const engine::Vector3& playerStart) {
-    return {-city::LaneWidth * 1.5f, 0.05f, playerStart.z - ParkedBikeAhead};
+    return {-city::RoadHalfWidth - 1.0f, city::KerbHeight + 0.05f, playerStart.z - ParkedBikeAhead};
 }
 
 void RegisterTwoWheelTemplates() {

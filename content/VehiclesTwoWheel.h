@@ -24,10 +24,10 @@ inline constexpr std::string_view BikeRiderAnimator = "BikeRider";
 // The bicycle rider's left-hand grip on the bar, the point its arm joint reaches for.
 inline constexpr std::string_view BikeGripPath = "Handlebar/GripL";
 
-// Where the Game scene parks them: in the kerb lane beside the start, south of the parked car,
-// facing south.
+// Where the Game scene parks them: on the sidewalk south of the start, clear of its lamps and
+// the junction's posts, facing south.
 inline constexpr float ParkedMotorcycleAhead = 22;
-inline constexpr float ParkedBikeAhead = 28;
+inline constexpr float ParkedBikeAhead = 18;
 engine::Vector3 ParkedMotorcycle(const engine::Vector3& playerStart);
 engine::Vector3 ParkedBike(const engine::Vector3& playerStart);
 

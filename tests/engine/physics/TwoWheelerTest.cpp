@@ -26,6 +26,8 @@ struct Upright : Behaviour {
     }
 };
 
+// Sets the rear wheel's torque and pushes the body each frame, as the motorcycle's controller
+// does.
 struct FrameDriver : Behaviour {
     WheelCollider* rear = nullptr;
     float torque = 0, push = 0;
@@ -79,16 +81,97 @@ TEST_F(TwoWheeler, RollsOnItsRearWheelsTorqueAndStaysUpright) {
     EXPECT_GT(root->transform()->up().y, 0.999f) << "it stands on its two wheels";
     rear->SetMotorTorque(Torque);
     float lowestUp = 1;
+    bool grounded = true;
     for (int i = 0; i < 100; ++i) {
         Frame();
         lowestUp = std::min(lowestUp, root->transform()->up().y);
+        grounded = grounded && BothGrounded();
     }
-    rear->SetMotorTorque(0);
-    auto* d = root->AddComponent<FrameDriver>();
-    d->rear = rear; d->torque = 750; d->push = 1000;
-    const float v0 = ForwardSpeed();
-    Frames(50);
-    std::printf("frame driver: %.2f m/s^2\n", (ForwardSpeed() - v0));
-    std::printf("after 2 s: %.2f m/s, x %.2f y %.3f\n", ForwardSpeed(), root->transform()->position().x, root->transform()->position().y);
+    // The torque is more than the rear tyre can pass on: it pulls with its grip, about half the
+    // weight, so half a g.
+    EXPECT_NEAR(ForwardSpeed(), 2 * 0.5f * 9.81f, 1.0f);
+    EXPECT_NEAR(root->transform()->position().x, 0, 0.05f) << "straight";
     EXPECT_GT(lowestUp, 0.99f);
+    EXPECT_TRUE(grounded);
+
+    // Let go it rolls on, slowed only by its tyres.
+    rear->SetMotorTorque(0);
+    const float rolling = ForwardSpeed();
+    Frames(50);
+    EXPECT_GT(ForwardSpeed(), rolling - 0.5f);
+}
+
+TEST_F(TwoWheeler, SteersToTheFrontWheelsSideAndStaysUprightThroughTheTurn) {
+    for (float steer : {20.0f, -20.0f}) {
+        SCOPED_TRACE(steer);
+        root->transform()->SetPositionAndRotation({0, 0.05f, 0}, Quat::Identity());
+        body->SetVelocity(Vec3::zero);
+        body->SetAngularVelocity(Vec3::zero);
+        front->SetSteerAngle(0);
+        Frames(20);
+        rear->SetMotorTorque(Torque);
+        while (ForwardSpeed() < 5) Frame();
+        rear->SetMotorTorque(150);
+        front->SetSteerAngle(steer);
+        float turned = 0, yaw = root->transform()->eulerAngles().y, lowestUp = 1;
+        bool grounded = true;
+        for (int i = 0; i < 100; ++i) {
+            Frame();
+            turned += Mathf::DeltaAngle(yaw, root->transform()->eulerAngles().y);
+            yaw = root->transform()->eulerAngles().y;
+            lowestUp = std::min(lowestUp, root->transform()->up().y);
+            grounded = grounded && BothGrounded();
+        }
+        // Past a quarter turn in two seconds, held upright late in each frame whichever way it
+        // heads (its frozen axis is the world's Z, not its own).
+        EXPECT_GT(turned * Mathf::Sign(steer), 90);
+        EXPECT_GT(lowestUp, 0.95f);
+        EXPECT_TRUE(grounded);
+        rear->SetMotorTorque(0);
+    }
+}
+
+TEST_F(TwoWheeler, TheBrakesStopItAndHoldItAgainstAPush) {
+    rear->SetMotorTorque(Torque);
+    while (ForwardSpeed() < 10) Frame();
+    rear->SetMotorTorque(0);
+    // Full brake as the controllers give it: the rear wheel the whole brake, the front a fifth.
+    rear->SetBrakeTorque(Brake);
+    front->SetBrakeTorque(Brake / 5);
+    int steps = 0;
+    for (; steps < 300 && ForwardSpeed() > 0.05f; ++steps) Frame();
+    EXPECT_LT(steps * 0.02f, 10 / (0.3f * 9.81f)) << "stopped";
+    EXPECT_NEAR(root->transform()->position().x, 0, 0.25f) << "in a straight line";
+    EXPECT_GT(root->transform()->up().y, 0.99f);
+    // Held: the motorcycle's own braking push (1000 N) does not move it.
+    auto* push = root->AddComponent<FrameDriver>();
+    push->push = -1000;
+    Frames(10);
+    const Vector3 held = root->transform()->position();
+    Frames(50);
+    EXPECT_LT(Vec3::Distance(root->transform()->position(), held), 0.05f);
+}
+
+// The wheels' radius job changes the radius while the bike rolls or rests: the next step's
+// probe takes the new one, also for a body asleep at rest.
+TEST_F(TwoWheeler, ARadiusSetAtRunTimeActsOnTheNextStep) {
+    Frames(100);
+    ASSERT_TRUE(BothGrounded());
+    WheelHit before{};
+    ASSERT_TRUE(rear->GetGroundHit(before));
+    const float height = root->transform()->position().y;
+    rear->SetRadius(Radius * 1.5f);
+    front->SetRadius(Radius * 1.5f);
+    Frame();
+    WheelHit after{};
+    ASSERT_TRUE(rear->GetGroundHit(after));
+    EXPECT_GT(after.force, before.force * 1.5f) << "the bigger tyre presses its spring at once";
+    Frames(50);
+    EXPECT_NEAR(root->transform()->position().y - height, Radius * 0.5f, 0.04f) << "the body rides higher by the difference";
+    // Back to the start: back down.
+    rear->SetRadius(Radius);
+    front->SetRadius(Radius);
+    Frames(50);
+    EXPECT_NEAR(root->transform()->position().y, height, 0.02f);
+    EXPECT_TRUE(BothGrounded());
 }

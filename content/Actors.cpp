@@ -6,6 +6,7 @@
 #include "content/Explosions.h"
 #include "content/Tables.h"
 #include "content/Vehicles.h"
+#include "content/VehiclesAddOns.h"
 #include "content/VehiclesTwoWheel.h"
 #include "engine/physics/PhysicsAll.h"
 #include "engine/scene/SceneAll.h"
@@ -196,6 +197,7 @@ void BuildPoliceCar(GameObject& root) {
               {0.5f, 0.12f, 0.25f});
     AddVisual(*chassis, "SirenBlue", Shape::Cube, assets::Material("SirenBlue", {0.1f, 0.2f, 1, 1}), {0.3f, 1.55f, 0},
               {0.5f, 0.12f, 0.25f});
+    AddPoliceSiren(root);
 }
 
 void BuildTaxi(GameObject& root) {
@@ -287,6 +289,13 @@ void BuildTransformerCar(GameObject& root, const char* paint, const engine::Colo
     BuildCarKind(root, look);
 }
 
+void BuildPaintedCar(GameObject& root, const char* paint, const engine::Color& color) {
+    CarLook look;
+    look.paint = paint;
+    look.color = color;
+    BuildCarKind(root, look);
+}
+
 void RegisterActors() {
     using namespace ActorTemplates;
     engine::Templates::Register(std::string(Humanoid), BuildHumanoid);
@@ -295,6 +304,7 @@ void RegisterActors() {
     engine::Templates::Register(std::string(PoliceCar), BuildPoliceCar);
     engine::Templates::Register(std::string(Taxi), BuildTaxi);
     RegisterTwoWheelTemplates();
+    RegisterVehicleAddOnTemplates();
     engine::Templates::Register(std::string(Helicopter), BuildHelicopter);
     engine::Templates::Register(std::string(Tank), BuildTank);
     engine::Templates::Register(std::string(Mech), BuildMech);

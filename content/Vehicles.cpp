@@ -7,6 +7,7 @@
 #include "content/Actors.h"
 #include "content/Assets.h"
 #include "content/Tables.h"
+#include "content/VehiclesAddOns.h"
 #include "content/VehiclesTwoWheel.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
@@ -248,7 +249,8 @@ void BuildGameVehicles(const Vector3& playerStart) {
                      {ParkedByTheWater(), 180},
                      {ParkedTaxi(playerStart), 0, {}, ActorTemplates::Taxi},
                      {ParkedMotorcycle(playerStart), 180, {}, ActorTemplates::Motorcycle},
-                     {ParkedBike(playerStart), 180, {}, ActorTemplates::Bike}};
+                     {ParkedBike(playerStart), 180, {}, ActorTemplates::Bike},
+                     {ParkedRobotCar(playerStart), 0, {}, AddOnTemplates::RobotCar}};
     GameObject::Create("PlayerInteractionsManager")->AddComponent<Game::Players::PlayerInteractionsManager>();
     GameObject::Create("DangerIndicator")->AddComponent<Game::UI::DangerIndicator>();
     GameObject::Create("MiniMap")->AddComponent<Game::UI::MiniMap>();

@@ -122,6 +122,13 @@ TEST_F(GameSceneTwoWheel, TheMotorcycleRunsIntoAWallAndThrowsItsRiderOff) {
     Frames(40);
     EXPECT_LT(std::fabs(controller->steerInput), 0.05f) << "let go, the bar comes back";
 
+    // A knock just short of the falling speed leaves the rider on; wheels down, nothing else
+    // throws it.
+    controller->DropFromSpeed(MotorcycleController::DropSpeed - 0.01f);
+    controller->DropFromSpeed(-(MotorcycleController::DropSpeed - 0.01f));
+    Frames(5);
+    ASSERT_TRUE(hub->inVehicle);
+
     // Full throttle at a wall.
     Vector3 start, direction, wall;
     ASSERT_TRUE(RunUpToAWall(bike, start, direction, wall));
@@ -196,6 +203,20 @@ TEST_F(GameSceneTwoWheel, TheBicycleIsPedalledUntilTheRiderRunsOutOfStamina) {
     EXPECT_TRUE(braking);
     EXPECT_LT(bike->Speed(), 1) << "stopped";
     EXPECT_GT(Vec3::Dot(bike->transform()->up(), Vec3::up), 0.95f) << "upright throughout";
+
+    // A knock just short of the falling speed leaves the rider on; one at it throws the rider
+    // off a moment later, into a ragdoll and out of the vehicle.
+    controller->DropFromSpeed(BikeController::DropSpeed - 0.01f);
+    Frames(5);
+    ASSERT_TRUE(hub->inVehicle);
+    EXPECT_FALSE(controller->crashed);
+    controller->DropFromSpeed(BikeController::DropSpeed);
+    EXPECT_TRUE(controller->crashed) << "the input is locked at once";
+    ASSERT_TRUE(Until([&] { return !hub->inVehicle; }, 1)) << "thrown off";
+    EXPECT_NE(player->currentRagdoll.get(), nullptr);
+    EXPECT_EQ(player->transform()->parent(), nullptr);
+    EXPECT_NE(hub->SkeletonOfCharacter()->parent(), rider) << "the body's bones are its own again";
+    EXPECT_EQ(bike->Controller(), nullptr);
 }
 
 }  // namespace

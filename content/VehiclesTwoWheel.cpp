@@ -314,8 +314,9 @@ TwoWheelLook BikeLook() {
     look.frameSize = {0.3f, 0.4f, 1.3f};
     look.seatHeight = 0.95f;
     look.seatZ = -0.3f;
-    look.barHeight = 1.05f;
-    look.barZ = 0.42f;
+    // The bar within the rider's reach: the arm joint holds the left hand on it.
+    look.barHeight = 1.25f;
+    look.barZ = 0.15f;
     look.maxSpeed = 35;
     look.paint = assets::Material("BodyBike", {0.1f, 0.6f, 0.3f, 1});
     return look;

@@ -155,6 +155,13 @@ TEST_F(GameSceneTwoWheel, TheBicycleIsPedalledUntilTheRiderRunsOutOfStamina) {
     ASSERT_NE(bike, nullptr);
     EXPECT_LT(Vec3::Distance(bike->transform()->position(), content::ParkedBike(Start())), 1.0f);
     EXPECT_TRUE(Game::PoolManager::Instance()->IsInUse(bike->gameObject()));
+    // Parked, its rider rig's left hand is held on the bar by the arm joint.
+    Frames(5);
+    Transform* grip = bike->transform()->Find(std::string(content::BikeGripPath));
+    Transform* leftHand = bike->transform()->Find("Rider")->FindDeep("hand.L");
+    ASSERT_NE(grip, nullptr);
+    ASSERT_NE(leftHand, nullptr);
+    EXPECT_LT(Vec3::Distance(leftHand->position(), grip->position()), 0.02f);
     GetOn(bike);
     auto* controller = dynamic_cast<BikeController*>(bike->Controller());
     ASSERT_NE(controller, nullptr);

@@ -1,6 +1,7 @@
 // The two-wheelers parked beside the start, ridden in the Game scene as a player would: the
 // get-in button seats the body, W and A/D reach the controllers through the desktop feeder. The
-// motorcycle runs at a wall and throws its rider off into a ragdoll; the bicycle is pedalled
+// motorcycle runs at a wall and throws its rider off into a ragdoll, and at rest its get-out
+// button lets the body off with the bike standing on its foot again; the bicycle is pedalled
 // until its rider's stamina runs low, after which W no longer drives it but S still brakes.
 
 #include <cmath>
@@ -148,6 +149,27 @@ TEST_F(GameSceneTwoWheel, TheMotorcycleRunsIntoAWallAndThrowsItsRiderOff) {
     EXPECT_EQ(player->transform()->parent(), nullptr);
     EXPECT_EQ(bike->Controller(), nullptr) << "nobody drives it";
     EXPECT_EQ(bike->MainRigidbody()->constraints(), RigidbodyConstraints::None) << "the bike falls freely";
+}
+
+TEST_F(GameSceneTwoWheel, TheMotorcycleIsLeftByTheGetOutButtonAndStandsAgain) {
+    auto* bike = Near<DrivableMotorcycle>(content::ParkedMotorcycle(Start()));
+    ASSERT_NE(bike, nullptr);
+    GetOn(bike);
+    EXPECT_FALSE(bike->VehicleSubstrateColider->activeSelf()) << "ridden on its wheels";
+    ASSERT_TRUE(PanelShown("Moto"));
+    Transform* button = GameObject::Find("UI/Canvas/Game/Controls/Moto")->transform()->Find("GetOutButton");
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(Until([&] { return button->gameObject()->activeInHierarchy(); }, 6)) << "the get-out button shows";
+    // Once the body has settled on the seat.
+    ASSERT_TRUE(Until([&] { return hub->IsPossibleGetOut() && !hub->animationController()->tweakStart; }, 5));
+    Tap(button->gameObject());
+    ASSERT_TRUE(Until([&] { return !hub->inVehicle && player->enabled() && !player->transform()->parent(); }, 4))
+        << "out and on foot";
+    ASSERT_TRUE(Until([&] { return bike->Controller() == nullptr; }, 3));
+    EXPECT_EQ(player->currentRagdoll.get(), nullptr) << "a calm exit at rest";
+    EXPECT_TRUE(bike->VehicleSubstrateColider->activeSelf()) << "back on its foot";
+    Frames(100);
+    EXPECT_GT(Vec3::Dot(bike->transform()->up(), Vec3::up), 0.98f) << "it stands";
 }
 
 TEST_F(GameSceneTwoWheel, TheBicycleIsPedalledUntilTheRiderRunsOutOfStamina) {

@@ -1,8 +1,8 @@
 #pragma once
 // What the two-wheelers ask of their rider and of the vehicle-entry hub: the rider sits on the
 // bike rather than in a cabin, so the bike's own controller seats the bicycle's rider, blends and
-// swaps its skeleton and throws it off into its ragdoll. Kept in one place so that only this file
-// reaches up to the player side.
+// swaps its skeleton and throws it off into its ragdoll. Declared here for the vehicles and defined
+// by the player side (game/player/TwoWheelRider.cpp), so no vehicle includes the player's headers.
 
 #include "engine/base/Math.h"
 #include "engine/scene/SceneAll.h"

@@ -24,6 +24,7 @@
 #include "engine/render/Camera.h"
 #include "content/Npcs.h"
 #include "content/PickUpsContent.h"
+#include "content/QualityContent.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/SceneAll.h"
 #include "game/core/AsyncSceneLoader.h"
@@ -88,6 +89,7 @@ void BuildMenu(engine::Scene&) {
     auto* start = AddController("StartLevel", Constants::Scenes::Game, Constants::MenuState::None, 0.5f);
     start->Loader = loader;
     BuildMenuUi(start);
+    BuildMenuSettings();
     BuildMenuAudio();
 }
 
@@ -128,6 +130,7 @@ void BuildGame(engine::Scene& scene) {
     BuildNpcs(playerStart);
     BuildPickUps();
     BuildGameHud();
+    BuildGameQuality();
     BuildChooseWeaponPanel();
     BuildCombos();
     ConnectRopeControls(*player);
@@ -151,10 +154,7 @@ void BuildGame(engine::Scene& scene) {
 }
 
 // The first-run benchmark returns to the menu when it is done.
-void BuildPerformanceDetecting(engine::Scene&) {
-    AddBridge();
-    AddController("BackToMenu", Constants::Scenes::Menu, Constants::MenuState::None, 0);
-}
+void BuildPerformanceDetecting(engine::Scene& scene) { BuildPerformanceDetectingScene(scene); }
 
 // The start-up notice moves on to the menu.
 void BuildHealth(engine::Scene&) {

@@ -41,6 +41,8 @@ protected:
         EngineTest::SetUp();
         content::RegisterAll();
         skyline_test::SkipDailyBonus();
+        skyline_test::SkipFirstRun();
+        skyline_test::StorePreset(Game::QualityLvls::Low);
         InstallScriptedInput();
     }
     void TearDown() override {

@@ -201,7 +201,8 @@ void BuildGameQuality() {
     auto* waiting = canvas->AddComponent<Game::WaitingPanelController>();
     RectTransform* panel = Span("PanelWaiting", canvas->transform());
     CoverHud(*panel->gameObject());
-    Fill(panel, {0, 0, 0, 0.85f});
+    // It shows the wait; it takes no taps, so the game under it stays playable meanwhile.
+    Fill(panel, {0, 0, 0, 0.85f}, false);
     TextAt("Text", panel, Centre, {0, 0}, {600, 80}, "Please wait...", 40);
     panel->gameObject()->SetActive(false);
     waiting->PanelWaiting = panel->gameObject();

@@ -24,6 +24,7 @@
 #include "engine/render/Camera.h"
 #include "content/Npcs.h"
 #include "content/PickUpsContent.h"
+#include "content/DevToolsContent.h"
 #include "content/QualityContent.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/SceneAll.h"
@@ -131,6 +132,7 @@ void BuildGame(engine::Scene& scene) {
     BuildPickUps();
     BuildGameHud();
     BuildGameQuality();
+    BuildGameDevTools(playerStart);
     BuildChooseWeaponPanel();
     BuildCombos();
     ConnectRopeControls(*player);

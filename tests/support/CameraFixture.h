@@ -37,12 +37,16 @@ using namespace engine;
 
 class CameraTest : public skyline_test::EngineTest, protected skyline_test::ScriptedDevices {
 protected:
+    // The preset a Game scene loaded by the fixture starts with (its view distance is the far
+    // clip the aim and the weapons reach to); a fixture aiming farther sets a higher one.
+    Game::QualityLvls startPreset = Game::QualityLvls::Low;
+
     void SetUp() override {
         EngineTest::SetUp();
         content::RegisterAll();
         skyline_test::SkipDailyBonus();
         skyline_test::SkipFirstRun();
-        skyline_test::StorePreset(Game::QualityLvls::Low);
+        skyline_test::StorePreset(startPreset);
         InstallScriptedInput();
     }
     void TearDown() override {

@@ -31,6 +31,8 @@ protected:
         PreferenceStore::SetDefault(std::make_unique<PreferenceStore>(dir.File("prefs.db")));
         skyline_test::SkipDailyBonus();
         skyline_test::SkipFirstRun();
+        // The farthest view, so a point 100 m off is drawn.
+        skyline_test::StorePreset(Game::QualityLvls::Ultra);
         SceneManager::LoadScene("Game");
         // The quest list is read a few seconds in; no need to draw those frames.
         DetachWindow();

@@ -277,7 +277,7 @@ void BM_GamePreset(benchmark::State& state) {
         state.SkipWithError("no main camera");
         return;
     }
-    if (auto* rig = cam->GetComponent<Game::CameraManager>()) rig->enabled = false;
+    if (auto* rig = cam->GetComponent<Game::CameraManager>()) rig->SetEnabled(false);
     const Vector3 start = cam->transform()->position();
     const Vector3 eye = state.range(1) == 0 ? start : start + Vector3(0, 60, -40);
     const Vector3 look = state.range(1) == 0 ? Vector3(0, 0, 1) : Vector3(0, -0.5f, 1);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/Format.h"
 #include "engine/platform/AppInfo.h"
 #include "engine/scene/Templates.h"
 #include "engine/ui/Gui.h"
@@ -204,7 +205,7 @@ void PerformanceDetecting::PlayBonusGame() {
 void PerformanceDetecting::OnGUI() {
     if (!IsDebug) return;
     engine::GUI::Box(engine::Rect(15, 60, 500, 200), "");
-    const std::string lines[3] = {"Result: " + std::to_string(Average()),
+    const std::string lines[3] = {"Result: " + engine::Format("{0}", Average()),
                                   "Test ended: " + std::to_string(testResults.size()), "RAM: " + memoryText};
     engine::GUIStyle shadow;
     shadow.fontSize = 62;

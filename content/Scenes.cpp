@@ -26,6 +26,8 @@
 #include "content/PickUpsContent.h"
 #include "content/DevToolsContent.h"
 #include "content/QualityContent.h"
+#include "content/Spawns.h"
+#include "content/MetroContent.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/SceneAll.h"
 #include "game/core/AsyncSceneLoader.h"
@@ -130,6 +132,7 @@ void BuildGame(engine::Scene& scene) {
     BuildDamageAreas(playerStart);
     BuildNpcs(playerStart);
     BuildPickUps();
+    BuildSpawnPoints(playerStart);
     BuildGameHud();
     BuildGameQuality();
     BuildGameDevTools(playerStart);
@@ -143,6 +146,7 @@ void BuildGame(engine::Scene& scene) {
         bar->Setup(player->Health.Max, player->Health.Current);
     }
     ConnectVehicleButtons();
+    BuildMetro();
     ConnectPowerButtons();
     ConnectKickControls();
     BuildDeathScreen();

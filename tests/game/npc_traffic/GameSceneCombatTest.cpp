@@ -43,9 +43,10 @@ protected:
         body->Health.Max = body->Health.Current = 100000;
     }
 
+    // One of the street's people near the start (the yard's robot is not one).
     static HumanoidStatusNPC* Npc(Faction faction) {
         for (auto* s : FindObjectsOfType<HumanoidStatusNPC>())
-            if (s->Faction == faction && !s->IsDead()) return s;
+            if (s->Faction == faction && !s->IsDead() && !s->gameObject()->CompareTag("Robot")) return s;
         return nullptr;
     }
     static NPCType Controller(HumanoidStatusNPC* s) { return s->BaseNPC->CurrentControllerType(); }

@@ -286,8 +286,10 @@ TEST_F(GameSceneComboTest, AKillChainWithThePistolShowsTheMeterAndBuffsTheGun) {
     ASSERT_EQ(pistol->WeaponNameInList, WeaponNameList::Glock);
     const float damage = pistol->Damage;
 
-    // The people of the street, killed one by one with the pistol in hand.
-    auto people = engine::FindObjectsOfType<Game::Enemy::HumanoidStatusNPC>();
+    // The people of the street (not the yard's robot), killed one by one with the pistol in hand.
+    std::vector<Game::Enemy::HumanoidStatusNPC*> people;
+    for (auto* s : engine::FindObjectsOfType<Game::Enemy::HumanoidStatusNPC>())
+        if (!s->gameObject()->CompareTag("Robot")) people.push_back(s);
     ASSERT_GE(people.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
         Frames(25);

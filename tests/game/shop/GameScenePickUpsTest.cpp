@@ -105,7 +105,7 @@ TEST_F(GameScenePickUpsTest, AKilledGangMembersDropsWalkedOverPayHealthAmmunitio
     body()->Health.Set(20);  // low enough for the dead to drop a health pack
     Game::Enemy::HumanoidStatusNPC* gang = nullptr;
     for (auto* s : engine::FindObjectsOfType<Game::Enemy::HumanoidStatusNPC>())
-        if (s->Faction == Game::Factions::Faction::Gang) gang = s;
+        if (s->Faction == Game::Factions::Faction::Gang && !s->gameObject()->CompareTag("Robot")) gang = s;
     ASSERT_NE(gang, nullptr);
     gang->BaseNPC->ChangeController(Game::Enemy::BaseNPC::NPCControllerType::Smart);  // its gun out
     const int ammoBefore = Ammo(AmmoTypes::mm9);
@@ -303,8 +303,10 @@ TEST_F(GameScenePickUpsTest, TheGangPapersMissionIsDoneFromTheDocumentsKilledMem
         SCOPED_TRACE(i);
         Game::Enemy::HumanoidStatusNPC* gang = nullptr;
         for (auto* s : engine::FindObjectsOfType<Game::Enemy::HumanoidStatusNPC>())
-            if (s->Faction == Game::Factions::Faction::Gang && !s->IsDead()) gang = s;
-        // The scene's one gang member comes back from its pool for the next kill.
+            if (s->Faction == Game::Factions::Faction::Gang && !s->IsDead() && !s->gameObject()->CompareTag("Robot"))
+                gang = s;
+        // The street's one gang member (not the yard's robot) comes back from its pool for the
+        // next kill.
         if (!gang)
             if (auto* member = pools()->GetFromPool(*engine::Templates::Find(content::Npcs::GangMember), start + Vector3(4, 0, 4),
                                                     engine::Quat::Identity()))

@@ -128,10 +128,11 @@ TEST_F(GameSceneFire, AParkedCarShotByThePlayerSmokesBurnsExplodesAndLeavesAWrec
 
 TEST_F(GameSceneFire, RocketsStrikePeoplePropsAndABodyLyingOnTheStreet) {
     Game::Weapons::RangeWeaponProjectile* launcher = Launcher();
-    // The people taken ahead of the start.
+    // The people taken ahead of the start (the yard's robot stands farther off).
     std::vector<Game::Enemy::HumanoidStatusNPC*> people;
     for (auto* npc : FindObjectsOfType<Game::Enemy::HumanoidStatusNPC>())
-        if (npc->gameObject()->activeInHierarchy() && !npc->IsDead()) people.push_back(npc);
+        if (npc->gameObject()->activeInHierarchy() && !npc->IsDead() && !npc->gameObject()->CompareTag("Robot"))
+            people.push_back(npc);
     ASSERT_GE(people.size(), 2u);
     Game::Enemy::HumanoidStatusNPC* target = people[0];
     const float before = target->Health.Current;

@@ -150,8 +150,10 @@ void BM_TwentyAreasOfThirtyBodiesPerStep(benchmark::State& state) {
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         ++steps;
     }
+    // Read before the counters are set: the first one set allocates its entry.
+    const double allocsPerStep = static_cast<double>(allocations.load() - before) / steps;
     state.counters["us_per_step"] = 1e6 * wall / steps;
-    state.counters["allocs_per_step"] = static_cast<double>(allocations.load() - before) / steps;
+    state.counters["allocs_per_step"] = allocsPerStep;
     World::Reset();
 }
 BENCHMARK(BM_TwentyAreasOfThirtyBodiesPerStep)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(250);

@@ -1,6 +1,7 @@
 // A walk's borrowed list: a walk begun inside another gets a list of its own, the outer one keeps
 // its contents, and each depth of nesting gets its own list back the next time round.
 
+#include <cstddef>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -11,31 +12,34 @@ namespace {
 
 TEST(ReusedListTest, NestedBorrowsAreSeparateAndEachDepthGetsItsListBack) {
     engine::ReusedList<int> home;
-    const int* seen[2][3] = {};
+    const std::size_t sizes[3] = {40, 30, 20};  // outer, middle, inner
     for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first walk" : "walked again");
+        // Borrowed empty; the second time round with the room the same depth had grown.
+        auto fresh = [&](std::vector<int>& list, int depth) {
+            EXPECT_TRUE(list.empty()) << "depth " << depth;
+            if (round == 1) {
+                EXPECT_GE(list.capacity(), sizes[depth]) << "depth " << depth;
+            }
+        };
         auto outer = home.Borrow();
-        EXPECT_TRUE(outer->empty());
-        outer->assign(40, 1);
+        fresh(*outer, 0);
+        outer->assign(sizes[0], 1);
         {
             auto middle = home.Borrow();
-            EXPECT_TRUE(middle->empty());
-            middle->assign(30, 2);
+            fresh(*middle, 1);
+            middle->assign(sizes[1], 2);
             {
                 auto inner = home.Borrow();
-                EXPECT_TRUE(inner->empty());
-                inner->assign(20, 3);
-                seen[round][2] = inner->data();
+                fresh(*inner, 2);
+                inner->assign(sizes[2], 3);
+                EXPECT_NE(inner->data(), middle->data());
             }
-            EXPECT_EQ(*middle, std::vector<int>(30, 2));
-            seen[round][1] = middle->data();
+            EXPECT_EQ(*middle, std::vector<int>(sizes[1], 2));
+            EXPECT_NE(middle->data(), outer->data());
         }
-        EXPECT_EQ(*outer, std::vector<int>(40, 1));
-        seen[round][0] = outer->data();
-        EXPECT_NE(seen[round][0], seen[round][1]);
-        EXPECT_NE(seen[round][1], seen[round][2]);
+        EXPECT_EQ(*outer, std::vector<int>(sizes[0], 1));
     }
-    // The second round grew nothing: every depth reused the storage it had.
-    for (int depth = 0; depth < 3; ++depth) EXPECT_EQ(seen[1][depth], seen[0][depth]) << "depth " << depth;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "game/npc_traffic/BaseNPC.h"
 #include "game/npc_traffic/NpcControllers.h"
 #include "game/npc_traffic/StatusNPC.h"
+#include "tests/support/StreetPeople.h"
 #include "tests/support/WeaponsFixture.h"
 
 namespace weapons_test {
@@ -45,8 +46,8 @@ protected:
 
     // One of the street's people near the start (the yard's robot is not one).
     static HumanoidStatusNPC* Npc(Faction faction) {
-        for (auto* s : FindObjectsOfType<HumanoidStatusNPC>())
-            if (s->Faction == faction && !s->IsDead() && !s->gameObject()->CompareTag("Robot")) return s;
+        for (auto* s : skyline_test::StreetPeople())
+            if (s->Faction == faction && !s->IsDead()) return s;
         return nullptr;
     }
     static NPCType Controller(HumanoidStatusNPC* s) { return s->BaseNPC->CurrentControllerType(); }

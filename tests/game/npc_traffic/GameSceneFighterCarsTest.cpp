@@ -15,6 +15,7 @@
 #include "game/npc_traffic/NpcControllers.h"
 #include "game/npc_traffic/StatusNPC.h"
 #include "game/vehicles/VehicleStatus.h"
+#include "tests/support/StreetPeople.h"
 #include "tests/support/GameSceneFixture.h"
 
 namespace camera_test {
@@ -35,8 +36,8 @@ protected:
     }
     // The street's gang member near the start, not the yard's robot (a gang member too).
     static HumanoidStatusNPC* GangMember() {
-        for (auto* s : FindObjectsOfType<HumanoidStatusNPC>())
-            if (s->Faction == Faction::Gang && !s->IsDead() && !s->gameObject()->CompareTag("Robot")) return s;
+        for (auto* s : skyline_test::StreetPeople())
+            if (s->Faction == Faction::Gang && !s->IsDead()) return s;
         return nullptr;
     }
 };

@@ -34,6 +34,7 @@
 #include "game/player/PlayerManager.h"
 #include "game/player/Transformer.h"
 #include "game/ragdolls/RagdollWakeUper.h"
+#include "tests/support/StreetPeople.h"
 #include "tests/support/Fixtures.h"
 
 namespace {
@@ -80,13 +81,6 @@ protected:
         ASSERT_NE(player, nullptr);
     }
 
-    // The street's people near the start; the yard's robot (a gang member too) is not one.
-    static std::vector<HumanoidStatusNPC*> StreetPeople() {
-        std::vector<HumanoidStatusNPC*> out;
-        for (auto* s : engine::FindObjectsOfType<HumanoidStatusNPC>())
-            if (!s->gameObject()->CompareTag("Robot")) out.push_back(s);
-        return out;
-    }
     static std::vector<HumanoidStatusNPC*> Robots() {
         std::vector<HumanoidStatusNPC*> out;
         for (auto* s : engine::FindObjectsOfType<HumanoidStatusNPC>())
@@ -94,7 +88,7 @@ protected:
         return out;
     }
     HumanoidStatusNPC* Npc(Faction faction, int index = 0) {
-        for (auto* s : StreetPeople())
+        for (auto* s : skyline_test::StreetPeople())
             if (s->Faction == faction && index-- == 0) return s;
         return nullptr;
     }
@@ -118,7 +112,7 @@ protected:
 
 TEST_F(GameSceneNpcTest, TheStreetHoldsPeopleFromTheirPools) {
     auto* pools = Game::PoolManager::Instance();
-    auto statuses = StreetPeople();
+    auto statuses = skyline_test::StreetPeople();
     EXPECT_EQ(log.Count(engine::LogLevel::Exception), 0) << (log.Texts(engine::LogLevel::Exception).empty() ? "" : log.Texts(engine::LogLevel::Exception)[0]);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
     ASSERT_EQ(statuses.size(), 4u);
@@ -161,7 +155,7 @@ TEST_F(GameSceneNpcTest, TheYardHoldsARobotThatStartsNoFight) {
     EXPECT_LT(std::hypot(at.x, at.z), 0.5f);
     EXPECT_NEAR(at.y, 0, 0.2f) << "on the yard's slab";
 
-    std::vector<HumanoidStatusNPC*> everybody = StreetPeople();
+    std::vector<HumanoidStatusNPC*> everybody = skyline_test::StreetPeople();
     everybody.push_back(robot);
     std::vector<float> health;
     for (auto* s : everybody) health.push_back(s->Health.Current);
@@ -289,7 +283,10 @@ TEST_F(GameSceneNpcTest, AKilledNpcLeavesACorpseDropsPaysAndReturnsToItsPool) {
     EXPECT_TRUE(engine::FindObjectsOfType<Game::Ragdolls::RagdollMark>().empty()) << "and loses its mark";
 
     // The body comes back from its pool standing, with no corpse of its old life.
-    auto* again = Game::PoolManager::Instance()->GetFromPool<HumanoidNPC>(*engine::Templates::Find(content::Npcs::GangMember));
+    // The pool may hand out other vacant gang copies (the respawn points') first.
+    HumanoidNPC* again = nullptr;
+    for (int i = 0; i < 10 && (!again || again->gameObject() != body); ++i)
+        again = Game::PoolManager::Instance()->GetFromPool<HumanoidNPC>(*engine::Templates::Find(content::Npcs::GangMember));
     ASSERT_EQ(again->gameObject(), body);
     EXPECT_EQ(gang->CurrentRagdoll(), nullptr);
     EXPECT_FALSE(gang->IsDead());
@@ -358,7 +355,7 @@ TEST_F(GameSceneNpcTest, StandingsSurviveAReload) {
     EXPECT_FLOAT_EQ(factions->GetPlayerRelationsValue(Faction::Mafia), 10);
     EXPECT_FLOAT_EQ(factions->GetPlayerRelationsValue(Faction::Police), 0) << "the police starts from its default";
     EXPECT_FLOAT_EQ(factions->GetPlayerRelationsValue(Faction::Yakuza), -4) << "defaults fill what was not stored";
-    EXPECT_EQ(StreetPeople().size(), 4u) << "the new scene has its own people";
+    EXPECT_EQ(skyline_test::StreetPeople().size(), 4u) << "the new scene has its own people";
     EXPECT_EQ(Robots().size(), 1u) << "and its own robot";
 }
 

@@ -21,6 +21,7 @@
 #include "game/vehicles/VehicleStatus.h"
 #include "game/weapons/Weapon.h"
 #include "tests/support/PlayerFixture.h"
+#include "tests/support/StreetPeople.h"
 
 namespace player_test {
 namespace {
@@ -287,9 +288,7 @@ TEST_F(GameSceneComboTest, AKillChainWithThePistolShowsTheMeterAndBuffsTheGun) {
     const float damage = pistol->Damage;
 
     // The people of the street (not the yard's robot), killed one by one with the pistol in hand.
-    std::vector<Game::Enemy::HumanoidStatusNPC*> people;
-    for (auto* s : engine::FindObjectsOfType<Game::Enemy::HumanoidStatusNPC>())
-        if (!s->gameObject()->CompareTag("Robot")) people.push_back(s);
+    std::vector<Game::Enemy::HumanoidStatusNPC*> people = skyline_test::StreetPeople();
     ASSERT_GE(people.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
         Frames(25);

@@ -1,8 +1,8 @@
 // The shot and hit effects and the damage areas: one shotgun shot's presentation (the flash,
 // the gun group, a trace and a sparks hit per pellet, a blood splash from the pool for one of
 // them) and one physics step of 20 damage areas with 30 bodies inside each, ticking every step.
-// Each counts what it allocates through operator new: the flash, groups, traces and sparks
-// nothing; the blood splash's take from the pool and its delayed return allocate.
+// Each counts what it allocates through operator new once warm (the pools grown, each splash
+// used): nothing, neither for the shot nor for the steps after it, in which its splash goes back.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +14,7 @@
 
 #include "content/Content.h"
 #include "content/EffectsContent.h"
+#include "engine/base/Random.h"
 #include "engine/physics/PhysicsAll.h"
 #include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
@@ -67,12 +68,7 @@ void BM_ShotgunShotPresentation(benchmark::State& state) {
     auto* muzzle = GameObject::Create("Muzzle")->transform();
     muzzle->SetPosition({0, 1.5f, 0});
     World::Current().StepFrames(2, kDt);
-    double wall = 0;
-    int shots = 0;
-    std::uint64_t allocated = 0;
-    for (auto _ : state) {
-        const std::uint64_t before = allocations.load();
-        const auto t0 = std::chrono::steady_clock::now();
+    const auto shoot = [&] {
         manager->StartShootSFX(muzzle, ShotSFXType::Gun);
         for (int p = 0; p < kPellets; ++p) {
             const Vector3 direction(0.05f * static_cast<float>(p - 4), 0, 1);
@@ -80,14 +76,35 @@ void BM_ShotgunShotPresentation(benchmark::State& state) {
             SparksHitEffect::Instance()->Emit(muzzle->position() + direction * 20.0f);
         }
         blood->Emit(muzzle->position() + Vector3(0, 0, 20));
+    };
+    // A shotgun's rate: the splashes go back to their pools while it reloads.
+    const auto reload = [] { World::Current().StepFrames(40, kDt); };
+    // Warm-up: every splash's pool made and grown to what a splash every 0.8 s for 5 s needs,
+    // and every copy used once (its first wake and first burst allocate). A pool grows when a
+    // take empties it, so the picks are seeded to grow it the same way each run.
+    Random::InitState(47);
+    for (int i = 0; i < 3000; ++i) {
+        shoot();
+        reload();
+    }
+    double wall = 0;
+    int shots = 0;
+    std::uint64_t allocated = 0;
+    std::uint64_t allocatedReloading = 0;
+    for (auto _ : state) {
+        const std::uint64_t before = allocations.load();
+        const auto t0 = std::chrono::steady_clock::now();
+        shoot();
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        allocated += allocations.load() - before;
+        const std::uint64_t shot = allocations.load();
+        allocated += shot - before;
         ++shots;
-        // A shotgun's rate: the splashes go back to their pools while it reloads.
-        World::Current().StepFrames(40, kDt);
+        reload();
+        allocatedReloading += allocations.load() - shot;
     }
     state.counters["us_per_shot"] = 1e6 * wall / shots;
     state.counters["allocs_per_shot"] = static_cast<double>(allocated) / shots;
+    state.counters["allocs_per_reload"] = static_cast<double>(allocatedReloading) / shots;
     World::Reset();
 }
 BENCHMARK(BM_ShotgunShotPresentation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
@@ -133,8 +150,10 @@ void BM_TwentyAreasOfThirtyBodiesPerStep(benchmark::State& state) {
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         ++steps;
     }
+    // Read before the counters are set: the first one set allocates its entry.
+    const double allocsPerStep = static_cast<double>(allocations.load() - before) / steps;
     state.counters["us_per_step"] = 1e6 * wall / steps;
-    state.counters["allocs_per_step"] = static_cast<double>(allocations.load() - before) / steps;
+    state.counters["allocs_per_step"] = allocsPerStep;
     World::Reset();
 }
 BENCHMARK(BM_TwentyAreasOfThirtyBodiesPerStep)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(250);

@@ -13,6 +13,7 @@
 #include "engine/physics/PhysicsAll.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneAll.h"
+#include "game/core/PoolManager.h"
 #include "game/npc_traffic/StatusNPC.h"
 #include "game/player/AnimationController.h"
 #include "game/progress/GameItem.h"
@@ -94,6 +95,18 @@ void BuildRobotNpc(GameObject& root) {
 
 void BuildRobotCar(GameObject& root) { BuildTransformerCar(root, "RobotPaint", {0.85f, 0.45f, 0.08f, 1}); }
 
+// Takes the robot from its pool in its first frame, as the street's people are.
+class StreetRobot : public engine::Behaviour {
+public:
+    engine::Vector3 At{0};
+
+protected:
+    void Start() override {
+        if (const engine::Template* t = engine::Templates::Find(Robot::Npc))
+            Game::PoolManager::Instance()->GetFromPool(*t, At, engine::Quat::Euler(0, Robot::StreetYaw, 0));
+    }
+};
+
 }  // namespace
 
 void RegisterRobotTemplates() {
@@ -101,6 +114,10 @@ void RegisterRobotTemplates() {
     engine::Templates::Register(std::string(Robot::Car), BuildRobotCar);
     engine::Templates::Register(std::string(Robot::Player), BuildRobotPlayer);
     engine::Templates::Register(std::string(Robot::Npc), BuildRobotNpc);
+}
+
+void BuildStreetRobot(const engine::Vector3& yardCentre) {
+    GameObject::Create(std::string(Robot::Street))->AddComponent<StreetRobot>()->At = yardCentre + Robot::StreetFromYardCentre;
 }
 
 void AddRobotChanger(GameObject& powerUps) {

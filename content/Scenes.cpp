@@ -22,6 +22,7 @@
 #include "content/Quests.h"
 #include "content/Tables.h"
 #include "content/Weapons.h"
+#include "content/RobotBody.h"
 #include "content/Yard.h"
 #include "content/Vehicles.h"
 #include "content/world/City.h"
@@ -136,6 +137,7 @@ void BuildGame(engine::Scene& scene) {
     BuildExplosions(playerStart);
     BuildDamageAreas(playerStart);
     BuildNpcs(playerStart);
+    BuildStreetRobot(playerStart + Yard::FromPlayerStart);
     BuildPickUps();
     BuildSpawnPoints(playerStart);
     BuildGameHud();

@@ -10,6 +10,7 @@
 //
 // A member that leaves leaves a hole that the walk skips; holes are closed when a member joins
 // and they outnumber the members (or none is left), so a walk never sees slots move.
+// Joining and leaving allocate nothing once the roster has held as many members.
 
 #include <cstddef>
 #include <cstdint>
@@ -62,7 +63,15 @@ public:
         if (!t || index_.count(t)) return false;
         if (index_.empty()) slots_.clear();
         else if (slots_.size() > 2 * index_.size() + 8) Compact();
-        index_.emplace(t, slots_.size());
+        if (spareNodes_.empty()) {
+            index_.emplace(t, slots_.size());
+        } else {
+            auto node = std::move(spareNodes_.back());
+            spareNodes_.pop_back();
+            node.key() = t;
+            node.mapped() = slots_.size();
+            index_.insert(std::move(node));
+        }
         slots_.push_back(t);
         ++changes_;
         return true;
@@ -72,13 +81,14 @@ public:
         auto it = index_.find(t);
         if (it == index_.end()) return false;
         slots_[it->second] = nullptr;
-        index_.erase(it);
+        spareNodes_.push_back(index_.extract(it));
         ++changes_;
         return true;
     }
     void Clear() {
         slots_.clear();
         index_.clear();
+        spareNodes_.clear();
         ++changes_;
     }
     // Counts joins and leaves: a walk over a copy that finds it unchanged knows every member in
@@ -115,6 +125,9 @@ private:
 
     std::vector<T*> slots_;  // members in joining order; null where one left
     std::unordered_map<T*, std::size_t> index_;
+    // Entries of members that left, kept for the next to join: a member that comes and goes
+    // (a pooled effect's renderer) allocates nothing once the roster has been that large.
+    std::vector<typename std::unordered_map<T*, std::size_t>::node_type> spareNodes_;
     std::uint64_t changes_ = 0;
 };
 

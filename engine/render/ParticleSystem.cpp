@@ -37,9 +37,19 @@ float ParticleSystem::Random01() {
     return static_cast<float>(rng_ >> 8) / static_cast<float>(1u << 24);
 }
 
-std::vector<ParticleSystem*> ParticleSystem::Family(bool withChildren, bool activeOnly) {
-    if (!withChildren) return {this};
-    return gameObject()->GetComponentsInChildren<ParticleSystem>(!activeOnly);
+void ParticleSystem::Family(bool withChildren, bool activeOnly, std::vector<ParticleSystem*>& out) {
+    if (!withChildren)
+        out.push_back(this);
+    else
+        gameObject()->GetComponentsInChildren<ParticleSystem>(out, !activeOnly);
+}
+
+// Borrowed, so playing or stopping a pooled effect's systems allocates nothing. A static, not a
+// thread-local: a world torn down at exit (among the main thread's thread-locals) still stops
+// its systems, and statics go after them. Particle systems live on the main thread.
+ReusedList<ParticleSystem*>& ParticleSystem::FamilyScratch() {
+    static ReusedList<ParticleSystem*> scratch;
+    return scratch;
 }
 
 bool ParticleSystem::isEmitting() const { return state_ == State::Playing && delayLeft_ <= 0 && !finished_; }
@@ -52,7 +62,9 @@ void ParticleSystem::Restart() {
 }
 
 void ParticleSystem::Play(bool withChildren) {
-    for (ParticleSystem* p : Family(withChildren, true)) {
+    auto family = FamilyScratch().Borrow();
+    Family(withChildren, true, *family);
+    for (ParticleSystem* p : *family) {
         if (p->state_ == State::Playing) continue;
         if (p->state_ == State::Stopped) p->Restart();
         p->state_ = State::Playing;
@@ -60,19 +72,25 @@ void ParticleSystem::Play(bool withChildren) {
 }
 
 void ParticleSystem::Stop(bool withChildren, ParticleSystemStopBehavior behavior) {
-    for (ParticleSystem* p : Family(withChildren, false)) {
+    auto family = FamilyScratch().Borrow();
+    Family(withChildren, false, *family);
+    for (ParticleSystem* p : *family) {
         p->state_ = State::Stopped;
         if (behavior == ParticleSystemStopBehavior::StopEmittingAndClear) p->particles_.clear();
     }
 }
 
 void ParticleSystem::Pause(bool withChildren) {
-    for (ParticleSystem* p : Family(withChildren, true))
+    auto family = FamilyScratch().Borrow();
+    Family(withChildren, true, *family);
+    for (ParticleSystem* p : *family)
         if (p->state_ == State::Playing) p->state_ = State::Paused;
 }
 
 void ParticleSystem::Clear(bool withChildren) {
-    for (ParticleSystem* p : Family(withChildren, false)) p->particles_.clear();
+    auto family = FamilyScratch().Borrow();
+    Family(withChildren, false, *family);
+    for (ParticleSystem* p : *family) p->particles_.clear();
 }
 
 void ParticleSystem::Emit(int count) { Spawn(count); }

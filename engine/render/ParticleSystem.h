@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/base/Math.h"
+#include "engine/base/ReusedList.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Component.h"
 
@@ -137,7 +138,8 @@ public:
 
 private:
     enum class State { Stopped, Playing, Paused };
-    std::vector<ParticleSystem*> Family(bool withChildren, bool activeOnly);
+    void Family(bool withChildren, bool activeOnly, std::vector<ParticleSystem*>& out);
+    static ReusedList<ParticleSystem*>& FamilyScratch();
     // Kept out of line: its large frame would otherwise be set up (and, in a sanitized build,
     // poisoned) on every system's every frame, though most frames spawn nothing.
     [[gnu::noinline]] void Spawn(int count);

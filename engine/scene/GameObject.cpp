@@ -25,7 +25,12 @@ void GameObject::SetActive(bool on) {
     bool now = on && parentActive;
     if (was == now) return;
     // Flags of the whole subtree first, then the hooks.
-    std::vector<GameObject*> stack{this};
+    // Kept between calls (the walk runs no hook, so it never nests): switching allocates nothing.
+    // A static, not a thread-local: a world torn down at exit (among the main thread's
+    // thread-locals) may still switch objects, and statics go after them.
+    static std::vector<GameObject*> stack;
+    stack.clear();
+    stack.push_back(this);
     while (!stack.empty()) {
         GameObject* g = stack.back();
         stack.pop_back();

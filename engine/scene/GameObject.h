@@ -108,6 +108,11 @@ public:
         CollectInChildren<T>(out, includeInactive);
         return out;
     }
+    // The same, appended to a list the caller keeps.
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        CollectInChildren<T>(out, includeInactive);
+    }
     // Self, then each ancestor upward, regardless of active flags.
     template <class T>
     T* GetComponentInParent() const {

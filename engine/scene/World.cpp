@@ -34,12 +34,12 @@ std::function<void(World&)>& DefaultSubsystems() {
     return install;
 }
 
-// Runs fn on go and its subtree, parents before children.
+// Runs fn on go and its subtree, parents before children. Every fn here only collects or marks
+// and runs no hook, so no child list changes under the walk and none is copied.
 template <class Fn>
 void PreOrder(GameObject& go, Fn&& fn) {
     fn(go);
-    auto children = go.transform()->children();  // copy: hooks may reparent
-    for (Transform* ch : children) PreOrder(*ch->gameObject(), fn);
+    for (Transform* ch : go.transform()->children()) PreOrder(*ch->gameObject(), fn);
 }
 }  // namespace
 
@@ -114,9 +114,13 @@ void World::JoinStage(Stage stage, Subsystem& s, void (Subsystem::*method)()) {
 
 std::vector<Subsystem*> World::SubsystemsSnapshot() const {
     std::vector<Subsystem*> out;
-    out.reserve(subsystems_.size());
-    for (const Owned& o : subsystems_) out.push_back(o.subsystem.get());
+    SubsystemsSnapshot(out);
     return out;
+}
+
+void World::SubsystemsSnapshot(std::vector<Subsystem*>& out) const {
+    out.clear();
+    for (const Owned& o : subsystems_) out.push_back(o.subsystem.get());
 }
 
 Scene* World::persistentScene() {
@@ -233,26 +237,34 @@ static inline bool Doomed(const Behaviour& b) { return b.destroyRequested() || b
 
 void World::ActivateInOrder(const std::vector<Component*>& list) {
     // Execution order, then hierarchy order; each order is read once, not in every comparison.
-    std::vector<std::pair<int, Ptr<Component>>> ordered;
-    ordered.reserve(list.size());
-    for (Component* c : list) {
-        auto* b = dynamic_cast<Behaviour*>(c);
-        ordered.emplace_back(b ? b->orderValue() : 0, Ptr<Component>(c));
+    // The place in the list breaks ties, so a plain sort keeps hierarchy order without the
+    // buffer a stable sort takes. The list is borrowed: a hook may activate another tree.
+    auto ordered = activationOrder_.Borrow();
+    ordered->reserve(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        auto* b = dynamic_cast<Behaviour*>(list[i]);
+        ordered->push_back({b ? b->orderValue() : 0, i, Ptr<Component>(list[i])});
     }
-    std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (auto& [order, h] : ordered)
-        if (Component* c = h.get()) ActivateComponent(*c);
+    std::sort(ordered->begin(), ordered->end(), [](const OrderedActivation& a, const OrderedActivation& b) {
+        return a.order != b.order ? a.order < b.order : a.place < b.place;
+    });
+    for (OrderedActivation& a : *ordered)
+        if (Component* c = a.component.get()) ActivateComponent(*c);
 }
 
 void World::ActivateTree(GameObject& root) {
-    std::vector<Component*> list;
-    CollectActivation(root, list);
-    ActivateInOrder(list);
+    auto list = activationList_.Borrow();
+    CollectActivation(root, *list);
+    ActivateInOrder(*list);
 }
 
 void World::DeactivateTree(GameObject& root) {
-    std::vector<Ptr<Component>> list;
-    std::vector<Ptr<GameObject>> objects;
+    // Borrowed lists: a disable hook may switch off another tree.
+    auto listBorrow = deactivationList_.Borrow();
+    auto objectsBorrow = deactivationObjects_.Borrow();
+    auto subsBorrow = subsystemWalk_.Borrow();
+    std::vector<Ptr<Component>>& list = *listBorrow;
+    std::vector<Ptr<GameObject>>& objects = *objectsBorrow;
     PreOrder(root, [&](GameObject& go) {
         objects.emplace_back(&go);
         for (auto& c : go.components_)
@@ -267,7 +279,8 @@ void World::DeactivateTree(GameObject& root) {
         CallSafely(*c, &Component::OnDisable);
     }
     // A copy: a subsystem made on first use inside a callback joins the list.
-    std::vector<Subsystem*> subs = SubsystemsSnapshot();
+    std::vector<Subsystem*>& subs = *subsBorrow;
+    SubsystemsSnapshot(subs);
     for (auto& o : objects)
         if (GameObject* go = o.get())
             for (Subsystem* s : subs) s->OnObjectDeactivated(*go);

@@ -133,6 +133,7 @@ private:
     void RunStage(Stage stage);
     void RunWorldStage(Stage stage);
     std::vector<Subsystem*> SubsystemsSnapshot() const;
+    void SubsystemsSnapshot(std::vector<Subsystem*>& out) const;
     template <class Fn>
     void RunPass(unsigned char hookBit, Fn&& hook);
     void RunPendingStartsNow();
@@ -171,6 +172,18 @@ private:
     std::vector<Behaviour*> passLists_[4];
     bool passListsDirty_ = true;
     ReusedList<Behaviour*> passWalk_;
+    // Scratch of switching objects on and off, reused so that taking a pooled copy or putting
+    // it back allocates nothing.
+    struct OrderedActivation {
+        int order;
+        std::size_t place;
+        Ptr<Component> component;
+    };
+    ReusedList<OrderedActivation> activationOrder_;
+    ReusedList<Component*> activationList_;
+    ReusedList<Ptr<Component>> deactivationList_;
+    ReusedList<Ptr<GameObject>> deactivationObjects_;
+    ReusedList<Subsystem*> subsystemWalk_;
     std::vector<Behaviour*> pendingStart_;
     std::vector<GameObject*> builtObjects_;
     int buildDepth_ = 0;

@@ -2,6 +2,17 @@
 
 #include <algorithm>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define SKYLINE_FRAME_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SKYLINE_FRAME_ASAN 1
+#endif
+#endif
+#ifdef SKYLINE_FRAME_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
 #include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Clock.h"
@@ -11,6 +22,55 @@
 namespace engine {
 
 using Promise = Coroutine::promise_type;
+
+namespace {
+
+constexpr std::size_t kFrameGrain = 64;
+constexpr std::size_t kFrameClasses = 32;  // frames up to 2 KiB are kept; larger ones are rare
+
+// Ended frames by size class, linked through their first bytes (sequences run on the main
+// thread, with their world). Kept for the program's life and never handed back: a world torn
+// down at exit still ends its sequences into these lists, so they must outlive every other exit
+// step (a plain array has no destructor to run first).
+void* g_frames[kFrameClasses] = {};
+
+std::size_t FrameClass(std::size_t size) { return (size + kFrameGrain - 1) / kFrameGrain - 1; }
+
+// Under the address sanitizer a kept frame is poisoned, so a frame used after its end is still
+// caught. All but its link: the leak checker follows no pointer kept in poisoned memory.
+#ifdef SKYLINE_FRAME_ASAN
+void Poison(void* frame, std::size_t bytes) {
+    __asan_poison_memory_region(static_cast<char*>(frame) + sizeof(void*), bytes - sizeof(void*));
+}
+void Unpoison(void* frame, std::size_t bytes) { __asan_unpoison_memory_region(frame, bytes); }
+#else
+void Poison(void*, std::size_t) {}
+void Unpoison(void*, std::size_t) {}
+#endif
+
+}  // namespace
+
+void* Promise::operator new(std::size_t size) {
+    const std::size_t c = FrameClass(size);
+    if (c >= kFrameClasses) return ::operator new(size);
+    if (void* frame = g_frames[c]) {
+        Unpoison(frame, (c + 1) * kFrameGrain);
+        g_frames[c] = *static_cast<void**>(frame);
+        return frame;
+    }
+    return ::operator new((c + 1) * kFrameGrain);
+}
+
+void Promise::operator delete(void* frame, std::size_t size) noexcept {
+    const std::size_t c = FrameClass(size);
+    if (c >= kFrameClasses) {
+        ::operator delete(frame);
+        return;
+    }
+    *static_cast<void**>(frame) = g_frames[c];
+    g_frames[c] = frame;
+    Poison(frame, (c + 1) * kFrameGrain);
+}
 
 Promise::Awaiter Promise::await_transform(WaitForSeconds w) {
     wait = {WaitKind::Seconds, Time::timeAsDouble() + w.seconds, {}};
@@ -81,7 +141,14 @@ CoroutineHandle World::Scheduler::Start(Behaviour& owner, Coroutine&& c) {
         h.destroy();
         return {};
     }
-    auto r = std::make_unique<Routine>();
+    std::unique_ptr<Routine> r;
+    if (spareRoutines_.empty()) {
+        r = std::make_unique<Routine>();
+    } else {
+        r = std::move(spareRoutines_.back());
+        spareRoutines_.pop_back();
+        *r = Routine{};
+    }
     r->id = ++nextId_;
     r->owner = Ptr<Behaviour>(&owner);
     r->ownerRaw = &owner;
@@ -192,11 +259,21 @@ void World::Scheduler::ResumeEndOfFrame() { ResumeStage(WaitKind::EndOfFrame); }
 
 void World::Scheduler::Compact() {
     if (depth_ > 0) return;
-    std::erase_if(routines_, [](const std::unique_ptr<Routine>& r) {
-        if (!r->finished) return false;
+    // Finished entries are kept for the next sequences to start, in place of new ones.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < routines_.size(); ++i) {
+        std::unique_ptr<Routine>& r = routines_[i];
+        if (!r->finished) {
+            if (kept != i) routines_[kept] = std::move(r);
+            ++kept;
+            continue;
+        }
         if (r->h) r->h.destroy();
-        return true;
-    });
+        r->h = {};
+        r->owner = nullptr;
+        spareRoutines_.push_back(std::move(r));
+    }
+    routines_.resize(kept);
 }
 
 void World::Scheduler::Stop(std::uint64_t id) {

@@ -12,6 +12,7 @@
 // the behaviour does not stop it).
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -67,6 +68,11 @@ public:
     struct promise_type {
         WaitState wait;
         std::exception_ptr error;
+
+        // Frames come from per-size free lists: a sequence started again and again (a pooled
+        // copy's delayed return) allocates nothing once one of its size has ended.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
 
         Coroutine get_return_object() {
             return Coroutine(std::coroutine_handle<promise_type>::from_promise(*this));

@@ -68,6 +68,7 @@ private:
     void ResumeStage(WaitKind stage);
 
     std::vector<std::unique_ptr<Routine>> routines_;
+    std::vector<std::unique_ptr<Routine>> spareRoutines_;  // finished, kept for reuse
     std::vector<Call> calls_;
     std::uint64_t nextId_ = 0;
     long long tick_ = 0;

@@ -155,7 +155,7 @@ GameObject* PoolManager::GetFromPoolNotInitable(std::string_view poolName, const
     GameObject* copy = vacant.back().get();
     copy->transform()->SetParent(nullptr, !IsUiElement(copy));
     copy->transform()->SetPositionAndRotation(position, rotation);
-    itemsInUse[Ptr<GameObject>(copy)] = InUse{name, ++takes, engine::Time::timeSinceLevelLoad()};
+    MarkInUse(Ptr<GameObject>(copy), InUse{&name, ++takes, engine::Time::timeSinceLevelLoad()});
     vacant.pop_back();
     if (vacant.empty()) fillRequests.push_back(PoolFillRequest{&vacant, &config, TakeRefillCount});
 
@@ -166,9 +166,30 @@ GameObject* PoolManager::GetFromPoolNotInitable(std::string_view poolName, const
     return copy;
 }
 
+// An entry of a copy that went back is kept for the next take: taking allocates nothing.
+void PoolManager::MarkInUse(Ptr<GameObject> copy, InUse use) {
+    if (spareInUse.empty()) {
+        itemsInUse.insert_or_assign(copy, use);
+        return;
+    }
+    auto node = std::move(spareInUse.back());
+    spareInUse.pop_back();
+    node.key() = copy;
+    node.mapped() = use;
+    itemsInUse.insert(std::move(node));
+}
+
 void PoolManager::CallInitables(const PoolConfig& config, GameObject* copy, bool init) {
+    if (config.InitableComponents.empty()) return;
+    // A copy per type, read anew as before each pass: a hook may add or remove components.
+    auto components = componentWalk.Borrow();
     for (const std::type_index& type : config.InitableComponents) {
-        for (engine::Component* c : copy->GetComponents<engine::Component>()) {
+        components->clear();
+        copy->ForEachComponent<engine::Component>([&](engine::Component& c) {
+            components->push_back(&c);
+            return true;
+        });
+        for (engine::Component* c : *components) {
             if (std::type_index(typeid(*c)) != type) continue;
             auto* initable = dynamic_cast<IInitable*>(c);
             if (!initable) continue;
@@ -249,7 +270,7 @@ bool PoolManager::ReturnToPool(GameObject* copy) {
         ~Done() { std::erase(list, key); }
     } done{returning, key};
 
-    const std::string pool = it->second.Pool;
+    const std::string& pool = *it->second.Pool;  // a key of the pools, which are never dropped
     PoolConfig& config = poolConfigsByName.find(pool)->second;
 
     eventProcessor.ProcessEvents(copy);
@@ -258,7 +279,7 @@ bool PoolManager::ReturnToPool(GameObject* copy) {
     --config.ItemsInUse;
     CallInitables(config, copy, false);
 
-    itemsInUse.erase(key);
+    if (auto node = itemsInUse.extract(key)) spareInUse.push_back(std::move(node));
     storage[pool].push_back(key);
     copy->transform()->SetParent(Holder(config), !IsUiElement(copy));
     copy->transform()->SetPosition(engine::Vec3::zero);
@@ -304,7 +325,7 @@ const engine::Template* PoolManager::PrefabOf(const GameObject* copy) const {
     if (!copy) return nullptr;
     auto it = itemsInUse.find(Ptr<GameObject>(const_cast<GameObject*>(copy)));
     if (it == itemsInUse.end()) return nullptr;
-    auto cit = poolConfigsByName.find(it->second.Pool);
+    auto cit = poolConfigsByName.find(*it->second.Pool);
     return cit == poolConfigsByName.end() ? nullptr : cit->second.Prefab;
 }
 

@@ -118,7 +118,7 @@ protected:
 
 private:
     struct InUse {
-        std::string Pool;
+        const std::string* Pool = nullptr;  // the pool's name, as its key in poolConfigsByName
         std::uint64_t Take = 0;  // which take of the copy this is
         float TakenAt = 0;       // seconds since the scene loaded (debug mode)
     };
@@ -130,6 +130,7 @@ private:
     void RefillTick();
     void DebugTick();
     void CallInitables(const PoolConfig& config, engine::GameObject* copy, bool init);
+    void MarkInUse(engine::Ptr<engine::GameObject> copy, InUse use);
     engine::Coroutine DelayedReturn(engine::Ptr<engine::GameObject> copy, std::uint64_t take, float seconds);
     static const engine::Template& TemplateOf(const engine::GameObject* prefab);
 
@@ -137,6 +138,8 @@ private:
 
     std::map<std::string, std::vector<engine::Ptr<engine::GameObject>>, std::less<>> storage;
     std::unordered_map<engine::Ptr<engine::GameObject>, InUse> itemsInUse;
+    std::vector<std::unordered_map<engine::Ptr<engine::GameObject>, InUse>::node_type> spareInUse;
+    engine::ReusedList<engine::Component*> componentWalk;
     std::map<std::string, PoolConfig, std::less<>> poolConfigsByName;
     std::deque<PoolFillRequest> fillRequests;
     PoolEventProcessor eventProcessor;

@@ -1,6 +1,7 @@
 #pragma once
 // The Game scene's street people placed by the player's start (content/Npcs.cpp), told apart from
-// those the city's respawn points spawn, which stand under the point's anchor.
+// those the city's respawn points spawn, which stand under the point's anchor, and from the robot
+// on the damage yard (a gang member tagged "Robot", content/RobotBody.cpp).
 
 #include <vector>
 
@@ -18,7 +19,7 @@ inline bool SpawnedByRespawnPoint(const engine::Component* npc) {
 inline std::vector<Game::Enemy::HumanoidStatusNPC*> StreetPeople() {
     std::vector<Game::Enemy::HumanoidStatusNPC*> out;
     for (auto* s : engine::FindObjectsOfType<Game::Enemy::HumanoidStatusNPC>())
-        if (!SpawnedByRespawnPoint(s)) out.push_back(s);
+        if (!SpawnedByRespawnPoint(s) && !s->gameObject()->CompareTag("Robot")) out.push_back(s);
     return out;
 }
 

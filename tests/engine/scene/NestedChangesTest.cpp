@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 
 #include "tests/support/Recorder.h"
 #include "tests/support/Fixtures.h"
@@ -42,6 +43,11 @@ private:
         f = nullptr;
         g();
     }
+};
+
+class EarlyHooked : public Hooked {
+public:
+    int ExecutionOrder() const override { return -100; }
 };
 
 class Nested : public skyline_test::EngineTest {
@@ -227,4 +233,51 @@ TEST_F(Nested, DestroyedComponentReEnabledFromItsDisableHookStaysOff) {
     Frame(0.02f);
     // Doomed before its first pass: it never starts.
     EXPECT_EQ(Hooks(), (Strings{"h.OnDisable", "h.OnDestroy"}));
+}
+
+// Switching trees on and off from inside a switch: the inner switch runs whole inside the hook
+// that asks for it, and the outer one goes on in its own order (execution order, then hierarchy
+// order among equals, over more components than a small sort handles alone), the first time and
+// again when the world's lists are reused.
+TEST_F(Nested, ASwitchInsideASwitchRunsWholeAndTheOuterKeepsItsOrder) {
+    auto* outer = GameObject::Create("outer");
+    outer->SetActive(false);
+    Strings outerOrder;
+    for (int i = 0; i < 24; ++i) {
+        auto* go = GameObject::Create("o" + std::to_string(i), outer->transform());
+        go->AddComponent<Recorder>();
+        outerOrder.push_back(go->name());
+    }
+    auto* early = GameObject::Create("early", outer->transform())->AddComponent<EarlyHooked>();
+    auto* inner = GameObject::Create("inner");
+    inner->SetActive(false);
+    for (const char* name : {"i0", "i1"}) GameObject::Create(name, inner->transform())->AddComponent<Recorder>();
+    auto* leaving = GameObject::Create("leaving");
+    for (const char* name : {"l0", "l1"}) GameObject::Create(name, leaving->transform())->AddComponent<Recorder>();
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first switch" : "lists reused");
+        const bool waking = round == 0;
+        early->onEnable = [inner, leaving] {
+            inner->SetActive(true);
+            leaving->SetActive(false);
+        };
+        Journal().clear();
+        outer->SetActive(true);
+        Strings expected;
+        auto on = [&](const std::string& name) {
+            if (waking) expected.push_back(name + ".Awake");
+            expected.push_back(name + ".OnEnable");
+        };
+        on("early");
+        on("i0");
+        on("i1");
+        expected.push_back("l0.OnDisable");
+        expected.push_back("l1.OnDisable");
+        for (const std::string& name : outerOrder) on(name);
+        EXPECT_EQ(Journal(), expected);
+        outer->SetActive(false);
+        inner->SetActive(false);
+        leaving->SetActive(true);
+    }
 }

@@ -371,6 +371,34 @@ TEST_F(Pools, TemplateRootObjectAndComponentStandForTheirTemplate) {
     EXPECT_EQ(pools->ItemInUseCount, 2);
 }
 
+// What the manager keeps of a copy in use is reused by the next take, whatever its pool: each
+// take reads as its own copy of its own template and goes back to its own pool.
+TEST_F(Pools, TakesAfterReturnsOfOtherPoolsKeepTheirOwnTemplateAndPool) {
+    GameObject* plain = pools->GetFromPool(PlainTemplate());
+    ASSERT_TRUE(pools->ReturnToPool(plain));
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        GameObject* other = pools->GetFromPool(OtherTemplate());
+        GameObject* probed = pools->GetFromPool(ProbedTemplate());
+        EXPECT_FALSE(pools->IsInUse(plain));
+        EXPECT_EQ(pools->PrefabOf(plain), nullptr);
+        EXPECT_EQ(pools->PrefabOf(other), &OtherTemplate());
+        EXPECT_EQ(pools->PrefabOf(probed), &ProbedTemplate());
+        ASSERT_TRUE(pools->ReturnToPool(other));
+        GameObject* plainAgain = pools->GetFromPool(PlainTemplate());
+        EXPECT_EQ(plainAgain, plain);
+        EXPECT_EQ(pools->PrefabOf(plainAgain), &PlainTemplate());
+        EXPECT_FALSE(pools->IsInUse(other));
+        ASSERT_TRUE(pools->ReturnToPool(probed));
+        ASSERT_TRUE(pools->ReturnToPool(plainAgain));
+        EXPECT_EQ(pools->VacantCount("PoolsTest.Plain"), 2);
+        EXPECT_EQ(pools->VacantCount("PoolsTest.Other"), 2);
+        EXPECT_EQ(pools->VacantCount("PoolsTest.Probed"), 2);
+        EXPECT_EQ(other->transform()->parent(), PoolHolder("PoolsTest.Other")->transform());
+        EXPECT_EQ(pools->ItemInUseCount, 0);
+    }
+}
+
 TEST_F(Pools, UiCopiesKeepTheirLocalLayoutOthersTheirWorldPose) {
     static engine::Template& ui = engine::Templates::Register("PoolsTest.Entry", [](GameObject& go) {
         go.AddComponent<engine::RectTransform>()->SetSizeDelta({100, 40});

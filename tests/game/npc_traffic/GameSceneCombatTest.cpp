@@ -44,6 +44,7 @@ protected:
         body->Health.Max = body->Health.Current = 100000;
     }
 
+    // One of the street's people near the start (the yard's robot is not one).
     static HumanoidStatusNPC* Npc(Faction faction) {
         for (auto* s : skyline_test::StreetPeople())
             if (s->Faction == faction && !s->IsDead()) return s;

@@ -34,6 +34,7 @@ protected:
     static bool Listed(const List& list, const HitEntity* e) {
         return std::any_of(list.begin(), list.end(), [&](const auto& p) { return p.get() == e; });
     }
+    // The street's gang member near the start, not the yard's robot (a gang member too).
     static HumanoidStatusNPC* GangMember() {
         for (auto* s : skyline_test::StreetPeople())
             if (s->Faction == Faction::Gang && !s->IsDead()) return s;

@@ -1,8 +1,10 @@
 // The city's people in the Game scene with the player: alarms turn them into fighters, a
 // knock-down gets up where it lies, a kill leaves a corpse, drops, pays and returns the body to
 // its pool, crimes and quiet move the police standing, standings survive a reload, and the
-// player's own fall switches the camera to "Ragdoll" and back.
+// player's own fall switches the camera to "Ragdoll" and back. A robot stands on the damage yard,
+// apart from the street's people, and starts no fight.
 
+#include <cmath>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -12,7 +14,9 @@
 #include "content/Content.h"
 #include "content/Npcs.h"
 #include "content/PlayerBody.h"
+#include "content/RobotBody.h"
 #include "content/Weapons.h"
+#include "content/Yard.h"
 #include "engine/physics/PhysicsAll.h"
 #include "engine/scene/SceneAll.h"
 #include "game/camera_input/CameraManager.h"
@@ -28,6 +32,7 @@
 #include "game/npc_traffic/StatusNPC.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
+#include "game/player/Transformer.h"
 #include "game/ragdolls/RagdollWakeUper.h"
 #include "tests/support/StreetPeople.h"
 #include "tests/support/Fixtures.h"
@@ -76,6 +81,12 @@ protected:
         ASSERT_NE(player, nullptr);
     }
 
+    static std::vector<HumanoidStatusNPC*> Robots() {
+        std::vector<HumanoidStatusNPC*> out;
+        for (auto* s : engine::FindObjectsOfType<HumanoidStatusNPC>())
+            if (s->gameObject()->CompareTag("Robot")) out.push_back(s);
+        return out;
+    }
     HumanoidStatusNPC* Npc(Faction faction, int index = 0) {
         for (auto* s : skyline_test::StreetPeople())
             if (s->Faction == faction && index-- == 0) return s;
@@ -122,6 +133,43 @@ TEST_F(GameSceneNpcTest, TheStreetHoldsPeopleFromTheirPools) {
         EXPECT_TRUE(s->gameObject()->activeInHierarchy()) << s->gameObject()->name();
         EXPECT_EQ(s->CurrentRagdoll(), nullptr);
     }
+}
+
+// The yard's robot: a pooled gang member in steel tagged "Robot", standing where the yard puts it
+// on its quiet controller, a transformer in robot form. The police near the start are beyond its
+// sight and it beyond theirs: standing around, nobody turns on anybody.
+TEST_F(GameSceneNpcTest, TheYardHoldsARobotThatStartsNoFight) {
+    auto robots = Robots();
+    ASSERT_EQ(robots.size(), 1u);
+    HumanoidStatusNPC* robot = robots[0];
+    EXPECT_EQ(Game::PoolManager::Instance()->PrefabOf(robot->gameObject()), engine::Templates::Find(content::Robot::Npc));
+    EXPECT_EQ(robot->Faction, Faction::Gang);
+    EXPECT_TRUE(robot->IsTransformer);
+    auto* transformer = robot->GetComponent<Game::Players::Transformer>();
+    ASSERT_NE(transformer, nullptr);
+    EXPECT_EQ(transformer->currentForm, Game::Players::TransformerForm::Robot);
+    EXPECT_EQ(Controller(robot), NPCType::Simple);
+    EXPECT_TRUE(Game::Entities::EntityManager::Instance().IsRegistered(robot));
+    const Vector3 yard = GameObject::Find(std::string(content::Yard::Root))->transform()->position();
+    const Vector3 at = robot->transform()->position() - (yard + content::Robot::StreetFromYardCentre);
+    EXPECT_LT(std::hypot(at.x, at.z), 0.5f);
+    EXPECT_NEAR(at.y, 0, 0.2f) << "on the yard's slab";
+
+    std::vector<HumanoidStatusNPC*> everybody = skyline_test::StreetPeople();
+    everybody.push_back(robot);
+    std::vector<float> health;
+    for (auto* s : everybody) health.push_back(s->Health.Current);
+    Frames(250);  // 5 s
+    for (std::size_t i = 0; i < everybody.size(); ++i) {
+        HumanoidStatusNPC* s = everybody[i];
+        SCOPED_TRACE(s->gameObject()->name());
+        EXPECT_TRUE(s->gameObject()->activeInHierarchy());
+        EXPECT_FALSE(s->IsDead());
+        EXPECT_EQ(s->CurrentRagdoll(), nullptr);
+        EXPECT_EQ(Controller(s), s->BaseNPC->QuietControllerType) << "nobody turned to fight";
+        EXPECT_FLOAT_EQ(s->Health.Current, health[i]);
+    }
+    EXPECT_EQ(log.Count(engine::LogLevel::Exception), 0);
 }
 
 TEST_F(GameSceneNpcTest, AHitTurnsTheNpcsAroundSmart) {
@@ -308,6 +356,7 @@ TEST_F(GameSceneNpcTest, StandingsSurviveAReload) {
     EXPECT_FLOAT_EQ(factions->GetPlayerRelationsValue(Faction::Police), 0) << "the police starts from its default";
     EXPECT_FLOAT_EQ(factions->GetPlayerRelationsValue(Faction::Yakuza), -4) << "defaults fill what was not stored";
     EXPECT_EQ(skyline_test::StreetPeople().size(), 4u) << "the new scene has its own people";
+    EXPECT_EQ(Robots().size(), 1u) << "and its own robot";
 }
 
 TEST_F(GameSceneNpcTest, ThePlayersFallSetsTheCameraToRagdollAndBack) {

@@ -21,6 +21,7 @@
 #include "game/vehicles/VehicleStatus.h"
 #include "game/weapons/Weapon.h"
 #include "tests/support/PlayerFixture.h"
+#include "tests/support/StreetPeople.h"
 
 namespace player_test {
 namespace {
@@ -287,8 +288,8 @@ TEST_F(GameSceneComboTest, AKillChainWithThePistolShowsTheMeterAndBuffsTheGun) {
     ASSERT_EQ(pistol->WeaponNameInList, WeaponNameList::Glock);
     const float damage = pistol->Damage;
 
-    // The people of the street, killed one by one with the pistol in hand.
-    auto people = engine::FindObjectsOfType<Game::Enemy::HumanoidStatusNPC>();
+    // The people of the street (not the yard's robot), killed one by one with the pistol in hand.
+    std::vector<Game::Enemy::HumanoidStatusNPC*> people = skyline_test::StreetPeople();
     ASSERT_GE(people.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
         Frames(25);

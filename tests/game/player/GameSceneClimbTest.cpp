@@ -2,7 +2,8 @@
 // the powers switched on by their items: the body clings to a building, climbs it by the climb's
 // root motion, is pulled over the roof's edge and jumps off; the climbing sensors keep a lost
 // wall for their grace checks; the vault course's boxes are vaulted by their height class; a body
-// with a smash template strikes the ground instead of punching, unless a robot stands in front;
+// with a smash template strikes the ground instead of punching, unless a robot stands in front
+// (the yard's robot of the street among them);
 // and a knock-down in the middle of a vault gives the body its collider back.
 
 #include <algorithm>
@@ -12,9 +13,11 @@
 #include <vector>
 
 #include "content/PlayerClimbStates.h"
+#include "content/RobotBody.h"
 #include "content/Tables.h"
 #include "content/Yard.h"
 #include "game/camera_input/Config.h"
+#include "game/npc_traffic/StatusNPC.h"
 #include "game/player/Human.h"
 #include "game/weapons/Weapon.h"
 #include "tests/support/PlayerFixture.h"
@@ -430,6 +433,41 @@ TEST_F(GameSceneClimb, ABodyWithASmashTemplateStrikesTheGroundInsteadOfPunchingU
         }
         if (yardHuman->IsDead()) break;
     }
+    EXPECT_EQ(log.Count(LogLevel::Exception), 0);
+}
+
+}  // namespace
+}  // namespace player_test
+
+namespace player_test {
+namespace {
+
+// The robot standing on the yard is one the smash tells: a body with the smash template that
+// faces it punches it instead of striking the ground.
+TEST_F(GameSceneClimb, TheYardsRobotIsPunchedNotSmashed) {
+    Game::Enemy::HumanoidStatusNPC* robot = nullptr;
+    for (auto* s : FindObjectsOfType<Game::Enemy::HumanoidStatusNPC>())
+        if (s->gameObject()->CompareTag("Robot")) robot = s;
+    ASSERT_NE(robot, nullptr);
+    locomotion->SmashPrefab = Templates::Find(C::SmashTemplate);
+    ASSERT_NE(locomotion->SmashPrefab, nullptr);
+    auto* holder = body->GetComponent<Game::Weapons::WeaponController>();
+    // Within a punch's reach south of it, facing north as the camera does (the punch goes where
+    // the camera aims).
+    Place(robot->transform()->position() + Vector3(0, 0, -1.2f), 0);
+    holder->ActivateFists();
+    ASSERT_TRUE(locomotion->HasRobotInFront());
+    const float health = robot->Health.Current;
+    bool smashed = false, punched = false;
+    script->PressVirtualButton("Fire");
+    Until([&] { return robot->Health.Current < health; }, 2, [&] {
+        smashed = smashed || InState(C::SmashState.data());
+        punched = punched || locomotion->MainAnimator->GetBool("DoMelee");
+    });
+    script->ReleaseVirtualButton("Fire");
+    EXPECT_FALSE(smashed);
+    EXPECT_TRUE(punched);
+    EXPECT_LT(robot->Health.Current, health);
     EXPECT_EQ(log.Count(LogLevel::Exception), 0);
 }
 

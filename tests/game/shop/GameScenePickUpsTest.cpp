@@ -36,6 +36,7 @@
 #include "game/weapons/AmmoManager.h"
 #include "game/weapons/JointAmmoContainer.h"
 #include "tests/support/EconomyFixture.h"
+#include "tests/support/StreetPeople.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ protected:
 TEST_F(GameScenePickUpsTest, AKilledGangMembersDropsWalkedOverPayHealthAmmunitionAndItsGun) {
     body()->Health.Set(20);  // low enough for the dead to drop a health pack
     Game::Enemy::HumanoidStatusNPC* gang = nullptr;
-    for (auto* s : engine::FindObjectsOfType<Game::Enemy::HumanoidStatusNPC>())
+    for (auto* s : skyline_test::StreetPeople())
         if (s->Faction == Game::Factions::Faction::Gang) gang = s;
     ASSERT_NE(gang, nullptr);
     gang->BaseNPC->ChangeController(Game::Enemy::BaseNPC::NPCControllerType::Smart);  // its gun out
@@ -302,9 +303,10 @@ TEST_F(GameScenePickUpsTest, TheGangPapersMissionIsDoneFromTheDocumentsKilledMem
     for (int i = 0; i < task->InitialCountToCollect; ++i) {
         SCOPED_TRACE(i);
         Game::Enemy::HumanoidStatusNPC* gang = nullptr;
-        for (auto* s : engine::FindObjectsOfType<Game::Enemy::HumanoidStatusNPC>())
+        for (auto* s : skyline_test::StreetPeople())
             if (s->Faction == Game::Factions::Faction::Gang && !s->IsDead()) gang = s;
-        // The scene's one gang member comes back from its pool for the next kill.
+        // The street's one gang member (not the yard's robot) comes back from its pool for the
+        // next kill.
         if (!gang)
             if (auto* member = pools()->GetFromPool(*engine::Templates::Find(content::Npcs::GangMember), start + Vector3(4, 0, 4),
                                                     engine::Quat::Identity()))

@@ -18,6 +18,7 @@
 #include "game/weapons/Projectile.h"
 #include "game/weapons/Weapon.h"
 #include "tests/support/CameraFixture.h"
+#include "tests/support/StreetPeople.h"
 
 namespace camera_test {
 namespace {
@@ -128,9 +129,9 @@ TEST_F(GameSceneFire, AParkedCarShotByThePlayerSmokesBurnsExplodesAndLeavesAWrec
 
 TEST_F(GameSceneFire, RocketsStrikePeoplePropsAndABodyLyingOnTheStreet) {
     Game::Weapons::RangeWeaponProjectile* launcher = Launcher();
-    // The people taken ahead of the start.
+    // The people taken ahead of the start (the yard's robot stands farther off).
     std::vector<Game::Enemy::HumanoidStatusNPC*> people;
-    for (auto* npc : FindObjectsOfType<Game::Enemy::HumanoidStatusNPC>())
+    for (auto* npc : skyline_test::StreetPeople())
         if (npc->gameObject()->activeInHierarchy() && !npc->IsDead()) people.push_back(npc);
     ASSERT_GE(people.size(), 2u);
     Game::Enemy::HumanoidStatusNPC* target = people[0];

@@ -28,6 +28,7 @@
 #include "content/Npcs.h"
 #include "content/PickUpsContent.h"
 #include "content/Spawns.h"
+#include "content/TrafficLightsContent.h"
 #include "content/MetroContent.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/SceneAll.h"
@@ -134,6 +135,7 @@ void BuildGame(engine::Scene& scene) {
     BuildNpcs(playerStart);
     BuildPickUps();
     BuildSpawnPoints(playerStart);
+    BuildTrafficLights(layout, built);
     BuildGameHud();
     BuildChooseWeaponPanel();
     BuildCombos();

@@ -13,7 +13,7 @@ using engine::Vector3;
 
 namespace {
 
-float SpacerTo(const RoadPointRecord& from, int to) {
+float SpacerTo(const RoadPoint& from, int to) {
     for (const auto& l : from.roadLinks)
         if (l.link == to) return l.spacerLineWidth;
     return 0;
@@ -33,7 +33,7 @@ RoadGraph BuildRoadPoints(const std::vector<GraphNode>& nodes) {
         const int p = static_cast<int>(out.size());
         pointOf[static_cast<std::size_t>(n)] = p;
         out.push_back({node.position, {}, node.lineCount, node.speedLimit});
-        std::vector<RoadLinkRecord> links;
+        std::vector<RoadLink> links;
         for (const auto& l : node.links) {
             if (l.link < 0 || l.link >= static_cast<int>(nodes.size())) continue;
             visit(l.link);
@@ -76,6 +76,46 @@ RoadGraph BuildRoadPoints(const std::vector<GraphNode>& nodes) {
         handled[p] = true;
     }
     return out;
+}
+
+std::vector<Node*> Node::GetLinkedNodesList() const {
+    std::vector<Node*> out;
+    for (const auto& l : NodeLinks) out.push_back(l.Link.get());
+    return out;
+}
+
+float Node::GetSpaceLineWidthToNode(const Node* node) const {
+    for (const auto& l : NodeLinks)
+        if (l.Link.get() == node) return l.SpacerLineWidth;
+    return 0;
+}
+
+std::string RoadMapPreprocessor::PrebuildRoadPoints(const std::vector<Node*>* nodes) {
+    if (!nodes) return "";
+    // The scene's nodes as the plain graph the builder walks: every node reached, in the order
+    // the array and then the depth-first walk first meet it.
+    std::vector<GraphNode> graph;
+    std::unordered_map<const Node*, int> index;
+    std::vector<Node*> byIndex;
+    std::function<int(Node*)> add = [&](Node* n) -> int {
+        if (!n) return -1;
+        if (auto it = index.find(n); it != index.end()) return it->second;
+        const int i = static_cast<int>(graph.size());
+        index.emplace(n, i);
+        byIndex.push_back(n);
+        const float limit = std::isinf(n->SpeedLimit) ? NoSpeedLimit : n->SpeedLimit;
+        graph.push_back({n->transform()->position(), n->LineCount, limit, {}});
+        return i;
+    };
+    for (Node* n : *nodes) add(n);
+    for (std::size_t k = 0; k < graph.size(); ++k) {
+        const Node* n = byIndex[k];
+        for (const auto& l : n->NodeLinks) {
+            const int to = add(l.Link.get());
+            if (to >= 0) graph[k].links.push_back({to, n->GetSpaceLineWidthToNode(l.Link.get())});
+        }
+    }
+    return WriteRoadGraph(BuildRoadPoints(graph));
 }
 
 std::vector<GraphNode> VehicleNodes(const Layout& layout) {
@@ -148,7 +188,7 @@ std::string WriteRoadGraph(const RoadGraph& graph) {
             out += "{\"$ref\":\"" + std::to_string(ids[k]) + "\"}";
             return;
         }
-        const RoadPointRecord& r = graph[k];
+        const RoadPoint& r = graph[k];
         ids[k] = next++;
         out += "{\"$id\":\"" + std::to_string(ids[k]) + "\",\"Point\":{\"x\":";
         num(r.point.x);
@@ -330,7 +370,7 @@ private:
         const Deeper deeper(*this);
         Expect('{');
         int index = -1;
-        RoadPointRecord r;
+        RoadPoint r;
         bool isRef = false;
         Members([&](const std::string& key) {
             if (key == "$ref") {
@@ -355,7 +395,7 @@ private:
             } else if (key == "RoadLinks") {
                 Elements([&] {
                     Expect('{');
-                    RoadLinkRecord link;
+                    RoadLink link;
                     Members([&](const std::string& field) {
                         if (field == "Link") link.link = Point();
                         else if (field == "SpacerLineWidth") link.spacerLineWidth = static_cast<float>(Number());

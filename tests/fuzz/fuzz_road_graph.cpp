@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const engine::JsonError&) {
         return 0;
     }
-    for (const RoadPointRecord& p : graph)
-        for (const RoadLinkRecord& l : p.roadLinks)
+    for (const RoadPoint& p : graph)
+        for (const RoadLink& l : p.roadLinks)
             fuzz::Require(l.link >= 0 && static_cast<std::size_t>(l.link) < graph.size(), "a link outside the graph");
     const std::string text = WriteRoadGraph(graph);
     RoadGraph back;

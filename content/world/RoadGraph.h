@@ -26,25 +26,33 @@ inline constexpr float VehicleSpacerWidth = 0.5f;  // gap between the two direct
 inline constexpr float SidewalkNodeOffset = RoadHalfWidth + SidewalkWidth / 2;
 
 struct RoadLink {
-    int link = -1;  // index of the linked point
-    float spacerLineWidth = 0;
+    int Link = -1;  // index of the linked point
+    float SpacerLineWidth = 0;
 };
 
 struct RoadPoint {
-    engine::Vector3 point{0};
-    std::vector<RoadLink> roadLinks;
-    int lineCount = 1;
-    float speedLimit = NoSpeedLimit;
+    engine::Vector3 Point{0};
+    std::vector<RoadLink> RoadLinks;
+    int LineCount = 1;
+    float SpeedLimit = NoSpeedLimit;
+
+    // The spacer width of the first link to that point, 0 without one.
+    float GetSpaceLineWidthToNode(int point) const {
+        for (const auto& l : RoadLinks)
+            if (l.Link == point) return l.SpacerLineWidth;
+        return 0;
+    }
 };
 
 using RoadGraph = std::vector<RoadPoint>;
 
-// A node of the editor-side graph: position, lanes, speed limit and links (to node indices) with
-// their spacer widths.
+// A node graph in plain form, as the builder walks it: position, lanes, speed limit and links (to
+// node indices) with their spacer widths. The city's graphs are made in this form; node objects
+// are turned into it.
 struct GraphNode {
     engine::Vector3 position{0};
-    int lineCount = 1;
-    float speedLimit = NoSpeedLimit;
+    int LineCount = 1;
+    float SpeedLimit = NoSpeedLimit;
     std::vector<RoadLink> links;
 };
 

@@ -40,12 +40,12 @@ protected:
         std::vector<Node*> nodes;
         for (std::size_t k = 0; k < graph.size(); ++k) {
             Node* n = MakeNode("Node" + std::to_string(k), graph[k].position, root);
-            n->LineCount = graph[k].lineCount;
-            if (graph[k].speedLimit != NoSpeedLimit) n->SpeedLimit = graph[k].speedLimit;
+            n->LineCount = graph[k].LineCount;
+            if (graph[k].SpeedLimit != NoSpeedLimit) n->SpeedLimit = graph[k].SpeedLimit;
             nodes.push_back(n);
         }
         for (std::size_t k = 0; k < graph.size(); ++k)
-            for (const auto& l : graph[k].links) Link(nodes[k], nodes[static_cast<std::size_t>(l.link)], l.spacerLineWidth);
+            for (const auto& l : graph[k].links) Link(nodes[k], nodes[static_cast<std::size_t>(l.Link)], l.SpacerLineWidth);
         return nodes;
     }
     static std::string Shipped(std::string_view asset) {

@@ -32,6 +32,7 @@
 #include "content/DevToolsContent.h"
 #include "content/QualityContent.h"
 #include "content/Spawns.h"
+#include "content/TrafficLightsContent.h"
 #include "content/MetroContent.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/SceneAll.h"
@@ -140,6 +141,7 @@ void BuildGame(engine::Scene& scene) {
     BuildStreetRobot(playerStart + Yard::FromPlayerStart);
     BuildPickUps();
     BuildSpawnPoints(playerStart);
+    BuildTrafficLights(layout, built);
     BuildGameHud();
     BuildGameQuality();
     BuildGameDevTools(playerStart);

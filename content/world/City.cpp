@@ -310,9 +310,11 @@ void StreetScenery(const Layout& l, Scenery& s) {
         line(0.15f, from, to, 0.12f);
         for (float side : {-1.0f, 1.0f})
             for (float a = from; a + 3 <= to; a += 9) line(side * LaneWidth, a, a + 3, 0.12f);  // lane dashes
-        // Stop lines before each crossing, on the side that approaches it.
-        line(LaneWidth, to, to + 0.4f, LaneWidth * 2);
-        line(-LaneWidth, from - 0.4f, from, LaneWidth * 2);
+        // Stop lines before each crossing, on the lanes that approach it (traffic keeps right:
+        // heading +x that is -z, heading +z it is +x).
+        const float approachB = seg.alongX ? -LaneWidth : LaneWidth;
+        line(approachB, to, to + 0.4f, LaneWidth * 2);
+        line(-approachB, from - 0.4f, from, LaneWidth * 2);
     }
     for (const Rect& c : l.crossings) {
         const bool stripesAlongX = c.width() < c.depth();  // the crossing spans the road along z

@@ -11,16 +11,6 @@ namespace content::city {
 
 using engine::Vector3;
 
-namespace {
-
-float SpacerTo(const RoadPointRecord& from, int to) {
-    for (const auto& l : from.roadLinks)
-        if (l.link == to) return l.spacerLineWidth;
-    return 0;
-}
-
-}  // namespace
-
 RoadGraph BuildRoadPoints(const std::vector<GraphNode>& nodes) {
     RoadGraph out;
     std::vector<int> pointOf(nodes.size(), -1);
@@ -32,15 +22,15 @@ RoadGraph BuildRoadPoints(const std::vector<GraphNode>& nodes) {
         if (pointOf[static_cast<std::size_t>(n)] >= 0 || node.links.empty()) return;
         const int p = static_cast<int>(out.size());
         pointOf[static_cast<std::size_t>(n)] = p;
-        out.push_back({node.position, {}, node.lineCount, node.speedLimit});
-        std::vector<RoadLinkRecord> links;
+        out.push_back({node.position, {}, node.LineCount, node.SpeedLimit});
+        std::vector<RoadLink> links;
         for (const auto& l : node.links) {
-            if (l.link < 0 || l.link >= static_cast<int>(nodes.size())) continue;
-            visit(l.link);
-            const int q = pointOf[static_cast<std::size_t>(l.link)];
-            if (q >= 0) links.push_back({q, l.spacerLineWidth});
+            if (l.Link < 0 || l.Link >= static_cast<int>(nodes.size())) continue;
+            visit(l.Link);
+            const int q = pointOf[static_cast<std::size_t>(l.Link)];
+            if (q >= 0) links.push_back({q, l.SpacerLineWidth});
         }
-        out[static_cast<std::size_t>(p)].roadLinks = std::move(links);
+        out[static_cast<std::size_t>(p)].RoadLinks = std::move(links);
     };
     for (std::size_t n = 0; n < nodes.size(); ++n) visit(static_cast<int>(n));
 
@@ -48,14 +38,14 @@ RoadGraph BuildRoadPoints(const std::vector<GraphNode>& nodes) {
     const std::size_t nodePoints = out.size();
     std::vector<bool> handled(nodePoints, false);
     for (std::size_t p = 0; p < nodePoints; ++p) {
-        for (std::size_t k = 0; k < out[p].roadLinks.size(); ++k) {
-            const int q = out[p].roadLinks[k].link;
+        for (std::size_t k = 0; k < out[p].RoadLinks.size(); ++k) {
+            const int q = out[p].RoadLinks[k].Link;
             if (handled[static_cast<std::size_t>(q)]) continue;
-            const Vector3 from = out[p].point, to = out[static_cast<std::size_t>(q)].point;
+            const Vector3 from = out[p].Point, to = out[static_cast<std::size_t>(q)].Point;
             const float d = engine::Vec3::Distance(from, to);
             if (!(d > NodesMaxDistance)) continue;
             const int n = static_cast<int>(d / NodesMaxDistance);
-            const float spacer = (SpacerTo(out[static_cast<std::size_t>(q)], static_cast<int>(p)) + SpacerTo(out[p], q)) / 2;
+            const float spacer = (out[static_cast<std::size_t>(q)].GetSpaceLineWidthToNode(static_cast<int>(p)) + out[p].GetSpaceLineWidthToNode(q)) / 2;
             const Vector3 dir = (to - from) / d;
             const int first = static_cast<int>(out.size());
             for (int i = 1; i <= n; ++i) {
@@ -63,12 +53,12 @@ RoadGraph BuildRoadPoints(const std::vector<GraphNode>& nodes) {
                 const int prev = i == 1 ? static_cast<int>(p) : self - 1;
                 const int next = i == n ? q : self + 1;
                 out.push_back({from + dir * (d / static_cast<float>(n + 1) * static_cast<float>(i)),
-                               {{prev, spacer}, {next, spacer}}, out[p].lineCount, NoSpeedLimit});
+                               {{prev, spacer}, {next, spacer}}, out[p].LineCount, NoSpeedLimit});
                 handled.push_back(true);
             }
-            out[p].roadLinks[k] = {first, spacer};
-            for (auto& back : out[static_cast<std::size_t>(q)].roadLinks)
-                if (back.link == static_cast<int>(p)) {
+            out[p].RoadLinks[k] = {first, spacer};
+            for (auto& back : out[static_cast<std::size_t>(q)].RoadLinks)
+                if (back.Link == static_cast<int>(p)) {
                     back = {first + n - 1, spacer};
                     break;
                 }
@@ -76,6 +66,46 @@ RoadGraph BuildRoadPoints(const std::vector<GraphNode>& nodes) {
         handled[p] = true;
     }
     return out;
+}
+
+std::vector<Node*> Node::GetLinkedNodesList() const {
+    std::vector<Node*> out;
+    for (const auto& l : NodeLinks) out.push_back(l.Link.get());
+    return out;
+}
+
+float Node::GetSpaceLineWidthToNode(const Node* node) const {
+    for (const auto& l : NodeLinks)
+        if (l.Link.get() == node) return l.SpacerLineWidth;
+    return 0;
+}
+
+std::string RoadMapPreprocessor::PrebuildRoadPoints(const std::vector<Node*>* nodes) {
+    if (!nodes) return "";
+    // The scene's nodes as the plain graph the builder walks: every node reached, in the order
+    // the array and then the depth-first walk first meet it.
+    std::vector<GraphNode> graph;
+    std::unordered_map<const Node*, int> index;
+    std::vector<Node*> byIndex;
+    std::function<int(Node*)> add = [&](Node* n) -> int {
+        if (!n) return -1;
+        if (auto it = index.find(n); it != index.end()) return it->second;
+        const int i = static_cast<int>(graph.size());
+        index.emplace(n, i);
+        byIndex.push_back(n);
+        const float limit = std::isinf(n->SpeedLimit) ? NoSpeedLimit : n->SpeedLimit;
+        graph.push_back({n->transform()->position(), n->LineCount, limit, {}});
+        return i;
+    };
+    for (Node* n : *nodes) add(n);
+    for (std::size_t k = 0; k < graph.size(); ++k) {
+        const Node* n = byIndex[k];
+        for (const auto& l : n->NodeLinks) {
+            const int to = add(l.Link.get());
+            if (to >= 0) graph[k].links.push_back({to, n->GetSpaceLineWidthToNode(l.Link.get())});
+        }
+    }
+    return WriteRoadGraph(BuildRoadPoints(graph));
 }
 
 std::vector<GraphNode> VehicleNodes(const Layout& layout) {
@@ -148,25 +178,25 @@ std::string WriteRoadGraph(const RoadGraph& graph) {
             out += "{\"$ref\":\"" + std::to_string(ids[k]) + "\"}";
             return;
         }
-        const RoadPointRecord& r = graph[k];
+        const RoadPoint& r = graph[k];
         ids[k] = next++;
         out += "{\"$id\":\"" + std::to_string(ids[k]) + "\",\"Point\":{\"x\":";
-        num(r.point.x);
+        num(r.Point.x);
         out += ",\"y\":";
-        num(r.point.y);
+        num(r.Point.y);
         out += ",\"z\":";
-        num(r.point.z);
+        num(r.Point.z);
         out += "},\"RoadLinks\":[";
-        for (std::size_t l = 0; l < r.roadLinks.size(); ++l) {
+        for (std::size_t l = 0; l < r.RoadLinks.size(); ++l) {
             if (l) out += ',';
             out += "{\"Link\":";
-            write(r.roadLinks[l].link);
+            write(r.RoadLinks[l].Link);
             out += ",\"SpacerLineWidth\":";
-            num(r.roadLinks[l].spacerLineWidth);
+            num(r.RoadLinks[l].SpacerLineWidth);
             out += '}';
         }
-        out += "],\"LineCount\":" + std::to_string(r.lineCount) + ",\"SpeedLimit\":";
-        num(r.speedLimit);
+        out += "],\"LineCount\":" + std::to_string(r.LineCount) + ",\"SpeedLimit\":";
+        num(r.SpeedLimit);
         out += '}';
     };
     out += "{\"$content\":[";
@@ -330,7 +360,7 @@ private:
         const Deeper deeper(*this);
         Expect('{');
         int index = -1;
-        RoadPointRecord r;
+        RoadPoint r;
         bool isRef = false;
         Members([&](const std::string& key) {
             if (key == "$ref") {
@@ -348,31 +378,31 @@ private:
                 Expect('{');
                 Members([&](const std::string& axis) {
                     const float v = static_cast<float>(Number());
-                    if (axis == "x") r.point.x = v;
-                    else if (axis == "y") r.point.y = v;
-                    else if (axis == "z") r.point.z = v;
+                    if (axis == "x") r.Point.x = v;
+                    else if (axis == "y") r.Point.y = v;
+                    else if (axis == "z") r.Point.z = v;
                 });
             } else if (key == "RoadLinks") {
                 Elements([&] {
                     Expect('{');
-                    RoadLinkRecord link;
+                    RoadLink link;
                     Members([&](const std::string& field) {
-                        if (field == "Link") link.link = Point();
-                        else if (field == "SpacerLineWidth") link.spacerLineWidth = static_cast<float>(Number());
+                        if (field == "Link") link.Link = Point();
+                        else if (field == "SpacerLineWidth") link.SpacerLineWidth = static_cast<float>(Number());
                         else SkipValue();
                     });
-                    if (link.link < 0) Fail("Expected a road link with a Link");
-                    r.roadLinks.push_back(link);
+                    if (link.Link < 0) Fail("Expected a road link with a Link");
+                    r.RoadLinks.push_back(link);
                 });
             } else if (key == "LineCount") {
                 // Past the int range (or not a number) it is a damaged graph, not a count.
                 const double lines = Number();
                 if (!(lines > -2147483649.0 && lines < 2147483648.0)) Fail("Expected a LineCount within the int range");
-                r.lineCount = static_cast<int>(lines);
+                r.LineCount = static_cast<int>(lines);
             } else if (key == "SpeedLimit") {
                 // The largest float written with seven digits reads back a little below itself.
                 const double limit = Number();
-                r.speedLimit = limit >= 3.4e38 ? NoSpeedLimit : static_cast<float>(limit);
+                r.SpeedLimit = limit >= 3.4e38 ? NoSpeedLimit : static_cast<float>(limit);
             } else {
                 SkipValue();
             }

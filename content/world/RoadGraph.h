@@ -16,6 +16,7 @@
 
 #include "content/world/CityLayout.h"
 #include "engine/base/Math.h"
+#include "engine/scene/SceneAll.h"
 
 namespace content::city {
 
@@ -24,27 +25,35 @@ inline constexpr float NoSpeedLimit = std::numeric_limits<float>::max();
 inline constexpr float VehicleSpacerWidth = 0.5f;  // gap between the two directions
 inline constexpr float SidewalkNodeOffset = RoadHalfWidth + SidewalkWidth / 2;
 
-struct RoadLinkRecord {
-    int link = -1;  // index of the linked point
-    float spacerLineWidth = 0;
+struct RoadLink {
+    int Link = -1;  // index of the linked point
+    float SpacerLineWidth = 0;
 };
 
-struct RoadPointRecord {
-    engine::Vector3 point{0};
-    std::vector<RoadLinkRecord> roadLinks;
-    int lineCount = 1;
-    float speedLimit = NoSpeedLimit;
+struct RoadPoint {
+    engine::Vector3 Point{0};
+    std::vector<RoadLink> RoadLinks;
+    int LineCount = 1;
+    float SpeedLimit = NoSpeedLimit;
+
+    // The spacer width of the first link to that point, 0 without one.
+    float GetSpaceLineWidthToNode(int point) const {
+        for (const auto& l : RoadLinks)
+            if (l.Link == point) return l.SpacerLineWidth;
+        return 0;
+    }
 };
 
-using RoadGraph = std::vector<RoadPointRecord>;
+using RoadGraph = std::vector<RoadPoint>;
 
-// A node of the editor-side graph: position, lanes, speed limit and links (to node indices) with
-// their spacer widths.
+// A node graph in plain form, as the builder walks it: position, lanes, speed limit and links (to
+// node indices) with their spacer widths. The city's graphs are made in this form; node objects
+// are turned into it.
 struct GraphNode {
     engine::Vector3 position{0};
-    int lineCount = 1;
-    float speedLimit = NoSpeedLimit;
-    std::vector<RoadLinkRecord> links;
+    int LineCount = 1;
+    float SpeedLimit = NoSpeedLimit;
+    std::vector<RoadLink> links;
 };
 
 // Turns nodes into road points: depth first from each node, links over 50 m split evenly.
@@ -57,6 +66,40 @@ std::vector<GraphNode> PedestrianNodes(const Layout& layout);
 std::string WriteRoadGraph(const RoadGraph& graph);
 // Reads a stored graph back, references resolved; throws engine::JsonError on a malformed text.
 RoadGraph ReadRoadGraph(std::string_view text);
+
+// The editor-side graph as scene objects: a node is a scene object (its position the object's),
+// linked to its neighbours. A two-way road has a link each way.
+class Node;
+
+struct NodeLink {
+    engine::Ptr<Node> Link;
+    float SpacerLineWidth = 0;  // extra gap between the road's two directions (m)
+};
+
+class Node : public engine::Behaviour {
+public:
+    int LineCount = 1;
+    float SpeedLimit = std::numeric_limits<float>::infinity();
+    float DebugSize = 10;
+    engine::Color DebugColor{1, 1, 0, 0.5f};
+    std::vector<engine::Ptr<Node>> Links;  // the older plain link list
+    std::vector<NodeLink> NodeLinks;
+
+    std::vector<Node*> GetLinkedNodesList() const;
+    // The spacer width of the first link to that node, 0 without one.
+    float GetSpaceLineWidthToNode(const Node* node) const;
+};
+
+// Turns a node graph into the stored text of its road points.
+class RoadMapPreprocessor {
+public:
+    static constexpr float NodesMaxDistance = content::city::NodesMaxDistance;
+
+    // The stored text of the nodes' road points; the empty text without a node array. Links
+    // to nothing are left out.
+    std::string PrebuildRoadPoints(const std::vector<Node*>* nodes);
+    void Rebuild() {}
+};
 
 // The text assets' paths under content/data (without extension).
 inline constexpr std::string_view VehicleMapAsset = "Traffic/SerializedMapForVehicle";

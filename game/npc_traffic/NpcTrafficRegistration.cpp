@@ -5,6 +5,7 @@
 #include "game/npc_traffic/ObjectRespawner.h"
 #include "game/core/StashManager.h"
 #include "game/npc_traffic/TalkingObject.h"
+#include "game/npc_traffic/TrafficLight.h"
 
 namespace Game {
 
@@ -17,6 +18,9 @@ void RegisterNpcTraffic() {
     engine::RegisterEnum<RespawnedObjectType>();
     // Respawn points switch with their sectors.
     StashManager::RegisterManagedType<ObjectRespawner>(StashManager::Scope::Scene);
+    // So do traffic lights: switched on again, a light reads its place in the cycle from the clock.
+    engine::RegisterEnum<Traffic::TrafficLight::TrafficLightColor>();
+    StashManager::RegisterManagedType<Traffic::TrafficLight>(StashManager::Scope::Scene);
 }
 
 }  // namespace Game

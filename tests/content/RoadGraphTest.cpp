@@ -33,10 +33,10 @@ TEST(RoadGraphTest, LongLinksAreSplitEvenly) {
         int at = 0, prev = -1, steps = 0;
         while (at != 1 && steps < 10) {
             const auto& p = g[static_cast<std::size_t>(at)];
-            const int next = p.roadLinks[0].link != prev ? p.roadLinks[0].link : p.roadLinks[1].link;
-            EXPECT_NEAR(engine::Vec3::Distance(p.point, g[static_cast<std::size_t>(next)].point), c.length / static_cast<float>(c.added + 1), 1e-3f);
+            const int next = p.RoadLinks[0].Link != prev ? p.RoadLinks[0].Link : p.RoadLinks[1].Link;
+            EXPECT_NEAR(engine::Vec3::Distance(p.Point, g[static_cast<std::size_t>(next)].Point), c.length / static_cast<float>(c.added + 1), 1e-3f);
             if (c.added) {
-                EXPECT_FLOAT_EQ(p.roadLinks[0].spacerLineWidth, 0.3f);  // the mean of both directions
+                EXPECT_FLOAT_EQ(p.RoadLinks[0].SpacerLineWidth, 0.3f);  // the mean of both directions
             }
             prev = at;
             at = next;
@@ -44,10 +44,10 @@ TEST(RoadGraphTest, LongLinksAreSplitEvenly) {
         }
         EXPECT_EQ(steps, c.added + 1) << c.length;
         for (std::size_t k = 2; k < g.size(); ++k) {
-            EXPECT_EQ(g[k].lineCount, 2);
-            EXPECT_EQ(g[k].speedLimit, NoSpeedLimit);
+            EXPECT_EQ(g[k].LineCount, 2);
+            EXPECT_EQ(g[k].SpeedLimit, NoSpeedLimit);
         }
-        EXPECT_EQ(g[1].speedLimit, 30);
+        EXPECT_EQ(g[1].SpeedLimit, 30);
     }
     // A node without links makes no point; a link to it is dropped.
     std::vector<GraphNode> nodes = Line(10);
@@ -55,7 +55,7 @@ TEST(RoadGraphTest, LongLinksAreSplitEvenly) {
     nodes[0].links.push_back({2, 0});
     const RoadGraph g = BuildRoadPoints(nodes);
     ASSERT_EQ(g.size(), 2u);
-    EXPECT_EQ(g[0].roadLinks.size(), 1u);
+    EXPECT_EQ(g[0].RoadLinks.size(), 1u);
 }
 
 TEST(RoadGraphTest, TheStoredTextReadsBack) {
@@ -74,19 +74,19 @@ TEST(RoadGraphTest, TheStoredTextReadsBack) {
     // Same points and links, whatever the order they come back in.
     auto find = [&](const Vector3& p) {
         for (std::size_t k = 0; k < back.size(); ++k)
-            if (engine::Vec3::Distance(back[k].point, p) < 1e-3f) return static_cast<int>(k);
+            if (engine::Vec3::Distance(back[k].Point, p) < 1e-3f) return static_cast<int>(k);
         return -1;
     };
     for (const auto& p : g) {
-        const int k = find(p.point);
+        const int k = find(p.Point);
         ASSERT_GE(k, 0);
         const auto& q = back[static_cast<std::size_t>(k)];
-        EXPECT_EQ(q.lineCount, p.lineCount);
-        EXPECT_EQ(q.speedLimit, p.speedLimit);
-        ASSERT_EQ(q.roadLinks.size(), p.roadLinks.size());
-        for (std::size_t l = 0; l < p.roadLinks.size(); ++l) {
-            EXPECT_EQ(find(g[static_cast<std::size_t>(p.roadLinks[l].link)].point), q.roadLinks[l].link);
-            EXPECT_FLOAT_EQ(q.roadLinks[l].spacerLineWidth, p.roadLinks[l].spacerLineWidth);
+        EXPECT_EQ(q.LineCount, p.LineCount);
+        EXPECT_EQ(q.SpeedLimit, p.SpeedLimit);
+        ASSERT_EQ(q.RoadLinks.size(), p.RoadLinks.size());
+        for (std::size_t l = 0; l < p.RoadLinks.size(); ++l) {
+            EXPECT_EQ(find(g[static_cast<std::size_t>(p.RoadLinks[l].Link)].Point), q.RoadLinks[l].Link);
+            EXPECT_FLOAT_EQ(q.RoadLinks[l].SpacerLineWidth, p.RoadLinks[l].SpacerLineWidth);
         }
     }
     EXPECT_EQ(WriteRoadGraph({}), "");
@@ -98,7 +98,7 @@ TEST(RoadGraphTest, TheStoredTextReadsBack) {
         SCOPED_TRACE(count);
         EXPECT_THROW(ReadRoadGraph(std::string(R"({"$content":[{"$id":"1","LineCount":)") + count + "}]}"), engine::JsonError);
     }
-    EXPECT_EQ(ReadRoadGraph(R"({"$content":[{"$id":"1","LineCount":-2147483648}]})").at(0).lineCount, -2147483647 - 1);
+    EXPECT_EQ(ReadRoadGraph(R"({"$content":[{"$id":"1","LineCount":-2147483648}]})").at(0).LineCount, -2147483647 - 1);
 }
 
 TEST(RoadGraphTest, PointsNestingFarDeeperThanAnyCityAreRefusedNotOverflowed) {
@@ -141,16 +141,16 @@ TEST(RoadGraphTest, TheCitysGraphsLieOnItsStreets) {
     const float roadLine = 3;
     int crossings = 0;
     for (const auto& p : vehicles) {
-        if (p.roadLinks.size() >= 3) ++crossings;
-        EXPECT_GE(p.roadLinks.size(), 2u);
-        for (const auto& l : p.roadLinks) {
-            const Vector3 q = vehicles[static_cast<std::size_t>(l.link)].point;
-            EXPECT_LE(engine::Vec3::Distance(p.point, q), NodesMaxDistance);
-            const Vector3 dir = engine::Vec3::Normalized(q - p.point);
+        if (p.RoadLinks.size() >= 3) ++crossings;
+        EXPECT_GE(p.RoadLinks.size(), 2u);
+        for (const auto& l : p.RoadLinks) {
+            const Vector3 q = vehicles[static_cast<std::size_t>(l.Link)].Point;
+            EXPECT_LE(engine::Vec3::Distance(p.Point, q), NodesMaxDistance);
+            const Vector3 dir = engine::Vec3::Normalized(q - p.Point);
             const Vector3 right{dir.z, 0, -dir.x};
-            for (int line = 1; line <= p.lineCount; ++line)
+            for (int line = 1; line <= p.LineCount; ++line)
                 for (float t : {0.0f, 0.5f, 1.0f}) {
-                    const Vector3 at = engine::Vec3::Lerp(p.point, q, t) + right * (roadLine * (static_cast<float>(line) - 0.5f) + l.spacerLineWidth);
+                    const Vector3 at = engine::Vec3::Lerp(p.Point, q, t) + right * (roadLine * (static_cast<float>(line) - 0.5f) + l.SpacerLineWidth);
                     EXPECT_TRUE(city.OnRoad(at.x, at.z)) << at.x << ", " << at.z;
                 }
         }
@@ -167,11 +167,11 @@ TEST(RoadGraphTest, TheCitysGraphsLieOnItsStreets) {
         return false;
     };
     for (const auto& p : walkers) {
-        EXPECT_FALSE(city.OnRoad(p.point.x, p.point.z)) << p.point.x << ", " << p.point.z;
-        for (const auto& l : p.roadLinks) {
-            const Vector3 q = walkers[static_cast<std::size_t>(l.link)].point;
+        EXPECT_FALSE(city.OnRoad(p.Point.x, p.Point.z)) << p.Point.x << ", " << p.Point.z;
+        for (const auto& l : p.RoadLinks) {
+            const Vector3 q = walkers[static_cast<std::size_t>(l.Link)].Point;
             for (float t : {0.25f, 0.5f, 0.75f}) {
-                const Vector3 at = engine::Vec3::Lerp(p.point, q, t);
+                const Vector3 at = engine::Vec3::Lerp(p.Point, q, t);
                 if (city.OnRoad(at.x, at.z)) {
                     EXPECT_TRUE(onCrossing(at)) << at.x << ", " << at.z;
                 }

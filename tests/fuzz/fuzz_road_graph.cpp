@@ -19,9 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const engine::JsonError&) {
         return 0;
     }
-    for (const RoadPointRecord& p : graph)
-        for (const RoadLinkRecord& l : p.roadLinks)
-            fuzz::Require(l.link >= 0 && static_cast<std::size_t>(l.link) < graph.size(), "a link outside the graph");
+    for (const RoadPoint& p : graph)
+        for (const RoadLink& l : p.RoadLinks)
+            fuzz::Require(l.Link >= 0 && static_cast<std::size_t>(l.Link) < graph.size(), "a link outside the graph");
     const std::string text = WriteRoadGraph(graph);
     RoadGraph back;
     try {
@@ -32,8 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     fuzz::Require(back.size() == graph.size(), "the round trip changed the number of points");
     std::size_t links = 0, linksBack = 0;
-    for (const auto& p : graph) links += p.roadLinks.size();
-    for (const auto& p : back) linksBack += p.roadLinks.size();
+    for (const auto& p : graph) links += p.RoadLinks.size();
+    for (const auto& p : back) linksBack += p.RoadLinks.size();
     fuzz::Require(links == linksBack, "the round trip changed the number of links");
     const std::string again = WriteRoadGraph(back);
     fuzz::Require(WriteRoadGraph(ReadRoadGraph(again)) == again, "the second round trip changed the text");

@@ -15,6 +15,7 @@
 #include "content/PlayerClimbStates.h"
 #include "content/PlayerKickContent.h"
 #include "content/PlayerRopeStates.h"
+#include "content/QuestScreens.h"
 #include "content/Quests.h"
 #include "content/Tables.h"
 #include "content/Weapons.h"
@@ -128,6 +129,7 @@ void BuildGame(engine::Scene& scene) {
     BuildNpcs(playerStart);
     BuildPickUps();
     BuildGameHud();
+    BuildQuestScreens();
     BuildChooseWeaponPanel();
     BuildCombos();
     ConnectRopeControls(*player);

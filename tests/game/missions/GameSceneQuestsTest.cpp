@@ -58,6 +58,7 @@ protected:
         auto* guard = body()->GetComponent<Game::Players::DontGoThroughThings>();
         guard->SetPrevPostion(body()->transform()->position() + guard->offset);
         Frames(3);
+        CloseDialogs();
     }
     // The current task's point, where the arrow points.
     Vector3 TargetPosition() {
@@ -89,6 +90,7 @@ protected:
         player->transform()->SetLocalPosition(Vector3(0, 0.3f, 0));
         car->Drive(player);
         Frame();
+        CloseDialogs();
     }
     // The car placed at p with the body in it, for a few steps.
     void DriveTo(DrivableCar* car, const Vector3& p) {
@@ -96,6 +98,7 @@ protected:
         car->transform()->SetPosition(p + Vector3(0, 0.3f, 0));
         rb->SetVelocity(Vector3(0));
         Frames(3);
+        CloseDialogs();
     }
     // Out of the car beside it, as vehicle exit does; the get-out event follows the door.
     void GetOut(DrivableCar* car) {
@@ -214,6 +217,7 @@ TEST_F(GameSceneQuests, ATimedMissionThatRunsOutFailsAndOffersItselfAgain) {
     ASSERT_EQ(Active(), rush);
     auto* text = timer()->TimerText.get();
     EXPECT_TRUE(text->gameObject()->activeSelf());
+    Frames(3);  // its start dialog held the countdown until it closed
     EXPECT_EQ(text->text(), "00:44");
     EXPECT_TRUE(Game::BackgroundMusic::Instance()->PlaysTimeQuestClip());
     // While it runs, the other missions' start points do nothing.

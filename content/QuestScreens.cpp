@@ -7,13 +7,17 @@
 #include "engine/animation/AnimatorController.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshBuilder.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/SceneAll.h"
+#include "engine/time/Time.h"
 #include "engine/ui/UIAll.h"
 #include "game/camera_input/Config.h"
 #include "game/camera_input/OtherCameraModes.h"
 #include "game/core/PoolManager.h"
 #include "game/missions/Cutscene.h"
 #include "game/missions/Dialog.h"
+#include "game/missions/QwestCompletePanel.h"
+#include "game/ui/BackButton.h"
 #include "game/ui/MenuPanelManager.h"
 
 namespace content {
@@ -134,6 +138,142 @@ void BuildCutscenePanel(Transform* canvas, Game::MenuPanelManager* panels) {
 }
 
 constexpr const char* CutsceneCameraTemplate = "CutsceneCamera";
+constexpr const char* TextLineTemplate = "QwestCompleteTextLine";
+constexpr const char* ImageLineTemplate = "QwestCompleteImageLine";
+constexpr const char* RecordTemplate = "QwestUIRecord";
+
+namespace Q = Game::GlobalComponent::Qwest;
+
+// The completion panel's fade: from the close tap the canvas group's opacity falls to 0 over a
+// quarter second of real time (the game is paused); shown again, it is whole.
+class PanelFade : public engine::Behaviour {
+public:
+    engine::Ptr<engine::CanvasGroup> Group;
+    float Seconds = 0.25f;
+
+    void FadeOut() { fading = true; }
+
+protected:
+    void OnEnable() override {
+        fading = false;
+        if (Group) Group->SetAlpha(1);
+    }
+    void Update() override {
+        if (!fading || !Group) return;
+        Group->SetAlpha(Group->alpha() - engine::Time::unscaledDeltaTime() / Seconds);
+    }
+
+private:
+    bool fading = false;
+};
+
+engine::SpriteRef Flat(const std::string& name, Color colour) {
+    auto texture = std::make_shared<engine::Texture2D>(4, 4);
+    texture->name = name;
+    texture->SetPixels(std::vector<Color>(16, colour));
+    texture->Apply();
+    auto sprite = std::make_shared<engine::UISprite>();
+    sprite->name = name;
+    sprite->rect = engine::Rect(0, 0, 4, 4);
+    sprite->texture = texture;
+    return sprite;
+}
+
+
+void BuildCompletePanel(Transform* canvas) {
+    RectTransform* panel = Span("MissionComplete", canvas);
+    CoverHud(*panel->gameObject());
+    panel->gameObject()->AddComponent<engine::NeedsPointer>();
+    auto* group = panel->gameObject()->AddComponent<engine::CanvasGroup>();
+    Fill(panel, {0, 0, 0, 0.55f});
+    RectTransform* box = At("Box", panel, {0.5f, 0.5f}, {0, 0}, {620, 480});
+    Fill(box, PanelColor);
+    engine::Text* header = Label(At("Header", box, {0.5f, 1}, {0, -20}, {580, 70}), "", 44, engine::TextAnchor::MiddleCenter);
+    header->fontStyle = engine::FontStyle::Bold;
+    header->SetColor({1, 0.85f, 0.3f, 1});
+    RectTransform* content = At("Content", box, {0.5f, 1}, {0, -100}, {560, 280});
+    auto* column = content->gameObject()->AddComponent<engine::VerticalLayoutGroup>();
+    column->spacing = 6;
+    column->childForceExpandHeight = false;
+    engine::Button* close = MakeButton("Close", box, {0.5f, 0}, {0, 24}, {220, 64}, "OK");
+    Shortcut(close->gameObject(), engine::KeyCode::Return, engine::PadButton::A);
+    auto* fade = panel->gameObject()->AddComponent<PanelFade>();
+    fade->Group = group;
+
+    auto* completion = GameObject::Find("QwestCompletePanel")->GetComponent<Q::QwestCompletePanel>();
+    completion->CanvasGroup = group;
+    completion->MissionCompletePanel = panel->gameObject();
+    completion->ContentContainer = content;
+    completion->LineWithTextSample = engine::Templates::Find(TextLineTemplate);
+    completion->LineWithImageSample = engine::Templates::Find(ImageLineTemplate);
+    completion->HeaderText = header;
+    engine::Ptr<Q::QwestCompletePanel> target(completion);
+    engine::Ptr<PanelFade> fader(fade);
+    close->onClick.Add([target, fader] {
+        if (!target || !target->Showing()) return;
+        if (fader) fader->FadeOut();
+        target->HideQwestInfo();
+    });
+    panel->gameObject()->SetActive(false);
+}
+
+void BuildQuestList(Transform* canvas, Game::MenuPanelManager* panels) {
+    RectTransform* screen = ManagedPanel("Quests", canvas);
+    CoverHud(*screen->gameObject());
+    Fill(screen, {0, 0, 0, 0.7f});
+    Label(At("Title", screen, {0.5f, 1}, {0, -60}, {800, 70}), "Missions", 48, engine::TextAnchor::MiddleCenter);
+    RectTransform* list = At("List", screen, {0.5f, 1}, {0, -150}, {900, 420});
+    auto* column = list->gameObject()->AddComponent<engine::VerticalLayoutGroup>();
+    column->spacing = 8;
+    column->childForceExpandHeight = false;
+    auto* manager = screen->gameObject()->AddComponent<Q::QwestPanelManager>();
+    manager->defaultSprite = Flat("QwestRecord", {0.14f, 0.16f, 0.2f, 1});
+    manager->markSprite = Flat("QwestRecordMarked", {0.75f, 0.55f, 0.1f, 1});
+    manager->RecordTemplate = engine::Templates::Find(RecordTemplate);
+    // Record 0: the line shown when no mission is active.
+    RectTransform* none = At("NoMissions", list, {0.5f, 1}, {0, 0}, {900, 64});
+    Label(none, "No active missions", 30, engine::TextAnchor::MiddleCenter);
+    manager->Records.emplace_back(none->gameObject()->AddComponent<Q::QwestUIRecord>());
+    for (int i = 0; i < 3; ++i) {
+        GameObject* record = engine::Instantiate(*manager->RecordTemplate, list);
+        record->SetActive(false);
+        manager->Records.emplace_back(record->GetComponent<Q::QwestUIRecord>());
+    }
+
+    // The arrow option.
+    RectTransform* toggleRect = At("ArrowToggle", screen, {0.5f, 0}, {-200, 150}, {56, 56});
+    Fill(toggleRect, {0.1f, 0.1f, 0.12f, 0.75f});
+    auto* toggle = toggleRect->gameObject()->AddComponent<engine::Toggle>();
+    engine::Image* check = Fill(At("Checkmark", toggleRect, {0.5f, 0.5f}, {0, 0}, {36, 36}), {1, 0.85f, 0.1f, 1}, false);
+    check->rectTransform()->SetPivot({0.5f, 0.5f});
+    toggle->SetGraphic(check);
+    auto* arrowToggle = toggleRect->gameObject()->AddComponent<Q::QwestArrowToggle>();
+    engine::Ptr<Q::QwestArrowToggle> arrowTarget(arrowToggle);
+    toggle->onValueChanged.Add([arrowTarget](bool on) {
+        if (arrowTarget) arrowTarget->Toggle(on);
+    });
+    Label(At("Label", toggleRect, {1, 0.5f}, {300, 0}, {260, 50}), "Show the arrow", 28, engine::TextAnchor::MiddleLeft);
+    Shortcut(toggleRect->gameObject(), engine::KeyCode::M, engine::PadButton::X);
+
+    // Back to the pause panel; the pause panel's button opens the list.
+    engine::Button* back = MakeButton("Back", screen, {0.5f, 0}, {200, 150}, {220, 64}, "Back");
+    back->gameObject()->AddComponent<Game::BackButton>();
+    Shortcut(back->gameObject(), engine::KeyCode::Backspace, engine::PadButton::B);
+    Transform* pauseRect = canvas->Find("Pause");
+    if (!pauseRect) return;
+    GameObject* pauseObject = pauseRect->gameObject();
+    engine::Ptr<Game::MenuPanelManager> manager_(panels);
+    engine::Ptr<engine::Animator> pauseView = pauseObject->GetComponent<engine::Animator>();
+    engine::Ptr<engine::Animator> questsView = screen->GetComponent<engine::Animator>();
+    back->onClick.Add([manager_, pauseView] {
+        if (manager_) manager_->OpenPanel(pauseView.get());
+    });
+    engine::Button* open = MakeButton("Quests", pauseObject->transform(), {0.5f, 0.5f}, {0, 150}, {320, 80}, "Quests");
+    Shortcut(open->gameObject(), engine::KeyCode::L, engine::PadButton::Y);
+    open->onClick.Add([manager_, questsView] {
+        if (manager_) manager_->OpenPanel(questsView.get());
+    });
+}
 
 // One frame: a fade, a walk from the station to `metres` ahead of it, a camera beside the way.
 engine::Component* StationCutscene(GameObject& station, const std::string& name, Color from, Color to, float metres) {
@@ -187,6 +327,37 @@ std::pair<engine::Component*, engine::Component*> BuildMetroCutscenes(GameObject
 }
 
 void RegisterQuestScreenTemplates() {
+    engine::Templates::Register(TextLineTemplate, [](GameObject& root) {
+        auto* rt = root.AddComponent<RectTransform>();
+        rt->SetSizeDelta({560, 44});
+        auto* line = root.AddComponent<Q::QwestCompleteLineContent>();
+        line->TextSample = Label(Span("Text", rt), "", 32, engine::TextAnchor::MiddleCenter);
+    });
+    engine::Templates::Register(ImageLineTemplate, [](GameObject& root) {
+        auto* rt = root.AddComponent<RectTransform>();
+        rt->SetSizeDelta({560, 72});
+        auto* line = root.AddComponent<Q::QwestCompleteLineContent>();
+        RectTransform* icon = At("Image", rt, {0.5f, 0.5f}, {0, 0}, {72, 72});
+        line->ImageSample = Fill(icon, {1, 1, 1, 1}, false);
+    });
+    engine::Templates::Register(RecordTemplate, [](GameObject& root) {
+        auto* rt = root.AddComponent<RectTransform>();
+        rt->SetSizeDelta({900, 64});
+        engine::Image* image = Fill(rt, {1, 1, 1, 1});
+        auto* button = root.AddComponent<engine::Button>();
+        button->SetTargetGraphic(image);
+        auto* record = root.AddComponent<Q::QwestUIRecord>();
+        // The status text is the record's first text; the cancel button's label comes after it.
+        Label(At("Status", rt, {0, 0.5f}, {20, 0}, {680, 56}), "", 26, engine::TextAnchor::MiddleLeft);
+        engine::Button* cancel = MakeButton("Cancel", rt, {1, 0.5f}, {-10, 0}, {160, 52}, "Cancel");
+        engine::Ptr<Q::QwestUIRecord> target(record);
+        button->onClick.Add([target] {
+            if (target) target->RecordClick();
+        });
+        cancel->onClick.Add([target] {
+            if (target) target->CancelQwest();
+        });
+    });
     engine::Templates::Register(CutsceneCameraTemplate, [](GameObject& root) {
         root.AddComponent<Game::EmptyConfig>()->SetEnabled(false);
         root.AddComponent<Game::EmptyCameraMode>();
@@ -199,6 +370,8 @@ void BuildQuestScreens() {
     auto* panels = canvasObject->GetComponent<Game::MenuPanelManager>();
     BuildDialogPanel(canvas, panels);
     BuildCutscenePanel(canvas, panels);
+    BuildCompletePanel(canvas);
+    BuildQuestList(canvas, panels);
     // The two stations' cutscenes, for the metro to play.
     if (GameObject* stations = GameObject::Find("Anchors/MetroStations"))
         for (int i = 0; i < 2 && i < stations->transform()->childCount(); ++i)

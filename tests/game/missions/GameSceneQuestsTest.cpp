@@ -46,6 +46,14 @@ protected:
         MissionsTest::TearDown();
     }
 
+    // The dialogs closed, then the completion panel by its button, as the player does.
+    void ClosePanels() {
+        CloseDialogs();
+        auto* panel = Q::QwestCompletePanel::Instance();
+        if (!panel->Showing()) return;
+        GameObject::Find("UI/Canvas/MissionComplete/Box/Close")->GetComponent<engine::Button>()->onClick.Invoke();
+        for (int i = 0; i < 60 && panel->Showing(); ++i) Frame();
+    }
     Game::Players::Player* body() { return Game::Players::PlayerManager::Instance()->Player.get(); }
     Q::Qwest* Active() { return hub()->ActiveQwests.empty() ? nullptr : hub()->ActiveQwests.front().get(); }
 
@@ -58,7 +66,7 @@ protected:
         auto* guard = body()->GetComponent<Game::Players::DontGoThroughThings>();
         guard->SetPrevPostion(body()->transform()->position() + guard->offset);
         Frames(3);
-        CloseDialogs();
+        ClosePanels();
     }
     // The current task's point, where the arrow points.
     Vector3 TargetPosition() {
@@ -90,7 +98,7 @@ protected:
         player->transform()->SetLocalPosition(Vector3(0, 0.3f, 0));
         car->Drive(player);
         Frame();
-        CloseDialogs();
+        ClosePanels();
     }
     // The car placed at p with the body in it, for a few steps.
     void DriveTo(DrivableCar* car, const Vector3& p) {
@@ -98,7 +106,7 @@ protected:
         car->transform()->SetPosition(p + Vector3(0, 0.3f, 0));
         rb->SetVelocity(Vector3(0));
         Frames(3);
-        CloseDialogs();
+        ClosePanels();
     }
     // Out of the car beside it, as vehicle exit does; the get-out event follows the door.
     void GetOut(DrivableCar* car) {

@@ -17,6 +17,7 @@
 #include "game/missions/Cutscene.h"
 #include "game/missions/Dialog.h"
 #include "game/missions/QwestCompletePanel.h"
+#include "game/missions/Training.h"
 #include "game/ui/BackButton.h"
 #include "game/ui/MenuPanelManager.h"
 
@@ -317,6 +318,117 @@ engine::Component* StationCutscene(GameObject& station, const std::string& name,
     return manager;
 }
 
+// ---------------------------------------------------------------- the tutorial
+
+namespace T = Game::Missions;
+
+template <class Step>
+Step* AddStep(Transform* steps, const std::string& name, RectTransform* element, const std::string& description) {
+    GameObject* go = GameObject::Create(name, steps);
+    auto* step = go->AddComponent<Step>();
+    step->TrainingName = name;
+    step->ObjectForActive = element;
+    step->ObjectDescription = description;
+    step->AdditionalPointerScalling = 1.2f;
+    return step;
+}
+
+T::TrainingInput::TestAxis Axis(const std::string& name, float hold, bool button = false) {
+    T::TrainingInput::TestAxis axis;
+    axis.AxisName = name;
+    axis.HoldTime = hold;
+    axis.CanBeNegative = !button;
+    axis.IsButton = button;
+    return axis;
+}
+
+void BuildTutorial(Transform* canvas) {
+    Transform* onGround = canvas->Find("Game/Controls/Character/OnGroundControls");
+    if (!onGround) return;
+    auto element = [&](const char* name) { return static_cast<RectTransform*>(onGround->Find(name)); };
+
+    // The blocker: darkens the screen and takes every pointer event, passing them on below.
+    RectTransform* blocker = Span("Training", canvas);
+    CoverHud(*blocker->gameObject());
+    engine::Image* dim = Fill(blocker, {0, 0, 0, 0.45f});
+    // The pass-through first, so a tap reaches the element below before the step ends on it.
+    auto* reverse = blocker->gameObject()->AddComponent<T::ClickableReverse>();
+    (void)reverse;
+    auto* tap = blocker->gameObject()->AddComponent<engine::Button>();
+    tap->SetTargetGraphic(dim);
+    tap->transition = engine::Selectable::Transition::None;
+    RectTransform* pointer = At("Pointer", blocker, {0.5f, 0.5f}, {0, 0}, {100, 100});
+    engine::Image* frame = Fill(pointer, {1, 0.85f, 0.1f, 0.9f}, false);
+    (void)frame;
+    RectTransform* box = At("Message", blocker, {0.5f, 1}, {0, -40}, {900, 150});
+    Fill(box, PanelColor, false);
+    engine::Text* message = Label(At("Text", box, {0.5f, 1}, {0, -10}, {860, 90}), "", 30, engine::TextAnchor::MiddleCenter);
+    engine::Text* next = Label(At("Continue", box, {0.5f, 0}, {0, 8}, {860, 40}), "", 22, engine::TextAnchor::MiddleCenter);
+    next->SetColor({1, 1, 1, 0.7f});
+    engine::Button* skip = MakeButton("Skip", blocker, {1, 1}, {-24, -40}, {200, 60}, "Skip tutorial");
+    RectTransform* helper = At("EmptyHelper", canvas, {0.5f, 0.5f}, {0, 0}, {0, 0});
+
+    GameObject* steps = GameObject::Create("Trainings", canvas);
+    auto* manager = steps->AddComponent<T::TrainingManager>();
+    manager->TrainingPanel = blocker->gameObject();
+    manager->MessageText = message;
+    manager->ToContinueMessageText = next;
+    manager->Pointers = {engine::Ptr<RectTransform>(pointer)};
+    manager->EmptyHelper = helper;
+    manager->RootCanvas = canvas->GetComponent<engine::Canvas>();
+    manager->canvasScaler = canvas->GetComponent<engine::CanvasScaler>();
+    manager->TimeToStartTrainings = 2;
+    manager->TimeBetweenTrainings = 2;
+
+    auto* move = AddStep<T::TrainingInput>(steps->transform(), "Move", element("MoveJoystick"),
+                                           "Move with the stick on the left (W A S D)");
+    move->TestableAxis = {Axis("Horizontal", 0.5f), Axis("Vertical", 0.5f)};
+    auto* look = AddStep<T::TrainingInput>(steps->transform(), "Look", element("LookPad"),
+                                           "Drag on the right to look around (the mouse)");
+    look->TestableAxis = {Axis("Horizontal_R", 0.3f)};
+    auto* jump = AddStep<T::TrainingBase>(steps->transform(), "Jump", element("Jump"), "This button jumps (Space)");
+    auto* sprint = AddStep<T::TrainingBase>(steps->transform(), "Sprint", element("Sprint"),
+                                            "Hold this button to sprint (left Shift)");
+    // Near a car the get-in button shows: its step watches it from the start.
+    auto* getIn = AddStep<T::TrainingOffSceneObject>(steps->transform(), "GetIn", element("GetInButton"),
+                                       "Get into the car next to you (T)");
+    // A tap step frees the desktop cursor for its tap; input steps keep mouse look.
+    for (T::TrainingBase* step : std::initializer_list<T::TrainingBase*>{jump, sprint, getIn})
+        step->gameObject()->AddComponent<engine::NeedsPointer>();
+    for (T::TrainingBase* step : std::initializer_list<T::TrainingBase*>{move, look, jump, sprint}) {
+        step->gameObject()->SetActive(false);
+        manager->StartTrainings.emplace_back(step);
+    }
+
+    engine::Ptr<T::TrainingManager> target(manager);
+    tap->onClick.Add([target] {
+        if (target) target->ClickOnBlockerPanel();
+    });
+    skip->onClick.Add([target] {
+        if (target) target->SkipTraining();
+    });
+    blocker->gameObject()->SetActive(false);
+    helper->gameObject()->SetActive(true);
+
+    // The pause panel's settings: the tutorial switch beside the auto-aim one.
+    if (Transform* pause = canvas->Find("Pause")) {
+        RectTransform* toggleRect = At("TrainingToggle", pause, {0.5f, 0.5f}, {-110, -240}, {56, 56});
+        Fill(toggleRect, {0.1f, 0.1f, 0.12f, 0.75f});
+        auto* toggle = toggleRect->gameObject()->AddComponent<engine::Toggle>();
+        engine::Image* check = Fill(At("Checkmark", toggleRect, {0.5f, 0.5f}, {0, 0}, {36, 36}), {1, 0.85f, 0.1f, 1}, false);
+        check->rectTransform()->SetPivot({0.5f, 0.5f});
+        toggle->SetGraphic(check);
+        auto* switcher = toggleRect->gameObject()->AddComponent<T::TrainingToggle>();
+        switcher->toggle = toggle;
+        engine::Ptr<T::TrainingToggle> on(switcher);
+        toggle->onValueChanged.Add([on](bool checked) {
+            if (on) on->ToggleAction(checked);
+        });
+        Label(At("Label", toggleRect, {1, 0.5f}, {110, 0}, {180, 50}), "Tutorial", 30, engine::TextAnchor::MiddleLeft);
+        Shortcut(toggleRect->gameObject(), engine::KeyCode::N, engine::PadButton::DPadUp);
+    }
+}
+
 }  // namespace
 
 std::pair<engine::Component*, engine::Component*> BuildMetroCutscenes(GameObject& station) {
@@ -372,6 +484,7 @@ void BuildQuestScreens() {
     BuildCutscenePanel(canvas, panels);
     BuildCompletePanel(canvas);
     BuildQuestList(canvas, panels);
+    BuildTutorial(canvas);
     // The two stations' cutscenes, for the metro to play.
     if (GameObject* stations = GameObject::Find("Anchors/MetroStations"))
         for (int i = 0; i < 2 && i < stations->transform()->childCount(); ++i)

@@ -41,6 +41,7 @@ protected:
         EngineTest::SetUp();
         content::RegisterAll();
         skyline_test::SkipDailyBonus();
+        skyline_test::SkipTutorial();
         InstallScriptedInput();
     }
     void TearDown() override {

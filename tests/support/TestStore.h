@@ -21,6 +21,10 @@ inline void SkipDailyBonus() {
     const std::int64_t farFuture = engine::WallClock::UtcToFileTime(engine::WallClock::Ticks(3000, 1, 1));
     Game::BaseProfile::StoreValue(farFuture, Game::Missions::DailyBonusesManager::BonusReceivingKey);
 }
+// The HUD tutorial starts on a fresh profile and pauses the game for its tap steps; fixtures
+// switch it off in their store, and a test that wants it switches it on (ShowTutorial).
+inline void SkipTutorial() { Game::BaseProfile::SetSkipTraining(true); }
+inline void ShowTutorial() { Game::BaseProfile::SetSkipTraining(false); }
 inline void ClearDailyBonus() { Game::BaseProfile::ClearValue(Game::Missions::DailyBonusesManager::BonusReceivingKey); }
 
 // A fixture's second base: it opens and closes the store where its own set-up and tear-down

@@ -30,6 +30,7 @@ protected:
         content::RegisterAll();
         PreferenceStore::SetDefault(std::make_unique<PreferenceStore>(dir.File("prefs.db")));
         skyline_test::SkipDailyBonus();
+        skyline_test::SkipTutorial();
         SceneManager::LoadScene("Game");
         // The quest list is read a few seconds in; no need to draw those frames.
         DetachWindow();

@@ -5,6 +5,7 @@
 
 #include "content/Hud.h"
 #include "engine/animation/AnimatorController.h"
+#include "engine/animation/PropertyClip.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshBuilder.h"
 #include "engine/render/Texture.h"
@@ -145,27 +146,25 @@ constexpr const char* RecordTemplate = "QwestUIRecord";
 
 namespace Q = Game::GlobalComponent::Qwest;
 
-// The completion panel's fade: from the close tap the canvas group's opacity falls to 0 over a
-// quarter second of real time (the game is paused); shown again, it is whole.
+// The completion panel's fade, keyed on its animator: the canvas group's opacity falls to 0 over
+// a quarter second of real time (the game is paused) once "Shown" goes off; shown again, whole.
+constexpr const char* CompleteController = "QwestCompletePanel";
+constexpr const char* CompleteShownClip = "QwestCompleteShown";
+constexpr const char* CompleteFadeClip = "QwestCompleteFadeOut";
+constexpr float CompleteFadeSeconds = 0.25f;
+
 class PanelFade : public engine::Behaviour {
 public:
-    engine::Ptr<engine::CanvasGroup> Group;
-    float Seconds = 0.25f;
-
-    void FadeOut() { fading = true; }
+    void FadeOut() {
+        auto* animator = GetComponent<engine::Animator>();
+        if (animator && animator->isInitialized()) animator->SetBool("Shown", false);
+    }
 
 protected:
     void OnEnable() override {
-        fading = false;
-        if (Group) Group->SetAlpha(1);
+        auto* animator = GetComponent<engine::Animator>();
+        if (animator && animator->isInitialized()) animator->SetBool("Shown", true);
     }
-    void Update() override {
-        if (!fading || !Group) return;
-        Group->SetAlpha(Group->alpha() - engine::Time::unscaledDeltaTime() / Seconds);
-    }
-
-private:
-    bool fading = false;
 };
 
 engine::SpriteRef Flat(const std::string& name, Color colour) {
@@ -198,8 +197,10 @@ void BuildCompletePanel(Transform* canvas) {
     column->childForceExpandHeight = false;
     engine::Button* close = MakeButton("Close", box, {0.5f, 0}, {0, 24}, {220, 64}, "OK");
     Shortcut(close->gameObject(), engine::KeyCode::Return, engine::PadButton::A);
+    auto* animator = panel->gameObject()->AddComponent<engine::Animator>();
+    animator->SetRuntimeAnimatorController(engine::AnimatorController::Load(CompleteController));
+    animator->SetUpdateMode(engine::AnimatorUpdateMode::UnscaledTime);
     auto* fade = panel->gameObject()->AddComponent<PanelFade>();
-    fade->Group = group;
 
     auto* completion = GameObject::Find("QwestCompletePanel")->GetComponent<Q::QwestCompletePanel>();
     completion->CanvasGroup = group;
@@ -439,6 +440,20 @@ std::pair<engine::Component*, engine::Component*> BuildMetroCutscenes(GameObject
 }
 
 void RegisterQuestScreenTemplates() {
+    engine::PropertyClip::Register(CompleteShownClip, [](engine::PropertyClip& c) {
+        c.Key("", engine::AnimatedProperty::CanvasGroupAlpha, 0, 1);
+    });
+    engine::PropertyClip::Register(CompleteFadeClip, [](engine::PropertyClip& c) {
+        c.Key("", engine::AnimatedProperty::CanvasGroupAlpha, 0, 1).Key("", engine::AnimatedProperty::CanvasGroupAlpha, 1, 0);
+    });
+    engine::AnimatorController::Register(CompleteController, [](engine::AnimatorController& c) {
+        c.AddBool("Shown", true);
+        engine::AnimatorLayer& base = c.AddLayer("Base Layer");
+        base.AddState("Shown").Clip(CompleteShownClip, 1);
+        base.AddState("Hidden").Clip(CompleteFadeClip, CompleteFadeSeconds);
+        base.state("Shown").AddTransition("Hidden").IfNot("Shown").Duration(0);
+        base.state("Hidden").AddTransition("Shown").If("Shown").Duration(0);
+    });
     engine::Templates::Register(TextLineTemplate, [](GameObject& root) {
         auto* rt = root.AddComponent<RectTransform>();
         rt->SetSizeDelta({560, 44});

@@ -323,6 +323,21 @@ engine::Component* StationCutscene(GameObject& station, const std::string& name,
 
 namespace T = Game::Missions;
 
+// Frees the cursor only while its step is the one showing: the off-scene step's object is on
+// from the start, to watch its element.
+class CursorWhileShowing : public engine::Behaviour {
+public:
+    engine::Ptr<engine::NeedsPointer> Needs;
+    engine::Ptr<T::TrainingBase> Step;
+
+protected:
+    void Update() override {
+        auto* manager = T::TrainingManager::Instance();
+        const bool showing = manager && Step && manager->CurrentTraining() == Step.get();
+        if (Needs && Needs->enabled() != showing) Needs->SetEnabled(showing);
+    }
+};
+
 template <class Step>
 Step* AddStep(Transform* steps, const std::string& name, RectTransform* element, const std::string& description) {
     GameObject* go = GameObject::Create(name, steps);
@@ -393,9 +408,13 @@ void BuildTutorial(Transform* canvas) {
     // Near a car the get-in button shows: its step watches it from the start.
     auto* getIn = AddStep<T::TrainingOffSceneObject>(steps->transform(), "GetIn", element("GetInButton"),
                                        "Get into the car next to you (T)");
-    // A tap step frees the desktop cursor for its tap; input steps keep mouse look.
-    for (T::TrainingBase* step : std::initializer_list<T::TrainingBase*>{jump, sprint, getIn})
-        step->gameObject()->AddComponent<engine::NeedsPointer>();
+    // A tap step frees the desktop cursor for its tap while it shows; input steps keep mouse look.
+    for (T::TrainingBase* step : std::initializer_list<T::TrainingBase*>{jump, sprint, getIn}) {
+        auto* cursor = step->gameObject()->AddComponent<CursorWhileShowing>();
+        cursor->Needs = step->gameObject()->AddComponent<engine::NeedsPointer>();
+        cursor->Needs->SetEnabled(false);
+        cursor->Step = step;
+    }
     for (T::TrainingBase* step : std::initializer_list<T::TrainingBase*>{move, look, jump, sprint}) {
         step->gameObject()->SetActive(false);
         manager->StartTrainings.emplace_back(step);

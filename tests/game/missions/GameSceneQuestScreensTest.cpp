@@ -22,6 +22,7 @@
 #include "game/progress/GameItem.h"
 #include "game/progress/ItemsManager.h"
 #include "game/progress/PlayerInfoManager.h"
+#include "game/player/DontGoThroughThings.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/VehicleSpecific.h"
@@ -214,6 +215,23 @@ TEST_F(GameSceneDialogs, AStationsEntryCutsceneWalksThePlayerToItsPointAndGivesC
     EXPECT_EQ(log.Count(engine::LogLevel::Exception), 0);
 }
 
+TEST_F(GameSceneDialogs, AWalkAlreadyAtItsPointEndsInsideItsOwnStartAndTheCutsceneWithIt) {
+    GameObject* station = GameObject::Find("Anchors/MetroStations/MetroStation1");
+    auto* manager = station->transform()->Find("EntryCutscene")->GetComponent<Game::Missions::CutsceneManager>();
+    auto* player = Game::Players::Player::Current();
+    player->transform()->SetPosition(station->transform()->Find("EntryCutscene/EndPosition")->position());
+    int ended = 0, forced = 0;
+    manager->Init([&] { ++ended; }, [&] { ++forced; });
+    EXPECT_EQ(ended, 1) << "over before Init returned";
+    EXPECT_EQ(forced, 0);
+    EXPECT_FALSE(manager->Inited());
+    EXPECT_EQ(manager->CurrentIndex(), 0);
+    EXPECT_TRUE(player->enabled());
+    EXPECT_EQ(Panels()->GetCurrentPanel(), Panels()->FirstOpen.get());
+    Frames(5);
+    EXPECT_EQ(ended, 1);
+}
+
 TEST_F(GameSceneDialogs, ACutsceneThatRunsOutOfTimeOrLosesThePlayerIsAborted) {
     GameObject* station = GameObject::Find("Anchors/MetroStations/MetroStation2");
     ASSERT_NE(station, nullptr);
@@ -359,6 +377,48 @@ protected:
         return on;
     }
 };
+
+TEST_F(GameSceneQuestList, AFinishedMissionsDialogsCloseByTapsAndItsPanelShowsAndCloses) {
+    Q::Qwest* first = hub()->FindQwest("FirstSteps");
+    auto* player = Game::Players::Player::Current();
+    auto place = [&](const Vector3& p) {
+        player->transform()->SetPosition(p + Vector3(0, 0.05f, 0));
+        player->GetComponent<engine::Rigidbody>()->SetVelocity(Vector3(0));
+        auto* guard = player->GetComponent<Game::Players::DontGoThroughThings>();
+        guard->SetPrevPostion(player->transform()->position() + guard->offset);
+        Frames(3);
+    };
+    // Taps until no dialog shows; the names in the order they showed.
+    auto tapThrough = [&] {
+        std::vector<std::string> names;
+        for (int i = 0; i < 40 && dialogs()->Showing(); ++i) {
+            if (names.empty() || names.back() != dialogs()->Stash().front().DialogName)
+                names.push_back(dialogs()->Stash().front().DialogName);
+            TapDialog();
+        }
+        return names;
+    };
+    place(first->StartPosition);
+    ASSERT_EQ(hub()->ActiveQwests.size(), 1u);
+    EXPECT_EQ(engine::Time::timeScale(), 0);
+    EXPECT_EQ(tapThrough(), (std::vector<std::string>{"FirstStepsStart", "FirstStepsWalk"}));
+    EXPECT_EQ(engine::Time::timeScale(), 1);
+    place(first->GetQwestTarget()->position() - Vector3(0, 0.2f, 0));
+    place(first->GetQwestTarget()->position() - Vector3(0, 0.2f, 0));
+    ASSERT_TRUE(hub()->ActiveQwests.empty());
+    // The end dialog and the panel over it: the panel takes the taps first.
+    auto* panel = Q::QwestCompletePanel::Instance();
+    ASSERT_TRUE(panel->Showing());
+    ASSERT_TRUE(dialogs()->Showing());
+    EXPECT_EQ(dialogs()->Stash().front().DialogName, "FirstStepsEnd");
+    Tap(GameObject::Find("UI/Canvas/MissionComplete/Box/Close"));
+    for (int i = 0; i < 60 && panel->Showing(); ++i) Frame();
+    EXPECT_FALSE(panel->Showing());
+    EXPECT_EQ(engine::Time::timeScale(), 0) << "the dialog still holds the game";
+    EXPECT_EQ(tapThrough(), (std::vector<std::string>{"FirstStepsEnd"}));
+    EXPECT_EQ(engine::Time::timeScale(), 1);
+    EXPECT_EQ(log.Count(engine::LogLevel::Exception), 0);
+}
 
 TEST_F(GameSceneQuestList, RecordsShowTheActiveMissionsAndAreMadeAsNeeded) {
     OpenList();

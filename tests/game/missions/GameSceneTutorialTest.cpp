@@ -11,7 +11,12 @@
 #include "engine/platform/WallClock.h"
 #include "engine/time/Time.h"
 #include "game/missions/Training.h"
+#include "content/Vehicles.h"
+#include "content/world/City.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerInteractionsManager.h"
 #include "game/ui/ButtonHandler.h"
+#include "game/vehicles/DrivableVehicle.h"
 #include "tests/game/missions/MissionsFixture.h"
 #include "tests/support/ScriptedDevices.h"
 
@@ -181,6 +186,41 @@ TEST_F(GameSceneTutorial, TheSpacingWrapsAtTheMinuteAndTheSettingsToggleShowsEve
     std::vector<std::string> queued;
     for (const auto& s : tutorial()->Queue()) queued.push_back(s->TrainingName);
     EXPECT_EQ(queued, (std::vector<std::string>{"Sprint", "Look", "Move", "Jump"}));
+}
+
+TEST_F(GameSceneTutorial, AnOffSceneStepWatchesItsHiddenElementAndShowsWhenItAppears) {
+    engine::Transform* onGround = GameObject::Find("UI/Canvas/Game/Controls/Character/OnGroundControls")->transform();
+    GameObject* getIn = onGround->Find("GetInButton")->gameObject();
+    ASSERT_FALSE(getIn->activeSelf());
+    EXPECT_NE(getIn->GetComponent<Game::Missions::TrainingObjectTracker>(), nullptr) << "watched from its first frame";
+    // The on-foot steps done, the button shows as it does beside a car.
+    for (int second = 40; !Current().empty(); second += 5) {
+        tutorial()->CompleteThisTraining();
+        AtSecond(second);
+        Frame();
+    }
+    // By the driver's door of the car parked by the start the button shows.
+    auto* player = Game::Players::Player::Current();
+    const Vector3 parked = content::ParkedNearStart(content::city::DefaultLayout().FindAnchor("", "PlayerStart")->position);
+    Game::Vehicles::DrivableCar* car = nullptr;
+    for (auto* c : engine::FindObjectsOfType<Game::Vehicles::DrivableCar>())
+        if (!car || engine::Vec3::Distance(c->transform()->position(), parked) <
+                        engine::Vec3::Distance(car->transform()->position(), parked))
+            car = c;
+    ASSERT_NE(car, nullptr);
+    player->transform()->SetPosition(car->transform()->position() + Vector3(1.65f, 0, 2.5f));
+    auto* hub = Game::Players::PlayerInteractionsManager::Instance();
+    EXPECT_EQ(hub->GetInVehicleButton.get(), getIn) << "the on-foot set's button is the one shown";
+    for (int i = 0; i < 300 && !getIn->activeInHierarchy(); ++i) Frame();
+    ASSERT_TRUE(getIn->activeInHierarchy());
+    AtSecond(59);
+    Frame();
+    EXPECT_EQ(Current(), "GetIn");
+    EXPECT_EQ(tutorial()->MessageText->text(), "Get into the car next to you (T)");
+    EXPECT_EQ(engine::Time::timeScale(), 0);
+    tutorial()->ClickOnBlockerPanel();
+    EXPECT_EQ(Current(), "");
+    EXPECT_EQ(engine::Time::timeScale(), 1);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "content/Assets.h"
 #include "content/Combat.h"
 #include "content/Economy.h"
+#include "content/Equipment.h"
 #include "content/Npcs.h"
 #include "content/PlayerClimbStates.h"
 #include "content/PlayerRopeStates.h"
@@ -29,6 +30,7 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/SceneAll.h"
 #include "engine/ui/UIAll.h"
+#include "game/camera_input/CameraEvent.h"
 #include "game/damage/SurfaceSensor.h"
 #include "game/factions/FactionsManager.h"
 #include "game/player/AnimationController.h"
@@ -164,6 +166,8 @@ std::vector<engine::AudioClipPtr> Clips(std::initializer_list<const char*> names
 void BuildPlayerBody(GameObject& root) {
     BuildHumanoidBody(root);
     root.SetTag(std::string(Tags::Player));
+    // The capsule's object fires the street's camera event volumes.
+    root.AddComponent<Game::CameraTrigger>();
     const std::uint32_t statics = Layers::StaticMask();
     const std::uint32_t bigDynamic = 1u << Layers::BigDynamic;
     const std::uint32_t character = 1u << Layers::Character;
@@ -203,6 +207,7 @@ void BuildPlayerBody(GameObject& root) {
     source->SetSpatialBlend(1);
     // The weapon slots under the right hand, the holder's sounds from the body's source.
     BuildWeaponSlots(root, *holder);
+    AddOutfitHolder(root);
     // The fists are the fists slot's weapon: punches from both hands and a kick from the right foot.
     if (auto* fistsPoint = root.transform()->Find(std::string(Rig::RightHandPath) + "/WeaponsPlaceholder/Fists")) {
         auto* fists = fistsPoint->gameObject()->AddComponent<Game::Weapons::MeleeWeapon>();

@@ -5,9 +5,12 @@
 #include "content/AchievementsContent.h"
 #include "content/Audio.h"
 #include "content/CameraRig.h"
+#include "content/CameraVolumes.h"
+#include "content/KitDemoScenes.h"
 #include "content/ComboContent.h"
 #include "content/Death.h"
 #include "content/EffectsContent.h"
+#include "content/Equipment.h"
 #include "content/Economy.h"
 #include "content/Explosions.h"
 #include "content/Hud.h"
@@ -25,6 +28,8 @@
 #include "engine/render/Camera.h"
 #include "content/Npcs.h"
 #include "content/PickUpsContent.h"
+#include "content/Spawns.h"
+#include "content/MetroContent.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/SceneAll.h"
 #include "game/core/AsyncSceneLoader.h"
@@ -120,6 +125,7 @@ void BuildGame(engine::Scene& scene) {
     AddController("ExitToMenu", Constants::Scenes::Menu, Constants::MenuState::Levels, 0);
     BuildYard(playerStart + Yard::FromPlayerStart);
     BuildVaultCourse(playerStart + Yard::FromPlayerStart);
+    BuildCameraVolumes();
     BuildWeapons(playerStart, *player);
     BuildPlayerManagers(playerStart, playerYaw);
     BuildEconomy(*player);
@@ -128,6 +134,7 @@ void BuildGame(engine::Scene& scene) {
     BuildDamageAreas(playerStart);
     BuildNpcs(playerStart);
     BuildPickUps();
+    BuildSpawnPoints(playerStart);
     BuildGameHud();
     BuildQuestScreens();
     BuildChooseWeaponPanel();
@@ -140,7 +147,9 @@ void BuildGame(engine::Scene& scene) {
         bar->Setup(player->Health.Max, player->Health.Current);
     }
     ConnectVehicleButtons();
+    BuildMetro();
     ConnectPowerButtons();
+    BuildEquipment();
     ConnectKickControls();
     BuildDeathScreen();
     BuildAchievements();
@@ -178,6 +187,7 @@ void RegisterScenes() {
     engine::SceneManager::Register("PerformanceDetecting", 2, BuildPerformanceDetecting);
     engine::SceneManager::Register("health", 3, BuildHealth);
     engine::SceneManager::Register("ShopRoom", 4, BuildShopRoom);
+    RegisterKitDemoScenes();
 }
 
 // The start-up hook that switches to "health" comes with the bridge; until then the menu.

@@ -57,6 +57,10 @@ public:
     // Raised last in a body's UI set-up, after the body took the HUD's widgets: the HUD shows the
     // transform buttons the body's abilities call for and the get-in and get-out buttons.
     engine::Event<const BodySetUp&> PlayerBodySetUp;
+    // The mini-map goes to full screen (true) or back to its corner (false).
+    engine::Event<bool> MiniMapSizeChanged;
+    // The metro's entry has ended: the HUD opens the metro panel unless the player is dead.
+    engine::Event<> MetroPanelOpenRequested;
 
     // ---- from the HUD
     // The HUD root's pause panel opens (before game time stops) / the HUD leaves to the menu.

@@ -14,6 +14,7 @@
 #include "content/PlayerBody.h"
 #include "content/Npcs.h"
 #include "content/PickUpsContent.h"
+#include "content/QuestScreens.h"
 #include "content/Quests.h"
 #include "content/Scenes.h"
 #include "content/Subsystems.h"
@@ -46,6 +47,7 @@ void RegisterAll() {
     RegisterEconomyTemplates();
     RegisterHud();
     RegisterQuestTemplates();
+    RegisterQuestScreenTemplates();
     RegisterPickUpTemplates();
     RegisterAchievementTemplates();
     RegisterAudioTemplates();

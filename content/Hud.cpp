@@ -28,6 +28,7 @@
 #include "game/ui/ReloadButton.h"
 #include "game/ui/TouchButtons.h"
 #include "game/ui/UIDescriptor.h"
+#include "game/core/HudNotices.h"
 #include "game/ui/UIGame.h"
 #include "game/ui/UniversalYesNoPanel.h"
 #include "game/ui/VehicleControlPanels.h"
@@ -702,6 +703,7 @@ void BuildGameHud() {
         if (!target) return;
         target->Resume();
         target->PanelManager->OpenPanel(gameView.get());
+        Game::HudNotices::Get().PausePanelLeft.Invoke();
     });
     for (engine::Button* exit : {exitFromPause, exitFromLoose, exitFromWin})
         exit->onClick.Add([target] {

@@ -20,6 +20,7 @@
 #include "game/missions/GameEventManager.h"
 #include "game/missions/QwestCompletePanel.h"
 #include "game/missions/QwestTasks.h"
+#include "game/missions/QwestMaker.h"
 #include "game/missions/QwestTimerManager.h"
 #include "game/core/MarkForMiniMap.h"
 
@@ -74,32 +75,6 @@ Vector3 NearestJunction(const city::Layout& layout, const Vector3& p) {
     return best;
 }
 
-template <class T>
-std::shared_ptr<T> Task(const std::string& text) {
-    auto task = std::make_shared<T>();
-    task->TaskText = text;
-    return task;
-}
-
-// Links the tasks in order: each one's NextTask is the following task, its PrevTask the one before.
-void Chain(Q::Qwest& qwest) {
-    for (std::size_t i = 0; i < qwest.TasksList.size(); ++i) {
-        if (i + 1 < qwest.TasksList.size()) qwest.TasksList[i]->NextTask = qwest.TasksList[i + 1];
-        if (i > 0) qwest.TasksList[i]->PrevTask = qwest.TasksList[i - 1];
-    }
-}
-
-QwestPtr Mission(const std::string& name, const std::string& title, const Spot& start, int mark) {
-    auto qwest = std::make_shared<Q::Qwest>();
-    qwest->Name = name;
-    qwest->QwestTitle = title;
-    qwest->StartPosition = start.position;
-    qwest->AdditionalStartPointRadius = 0.5f;
-    qwest->MMMarkId = mark;
-    qwest->ShowQwestCompletePanel = true;
-    return qwest;
-}
-
 // The start anchor nearest the player start: where the first mission begins.
 std::string NearestStart(const city::Layout& layout) {
     const auto* player = layout.FindAnchor("", "PlayerStart");
@@ -117,9 +92,43 @@ std::string NearestStart(const city::Layout& layout) {
     return best;
 }
 
-}  // namespace
+// ---------------------------------------------------------------- the node tree
 
-std::vector<QwestPtr> BuildQuestList(const city::Layout& layout) {
+namespace N = Game::GlobalComponent::Qwest;
+
+// A task node under the mission node, at `at` (its point when it has one).
+template <class Node>
+Node* TaskAt(GameObject* mission, const std::string& name, const std::string& text, const Vector3& at) {
+    GameObject* go = GameObject::Create(name, mission->transform());
+    go->transform()->SetPosition(at);
+    auto* node = go->AddComponent<Node>();
+    node->TaskText = text;
+    return node;
+}
+
+// Links the task nodes in child order: each one's NextTask is the following node, its PrevTask
+// the one before.
+void Chain(const std::vector<N::TaskNode*>& nodes) {
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (i + 1 < nodes.size()) nodes[i]->NextTask = nodes[i + 1];
+        if (i > 0) nodes[i]->PrevTask = nodes[i - 1];
+    }
+}
+
+N::QwestNode* MissionNode(engine::Transform* parent, const std::string& name, const std::string& title, const Spot& start,
+                          engine::Transform* marks, int mark) {
+    GameObject* go = GameObject::Create(name, parent);
+    go->transform()->SetPosition(start.position);
+    auto* node = go->AddComponent<N::QwestNode>();
+    node->QwestTitle = title;
+    node->AdditionalPointRadius = 0.5f;
+    node->MMMark = marks->GetChild(mark)->GetComponent<Game::UI::MarkForMiniMap>();
+    node->ShowQwestCompletePanel = true;
+    return node;
+}
+
+// The shipped missions as nodes under `container`, their marks the children of `marks`.
+void BuildQuestNodes(const city::Layout& layout, engine::Transform* container, engine::Transform* marks) {
     // Starts in anchor order, the first mission at the one nearest the player start.
     std::vector<std::string> starts;
     const std::string first = NearestStart(layout);
@@ -130,19 +139,17 @@ std::vector<QwestPtr> BuildQuestList(const city::Layout& layout) {
 
     // A walk to two points; its sub-mission waits for it.
     const Spot s1 = AnchorSpot(layout, starts[0]);
-    auto firstSteps = Mission("FirstSteps", "First steps", s1, 0);
+    auto* firstSteps = MissionNode(container, "FirstSteps", "First steps", s1, marks, 0);
     firstSteps->StartDialog = DialogText("FirstStepsStart", {{"Dispatcher", "New in town? Walk the block and learn the streets."},
                                                              {"Hero", "On my way."}});
     firstSteps->EndDialog = DialogText("FirstStepsEnd", {{"Dispatcher", "Good. I may have real work for you."}});
     {
-        auto a = Task<Q::ReachPointTask>("Walk down the street");
-        a->PointPosition = Along(s1, 25);
+        GameObject* m = firstSteps->gameObject();
+        auto* a = TaskAt<N::ReachPointTaskNode>(m, "Walk", "Walk down the street", Along(s1, 25));
         a->DialogData = DialogText("FirstStepsWalk", {{"Dispatcher", "Follow the arrow."}});
-        auto b = Task<Q::ReachPointTask>("Come back to the corner");
-        b->PointPosition = Along(s1, -15);
+        auto* b = TaskAt<N::ReachPointTaskNode>(m, "Back", "Come back to the corner", Along(s1, -15));
         b->AdditionalPointRadius = 1;
-        firstSteps->TasksList = {a, b};
-        Chain(*firstSteps);
+        Chain({a, b});
     }
     firstSteps->Rewards.MoneyReward = 500;
     firstSteps->Rewards.ExperienceReward = 200;
@@ -151,47 +158,43 @@ std::vector<QwestPtr> BuildQuestList(const city::Layout& layout) {
 
     // Steal a car, drive it to a junction, leave it at the next one.
     const Spot s2 = AnchorSpot(layout, starts[1]);
-    auto courier = Mission("Courier", "Courier", s2, 1);
+    auto* courier = MissionNode(firstSteps->transform(), "Courier", "Courier", s2, marks, 1);
     courier->StartDialog = DialogText("CourierStart", {{"Dispatcher", "Take any car and bring it where I tell you."}});
     {
-        auto steal = Task<Q::StealAVehicleTask>("Get into a car");
+        GameObject* m = courier->gameObject();
+        auto* steal = TaskAt<N::StealAVehicleTaskNode>(m, "Steal", "Get into a car", s2.position);
         steal->VehicleType = Game::VehicleType::Car;
-        auto drive = Task<Q::DriveToPointTask>("Drive to the junction");
-        drive->PointPosition = NearestJunction(layout, Along(s2, 60));
+        const Vector3 junction = NearestJunction(layout, Along(s2, 60));
+        auto* drive = TaskAt<N::DriveToPointTaskNode>(m, "Drive", "Drive to the junction", junction);
         drive->PointRadius = 6;
         drive->VehicleType = Game::VehicleType::Car;
         drive->DialogData = DialogText("CourierDrive", {{"Dispatcher", "Keep it in one piece."}});
-        auto leave = Task<Q::LeaveACarAtPointTask>("Leave the car at the drop");
-        leave->PointPosition = NearestJunction(layout, drive->PointPosition + Forward(s2.yaw + 90) * 100.0f);
+        auto* leave = TaskAt<N::LeaveACarAtPointTaskNode>(m, "Leave", "Leave the car at the drop",
+                                                          NearestJunction(layout, junction + Forward(s2.yaw + 90) * 100.0f));
         leave->PointRadius = 6;
-        leave->Range = 12;
+        leave->LeaveRange = 12;
         leave->VehicleType = Game::VehicleType::Car;
         leave->AtPointDialog = DialogText("CourierDrop", {{"Dispatcher", "That's the spot. Get out and walk away."}});
-        courier->TasksList = {steal, drive, leave};
-        Chain(*courier);
+        Chain({steal, drive, leave});
     }
     courier->Rewards.MoneyReward = 20;
     courier->Rewards.RewardInGems = true;
     courier->Rewards.ExperienceReward = 400;
     courier->Rewards.ItemRewardID = 102;  // Glock
     courier->Rewards.RelationRewards = {{Faction::Mafia, 5}, {Faction::Police, -2}};
-    courier->ParentQwest = firstSteps;
-    firstSteps->QwestTree = {courier};
 
     // Two points walked three times over.
     const Spot s3 = AnchorSpot(layout, starts[2]);
-    auto patrol = Mission("Patrol", "Night patrol", s3, 2);
+    auto* patrol = MissionNode(container, "Patrol", "Night patrol", s3, marks, 2);
     {
-        auto a = Task<Q::ReachPointTask>("Check the near corner");
-        a->PointPosition = Along(s3, 20);
-        auto b = Task<Q::ReachPointTask>("Check the far corner");
-        b->PointPosition = Along(s3, -20);
-        auto counter = Task<Q::CounterTask>("Patrol rounds");
-        counter->TaskChecksCount = 3;
+        GameObject* m = patrol->gameObject();
+        auto* a = TaskAt<N::ReachPointTaskNode>(m, "Near", "Check the near corner", Along(s3, 20));
+        auto* b = TaskAt<N::ReachPointTaskNode>(m, "Far", "Check the far corner", Along(s3, -20));
+        auto* counter = TaskAt<N::CounterTaskNode>(m, "Rounds", "Patrol rounds", s3.position);
+        counter->Counts = 3;
         counter->ReturnTask = a;
         counter->DialogData = DialogText("PatrolRound", {{"Sergeant", "Another round."}});
-        patrol->TasksList = {a, b, counter};
-        Chain(*patrol);
+        Chain({a, b, counter});
     }
     patrol->Rewards.ExperienceReward = 300;
     patrol->Rewards.RelationRewards = {{Faction::Civilian, 3}, {Faction::Police, 5}};
@@ -199,37 +202,68 @@ std::vector<QwestPtr> BuildQuestList(const city::Layout& layout) {
 
     // A run against the clock; the second point adds time.
     const Spot s4 = AnchorSpot(layout, starts[3]);
-    auto rush = Mission("Rush", "Rush hour", s4, 3);
+    auto* rush = MissionNode(container, "Rush", "Rush hour", s4, marks, 3);
     rush->TimerValue = 45;
     rush->StartDialog = DialogText("RushStart", {{"Courier", "The package must arrive before the bell!"}});
     {
-        auto a = Task<Q::ReachPointTask>("Run to the kiosk");
-        a->PointPosition = Along(s4, 40);
-        auto b = Task<Q::ReachPointTask>("Run back");
-        b->PointPosition = Along(s4, -10);
+        GameObject* m = rush->gameObject();
+        auto* a = TaskAt<N::ReachPointTaskNode>(m, "Kiosk", "Run to the kiosk", Along(s4, 40));
+        auto* b = TaskAt<N::ReachPointTaskNode>(m, "Back", "Run back", Along(s4, -10));
         b->AdditionalTimer = 30;
-        rush->TasksList = {a, b};
-        Chain(*rush);
+        Chain({a, b});
     }
     rush->Rewards.MoneyReward = 1000;
     rush->Rewards.ExperienceReward = 150;
 
     // Papers the gang carries: each gang member killed drops one, walked over to collect it.
     const Spot s5 = AnchorSpot(layout, starts[4]);
-    auto papers = Mission("Papers", "Gang papers", s5, 4);
+    auto* papers = MissionNode(container, "Papers", "Gang papers", s5, marks, 4);
     papers->StartDialog = DialogText("PapersStart", {{"Detective", "The gang carries our papers. Take them back."}});
     {
-        auto a = Task<Q::CollectItemsTask>("Collect the gang's documents");
-        a->InitialCountToCollect = 3;
-        a->PickupType = Q::QwestPickupType::Documents;
-        a->TargetFaction = Faction::Gang;
-        papers->TasksList = {a};
-        Chain(*papers);
+        auto* a = TaskAt<N::CollectItemTaskNode>(papers->gameObject(), "Documents", "Collect the gang's documents", s5.position);
+        a->ItemCount = 3;
+        a->QwestPickupType = Q::QwestPickupType::Documents;
+        a->TagetFaction = Faction::Gang;
+        Chain({a});
     }
     papers->Rewards.MoneyReward = 800;
     papers->Rewards.RelationRewards = {{Faction::Police, 5}, {Faction::Gang, -10}};
+}
 
-    return {firstSteps, courier, patrol, rush, papers};
+const city::Layout* authoredLayout = nullptr;
+
+// The authoring scene: a hub with the mark list and the maker, its first child the missions.
+void BuildAuthoring(engine::Scene&) {
+    auto* hubObject = GameObject::Create("GameEventManager");
+    hubObject->AddComponent<Game::Missions::GameEventManager>();
+    auto* marks = GameObject::Create(std::string(Quests::MarksList), hubObject->transform());
+    for (int i = 0; i < Quests::MarkCount; ++i)
+        GameObject::Create("Mark" + std::to_string(i + 1), marks->transform())->AddComponent<Game::UI::MarkForMiniMap>();
+    auto* maker = GameObject::Create("QwestMaker", hubObject->transform());
+    maker->AddComponent<N::QwestMaker>();
+    auto* container = GameObject::Create("Qwests", maker->transform());
+    BuildQuestNodes(authoredLayout ? *authoredLayout : city::DefaultLayout(), container->transform(), marks->transform());
+}
+
+}  // namespace
+
+std::vector<QwestPtr> BuildQuestList(const city::Layout& layout) {
+    authoredLayout = &layout;
+    engine::SceneManager::LoadScene(Quests::AuthoringScene, engine::LoadSceneMode::Additive);
+    authoredLayout = nullptr;
+    engine::Scene* scene = engine::SceneManager::GetSceneByName(Quests::AuthoringScene);
+    GameObject* makerObject = GameObject::Find("GameEventManager/QwestMaker");
+    auto* maker = makerObject ? makerObject->GetComponent<N::QwestMaker>() : nullptr;
+    std::vector<QwestPtr> list;
+    std::exception_ptr failed;
+    try {
+        if (maker && maker->Rebuild()) list = maker->Qwests;
+    } catch (...) {
+        failed = std::current_exception();
+    }
+    if (scene) engine::SceneManager::UnloadSceneAsync(Quests::AuthoringScene);
+    if (failed) std::rethrow_exception(failed);
+    return list;
 }
 
 std::string QuestListText(const city::Layout& layout) { return engine::PrintJson(engine::ToJson(BuildQuestList(layout))); }
@@ -243,7 +277,19 @@ bool WriteQuestList(const std::string& dataFolder, std::string& error) {
         error = "cannot write " + path.string();
         return false;
     }
-    out << QuestListText(city::DefaultLayout()) << '\n';
+    std::vector<QwestPtr> list;
+    try {
+        list = BuildQuestList(city::DefaultLayout());
+    } catch (const std::exception& e) {
+        error = e.what();
+        return false;
+    }
+    if (list.empty()) {
+        error = "the mission tree built no missions";
+        return false;
+    }
+    // The engine's JSON writer: the list is a bare array (the profile form would wrap it).
+    out << engine::PrintJson(engine::ToJson(list)) << '\n';
     return static_cast<bool>(out);
 }
 
@@ -269,6 +315,7 @@ void BuildPoint(GameObject& root, const engine::Color& color, float columnHeight
 }  // namespace
 
 void RegisterQuestTemplates() {
+    engine::SceneManager::Register(std::string(Quests::AuthoringScene), Quests::AuthoringSceneIndex, BuildAuthoring);
     engine::Templates::Register(std::string(Quests::StartTemplate), [](GameObject& root) {
         // A beam over the roofs (the tallest buildings stand 64 m), seen from streets away.
         BuildPoint<Q::QwestStart>(root, {0.2f, 0.9f, 0.3f, 0.6f}, 80, 1.2f);

@@ -37,9 +37,14 @@ inline constexpr std::string_view VehiclePointTemplate = "QwestVehiclePoint";
 inline constexpr std::string_view Canvas = "QuestCanvas";
 inline constexpr std::string_view MarksList = "QuestMarks";
 inline constexpr int MarkCount = 6;
+// The scene the missions are authored in: the hub "GameEventManager" with the mark list and
+// "QwestMaker", whose first child "Qwests" holds one node per mission at its start anchor.
+inline constexpr std::string_view AuthoringScene = "QuestAuthoring";
+inline constexpr int AuthoringSceneIndex = 80;
 }  // namespace Quests
 
-// The shipped missions, flat, each parent before its sub-missions.
+// The shipped missions, flat, each parent before its sub-missions: the authoring scene loaded
+// beside the others, its maker's Rebuild, the scene unloaded (a link error throws).
 std::vector<std::shared_ptr<Game::GlobalComponent::Qwest::Qwest>> BuildQuestList(const city::Layout& layout);
 // Their text in the list's form: a bare JSON array, "$id"/"$ref" for shared objects, "$type" on
 // every task.

@@ -19,6 +19,7 @@
 #include "content/PlayerClimbStates.h"
 #include "content/PlayerKickContent.h"
 #include "content/PlayerRopeStates.h"
+#include "content/QuestScreens.h"
 #include "content/Quests.h"
 #include "content/Tables.h"
 #include "content/Weapons.h"
@@ -145,6 +146,7 @@ void BuildGame(engine::Scene& scene) {
     BuildGameHud();
     BuildGameQuality();
     BuildGameDevTools(playerStart);
+    BuildQuestScreens();
     BuildChooseWeaponPanel();
     BuildCombos();
     ConnectRopeControls(*player);

@@ -126,6 +126,8 @@ void Animator::Bind() {
     for (auto& b : bones_) b.reset();
     poseClips_.clear();
     hasPoses_ = false;
+    propertyClips_.clear();
+    hasProperties_ = false;
     pose_.Clear();
     poseWriter_.Reset();
     deltaPosition_ = velocity_ = angularVelocity_ = Vec3::zero;
@@ -856,6 +858,7 @@ void Animator::Evaluate(float dt) {
     RootMotionAndIK(dt);
     if (stale()) return;
     if (hasPoses_) WritePose();
+    if (hasProperties_) WriteProperties();
     SolveIK();
 }
 
@@ -960,6 +963,14 @@ void Animator::SolveLookAt() {
 void Animator::ResolvePoseClips() {
     poseClips_.assign(layers_.size(), {});
     hasPoses_ = false;
+    propertyClips_.assign(layers_.size(), {});
+    hasProperties_ = false;
+    for (int li = 0; li < controller_->layerCount(); ++li)
+        for (auto& s : controller_->layer(li).states()) {
+            const PropertyClip* clip = PropertyClip::Find(s->clipName());
+            hasProperties_ = hasProperties_ || clip;
+            propertyClips_[li].push_back(clip);
+        }
     for (int li = 0; li < controller_->layerCount(); ++li) {
         const AnimatorLayer& layer = controller_->layer(li);
         for (auto& s : layer.states()) {
@@ -1023,6 +1034,51 @@ void Animator::WritePose() {
             pose_.Override(layerPose_, run.weight);
     }
     poseWriter_.Write(*transform(), pose_);
+}
+
+void Animator::AddStateProperties(int layer, const Playing& p, float weight) {
+    if (p.state < 0 || !(weight > 0)) return;
+    const PropertyClip* clip = propertyClips_[layer][p.state];
+    if (!clip) return;
+    const AnimatorState& s = *controller_->layer(layer).states()[p.state];
+    double t = p.normalizedTime;
+    t = s.loop() ? t - std::floor(t) : std::clamp(t, 0.0, 1.0);
+    for (const PropertyTrack& track : clip->tracks()) {
+        auto it = std::find_if(layerProperties_.begin(), layerProperties_.end(), [&](const PropertySum& sum) {
+            return sum.track->path == track.path && sum.track->property == track.property;
+        });
+        if (it == layerProperties_.end()) {
+            layerProperties_.push_back({&track, 0, 0});
+            it = layerProperties_.end() - 1;
+        }
+        it->value += track.Sample(static_cast<float>(t)) * weight;
+        it->weight += weight;
+    }
+}
+
+void Animator::WriteProperties() {
+    for (int li = 0; li < layerCount(); ++li) {
+        const LayerRun& run = layers_[li];
+        layerProperties_.clear();
+        if (run.next.state >= 0) {
+            const float f = run.transitionDuration > 0
+                                ? Mathf::Clamp01(static_cast<float>(run.transitionElapsed / run.transitionDuration))
+                                : 1.0f;
+            AddStateProperties(li, run.current, 1 - f);
+            AddStateProperties(li, run.next, f);
+        } else {
+            AddStateProperties(li, run.current, 1);
+        }
+        const float layerWeight = li == 0 ? 1.0f : run.weight;
+        for (const PropertySum& sum : layerProperties_) {
+            if (!(sum.weight > 0)) continue;
+            float value = sum.value / sum.weight;
+            float below = value;
+            if (layerWeight < 1 && PropertyClip::Read(*transform(), sum.track->path, sum.track->property, below))
+                value = below + (value - below) * layerWeight;
+            PropertyClip::Write(*transform(), sum.track->path, sum.track->property, value);
+        }
+    }
 }
 
 // ---------------------------------------------------------------- IK and bones

@@ -49,6 +49,7 @@
 
 #include "engine/animation/AnimatorController.h"
 #include "engine/animation/PoseClip.h"
+#include "engine/animation/PropertyClip.h"
 #include "engine/base/Math.h"
 #include "engine/base/ReusedList.h"
 #include "engine/scene/Component.h"
@@ -328,6 +329,9 @@ private:
     void MarkIKBone(Transform* t);
     void RefreshReceivers();
     void ResolvePoseClips();
+    // The keyed properties of the playing states, blended as the pose is (PropertyClip.h).
+    void WriteProperties();
+    void AddStateProperties(int layer, const Playing& p, float weight);
     void AddStatePose(int layer, const Playing& p, float weight, SkeletalPose& into);
     void WritePose();
     void RecordRestPose();
@@ -373,6 +377,14 @@ private:
     std::vector<std::vector<std::vector<const PoseClip*>>> poseClips_;
     bool hasPoses_ = false;
     SkeletalPose pose_, layerPose_, clipPose_;
+    // Property clips per layer and state (the state's own clip), and the sums of one evaluation.
+    std::vector<std::vector<const PropertyClip*>> propertyClips_;
+    bool hasProperties_ = false;
+    struct PropertySum {
+        const PropertyTrack* track = nullptr;
+        float value = 0, weight = 0;
+    };
+    std::vector<PropertySum> layerProperties_;
     mutable ReusedList<float> blendWeights_;  // the weights of a blend being read
     PoseWriter poseWriter_;
     // The rig bones' local poses at the first bind that found them.

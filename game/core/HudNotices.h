@@ -66,6 +66,16 @@ public:
     // The HUD root's pause panel opens (before game time stops) / the HUD leaves to the menu.
     engine::Event<> PausePanelOpened;
     engine::Event<> ExitingToMenu;
+    // The player left the pause panel for the game view (after game time ran again): a dialog
+    // that was showing under it takes its panel and the stopped time back.
+    engine::Event<> PausePanelLeft;
+
+    // The panel this manager shows now (null without one, or without the lookup).
+    static engine::Animator* CurrentPanel(const engine::Ptr<MenuPanelManager>& manager);
+    static void SetCurrentPanelLookup(std::function<engine::Animator*(MenuPanelManager*)> lookup);
+    // The back buttons (Escape) act / are ignored while a panel holds the screen.
+    static void SetBackButtonsActive(bool active);
+    static void SetBackButtonsSwitch(std::function<void(bool)> change);
 
     // The HUD root object, through the lookup the game's UI registration installs; null without
     // a HUD or without the lookup.

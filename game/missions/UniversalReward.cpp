@@ -22,7 +22,12 @@ namespace {
 using Economy::PlayerInfoManager;
 using Economy::PlayerInfoType;
 
-// The amount, and with a VIP level above 0 " + " and the bonus the VIP level adds (a float).
+void Log(MessageType type, const std::string& text) {
+    if (auto* log = InGameLogManager::Instance()) log->RegisterNewMessage(type, text);
+}
+
+}  // namespace
+
 std::string AmountText(int amount, PlayerInfoType type) {
     std::string text = engine::Format("{0}", amount);
     auto* values = PlayerInfoManager::Instance();
@@ -32,12 +37,6 @@ std::string AmountText(int amount, PlayerInfoType type) {
     }
     return text;
 }
-
-void Log(MessageType type, const std::string& text) {
-    if (auto* log = InGameLogManager::Instance()) log->RegisterNewMessage(type, text);
-}
-
-}  // namespace
 
 void UniversalReward::GiveReward() const {
     if (MoneyReward > 0) {

@@ -2,11 +2,15 @@
 // The reward of a mission or an achievement: money or gems, experience, an item and faction
 // respect, each written into the in-game log as it is paid.
 
+#include <string>
 #include <vector>
 
 #include "game/factions/Faction.h"
 
 namespace Game {
+namespace Economy {
+enum class PlayerInfoType;
+}
 namespace GlobalComponent {
 namespace Qwest {
 
@@ -26,6 +30,10 @@ struct UniversalReward {
     // same record twice pays twice.
     void GiveReward() const;
 };
+
+// The amount, and with a VIP level above 0 " + " and the bonus the VIP level adds (a float): the
+// reward log's text and the completion panel's.
+std::string AmountText(int amount, Economy::PlayerInfoType type);
 
 }  // namespace Qwest
 }  // namespace GlobalComponent

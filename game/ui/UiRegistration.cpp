@@ -1,7 +1,9 @@
 #include "game/Registration.h"
 #include "game/camera_input/Controls.h"
 #include "game/core/HudNotices.h"
+#include "game/ui/BackButton.h"
 #include "game/ui/ControlsPanelManager.h"
+#include "game/ui/MenuPanelManager.h"
 #include "game/ui/UIGame.h"
 
 namespace Game {
@@ -14,6 +16,9 @@ void RegisterUi() {
         UIGame* hud = UIGame::Instance();
         return hud ? hud->transform()->root()->gameObject() : nullptr;
     });
+    // The missions' panels read and switch the HUD's panel state through the notices.
+    HudNotices::SetCurrentPanelLookup([](MenuPanelManager* manager) { return manager->GetCurrentPanel(); });
+    HudNotices::SetBackButtonsSwitch([](bool active) { BackButton::ChangeBackButtonsStatus(active); });
 }
 
 }  // namespace Game

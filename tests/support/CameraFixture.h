@@ -48,6 +48,7 @@ protected:
         skyline_test::SkipDailyBonus();
         skyline_test::SkipFirstRun();
         skyline_test::StorePreset(startPreset);
+        skyline_test::SkipTutorial();
         // A fresh profile's loadout: the Game scene starts with its start guns, whatever another
         // test left stored in the shared store.
         Game::PlayerStoreProfile::ClearLoadout();

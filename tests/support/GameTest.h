@@ -18,6 +18,7 @@ protected:
         OpenStore();
         SkipDailyBonus();  // after the store it writes to
         SkipFirstRun();
+        SkipTutorial();
     }
 
     // The world goes first, so whatever its objects save on the way out lands in this test's store.

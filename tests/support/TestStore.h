@@ -27,6 +27,10 @@ inline void SkipDailyBonus() {
 inline void SkipFirstRun() { Game::BaseProfile::StoreValue(true, std::string(engine::ToString(Game::SystemSettingsList::PerformanceDetected))); }
 // The preset the next Game start applies (the lowest sees 50 m: aim beyond it needs a higher one).
 inline void StorePreset(Game::QualityLvls preset) { Game::QualityManager::ChangeQuality(preset, false); }
+// The HUD tutorial starts on a fresh profile and pauses the game for its tap steps; fixtures
+// switch it off in their store, and a test that wants it switches it on (ShowTutorial).
+inline void SkipTutorial() { Game::BaseProfile::SetSkipTraining(true); }
+inline void ShowTutorial() { Game::BaseProfile::SetSkipTraining(false); }
 inline void ClearDailyBonus() { Game::BaseProfile::ClearValue(Game::Missions::DailyBonusesManager::BonusReceivingKey); }
 
 // A fixture's second base: it opens and closes the store where its own set-up and tear-down

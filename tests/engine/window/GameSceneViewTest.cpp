@@ -34,6 +34,7 @@ protected:
         skyline_test::SkipFirstRun();
         // The farthest view, so a point 100 m off is drawn.
         skyline_test::StorePreset(Game::QualityLvls::Ultra);
+        skyline_test::SkipTutorial();
         // A fresh profile's loadout: the Game scene starts with its start guns, whatever another
         // test left stored in the shared store.
         Game::PlayerStoreProfile::ClearLoadout();

@@ -23,6 +23,7 @@
 #include "game/core/PseudoDynamicObject.h"
 #include "game/core/RadioManager.h"
 #include "game/core/SectorManager.h"
+#include "game/missions/Dialog.h"
 #include "game/missions/GameEventManager.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
@@ -156,6 +157,8 @@ TEST_F(GameSceneSound, ATimedMissionsLoopTurnsTheRadioOffAndKeepsItOffUntilTheMi
     ASSERT_NE(rush, nullptr);
 
     missions->StartQwest(rush);
+    // Its start dialog holds the game until the player skips it.
+    Game::Missions::DialogManager::Instance()->ExitFromDialog();
     ASSERT_EQ(missions->CurrentTimeQwest.get(), rush);
     EXPECT_FALSE(radio()->IsPlaying());
     EXPECT_FALSE(radio()->RadioPanel->activeInHierarchy());

@@ -46,6 +46,14 @@ protected:
         MissionsTest::TearDown();
     }
 
+    // The dialogs closed, then the completion panel by its button, as the player does.
+    void ClosePanels() {
+        CloseDialogs();
+        auto* panel = Q::QwestCompletePanel::Instance();
+        if (!panel->Showing()) return;
+        GameObject::Find("UI/Canvas/MissionComplete/Box/Close")->GetComponent<engine::Button>()->onClick.Invoke();
+        for (int i = 0; i < 60 && panel->Showing(); ++i) Frame();
+    }
     Game::Players::Player* body() { return Game::Players::PlayerManager::Instance()->Player.get(); }
     Q::Qwest* Active() { return hub()->ActiveQwests.empty() ? nullptr : hub()->ActiveQwests.front().get(); }
 
@@ -58,6 +66,7 @@ protected:
         auto* guard = body()->GetComponent<Game::Players::DontGoThroughThings>();
         guard->SetPrevPostion(body()->transform()->position() + guard->offset);
         Frames(3);
+        ClosePanels();
     }
     // The current task's point, where the arrow points.
     Vector3 TargetPosition() {
@@ -89,6 +98,7 @@ protected:
         player->transform()->SetLocalPosition(Vector3(0, 0.3f, 0));
         car->Drive(player);
         Frame();
+        ClosePanels();
     }
     // The car placed at p with the body in it, for a few steps.
     void DriveTo(DrivableCar* car, const Vector3& p) {
@@ -96,6 +106,7 @@ protected:
         car->transform()->SetPosition(p + Vector3(0, 0.3f, 0));
         rb->SetVelocity(Vector3(0));
         Frames(3);
+        ClosePanels();
     }
     // Out of the car beside it, as vehicle exit does; the get-out event follows the door.
     void GetOut(DrivableCar* car) {
@@ -214,6 +225,7 @@ TEST_F(GameSceneQuests, ATimedMissionThatRunsOutFailsAndOffersItselfAgain) {
     ASSERT_EQ(Active(), rush);
     auto* text = timer()->TimerText.get();
     EXPECT_TRUE(text->gameObject()->activeSelf());
+    Frames(3);  // its start dialog held the countdown until it closed
     EXPECT_EQ(text->text(), "00:44");
     EXPECT_TRUE(Game::BackgroundMusic::Instance()->PlaysTimeQuestClip());
     // While it runs, the other missions' start points do nothing.

@@ -113,10 +113,18 @@ protected:
     Q::Qwest* qwest(const std::string& name) { return hub()->FindQwest(name); }
     GameObject* walker() { return GameObject::Find("Walker"); }
 
-    // The walker placed at p for a physics step or two.
+    // A showing dialog stops game time until it is closed: the player closes every one that
+    // opened (tests that look at the dialogs themselves tap through them).
+    static void CloseDialogs() {
+        auto* dialogs = Game::Missions::DialogManager::Instance();
+        for (int i = 0; i < 16 && dialogs->Showing(); ++i) dialogs->ExitFromDialog();
+    }
+    // The walker placed at p for a physics step or two; the dialogs that open on the way closed.
     void WalkTo(const Vector3& p) {
+        CloseDialogs();
         walker()->transform()->SetPosition(p);
         Frames(2);
+        CloseDialogs();
     }
     void WalkAway() { WalkTo({0, -500, 0}); }
 

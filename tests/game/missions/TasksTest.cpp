@@ -87,6 +87,7 @@ TEST_F(TasksTest, ACounterLoopRunsItsStretchAgainAndKeepsItsTargetForEveryRepeat
     auto touch = [&] {
         walker()->transform()->SetPosition({10, 0, 0});
         Frame();
+        CloseDialogs();
         walker()->transform()->SetPosition({0, -500, 0});
     };
     for (int round = 1; round <= 2; ++round) {

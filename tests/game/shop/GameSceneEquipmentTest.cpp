@@ -15,6 +15,7 @@
 #include "engine/ui/UIAll.h"
 #include "game/camera_input/CameraManager.h"
 #include "game/core/TimeManager.h"
+#include "game/missions/QwestCompletePanel.h"
 #include "game/player/AnimationController.h"
 #include "game/player/PlayerAbilityManager.h"
 #include "game/player/PlayerManager.h"
@@ -154,6 +155,11 @@ TEST_F(EquipmentGameSceneTest, EveryKindTheShopSellsTakesEffect) {
     Buy(Adrenaline);
     Shop()->Equip(Item(Adrenaline), false);
     EXPECT_TRUE(ItemAs<Game::Items::GameItemPowerUp>(Adrenaline)->isActive);
+    // So many buys complete the buying achievement, whose panel holds the game until its OK.
+    if (auto* completion = Game::GlobalComponent::Qwest::QwestCompletePanel::Instance(); completion->Showing()) {
+        engine::GameObject::Find("UI/Canvas/MissionComplete/Box/Close")->GetComponent<engine::Button>()->onClick.Invoke();
+        for (int i = 0; i < 60 && completion->Showing(); ++i) Frame();
+    }
     Run(2.1f);
     EXPECT_EQ(Strip()->ShownCount(), 1u) << "the strip shows its tile";
 

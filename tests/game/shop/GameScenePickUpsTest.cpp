@@ -15,6 +15,7 @@
 #include "game/player/DontGoThroughThings.h"
 #include "game/core/InGameLogManager.h"
 #include "game/missions/Achievement.h"
+#include "game/missions/Dialog.h"
 #include "game/missions/GameEventManager.h"
 #include "game/missions/QwestCompletePanel.h"
 #include "game/missions/Qwest.h"
@@ -296,6 +297,8 @@ TEST_F(GameScenePickUpsTest, TheGangPapersMissionIsDoneFromTheDocumentsKilledMem
     auto* papers = hub->FindQwest("Papers");
     ASSERT_NE(papers, nullptr);
     hub->StartQwest(papers);
+    // Its start dialog holds the game until the player skips it.
+    Game::Missions::DialogManager::Instance()->ExitFromDialog();
     auto* task = dynamic_cast<Game::GlobalComponent::Qwest::CollectItemsTask*>(papers->TasksList.front().get());
     ASSERT_NE(task, nullptr);
     const int money = PlayerInfoManager::Money();

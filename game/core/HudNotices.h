@@ -19,6 +19,7 @@
 
 #include "engine/base/Event.h"
 #include "engine/base/Object.h"
+#include "game/core/VehicleType.h"
 
 namespace engine {
 class Animator;
@@ -57,6 +58,12 @@ public:
     // Raised last in a body's UI set-up, after the body took the HUD's widgets: the HUD shows the
     // transform buttons the body's abilities call for and the get-in and get-out buttons.
     engine::Event<const BodySetUp&> PlayerBodySetUp;
+
+    // The reload indicator of this vehicle kind's control panel (tank, helicopter, mech) shows
+    // this fill (0..1); the vehicle guns raise it.
+    engine::Event<VehicleType, float> VehicleReloadFill;
+    // The mech control panel shows its side-rotation buttons (the two-legged mech's controller).
+    engine::Event<> MechSideButtonsShown;
 
     // ---- from the HUD
     // The HUD root's pause panel opens (before game time stops) / the HUD leaves to the menu.

@@ -7,6 +7,7 @@
 #include "content/Actors.h"
 #include "content/Assets.h"
 #include "content/Tables.h"
+#include "content/VehiclesHeavy.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/audio/AudioSource.h"
@@ -249,6 +250,7 @@ void BuildGameVehicles(const Vector3& playerStart) {
     GameObject::Create("PlayerInteractionsManager")->AddComponent<Game::Players::PlayerInteractionsManager>();
     GameObject::Create("DangerIndicator")->AddComponent<Game::UI::DangerIndicator>();
     GameObject::Create("MiniMap")->AddComponent<Game::UI::MiniMap>();
+    BuildHeavyVehicles(playerStart);
 }
 
 void MakeDrivableCar(GameObject& root, const CarParts& parts) {

@@ -25,6 +25,8 @@ struct AxisBinding {
     std::vector<KeyCode> negative;
     std::optional<PadAxis> stick;  // a move stick, or a look stick with a look source
     MouseSource mouse = MouseSource::None;
+    std::vector<PadButton> padPositive;  // pad buttons that push the axis to +1 / -1
+    std::vector<PadButton> padNegative;
 };
 
 struct ButtonBinding {
@@ -45,7 +47,7 @@ const std::vector<AxisBinding>& AxisBindings() {
         {"Mouse X", {}, {}, std::nullopt, MouseSource::LockedX},
         {"Mouse Y", {}, {}, std::nullopt, MouseSource::LockedY},
         {"Lean", {K::E}, {K::Q}},
-        {"Vertical_Heli", {K::R}, {K::F}},
+        {"Vertical_Heli", {K::R}, {K::F}, std::nullopt, MouseSource::None, {PadButton::RightShoulder}, {PadButton::LeftShoulder}},
         {"Radio", {K::Period}, {K::Comma}},
         {"Horizontal_Map", {K::Keypad6}, {K::Keypad4}},
         {"Vertical_Map", {K::Keypad8}, {K::Keypad2}},
@@ -60,7 +62,7 @@ const std::vector<ButtonBinding>& ButtonBindings() {
     static const std::vector<ButtonBinding> bindings = {
         {"Fire", {}, {0}, {}, PadAxis::RightTrigger},
         {"Aim", {}, {1}, {}, PadAxis::LeftTrigger},
-        {"Fire2", {}, {2}, {}},
+        {"Fire2", {K::LeftControl}, {2}, {}, PadAxis::LeftTrigger},
         {"Jump", {K::Space}, {}, {P::A}},
         {"Sprint", {K::LeftShift}, {}, {P::LeftStick}},
         {"Crouch", {K::C}, {}, {P::B}},
@@ -72,8 +74,8 @@ const std::vector<ButtonBinding>& ButtonBindings() {
         {"Jab", {K::J}, {}, {P::LeftShoulder}},
         {"Cross", {K::K}, {}, {P::RightShoulder}},
         {"SuperKick", {K::Z}, {}, {P::DPadLeft}},
-        {"TurnLeft", {K::Q}, {}, {}},
-        {"TurnRight", {K::E}, {}, {}},
+        {"TurnLeft", {K::Q}, {}, {P::LeftShoulder}},
+        {"TurnRight", {K::E}, {}, {P::RightShoulder}},
     };
     return bindings;
 }
@@ -158,6 +160,12 @@ float AxisValue(const FeederGlobals& g, const AxisBinding& b) {
     if (AnyHeld(b.positive)) v += 1.0f;
     if (AnyHeld(b.negative)) v -= 1.0f;
     if (b.stick) v += PadValue(g, *b.stick);
+    for (int i = 0; i < g.padCount; ++i) {
+        for (PadButton p : b.padPositive)
+            if (Input::GetPadButton(g.pads[i], p)) v += 1.0f;
+        for (PadButton p : b.padNegative)
+            if (Input::GetPadButton(g.pads[i], p)) v -= 1.0f;
+    }
     return std::clamp(v, -1.0f, 1.0f);
 }
 

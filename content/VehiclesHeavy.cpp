@@ -253,8 +253,8 @@ void BuildHelicopter(GameObject& root) {
     heli->SmallBlade = small->transform();
     Source(root, "BladesSound", {0, 2.8f, 0}, true)->SetClip(Clip("EngineIdle"));
     heli->MinigunPoint = Child(root, "MinigunPoint", {0, 0.5f, 2.6f})->transform();
-    heli->RocketsPoints = {Child(root, "RocketsPointL", {-1.3f, 0.9f, 1})->transform(),
-                           Child(root, "RocketsPointR", {1.3f, 0.9f, 1})->transform()};
+    heli->RocketsPoints = {Child(root, "RocketsPointL", {-1.7f, 0.9f, 1})->transform(),
+                           Child(root, "RocketsPointR", {1.7f, 0.9f, 1})->transform()};
     auto* obstacles = Child(root, "AdditionalObstacles", {0, 0, 0});
     obstacles->SetActive(false);
     heli->AdditionalObstacles = obstacles;
@@ -343,6 +343,8 @@ void BuildTank(GameObject& root) {
     AddVisual(*tower, "TurretBody", Shape::Cube, paint, {0, 0, 0}, {2.2f, 0.7f, 2.6f});
     auto* gun = Child(*tower, "MainGun", {0, 0.1f, 1.3f});
     AddVisual(*gun, "Barrel", Shape::Cube, paint, {0, 0, 1.6f}, {0.2f, 0.2f, 3.2f});
+    // The camera and the aim pass through the turret too while the tank is driven.
+    status->AdditionalColliders.emplace_back(towerBox);
     tank->Tower = tower->transform();
     tank->MainGun = gun->transform();
     tank->MainGunOut = Child(*gun, "MainGunOut", {0, 0, 3.3f})->transform();

@@ -47,9 +47,9 @@ inline constexpr std::string_view CabinDoors = "HelicopterCabinDoors";
 
 // Where each is parked, from the player start (the park's path is free of trees and benches).
 inline constexpr engine::Vector3 HelicopterFromPlayerStart{-15, 0, 61};
-inline constexpr engine::Vector3 TankFromPlayerStart{-36, 0, 63};
-inline constexpr engine::Vector3 MechFromPlayerStart{-56, 0, 63};
-inline constexpr engine::Vector3 SpiderFromPlayerStart{-71, 0, 63};
+inline constexpr engine::Vector3 MechFromPlayerStart{-36, 0, 63};
+inline constexpr engine::Vector3 SpiderFromPlayerStart{-56, 0, 63};
+inline constexpr engine::Vector3 TankFromPlayerStart{-81, 0, 63};
 inline constexpr float ParkedYaw = 270;  // facing west along the path
 
 // Tank and mech tuning the tests read.

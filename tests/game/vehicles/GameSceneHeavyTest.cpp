@@ -166,8 +166,22 @@ TEST_F(GameSceneHeavy, TheTankDrivesPivotsAimsFiresAndCrushesAnNpc) {
     Hold({KeyCode::W}, 3);
     EXPECT_TRUE(status->IsDead() || status->Health.Current <= health - 100 + 0.01f) << "crushed: 100 damage";
 
+    // The engine switched off (a fire, deep water) hands its effects back and forgets them; on
+    // again it takes fresh ones, so a returned effect is never played by this tank.
+    engine::Ptr<ParticleSystem> exhaust(drive->NormalExhaust());
+    ASSERT_TRUE(exhaust);
+    drive->DisableEngine();
+    EXPECT_EQ(drive->NormalExhaust(), nullptr);
+    EXPECT_TRUE(drive->WheelParticles().empty());
+    EXPECT_FALSE(exhaust->gameObject()->activeSelf()) << "back in its pool";
+    drive->EnableEngine();
+    ASSERT_NE(drive->NormalExhaust(), nullptr) << "fresh effects";
+    EXPECT_TRUE(drive->NormalExhaust()->gameObject()->activeInHierarchy());
+    engine::Ptr<ParticleSystem> fresh(drive->NormalExhaust());
+
     GetOut("Tank");
     EXPECT_EQ(tank->gunControll.get(), nullptr) << "the gun went back to its pool";
+    EXPECT_FALSE(fresh->gameObject()->activeSelf()) << "the drive's effects went back with it";
 }
 
 TEST_F(GameSceneHeavy, TheHelicopterSpinsUpFliesFiresAndLands) {
@@ -243,6 +257,9 @@ TEST_F(GameSceneHeavy, TheHelicopterSpinsUpFliesFiresAndLands) {
     EXPECT_LT(heli->CurrentBladesRotateSpeed(), spin - 0.5f);
 }
 
+// Put out within the controller's 5 s start (the get-out button is not up yet: a forced exit),
+// the flight's pending start and camera set-up die with it: while the cabin closes past the 5 s
+// mark, neither the camera nor the controls go back to the left helicopter.
 TEST_F(GameSceneHeavy, AHelicopterLeftWithinItsStartDelayKeepsTheCameraAndNeverFlies) {
     auto* heli = Nearest<DrivableHelicopter>(Start() + H::HelicopterFromPlayerStart);
     ASSERT_NE(heli, nullptr);
@@ -250,15 +267,18 @@ TEST_F(GameSceneHeavy, AHelicopterLeftWithinItsStartDelayKeepsTheCameraAndNeverF
     auto* flight = dynamic_cast<Game::Vehicles::HelicopterController*>(heli->Controller());
     ASSERT_NE(flight, nullptr);
     engine::Ptr<Game::Vehicles::HelicopterController> held(flight);
-    Until([] { return false; }, 1.5f);
-    GetOut("Copter");
-    // Past the 5 s: neither the camera nor the take-over comes back to the left helicopter.
-    Until([] { return false; }, 5);
-    EXPECT_NE(manager()->CameraTarget.get(), heli->transform()) << "the camera stays on the body";
+    Until([] { return false; }, 4.5f);
+    ASSERT_FALSE(flight->IsInitialized);
+    hub->GetOutFromVehicle(false);
+    ASSERT_TRUE(Until([&] { return !hub->inVehicle; }, 1)) << "out";
+    bool cameraBack = false, flown = false;
+    Until([] { return false; }, 3, [&] {
+        cameraBack = cameraBack || manager()->CameraTarget.get() == heli->transform();
+        if (auto* live = held.get()) flown = flown || live->IsInitialized;
+    });
+    EXPECT_FALSE(cameraBack) << "the camera stays on the body";
+    EXPECT_FALSE(flown) << "the left controller never took over";
     EXPECT_EQ(heli->Controller(), nullptr);
-    if (auto* live = held.get()) {
-        EXPECT_FALSE(live->IsInitialized) << "the pooled controller was not taken over";
-    }
     EXPECT_FLOAT_EQ(heli->CurrentBladesRotateSpeed(), 0);
 }
 

@@ -257,6 +257,31 @@ TEST_F(GameSceneHeavy, TheHelicopterSpinsUpFliesFiresAndLands) {
     EXPECT_LT(heli->CurrentBladesRotateSpeed(), spin - 0.5f);
 }
 
+// Left in the air, the helicopter hovers on until its tilt 2.7 s later drops it on its side.
+TEST_F(GameSceneHeavy, AHelicopterLeftInTheAirTiltsAwayAfterItsDelay) {
+    auto* heli = Nearest<DrivableHelicopter>(Start() + H::HelicopterFromPlayerStart);
+    ASSERT_NE(heli, nullptr);
+    GetIn(heli, heli->transform()->position() + heli->transform()->right() * -1.6f);
+    auto* flight = dynamic_cast<Game::Vehicles::HelicopterController*>(heli->Controller());
+    ASSERT_NE(flight, nullptr);
+    const float ground = heli->transform()->position().y;
+    script->KeyDown(KeyCode::R);
+    ASSERT_TRUE(Until([&] { return heli->transform()->position().y > ground + 12; }, 20)) << "airborne";
+    script->KeyUp(KeyCode::R);
+    Frames(50);
+    hub->GetOutFromVehicle(false);
+    ASSERT_TRUE(Until([&] { return !hub->inVehicle; }, 1));
+    auto* body = heli->MainRigidbody();
+    Until([] { return false; }, 1.5f);
+    EXPECT_FALSE(body->useGravity()) << "still hovering before the tilt";
+    Until([] { return false; }, 2.0f);
+    EXPECT_TRUE(body->useGravity()) << "the tilt let it fall";
+    EXPECT_LT(body->velocity().y, -1);
+    EXPECT_GT(std::fabs(Vec3::Dot(body->velocity(), heli->transform()->right())) +
+                  std::fabs(Vec3::Magnitude(body->angularVelocity())), 0.5f)
+        << "pushed over to its side";
+}
+
 // Put out within the controller's 5 s start (the get-out button is not up yet: a forced exit),
 // the flight's pending start and camera set-up die with it: while the cabin closes past the 5 s
 // mark, neither the camera nor the controls go back to the left helicopter.

@@ -60,6 +60,7 @@ protected:
         player->transform()->SetPosition(standAt);
         ASSERT_TRUE(Until([&] { return hub->GetInVehicleButton->activeInHierarchy(); }, 3)) << "the get-in button shows";
         EXPECT_EQ(hub->LastDrivableVehicle.get(), vehicle);
+        Frames(2);
         Tap(hub->GetInVehicleButton.get());
         ASSERT_TRUE(Until([&] { return hub->inVehicle; }, 8)) << "in the vehicle";
     }
@@ -361,6 +362,25 @@ TEST_F(GameSceneHeavy, TheMechWalksTurnsOncePerPressAndFires) {
     // Out: it sits down, and its animator goes off once the sit-down is over.
     GetOut("Mech");
     EXPECT_TRUE(Until([&] { return !animator->enabled(); }, 3.5f)) << "switched off after sitting down";
+}
+
+// The spider walks on its legs below its origin and keeps its body on the surface under it.
+TEST_F(GameSceneHeavy, TheSpiderMechWalksLevelOnTheGround) {
+    auto* mech = Nearest<DrivableMech>(Start() + H::SpiderFromPlayerStart);
+    ASSERT_NE(mech, nullptr);
+    // Its origin stands a metre above its feet: the body stands beside it on the ground.
+    GetIn(mech, mech->transform()->position() + mech->transform()->right() * 2.6f - Vector3(0, 1.05f, 0));
+    auto* legs = dynamic_cast<Game::Vehicles::MechSpiderController*>(mech->Controller());
+    ASSERT_NE(legs, nullptr);
+    auto* animator = mech->GetComponent<Animator>();
+    ASSERT_TRUE(Until([&] { return animator->GetCurrentAnimatorStateInfo(0).IsName("Walk"); }, 3));
+    const Vector3 from = mech->transform()->position();
+    Hold({KeyCode::W}, 2);
+    EXPECT_GT(Vec3::Dot(mech->transform()->position() - from, mech->transform()->forward()), 3.5f);
+    EXPECT_NEAR(mech->transform()->position().y, from.y, 0.2f);
+    EXPECT_LT(Vec3::Angle(mech->transform()->up(), Vec3::up), 3) << "level with the flat ground";
+    EXPECT_LT(Vec3::Angle(legs->TargetRotation() * Vec3::up, Vec3::up), 3) << "the surface below is level";
+    GetOut("Mech");
 }
 
 // Standing up within the sit-down's delay cancels the pending switch-off, so a mech taken again

@@ -248,7 +248,6 @@ void TankController::FixedUpdate() {
     auto* tank = Tank();
     auto* body = MainRigidbody.get();
     if (!inited || !engineEnabled || !tank || !body) return;
-    const float dt = engine::Time::deltaTime();
     AnimateGears();
     if (speed <= MaxSpeed) {
         ApplyingMotorTorque(tank->WheelCollidersLeft, 1);
@@ -282,7 +281,6 @@ void TankController::FixedUpdate() {
     engineRPM = Clamp(MinEngineRPM + 5 * std::fabs(rpmLeft + rpmRight), MinEngineRPM, MaxEngineRPM);
     EngineSound();
     Effects();
-    (void)dt;
 }
 
 void TankController::EngineSound() {

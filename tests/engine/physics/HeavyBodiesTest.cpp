@@ -41,8 +41,7 @@ protected:
 
 TEST_F(RootMotionBody, WalkingMovesTheBodyAndAWallStopsIt) {
     Ground();
-    auto* wall = Box("Wall", {0, 2, 6}, {10, 4, 1});
-    (void)wall;
+    Box("Wall", {0, 2, 6}, {10, 4, 1});
     GameObject* walker = Walker({0, 1, 0});
     Frames(20);
     Anim(walker)->SetFloat("Forward", 1);
@@ -224,7 +223,6 @@ TEST_F(Tracked, ALightTurretOnALimitedHingeHoldsUnderItsTorqueAndKick) {
 
     // The kick: the joint carries it into the hull, which rolls back a little, and the turret
     // stays where it sits.
-    const float before = h.Forward();
     body->AddForce(-turret->transform()->forward() * 500.0f, ForceMode::VelocityChange);
     float fastest = 0;
     for (int i = 0; i < 25; ++i) {
@@ -235,7 +233,6 @@ TEST_F(Tracked, ALightTurretOnALimitedHingeHoldsUnderItsTorqueAndKick) {
     }
     EXPECT_GT(fastest, 0.1f) << "the hull felt the shove";
     EXPECT_LT(fastest, 1.0f) << "about 1000 N s on 3000 kg";
-    (void)before;
     Frames(100);
     EXPECT_LT(Vec3::Distance(h.root->transform()->InverseTransformPoint(turret->transform()->position()), seat), 0.05f);
     EXPECT_TRUE(turret->GetComponent<HingeJoint>() != nullptr) << "not broken";

@@ -3,6 +3,11 @@
 // second over 60 s of game time at the 50 Hz physics step. The scene is loaded as the game loads
 // it, so whatever later content adds to it is measured too; a second run drives the car.
 // Goals: load <= 0.3 s, peak <= 150 MB, >= 100x real time.
+//
+// The peopled run counts the NPCs the respawn points of the active sectors hold, runs 60 s, then
+// sets the player down across the city and takes the worst frame of the sector switch that
+// sends the old sectors' people back to their pools and spawns the new ones'. One thread, so one
+// core. Goal: >= 20x real time with the people.
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +25,10 @@
 #include "engine/input/VirtualInput.h"
 #include "engine/scene/SceneAll.h"
 #include "game/core/PseudoDynamicObject.h"
+#include "game/core/SectorManager.h"
+#include "game/npc_traffic/StatusNPC.h"
+#include "game/player/DontGoThroughThings.h"
+#include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/vehicles/DrivableVehicle.h"
 
@@ -125,5 +134,54 @@ void BM_GameSceneDriving60s(benchmark::State& state) {
     engine::World::Reset();
 }
 BENCHMARK(BM_GameSceneDriving60s)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+int LiveNpcs() {
+    int n = 0;
+    for (auto* npc : engine::FindObjectsOfType<Game::Enemy::HumanoidStatusNPC>())
+        n += !npc->IsDead();
+    return n;
+}
+
+void BM_GameScenePeopled60s(benchmark::State& state) {
+    const float dt = 0.02f;
+    const int frames = static_cast<int>(60.0f / dt);
+    double wall = 0, worstSwitchFrame = 0;
+    int live = 0, liveAfter = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        LoadGame();
+        auto& world = engine::World::Current();
+        world.Step(dt);
+        live = LiveNpcs();
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < frames; ++i) world.Step(dt);
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+
+        // Across the city: the frames until the sector check has switched and the bodies' own
+        // checks (1 s) have sent the old people home.
+        auto* player = Game::Players::Player::Current();
+        if (!player) {
+            state.SkipWithError("no player");
+            break;
+        }
+        const engine::Vector3 far(-player->transform()->position().x > 0 ? 380.0f : -380.0f, 0.3f, 380);
+        player->transform()->SetPosition(far);
+        if (auto* guard = player->GetComponent<Game::Players::DontGoThroughThings>())
+            guard->SetPrevPostion(far + guard->offset);
+        for (int i = 0; i < 200; ++i) {
+            const auto f0 = std::chrono::steady_clock::now();
+            world.Step(dt);
+            worstSwitchFrame = std::max(worstSwitchFrame, std::chrono::duration<double>(std::chrono::steady_clock::now() - f0).count());
+        }
+        liveAfter = LiveNpcs();
+    }
+    state.counters["live_npcs"] = live;
+    state.counters["live_npcs_after_switch"] = liveAfter;
+    state.counters["game_s_per_wall_s"] = 60.0 * static_cast<double>(state.iterations()) / wall;
+    state.counters["worst_switch_frame_ms"] = worstSwitchFrame * 1000;
+    engine::World::Reset();
+}
+BENCHMARK(BM_GameScenePeopled60s)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "content/Actors.h"
 #include "content/Assets.h"
 #include "content/Death.h"
+#include "content/Equipment.h"
 #include "content/RobotBody.h"
 #include "content/Tables.h"
 #include "content/Weapons.h"
@@ -17,6 +18,7 @@
 #include "game/progress/ItemsManager.h"
 #include "game/progress/LevelManager.h"
 #include "game/progress/PlayerInfoManager.h"
+#include "game/shop/SalesManager.h"
 #include "game/shop/ShopManager.h"
 #include "game/shop/StuffManager.h"
 #include "game/progress/UpgradeManager.h"
@@ -64,6 +66,8 @@ const AccessoryModel AccessoryModels[] = {
     {"ItemCap", assets::Shape::Cylinder, {0.8f, 0.1f, 0.1f, 1}, {0.24f, 0.08f, 0.24f}},
     {"ItemShades", assets::Shape::Cube, {0.05f, 0.05f, 0.05f, 1}, {0.18f, 0.04f, 0.03f}},
     {"ItemBracelet", assets::Shape::Cylinder, {0.9f, 0.75f, 0.2f, 1}, {0.09f, 0.03f, 0.09f}},
+    {"ItemHelmet", assets::Shape::Sphere, {0.85f, 0.85f, 0.9f, 1}, {0.3f, 0.3f, 0.3f}},
+    {"ItemHeroMask", assets::Shape::Cube, {0.1f, 0.15f, 0.55f, 1}, {0.19f, 0.06f, 0.03f}},
 };
 
 void RegisterWeaponTemplate(const WeaponModel& m) {
@@ -263,7 +267,7 @@ void BuildCatalogue(GameObject& root, Game::Players::Player& player, engine::Tra
         Color color;
         int price;
         bool gems;
-    } outfits[] = {{"HeroSuit", {SkinSlot::Body, SkinSlot::Arms, SkinSlot::Thighs}, assets::Shape::Capsule, {0.1f, 0.2f, 0.7f, 1}, 1500, false},
+    } outfits[] = {{"HeroSuit", {SkinSlot::Body, SkinSlot::Arms, SkinSlot::Thighs}, assets::Shape::Cube, {0.1f, 0.2f, 0.7f, 1}, 1500, false},
                    {"StreetJacket", {SkinSlot::Body}, assets::Shape::Cube, {0.35f, 0.25f, 0.15f, 1}, 400, false},
                    {"GoldBoots", {SkinSlot::Foots}, assets::Shape::Cube, {0.9f, 0.75f, 0.2f, 1}, 25, true}};
     std::vector<GameItemClothes*> suits;
@@ -278,13 +282,22 @@ void BuildCatalogue(GameObject& root, Game::Players::Player& player, engine::Tra
     }
 
     GameObject* accessories = c.Division("Accessories", 4, ItemsTypes::Accessory);
-    const std::vector<SkinSlot> accessorySlots[] = {{SkinSlot::Hat}, {SkinSlot::Glass}, {SkinSlot::LeftBracelet}};
+    // The helmet covers the eyes too: it takes the glasses' slot as well. The mask comes with the
+    // hero suit and is not sold alone.
+    const std::vector<SkinSlot> accessorySlots[] = {{SkinSlot::Hat}, {SkinSlot::Glass}, {SkinSlot::LeftBracelet},
+                                                    {SkinSlot::Hat, SkinSlot::Glass}, {SkinSlot::Mask}};
+    std::vector<GameItemAccessory*> wearables;
     for (std::size_t i = 0; i < std::size(AccessoryModels); ++i) {
         auto* item = c.Item<GameItemAccessory>(accessories, AccessoryModels[i].name + 4, 401 + static_cast<int>(i), 150 + 100 * static_cast<int>(i));
         item->OccupiedSlots = accessorySlots[i];
         item->ModelPrefab = engine::Templates::Find(AccessoryModels[i].name);
         item->PreviewVariables.CameraPosition = PreviewCameraPositions::WardrobeHead;
+        wearables.push_back(item);
     }
+    GameItemAccessory* heroMask = wearables[4];
+    heroMask->ShopVariables.HideInShop = true;
+    heroMask->ShopVariables.price = 0;
+    suits[0]->RelatedAccesories = {heroMask};
 
     // The five superpowers; their buttons are the HUD's own (ConnectPowerButtons hands them over
     // once the HUD stands).
@@ -306,6 +319,8 @@ void BuildCatalogue(GameObject& root, Game::Players::Player& player, engine::Tra
     GameObject* packs = c.Division("Packs", 6, ItemsTypes::Pack);
     auto* starter = c.Item<GameItemPack>(packs, "StarterPack", 601, 600);
     starter->PackedItems = {firstRounds};
+    // Bought, the pack opens at once.
+    starter->ShopVariables.InstantEquip = true;
 
     // The three bonuses.
     GameObject* bonuses = c.Division("Bonuses", 7, ItemsTypes::Bonus);
@@ -525,6 +540,7 @@ void RegisterEconomyTemplates() {
     engine::Templates::Register(std::string(Economy::TabTemplate), BuildTab);
     engine::Templates::Register(std::string(Economy::TileTemplate), BuildTile);
     engine::Templates::Register(std::string(Economy::ContainerTemplate), BuildContainer);
+    RegisterEquipmentTemplates();
 }
 
 void AddPlayerStatTables(Game::Economy::StatsManager& stats) {
@@ -573,6 +589,7 @@ void BuildEconomy(Game::Players::Player& body) {
     auto* catalogue = GameObject::Create(std::string(Economy::Catalogue));
     catalogue->AddComponent<ItemsManager>();
     catalogue->AddComponent<Game::Shop::StuffManager>();
+    catalogue->AddComponent<Game::Shop::SalesManager>();
     BuildCatalogue(*catalogue, *player, *hud);
 
     // The shop's start-up needs the catalogue; build it after, its screen under the canvas.

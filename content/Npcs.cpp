@@ -7,6 +7,7 @@
 #include "content/Actors.h"
 #include "content/Assets.h"
 #include "content/Combat.h"
+#include "content/Equipment.h"
 #include "content/PlayerKickContent.h"
 #include "content/Tables.h"
 #include "engine/animation/Animator.h"
@@ -256,6 +257,7 @@ void RegisterNpcTemplates() {
     engine::Templates::Register(std::string(Npcs::Ragdoll), BuildRagdoll);
     engine::Templates::Register(std::string(Npcs::PlayerRagdoll), [](GameObject& root) {
         BuildRagdoll(root);
+        AddOutfitHolder(root);
         MarkIgnoredByCamera(root);  // the camera follows the player's ragdoll through its limbs
     });
     engine::Templates::Register(std::string(Npcs::WakeUp), BuildWakeUp);

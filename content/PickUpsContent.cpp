@@ -179,9 +179,12 @@ void BuildPickUps() {
             MakeRespawner(anchor, engine::Templates::Find(PickUps::Collectible(Kinds[k++ % 3])));
         }
     }
+    // The first point holds a gun, which gets its ammunition laid out beside it from its second
+    // spawn on; the others hold money.
     if (GameObject* points = GameObject::Find("Anchors/PickUps"))
         for (int i = 0; i < points->transform()->childCount(); ++i)
-            MakeRespawner(points->transform()->GetChild(i)->gameObject(), engine::Templates::Find(PickUps::Money));
+            MakeRespawner(points->transform()->GetChild(i)->gameObject(),
+                          engine::Templates::Find(i == 0 ? PickUps::Weapon(WeaponNameList::Glock) : std::string(PickUps::Money)));
 }
 
 }  // namespace content

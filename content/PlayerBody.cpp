@@ -10,6 +10,7 @@
 #include "content/Assets.h"
 #include "content/Combat.h"
 #include "content/Economy.h"
+#include "content/Equipment.h"
 #include "content/Npcs.h"
 #include "content/PlayerClimbStates.h"
 #include "content/PlayerRopeStates.h"
@@ -203,6 +204,7 @@ void BuildPlayerBody(GameObject& root) {
     source->SetSpatialBlend(1);
     // The weapon slots under the right hand, the holder's sounds from the body's source.
     BuildWeaponSlots(root, *holder);
+    AddOutfitHolder(root);
     // The fists are the fists slot's weapon: punches from both hands and a kick from the right foot.
     if (auto* fistsPoint = root.transform()->Find(std::string(Rig::RightHandPath) + "/WeaponsPlaceholder/Fists")) {
         auto* fists = fistsPoint->gameObject()->AddComponent<Game::Weapons::MeleeWeapon>();

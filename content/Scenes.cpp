@@ -8,6 +8,7 @@
 #include "content/ComboContent.h"
 #include "content/Death.h"
 #include "content/EffectsContent.h"
+#include "content/Equipment.h"
 #include "content/Economy.h"
 #include "content/Explosions.h"
 #include "content/Hud.h"
@@ -24,6 +25,8 @@
 #include "engine/render/Camera.h"
 #include "content/Npcs.h"
 #include "content/PickUpsContent.h"
+#include "content/Spawns.h"
+#include "content/MetroContent.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/SceneAll.h"
 #include "game/core/AsyncSceneLoader.h"
@@ -127,6 +130,7 @@ void BuildGame(engine::Scene& scene) {
     BuildDamageAreas(playerStart);
     BuildNpcs(playerStart);
     BuildPickUps();
+    BuildSpawnPoints(playerStart);
     BuildGameHud();
     BuildChooseWeaponPanel();
     BuildCombos();
@@ -138,7 +142,9 @@ void BuildGame(engine::Scene& scene) {
         bar->Setup(player->Health.Max, player->Health.Current);
     }
     ConnectVehicleButtons();
+    BuildMetro();
     ConnectPowerButtons();
+    BuildEquipment();
     ConnectKickControls();
     BuildDeathScreen();
     BuildAchievements();

@@ -25,6 +25,7 @@
 #include "game/damage/HitEntity.h"
 #include "game/progress/GameItem.h"
 #include "game/progress/ItemsManager.h"
+#include "game/progress/PlayerStoreProfile.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
 #include "game/weapons/AmmoManager.h"
@@ -380,6 +381,9 @@ void BuildDummy(engine::Transform* range, const W::Dummy& d, const Vector3& at) 
 void GiveStartWeapons(Game::Weapons::WeaponController* holder) {
     auto* items = Game::Items::ItemsManager::Instance();
     if (!holder || !items) return;
+    // Only a fresh (or wiped) profile starts with them: otherwise the stored loadout holds.
+    for (const auto& [key, id] : Game::PlayerStoreProfile::CurrentLoadout().Weapons)
+        if (id != 0) return;
     for (const W::StartWeapon& w : W::StartWeapons)
         if (auto* item = dynamic_cast<Game::Items::GameItemWeapon*>(items->GetItem(w.item))) holder->EquipWeapon(item, w.slot);
 }

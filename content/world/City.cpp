@@ -98,16 +98,85 @@ const char* PropName(PropKind k) {
     return "Prop";
 }
 
+// A metro stairwell's sign post stands beside its near end.
+Vector3 StairwellPostLocal() { return {StairwellWidth / 2 + 0.35f, 0, -StairwellLength / 2}; }
+
 Solid PropSolid(const Prop& p) {
     if (p.kind == PropKind::Ramp) return RampSolid(p);
+    if (p.kind == PropKind::MetroEntrance)
+        return {p.position + engine::Quat::Euler(0, p.yaw, 0) * (StairwellPostLocal() + Vector3(0, 1.5f, 0)), {0.25f, 3, 0.25f},
+                engine::Quat::Euler(0, p.yaw, 0), Layers::ComplexStaticObject, Areas::NotWalkable, false};
     const PropShape s = ShapeOf(p);
     return {p.position + Vector3(0, s.size.y / 2, 0), s.size, engine::Quat::Euler(0, p.yaw, 0), Layers::ComplexStaticObject, s.area, false};
+}
+
+// ---------------------------------------------------------------- metro stairwells
+
+// A stairwell's opening on the ground (its yaw is a multiple of 90 degrees, as the streets').
+Rect StairwellOpening(const Prop& p) {
+    const bool across = std::fmod(std::fabs(p.yaw) + 45.0f, 180.0f) > 90.0f;  // along x
+    const float hx = (across ? p.size.z : p.size.x) / 2, hz = (across ? p.size.x : p.size.z) / 2;
+    return {p.position.x - hx, p.position.z - hz, p.position.x + hx, p.position.z + hz};
+}
+
+std::vector<Rect> StairwellOpenings(const Layout& l) {
+    std::vector<Rect> out;
+    for (const Prop& p : l.props)
+        if (p.kind == PropKind::MetroEntrance) out.push_back(StairwellOpening(p));
+    return out;
+}
+
+// r without the holes, as rectangles (each hole splits what it meets into up to four).
+std::vector<Rect> CutRect(const Rect& r, const std::vector<Rect>& holes) {
+    std::vector<Rect> pieces{r};
+    for (const Rect& h : holes) {
+        std::vector<Rect> next;
+        for (const Rect& q : pieces) {
+            if (h.minX >= q.maxX || h.maxX <= q.minX || h.minZ >= q.maxZ || h.maxZ <= q.minZ) {
+                next.push_back(q);
+                continue;
+            }
+            const float x0 = std::max(q.minX, h.minX), x1 = std::min(q.maxX, h.maxX);
+            if (q.minZ < h.minZ) next.push_back({q.minX, q.minZ, q.maxX, h.minZ});
+            if (h.maxZ < q.maxZ) next.push_back({q.minX, h.maxZ, q.maxX, q.maxZ});
+            const float z0 = std::max(q.minZ, h.minZ), z1 = std::min(q.maxZ, h.maxZ);
+            if (q.minX < x0) next.push_back({q.minX, z0, x0, z1});
+            if (x1 < q.maxX) next.push_back({x1, z0, q.maxX, z1});
+        }
+        pieces = std::move(next);
+    }
+    return pieces;
+}
+
+void AddSlabs(std::vector<Solid>& out, const Rect& r, float y0, float y1, int layer, int area, const std::vector<Rect>& holes) {
+    for (const Rect& piece : CutRect(r, holes)) out.push_back(Slab(piece, y0, y1, layer, area));
+}
+
+// A box in the stairwell's own frame (x across, z along toward its landing), as a world box.
+Solid StairwellBox(const Prop& p, const Vector3& localCenter, const Vector3& localSize, int layer, int area) {
+    const Quaternion q = engine::Quat::Euler(0, p.yaw, 0);
+    const Vector3 c = p.position + q * localCenter;
+    const bool across = std::fmod(std::fabs(p.yaw) + 45.0f, 180.0f) > 90.0f;
+    const Vector3 size = across ? Vector3(localSize.z, localSize.y, localSize.x) : localSize;
+    return Box(c, size, layer, area);
+}
+
+// The landing's floor under the opening and the railings along its sides and far end.
+void StairwellSolids(const Prop& p, std::vector<Solid>& out) {
+    const float floorY = KerbHeight - StairwellDepth;
+    const float w = StairwellWidth, len = StairwellLength, h = 1.0f, t = 0.1f;
+    out.push_back(Slab(StairwellOpening(p), -GroundDepth, floorY, Layers::Terrain, Areas::Walkable));
+    for (float side : {-1.0f, 1.0f})
+        out.push_back(StairwellBox(p, {side * (w / 2 + t / 2), h / 2, 0}, {t, h, len}, Layers::SimpleStaticObject, Areas::NotWalkable));
+    out.push_back(StairwellBox(p, {0, h / 2, len / 2 + t / 2}, {w + 2 * t, h, t}, Layers::SimpleStaticObject, Areas::NotWalkable));
 }
 
 // Ground, basin, quay and the city's edge walls.
 void GroundSolids(const Layout& l, std::vector<Solid>& out) {
     const Rect land{-HalfSize, QuayEdgeZ, HalfSize, HalfSize};
-    out.push_back(Slab(land, -GroundDepth, 0, Layers::Terrain, Areas::Road));
+    AddSlabs(out, land, -GroundDepth, 0, Layers::Terrain, Areas::Road, StairwellOpenings(l));
+    for (const Prop& p : l.props)
+        if (p.kind == PropKind::MetroEntrance) StairwellSolids(p, out);
     out.push_back(Slab(l.water, -GroundDepth, WaterFloorY, Layers::Terrain, Areas::Walkable));
     const float t = 1;
     auto wall = [&](const Rect& r, float y0, float y1) { out.push_back(Slab(r, y0, y1, Layers::SimpleStaticObject, Areas::NotWalkable)); };
@@ -117,9 +186,9 @@ void GroundSolids(const Layout& l, std::vector<Solid>& out) {
     wall({-HalfSize - t, -HalfSize - t, HalfSize + t, -HalfSize}, WaterFloorY, 1.0f);
 }
 
-void BlockSolids(const Block& b, std::vector<Solid>& out) {
+void BlockSolids(const Block& b, const std::vector<Rect>& stairwells, std::vector<Solid>& out) {
     const int area = b.kind == BlockKind::Park ? Areas::Grass : Areas::Sidewalk;
-    out.push_back(Slab(b.plinth, -0.5f, KerbHeight, Layers::Terrain, area));
+    AddSlabs(out, b.plinth, -0.5f, KerbHeight, Layers::Terrain, area, stairwells);
     if (b.kind == BlockKind::Park) {
         // The sidewalk ring and the two paths are sidewalk, drawn over the grass.
         const Rect& p = b.plinth;
@@ -173,7 +242,8 @@ void StreetScenery(const Layout& l, Scenery& s) {
     for (float x = -HalfSize; x < HalfSize; x += 100)
         for (float z = QuayEdgeZ; z < HalfSize; z += 100) {
             const float z1 = std::min(z + 100, HalfSize);
-            asphalt.AddFlat({x + 50, 0, (z + z1) / 2}, 100, z1 - z);
+            for (const Rect& piece : CutRect({x, z, x + 100, z1}, StairwellOpenings(l)))
+                asphalt.AddFlat(piece.center(0), piece.width(), piece.depth());
         }
     auto& marks = s("RoadMarks");
     const float y = 0.01f;
@@ -205,9 +275,10 @@ void StreetScenery(const Layout& l, Scenery& s) {
     }
 }
 
-void BlockScenery(const Block& b, Scenery& s) {
+void BlockScenery(const Block& b, const std::vector<Rect>& stairwells, Scenery& s) {
     const Rect& p = b.plinth;
-    s(b.kind == BlockKind::Park ? "Grass" : "Sidewalk", 4).AddFlat(p.center(KerbHeight), p.width(), p.depth());
+    for (const Rect& piece : CutRect(p, stairwells))
+        s(b.kind == BlockKind::Park ? "Grass" : "Sidewalk", 4).AddFlat(piece.center(KerbHeight), piece.width(), piece.depth());
     // The kerb: the plinth's sides down to the road (the side facing the water is the quay wall).
     s("Kerb").AddBox(p.center(KerbHeight / 2), {p.width(), KerbHeight, p.depth()}, 0, 4 | 8 | (b.kind == BlockKind::Waterfront ? 32 : 0));
     if (b.kind == BlockKind::Park) {
@@ -263,10 +334,21 @@ void PropScenery(const Prop& p, Scenery& s) {
             s("KioskWall").AddBox(at + Vector3(0, p.size.y / 2, 0), p.size, p.yaw, 8);
             s("KioskRoof").AddBox(at + Vector3(0, p.size.y + 0.1f, 0), p.size + Vector3(0.6f, 0.2f - p.size.y, 0.6f), p.yaw, 8);
             break;
-        case PropKind::MetroEntrance:
-            s("Concrete").AddBox(at + Vector3(0, p.size.y / 2, 0), p.size, p.yaw, 8);
-            s("MetroSign").AddBox(at + Vector3(0, p.size.y + 0.4f, 0), {0.8f, 0.8f, 0.8f}, p.yaw);
+        case PropKind::MetroEntrance: {
+            // The well's walls and landing, its railings, and the sign on its post.
+            const float w = StairwellWidth, len = StairwellLength, d = StairwellDepth, t = 0.1f;
+            for (float side : {-1.0f, 1.0f}) {
+                s("Concrete").AddBox(local({side * (w / 2 - 0.01f), -d / 2, 0}), {0.02f, d, len}, p.yaw);
+                s("Metal").AddBox(local({side * (w / 2 + t / 2), 0.5f, 0}), {t, 1, len}, p.yaw);
+            }
+            s("Concrete").AddBox(local({0, -d / 2, len / 2 - 0.01f}), {w, d, 0.02f}, p.yaw);
+            s("Concrete").AddBox(local({0, -d / 2, -len / 2 + 0.01f}), {w, d, 0.02f}, p.yaw);
+            s("Concrete").AddFlat(local({0, -d + 0.01f, len / 2 - StairwellLanding / 2}), w, StairwellLanding, p.yaw);
+            s("Metal").AddBox(local({0, 0.5f, len / 2 + t / 2}), {w + 2 * t, 1, t}, p.yaw);
+            s("Metal").AddBox(local(StairwellPostLocal() + Vector3(0, 1.5f, 0)), {0.25f, 3, 0.25f}, p.yaw);
+            s("MetroSign").AddBox(local(StairwellPostLocal() + Vector3(0, 3.3f, 0)), {0.8f, 0.8f, 0.8f}, p.yaw);
             break;
+        }
         case PropKind::RoofHut: s("Concrete").AddBox(at + Vector3(0, p.size.y / 2, 0), p.size, 0, 8); break;
         case PropKind::Ramp: break;  // drawn from its solid
     }
@@ -432,10 +514,11 @@ engine::Bounds NavigationBounds() {
 }
 
 std::vector<engine::NavMeshBuildSource> NavigationSources(const Layout& layout) {
+    const std::vector<Rect> stairwells = StairwellOpenings(layout);
     std::vector<Solid> solids;
     GroundSolids(layout, solids);
     for (const auto& b : layout.blocks) {
-        BlockSolids(b, solids);
+        BlockSolids(b, stairwells, solids);
         for (const auto& bd : b.buildings) solids.push_back(Box(bd.center, bd.size, Layers::SimpleStaticObject, Areas::Walkable));
     }
     for (const auto& p : layout.props) solids.push_back(PropSolid(p));
@@ -514,6 +597,7 @@ void CameraTransparentStructures(const Layout& layout, GameObject* root, BuiltCi
 
 BuiltCity BuildCity(const Layout& layout, engine::Scene* scene, bool navigation) {
     BuiltCity built;
+    const std::vector<Rect> stairwells = StairwellOpenings(layout);
     auto* root = Child(nullptr, "RootCity");
     built.root = root;
 
@@ -538,7 +622,7 @@ BuiltCity BuildCity(const Layout& layout, engine::Scene* scene, bool navigation)
                            : b.kind == BlockKind::Waterfront ? "Waterfront" : b.kind == BlockKind::Sidewalk ? "StreetEnd" : "Block";
         auto* block = Child(root, std::string(kind) + "_" + std::to_string(sx) + "_" + std::to_string(sz), Layers::Terrain);
         std::vector<Solid> plinth;
-        BlockSolids(b, plinth);
+        BlockSolids(b, stairwells, plinth);
         for (const auto& s : plinth)
             if (!s.navOnly) {
                 AddCollider(*block, s.center, s.size);
@@ -552,7 +636,7 @@ BuiltCity BuildCity(const Layout& layout, engine::Scene* scene, bool navigation)
             ++built.colliderCount;
             AddBuildingExit(*go, bd.size);
         }
-        BlockScenery(b, scenery);
+        BlockScenery(b, stairwells, scenery);
     }
 
     auto* props = Child(root, "Props");

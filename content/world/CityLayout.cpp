@@ -272,7 +272,15 @@ private:
         for (int k = 0; k < 4; ++k) {
             const auto& s = pick(40 + k * 3);
             Add("MetroStations", "MetroStation" + std::to_string(k + 1), OnSegment(s, 62, walk, KerbHeight), SegmentYaw(s, false), terrain);
-            out_.props.push_back({PropKind::MetroEntrance, OnSegment(s, 66, walk + 0.2f, KerbHeight), SegmentYaw(s, false), {2.5f, 2.6f, 3}, 0});
+            // The stairwell beside it: the opening (its centre at street level) and the stairs,
+            // rising from the landing back toward the station.
+            const float yaw = SegmentYaw(s, false);
+            out_.props.push_back({PropKind::MetroEntrance, OnSegment(s, 67, walk + 0.2f, KerbHeight), yaw,
+                                  {StairwellWidth, StairwellDepth, StairwellLength}, 0});
+            const float run = StairwellLength - StairwellLanding;
+            const float pitch = std::atan2(StairwellDepth, run) / Deg;
+            out_.props.push_back({PropKind::Ramp, OnSegment(s, 67 - StairwellLength / 2 + run, walk + 0.2f, KerbHeight - StairwellDepth),
+                                  yaw + 180, {StairwellWidth, 0.3f, std::hypot(StairwellDepth, run)}, pitch});
         }
         for (int k = 0; k < 6; ++k) {
             const auto& s = pick(60 + k);

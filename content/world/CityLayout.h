@@ -33,6 +33,12 @@ inline constexpr float RoadHalfWidth = LaneWidth * LanesPerDirection;  // 7
 inline constexpr float SidewalkWidth = 4;
 inline constexpr float StreetHalfWidth = RoadHalfWidth + SidewalkWidth;  // 11
 inline constexpr float KerbHeight = 0.15f;
+// A metro stairwell: an opening cut into the sidewalk beside its station, stairs from its near end
+// down to a landing at its far end, railings along its sides and far end.
+inline constexpr float StairwellWidth = 2.4f;
+inline constexpr float StairwellLength = 7;
+inline constexpr float StairwellDepth = 3.5f;  // from the kerb's top to the landing
+inline constexpr float StairwellLanding = 1.5f;
 inline constexpr float StoreyHeight = 3.2f;
 inline constexpr int MaxStoreys = 20;
 inline constexpr float QuayEdgeZ = -440;       // water south of this line

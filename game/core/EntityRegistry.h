@@ -21,6 +21,8 @@ public:
     virtual void Register(Damage::HitEntity* entity) = 0;
     // A hit entity died (HitEntity::OnDie).
     virtual void OnDeath(Damage::HitEntity* entity) = 0;
+    // It died and has not come alive again since (a respawn point waits out its time then).
+    virtual bool EntityWasKilled(const Damage::HitEntity* entity) const = 0;
     virtual void RegisterLivingRagdoll(Ragdolls::RagdollStatus* ragdoll) = 0;
     virtual void UnregisterRagdoll(Ragdolls::RagdollStatus* ragdoll) = 0;
     // Raises an alarm around `position` for `disturber`, at most once every 2 s per disturber.

@@ -158,6 +158,10 @@ void EventSink::PlayerDeathSequenceEvent() {
     Each([](IEvent& l) { l.PlayerDeathSequenceEvent(); });
 }
 
+void EventSink::BotReturnedToPoolEvent(Damage::HitEntity* bot) {
+    Each([bot](IEvent& l) { l.BotReturnedToPoolEvent(bot); });
+}
+
 namespace GameEvents {
 
 EventSink& Sink() { return engine::PlainSingleton<EventSink>(); }

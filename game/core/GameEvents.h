@@ -114,6 +114,8 @@ public:
     virtual void PlayerHitEnemyEvent(float damage) { (void)damage; }
     // 15: the player's death sequence begins (the zone shows its statistics panel).
     virtual void PlayerDeathSequenceEvent() {}
+    // 16: a bot of a zone spawn point went back to its pool (the zone drops it from its match).
+    virtual void BotReturnedToPoolEvent(Damage::HitEntity* bot) { (void)bot; }
 };
 
 // What the player body reads of the match it plays in, at its start: a value, not an event. The
@@ -160,6 +162,7 @@ public:
     void BotKilledBySomethingEvent() override;
     void PlayerHitEnemyEvent(float damage) override;
     void PlayerDeathSequenceEvent() override;
+    void BotReturnedToPoolEvent(Damage::HitEntity* bot) override;
 
 private:
     template <class T>

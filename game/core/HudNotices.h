@@ -58,6 +58,10 @@ public:
     // Raised last in a body's UI set-up, after the body took the HUD's widgets: the HUD shows the
     // transform buttons the body's abilities call for and the get-in and get-out buttons.
     engine::Event<const BodySetUp&> PlayerBodySetUp;
+    // The mini-map goes to full screen (true) or back to its corner (false).
+    engine::Event<bool> MiniMapSizeChanged;
+    // The metro's entry has ended: the HUD opens the metro panel unless the player is dead.
+    engine::Event<> MetroPanelOpenRequested;
 
     // The reload indicator of this vehicle kind's control panel (tank, helicopter, mech) shows
     // this fill (0..1); the vehicle guns raise it.

@@ -3,6 +3,8 @@
 // The scene's pick-up manager (`Economy::PickUpManager`, game/shop) implements it; the bodies
 // stand below the shop and call it through here.
 
+#include <optional>
+
 #include "engine/base/Math.h"
 #include "engine/platform/EnumTable.h"
 #include "engine/scene/SceneAll.h"
@@ -46,13 +48,17 @@ IPickUpDrops* PickUpDrops();
 namespace Game {
 
 // What a respawn point (game/npc_traffic) asks of the pick-up side above it: whether the
-// pick-up it placed was taken, whether a template is a collectible, and where its collectible
-// now stands. The shop answers; without a shop nothing was taken and nothing is a collectible.
+// pick-up it placed was taken, whether a template is a collectible, where its collectible now
+// stands, and which weapon item a weapon pick-up gives. The shop answers; without a shop nothing
+// was taken, nothing is a collectible and nothing is a weapon pick-up.
 class IPickUpRespawns {
 public:
     virtual bool PickupWasTaked(engine::GameObject* pickUpObject) = 0;
     virtual bool IsCollectible(const engine::Template& prefab) = 0;
     virtual void OnPickupCreate(engine::Behaviour* respawner, engine::GameObject* pickUpObject) = 0;
+    // For an object holding a weapon pick-up (in its children): its weapon item's id. Nothing
+    // otherwise.
+    virtual std::optional<int> WeaponPickUpItemId(engine::GameObject* object) = 0;
 
 protected:
     ~IPickUpRespawns() = default;

@@ -38,7 +38,7 @@ public:
     void RegisterPlayer(Damage::HitEntity* body);
     void RegisterLivingRagdoll(Ragdolls::RagdollStatus* ragdoll) override;
     void UnregisterRagdoll(Ragdolls::RagdollStatus* ragdoll) override;
-    bool EntityWasKilled(const Damage::HitEntity* entity) const;
+    bool EntityWasKilled(const Damage::HitEntity* entity) const override;
     bool IsRegistered(const Damage::HitEntity* entity) const;
     bool IsLivingRagdoll(const Ragdolls::RagdollStatus* ragdoll) const;
 

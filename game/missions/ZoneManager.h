@@ -37,6 +37,8 @@ public:
     void UpdateStatPanel() {}
     // Whole tens of the damage (integer division).
     void PlayerHitEnemy(float damage) { playerPoints += static_cast<int>(damage) / 10; }
+    // A spawn point's bot went back to its pool (the match's bot list comes with the zone mode).
+    void ReturnedToPool(Damage::HitEntity* bot) { (void)bot; }
 
     // ---- the sink's reports and the rules the player body reads
     void PlayerKillEnemyEvent() override {
@@ -50,6 +52,9 @@ public:
     }
     void PlayerDeathSequenceEvent() override {
         if (Current()) UpdateStatPanel();
+    }
+    void BotReturnedToPoolEvent(Damage::HitEntity* bot) override {
+        if (Current()) ReturnedToPool(bot);
     }
     bool PlayerRespawnsAtRandom() const override {
         return Current() && PlayerRespawn == PlayerRespawnOptions::Random;

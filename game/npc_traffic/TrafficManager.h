@@ -2,20 +2,32 @@
 // The city traffic's route helpers over the road graph: route choice and the sidewalk lane
 // geometry the pedestrians walk.
 //
-// Built so far: the road-graph records and the pedestrian route helpers. The point registry is
-// filled by nothing (no road graph is loaded in the game), so FindClosestPedestrianPoint finds no
-// point and pedestrians stand. The manager's limits, counters and spawning cycle come with the
-// traffic manager.
+// Built so far: the road-graph records, the pedestrian route helpers, and the two set-up steps the
+// manager runs over what it holds (the per-sector pedestrian mixes and the pool pre-fill), as
+// functions over their inputs. The point registry is filled by nothing (no road graph is loaded
+// in the game), so FindClosestPedestrianPoint finds no point and pedestrians stand. The manager's
+// limits, counters and spawning cycle come with the traffic manager.
 
 #include <limits>
+#include <map>
 #include <vector>
 
 #include "engine/base/Math.h"
+#include "engine/scene/SceneAll.h"
+#include "engine/scene/Templates.h"
+#include "game/npc_traffic/PrefabDistribution.h"
+
+namespace Game {
+class PoolManager;
+class SectorManager;
+}  // namespace Game
 
 namespace Game {
 namespace Traffic {
 
 struct RoadPoint;
+class CivilianWeightObject;
+class VehicleDriversWeight;
 
 struct RoadLink {
     RoadPoint* Link = nullptr;
@@ -58,6 +70,35 @@ public:
 
     // The sidewalk points the helpers search (nothing in the game fills it).
     static std::vector<RoadPoint*>& PedestrianPoints();
+
+    // ---- set-up
+    using SidewalkPointsBySector = std::map<int, std::vector<RoadPoint*>>;
+    using SectorDistributions = std::map<int, PrefabDistribution>;
+
+    // One pedestrian mix per sector that holds sidewalk points: each marker's mix goes to its own
+    // sector when that holds no sidewalk points and is blended into the sidewalk sectors around
+    // it; a sidewalk sector no marker reached blends the nearest markers (up to the third-nearest
+    // distance) by inverse distance. Every NPC template of a marker gets a pool of 2; a template
+    // without a BaseNPC is logged as an error. `pools` may be null (no pools are made).
+    static void InitDistribution(const std::vector<CivilianWeightObject*>& weightObjects,
+                                 const SidewalkPointsBySector& sidewalkPoints, const SectorManager& sectors,
+                                 PoolManager* pools, bool debugShowLines, SectorDistributions& sectorsDistribution);
+
+    // What the traffic can ever take from the pools.
+    struct PreInitSources {
+        engine::GameObject* CiviliansWeightPoints = nullptr;  // parent of the neighbourhood markers
+        const VehicleDriversWeight* DriversWeight = nullptr;
+        std::vector<const engine::Template*> VehiclesPrefab, CopVehiclesPrefab, TransformerVehiclesPrefab,
+            OnlyPlayerVehicles;
+        const engine::Template* TrafficDriverPrefab = nullptr;
+        const engine::Template* AutopilotPrefab = nullptr;
+        const engine::Template* TransformerAutopilotPrefab = nullptr;
+    };
+    // Pools of 5 for the driver templates, every vehicle template and every template collected
+    // from them once each (NPC bodies and their controllers, seat drivers with their models and
+    // NPC bodies, each vehicle's specific part, controller and wreck). Returns the collected
+    // templates in the order met.
+    static std::vector<const engine::Template*> PreInitPrefabs(const PreInitSources& sources, PoolManager& pools);
 };
 
 }  // namespace Traffic

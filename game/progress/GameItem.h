@@ -8,6 +8,7 @@
 // here is what every layer from the weapons up reads.
 
 #include <any>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -233,16 +234,56 @@ public:
     void Disable() override;
 };
 
-// A timed power-up. Its clock, charges and cooldown are the power-up timers'; until they come,
-// activating and deactivating change nothing.
+// A timed power-up: while active it runs down its duration in 3 s steps of the physics clock;
+// used up, it switches off and a real-time cooldown starts, after which the next selection in the
+// shop refills the duration from the charges owned. Its clock lives in the profile ("duration" +
+// ID, seconds left; "cdStart" + ID, file time), so it survives restarts. Every power-up stands
+// still while the shop screen is open. The operations reach up to the shop and are defined with
+// it (game/shop/PowerUps.cpp).
 class GameItemPowerUp : public GameItem {
 public:
-    int Duration = 60;
-    long long Cooldawn = 600;
+    static constexpr float UpdateStep = 3;
+
+    int Duration = 60;          // seconds of effect per owned charge
+    long long Cooldawn = 600;   // seconds of real time between the end of a run and the refill
+    long long cdStartTime = 0;  // file time the current cooldown started
+    int RemainingDuration = 0;
+    int RemainingCooldawn = 0;
+    bool isActive = false;
+    bool Paused = false;
+    float remainingUpdateCD = UpdateStep;
 
     GameItemPowerUp() { Type = ItemsTypes::PowerUp; }
-    virtual void Activate() {}
-    virtual void Deactivate() {}
+    static std::string DurationKey(int id) { return "duration" + std::to_string(id); }
+    static std::string CooldownKey(int id) { return "cdStart" + std::to_string(id); }
+
+    // Time left, or else off cooldown.
+    bool CanBeEquiped() const override;
+    // Owned only: the clock read back from the profile (a missing key throws to the caller); the
+    // cooldown left; refilled when neither running nor cooling down.
+    void UpdateItem() override;
+    // Usable at once: the cooldown counted as over, the duration refilled, both stored.
+    void OnBuy() override;
+    // Joins the running power-ups (nothing when already running).
+    virtual void Activate();
+    // Only while running: the cooldown starts now, both keys stored, off the running list.
+    virtual void Deactivate();
+    // Owned charges x Duration, stored.
+    void ResetDuration();
+    void Pause() { Paused = true; }
+    void Сontinue() { Paused = false; }
+
+protected:
+    // Pause and Сontinue join the shop's opening and closing callbacks, bound to this item.
+    void Start() override;
+    // The countdown.
+    void FixedUpdate() override;
+    // A running item that goes leaves the running list, its time left as last stored.
+    void OnDestroy() override;
+
+private:
+    void StoreClock() const;
+    bool boundToShop = false;
 };
 
 // A power-up that swaps the player's body for another while it runs.

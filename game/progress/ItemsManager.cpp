@@ -13,6 +13,7 @@ void ItemsManager::Init() {
 
 std::map<int, engine::Ptr<GameItem>>& ItemsManager::AssembleGameitems() {
     Items.clear();
+    AssembledItems.clear();
     places.clear();
     sceneIds.clear();
     GameItemWeapon::maxDamage = 0;
@@ -25,6 +26,7 @@ std::map<int, engine::Ptr<GameItem>>& ItemsManager::AssembleGameitems() {
         sceneIds.insert(found[i]->ID);
     }
     for (GameItem* item : found) {
+        AssembledItems.emplace_back(item);
         AddItem(item);
         item->Init();
     }

@@ -26,6 +26,9 @@ public:
     static constexpr int GeneratedIdBase = 1000000;
 
     std::map<int, engine::Ptr<GameItem>> Items;
+    // The same items in the order they were assembled (hierarchy order): a catalogue position
+    // is an index here.
+    std::vector<engine::Ptr<GameItem>> AssembledItems;
     bool ShowDebug = false;
     std::vector<engine::SpriteRef> ssss;         // sprites FixLinks hands out
     std::vector<engine::Ptr<GameItem>> items;    // items FixLinks gives icons

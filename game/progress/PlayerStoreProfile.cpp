@@ -9,14 +9,79 @@
 namespace Game {
 namespace Shop {
 
+namespace {
+
+using Items::SkinSlot;
+
+// The outfit keys in the loadout's order.
+constexpr const char* SkinKeys[] = {"HeadID", "FaceID", "BodyID", "ArmsID", "ForearmsID", "HandsID", "UpperLegsID", "LowerLegsID",
+                                    "FootsID", "HatID", "GlassID", "MaskID", "LeftBraceletID", "RightBraceletID", "LeftHuckleID",
+                                    "RightHuckleID", "LeftPalmID", "RightPalmID", "LeftToeID", "RightToeID", "ExternalBodyID",
+                                    "ExternalForearmsID", "ExternalFootsID"};
+
+constexpr struct {
+    SkinSlot slot;
+    const char* key;
+} SlotKeys[] = {{SkinSlot::Head, "HeadID"},
+                {SkinSlot::Face, "FaceID"},
+                {SkinSlot::Body, "BodyID"},
+                {SkinSlot::Arms, "ArmsID"},
+                {SkinSlot::Forearms, "ForearmsID"},
+                {SkinSlot::Hands, "HandsID"},
+                {SkinSlot::Thighs, "UpperLegsID"},
+                {SkinSlot::Shins, "LowerLegsID"},
+                {SkinSlot::Foots, "FootsID"},
+                {SkinSlot::ExternalBody, "ExternalBodyID"},
+                {SkinSlot::ExternalFoots, "ExternalFootsID"},
+                {SkinSlot::ExternalForearms, "ExternalForearmsID"},
+                {SkinSlot::Hat, "HatID"},
+                {SkinSlot::Glass, "GlassID"},
+                {SkinSlot::Mask, "MaskID"},
+                {SkinSlot::LeftBracelet, "LeftBraceletID"},
+                {SkinSlot::RightBracelet, "RightBraceletID"},
+                {SkinSlot::LeftHuckle, "LeftHuckleID"},
+                {SkinSlot::RightHuckle, "RightHuckleID"},
+                {SkinSlot::LeftPalm, "LeftPalmID"},
+                {SkinSlot::RightPalm, "RightPalmID"},
+                {SkinSlot::LeftToe, "LeftToeID"},
+                {SkinSlot::RightToe, "RightToeID"}};
+
+}  // namespace
+
 Loadout Loadout::New() {
     Loadout loadout;
-    for (const char* key : {"HeadID", "FaceID", "BodyID", "ArmsID", "ForearmsID", "HandsID", "UpperLegsID", "LowerLegsID",
-                            "FootsID", "HatID", "GlassID", "MaskID", "LeftBraceletID", "RightBraceletID", "LeftHuckleID",
-                            "RightHuckleID", "LeftPalmID", "RightPalmID", "LeftToeID", "RightToeID", "ExternalBodyID",
-                            "ExternalForearmsID", "ExternalFootsID"})
-        loadout.Skin[key] = 0;
+    for (const char* key : SkinKeys) loadout.Skin[key] = 0;
     return loadout;
+}
+
+std::string Loadout::KeyFromSkinSlot(Items::SkinSlot slot) {
+    for (const auto& s : SlotKeys)
+        if (s.slot == slot) return s.key;
+    return "";
+}
+
+std::optional<Items::SkinSlot> Loadout::SkinSlotFromKey(const std::string& key) {
+    for (const auto& s : SlotKeys)
+        if (key == s.key) return s.slot;
+    return std::nullopt;
+}
+
+const std::vector<std::string>& Loadout::AccessoryKeys() {
+    static const std::vector<std::string> keys = {"HatID", "GlassID", "MaskID", "LeftBraceletID", "RightBraceletID", "LeftHuckleID",
+                                                  "RightHuckleID", "LeftPalmID", "RightPalmID", "LeftToeID", "RightToeID"};
+    return keys;
+}
+
+std::vector<int> Loadout::AllValues() const {
+    std::vector<int> values;
+    for (const char* key : SkinKeys) values.push_back(SkinID(key));
+    for (const auto& [key, id] : Weapons) values.push_back(id);
+    return values;
+}
+
+int Loadout::SkinID(const std::string& key) const {
+    auto it = Skin.find(key);
+    return it == Skin.end() ? 0 : it->second;
 }
 
 std::string Loadout::KeyFromWeaponSlot(int slotIndex) { return WeaponsKeyPrefix + std::to_string(slotIndex); }

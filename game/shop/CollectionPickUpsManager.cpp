@@ -41,6 +41,11 @@ public:
         auto* point = dynamic_cast<ObjectRespawner*>(respawner);
         if (auto* manager = CollectionPickUpsManager::Instance(); manager && point) manager->OnPickupCreate(point, pickUpObject);
     }
+    std::optional<int> WeaponPickUpItemId(engine::GameObject* object) override {
+        auto* weapon = object ? object->GetComponentInChildren<WeaponPickup>() : nullptr;
+        if (!weapon) return std::nullopt;
+        return weapon->GameItemWeaponId;
+    }
 };
 
 }  // namespace

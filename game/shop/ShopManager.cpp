@@ -191,6 +191,8 @@ void ShopManager::Init() {
     Players::PlayerAbilityManager::EnableEbilities();
     if (auto* info = Links.InfoPanelManager.get()) info->Init();
     LoadBI();
+    // Nothing else draws the day's sales; they need the owned tables.
+    if (auto* sales = SalesManager::Instance()) sales->Init();
     if (auto* bonuses = Missions::DailyBonusesManager::Instance()) bonuses->Init();
     inited = true;
     KeepTables(this);

@@ -8,6 +8,7 @@
 
 #include "engine/base/Event.h"
 #include "engine/scene/SceneAll.h"
+#include "engine/scene/Templates.h"
 #include "game/damage/HitEntity.h"
 
 namespace Game {
@@ -22,6 +23,10 @@ public:
     static constexpr float DropForce = 20000;
 
     float getOutAnimationLength = 2.8f;
+    // The posed model seated in the vehicle and the NPC body he becomes on leaving (templates;
+    // the traffic fills their pools ahead of time).
+    const engine::Template* DriverModel = nullptr;
+    const engine::Template* DriverNPC = nullptr;
     bool DriverDead = false;
     engine::Ptr<Vehicles::DriverStatus> DriverStatus;
     engine::Ptr<DrivableVehicle> localDrivableVehicle;

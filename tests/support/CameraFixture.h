@@ -26,6 +26,7 @@
 #include "game/camera_input/Profiler.h"
 #include "game/camera_input/ThirdPersonCameraMode.h"
 #include "game/weapons/TargetManager.h"
+#include "game/progress/PlayerStoreProfile.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/ScriptedDevices.h"
 #include "tests/support/TestStore.h"
@@ -41,6 +42,9 @@ protected:
         EngineTest::SetUp();
         content::RegisterAll();
         skyline_test::SkipDailyBonus();
+        // A fresh profile's loadout: the Game scene starts with its start guns, whatever another
+        // test left stored in the shared store.
+        Game::PlayerStoreProfile::ClearLoadout();
         InstallScriptedInput();
     }
     void TearDown() override {

@@ -15,6 +15,7 @@
 #include "game/progress/ItemsManager.h"
 #include "game/weapons/LaserTracer.h"
 #include "game/weapons/Weapon.h"
+#include "game/progress/PlayerStoreProfile.h"
 #include "content/Weapons.h"
 #include "tests/engine/platform/TempDir.h"
 #include "tests/engine/window/WindowFixture.h"
@@ -30,6 +31,9 @@ protected:
         content::RegisterAll();
         PreferenceStore::SetDefault(std::make_unique<PreferenceStore>(dir.File("prefs.db")));
         skyline_test::SkipDailyBonus();
+        // A fresh profile's loadout: the Game scene starts with its start guns, whatever another
+        // test left stored in the shared store.
+        Game::PlayerStoreProfile::ClearLoadout();
         SceneManager::LoadScene("Game");
         // The quest list is read a few seconds in; no need to draw those frames.
         DetachWindow();

@@ -14,6 +14,7 @@
 #include "game/npc_traffic/BaseNPC.h"
 #include "game/npc_traffic/NpcControllers.h"
 #include "game/npc_traffic/StatusNPC.h"
+#include "tests/support/StreetPeople.h"
 #include "tests/support/WeaponsFixture.h"
 
 namespace weapons_test {
@@ -44,7 +45,7 @@ protected:
     }
 
     static HumanoidStatusNPC* Npc(Faction faction) {
-        for (auto* s : FindObjectsOfType<HumanoidStatusNPC>())
+        for (auto* s : skyline_test::StreetPeople())
             if (s->Faction == faction && !s->IsDead()) return s;
         return nullptr;
     }

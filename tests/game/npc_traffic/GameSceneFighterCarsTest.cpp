@@ -15,6 +15,7 @@
 #include "game/npc_traffic/NpcControllers.h"
 #include "game/npc_traffic/StatusNPC.h"
 #include "game/vehicles/VehicleStatus.h"
+#include "tests/support/StreetPeople.h"
 #include "tests/support/GameSceneFixture.h"
 
 namespace camera_test {
@@ -34,7 +35,7 @@ protected:
         return std::any_of(list.begin(), list.end(), [&](const auto& p) { return p.get() == e; });
     }
     static HumanoidStatusNPC* GangMember() {
-        for (auto* s : FindObjectsOfType<HumanoidStatusNPC>())
+        for (auto* s : skyline_test::StreetPeople())
             if (s->Faction == Faction::Gang && !s->IsDead()) return s;
         return nullptr;
     }

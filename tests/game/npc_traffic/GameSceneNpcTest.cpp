@@ -29,6 +29,7 @@
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
 #include "game/ragdolls/RagdollWakeUper.h"
+#include "tests/support/StreetPeople.h"
 #include "tests/support/Fixtures.h"
 
 namespace {
@@ -76,7 +77,7 @@ protected:
     }
 
     HumanoidStatusNPC* Npc(Faction faction, int index = 0) {
-        for (auto* s : engine::FindObjectsOfType<HumanoidStatusNPC>())
+        for (auto* s : skyline_test::StreetPeople())
             if (s->Faction == faction && index-- == 0) return s;
         return nullptr;
     }
@@ -100,7 +101,7 @@ protected:
 
 TEST_F(GameSceneNpcTest, TheStreetHoldsPeopleFromTheirPools) {
     auto* pools = Game::PoolManager::Instance();
-    auto statuses = engine::FindObjectsOfType<HumanoidStatusNPC>();
+    auto statuses = skyline_test::StreetPeople();
     EXPECT_EQ(log.Count(engine::LogLevel::Exception), 0) << (log.Texts(engine::LogLevel::Exception).empty() ? "" : log.Texts(engine::LogLevel::Exception)[0]);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
     ASSERT_EQ(statuses.size(), 4u);
@@ -234,7 +235,10 @@ TEST_F(GameSceneNpcTest, AKilledNpcLeavesACorpseDropsPaysAndReturnsToItsPool) {
     EXPECT_TRUE(engine::FindObjectsOfType<Game::Ragdolls::RagdollMark>().empty()) << "and loses its mark";
 
     // The body comes back from its pool standing, with no corpse of its old life.
-    auto* again = Game::PoolManager::Instance()->GetFromPool<HumanoidNPC>(*engine::Templates::Find(content::Npcs::GangMember));
+    // The pool may hand out other vacant gang copies (the respawn points') first.
+    HumanoidNPC* again = nullptr;
+    for (int i = 0; i < 10 && (!again || again->gameObject() != body); ++i)
+        again = Game::PoolManager::Instance()->GetFromPool<HumanoidNPC>(*engine::Templates::Find(content::Npcs::GangMember));
     ASSERT_EQ(again->gameObject(), body);
     EXPECT_EQ(gang->CurrentRagdoll(), nullptr);
     EXPECT_FALSE(gang->IsDead());
@@ -303,7 +307,7 @@ TEST_F(GameSceneNpcTest, StandingsSurviveAReload) {
     EXPECT_FLOAT_EQ(factions->GetPlayerRelationsValue(Faction::Mafia), 10);
     EXPECT_FLOAT_EQ(factions->GetPlayerRelationsValue(Faction::Police), 0) << "the police starts from its default";
     EXPECT_FLOAT_EQ(factions->GetPlayerRelationsValue(Faction::Yakuza), -4) << "defaults fill what was not stored";
-    EXPECT_EQ(engine::FindObjectsOfType<HumanoidStatusNPC>().size(), 4u) << "the new scene has its own people";
+    EXPECT_EQ(skyline_test::StreetPeople().size(), 4u) << "the new scene has its own people";
 }
 
 TEST_F(GameSceneNpcTest, ThePlayersFallSetsTheCameraToRagdollAndBack) {

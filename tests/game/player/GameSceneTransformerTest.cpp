@@ -32,6 +32,8 @@ protected:
         auto* item = dynamic_cast<Game::Items::GameItemPlayerChanger*>(
             Game::Items::ItemsManager::Instance()->GetItem(content::Robot::ItemId));
         ASSERT_NE(item, nullptr);
+        // An hour left, as if bought: the robot stays until a test ends the power-up.
+        item->RemainingDuration = 3600;
         item->Activate();
         Frames(10);
         robot = Game::Players::PlayerManager::Instance()->Player.get();

@@ -10,6 +10,8 @@
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/AppInfo.h"
+#include "engine/platform/WallClock.h"
+#include "game/core/BaseProfile.h"
 #include "engine/scene/SceneAll.h"
 #include "engine/ui/UIAll.h"
 #include "game/progress/LevelManager.h"
@@ -31,6 +33,8 @@ protected:
         EconomyTest::SetUp();
         engine::AppInfo::SetScreen(1280, 720, 0);
         engine::Input::SetSource(script);
+        // Today's sales already drawn, and none: the prices below are the list prices.
+        Game::BaseProfile::StoreValue(engine::WallClock::TodayFileTime(), "SalesUpdateTime");
     }
 
     // A click in the middle of the element at the path below the economy canvas.

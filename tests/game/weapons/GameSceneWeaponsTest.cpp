@@ -46,9 +46,11 @@ protected:
 };
 
 TEST_F(GameSceneWeapons, ThePlayerCarriesItsSlotsStartGunsAndTheirDisplay) {
-    // The slots in order, all under the right hand.
+    // The slots in order, all under the right hand; the last one, a second universal slot, opens
+    // with the "WeaponSlot" bonus.
     const std::vector<WeaponSlotTypes> kinds = {WeaponSlotTypes::None, WeaponSlotTypes::Melee, WeaponSlotTypes::Additional,
-                                                WeaponSlotTypes::Main, WeaponSlotTypes::Heavy, WeaponSlotTypes::Universal};
+                                                WeaponSlotTypes::Main, WeaponSlotTypes::Heavy, WeaponSlotTypes::Universal,
+                                                WeaponSlotTypes::Universal};
     ASSERT_EQ(holder->WeaponSet.Slots.size(), kinds.size());
     Transform* hand = body->transform()->Find("metarig/hips/spine/chest/shoulder.R/upper_arm.R/forearm.R/hand.R/WeaponsPlaceholder");
     ASSERT_NE(hand, nullptr);
@@ -56,6 +58,7 @@ TEST_F(GameSceneWeapons, ThePlayerCarriesItsSlotsStartGunsAndTheirDisplay) {
         EXPECT_EQ(holder->WeaponSet.Slots[i].WeaponSlotType, kinds[i]) << i;
         EXPECT_EQ(holder->WeaponSet.Slots[i].Placeholder.get(), hand) << i;
     }
+    EXPECT_FALSE(holder->WeaponSet.Slots.back().Available()) << "locked until the bonus is bought";
     // The fists slot holds "Fists", the body's melee weapon; the start guns hang under the hand,
     // only the current one switched on.
     ASSERT_NE(hand->Find("Fists"), nullptr);

@@ -1,0 +1,210 @@
+#include "content/MetroContent.h"
+
+#include <string>
+
+#include "content/Hud.h"
+#include "content/Tables.h"
+#include "content/world/City.h"
+#include "content/world/CityLayout.h"
+#include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorController.h"
+#include "engine/physics/PhysicsAll.h"
+#include "engine/scene/SceneAll.h"
+#include "engine/time/Time.h"
+#include "engine/ui/UIAll.h"
+#include "game/core/HudNotices.h"
+#include "game/core/ICutscene.h"
+#include "game/core/MarkForMiniMap.h"
+#include "game/core/PlayerBody.h"
+#include "game/damage/HitEntity.h"
+#include "game/npc_traffic/Metro.h"
+#include "game/player/PlayerInteractionsManager.h"
+#include "game/ui/MenuPanelManager.h"
+#include "game/ui/MetroPanel.h"
+
+namespace content {
+
+using engine::GameObject;
+using engine::RectTransform;
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+
+// The stations' cutscene until the missions' cutscene player takes their place: the playing HUD
+// comes back (closing the station map), then a short hold; the player's death aborts it.
+class StationCutscene : public engine::Behaviour, public Game::ICutscene {
+public:
+    float Length = Metro::CutsceneLength;
+
+    void Init(Callback endCallback, Callback forcedCallback) override {
+        end = std::move(endCallback);
+        forced = std::move(forcedCallback);
+        timer = 0;
+        running = true;
+        // The playing HUD is switched off while the station map shows: found from the canvas.
+        GameObject* canvas = GameObject::Find("UI/Canvas");
+        engine::Transform* game = canvas ? canvas->transform()->Find("Game") : nullptr;
+        auto* panels = canvas ? canvas->GetComponent<Game::MenuPanelManager>() : nullptr;
+        auto* view = game ? game->GetComponent<engine::Animator>() : nullptr;
+        if (panels && view) Game::HudNotices::Get().PanelOpenRequested.Invoke(engine::Ptr<Game::MenuPanelManager>(panels), view);
+    }
+    bool Inited() const override { return running; }
+
+protected:
+    void Update() override {
+        if (!running) return;
+        if (Game::Damage::HitEntity* body = Game::PlayerBody::Current(); body && body->IsDead()) {
+            Finish(forced);
+            return;
+        }
+        timer += engine::Time::deltaTime();
+        if (timer >= Length) Finish(end);
+    }
+
+private:
+    void Finish(const Callback& callback) {
+        running = false;
+        if (callback) callback();
+    }
+    Callback end, forced;
+    float timer = 0;
+    bool running = false;
+};
+
+engine::BoxCollider* Trigger(GameObject& go, const Vector3& center, const Vector3& size) {
+    auto* box = go.AddComponent<engine::BoxCollider>();
+    box->SetCenter(center);
+    box->SetSize(size);
+    box->SetIsTrigger(true);
+    return box;
+}
+
+RectTransform* At(const std::string& name, engine::Transform* parent, Vector2 anchor, Vector2 offset, Vector2 size) {
+    auto* rt = GameObject::Create(name, parent)->AddComponent<RectTransform>();
+    rt->SetAnchors(anchor, anchor);
+    rt->SetPivot({0.5f, 0.5f});
+    rt->SetSizeDelta(size);
+    rt->SetAnchoredPosition(offset);
+    return rt;
+}
+
+engine::Text* Caption(RectTransform* parent, const std::string& text, int size) {
+    auto* rt = GameObject::Create("Text", parent)->AddComponent<RectTransform>();
+    rt->SetAnchors({0, 0}, {1, 1});
+    rt->SetSizeDelta({0, 0});
+    auto* label = rt->gameObject()->AddComponent<engine::Text>();
+    label->SetText(text);
+    label->SetFontSize(size);
+    label->alignment = engine::TextAnchor::MiddleCenter;
+    label->SetRaycastTarget(false);
+    return label;
+}
+
+engine::SpriteRef IconSprite(const std::string& name) { return engine::UISprite::Create(name, "", engine::Rect(0, 0, 64, 64)); }
+
+}  // namespace
+
+void BuildMetro() {
+    GameObject* anchors = GameObject::Find("Anchors/MetroStations");
+    GameObject* canvas = GameObject::Find("UI/Canvas");
+    if (!anchors || !canvas) return;
+    GameObject::Create("MetroManager")->AddComponent<Game::Traffic::MetroManager>();
+
+    // The station map: a full-screen panel of the HUD's panel manager, switched off until the
+    // metro opens it.
+    auto* panelRect = GameObject::Create("MetroPanel", canvas->transform())->AddComponent<RectTransform>();
+    panelRect->SetAnchors({0, 0}, {1, 1});
+    panelRect->SetSizeDelta({0, 0});
+    GameObject* panelObject = panelRect->gameObject();
+    CoverHud(*panelObject);
+    panelObject->AddComponent<engine::NeedsPointer>();
+    panelObject->AddComponent<engine::Image>()->SetColor({0.05f, 0.08f, 0.12f, 0.92f});
+    auto* animator = panelObject->AddComponent<engine::Animator>();
+    animator->SetRuntimeAnimatorController(engine::AnimatorController::Load("MenuPanel"));
+    animator->SetUpdateMode(engine::AnimatorUpdateMode::UnscaledTime);
+    auto* title = At("Title", panelRect, {0.5f, 1}, {0, -60}, {800, 80});
+    Caption(title, "Metro: tap a station, tap it again to ride", 34);
+    auto* panel = panelObject->AddComponent<Game::UI::MetroPanel>();
+    panel->MenuMapSprite = IconSprite("MetroStationIcon");
+    panel->MetroMapSprite = IconSprite("MetroMapIcon");
+    panel->MetroPaneleAnimator = animator;
+    panel->MenuManager = canvas->GetComponent<Game::MenuPanelManager>();
+    panelObject->SetActive(false);
+    engine::Ptr<Game::UI::MetroPanel> target(panel);
+    Game::HudNotices::Get().MetroPanelOpenRequested.AddBound(canvas, [target] {
+        if (target) target->Open();
+    });
+
+    const auto& layout = city::DefaultLayout();
+    for (int i = 0; i < anchors->transform()->childCount(); ++i) {
+        engine::Transform* anchor = anchors->transform()->GetChild(i);
+        // The stairwell the city cut beside the station.
+        const city::Prop* well = nullptr;
+        for (const city::Prop& p : layout.props)
+            if (p.kind == city::PropKind::MetroEntrance &&
+                (!well || engine::Vec3::Distance(p.position, anchor->position()) < engine::Vec3::Distance(well->position, anchor->position())))
+                well = &p;
+        if (!well) continue;
+        const engine::Quaternion q = engine::Quat::Euler(0, well->yaw, 0);
+        auto* stationObject = GameObject::Create("Metro", anchor);
+        stationObject->transform()->SetLocalPosition(Vector3(0));
+        stationObject->SetLayer(Layers::QwestPoints);
+        engine::Transform* st = stationObject->transform();
+        // The trigger on the landing at the foot of the stairs, more than 2 m below the station.
+        const Vector3 landing = well->position + q * Vector3(0, 0.9f - city::StairwellDepth, (city::StairwellLength - city::StairwellLanding) / 2);
+        Trigger(*stationObject, st->InverseTransformPoint(landing), {city::StairwellWidth - 0.2f, 1.6f, city::StairwellLanding});
+        // Where the player's sensor meets the station at street level (the button shows there):
+        // the stairs' top and the station's spot.
+        auto* entrance = GameObject::Create("Entrance", st);
+        entrance->SetLayer(Layers::QwestPoints);
+        const Vector3 top = well->position + q * Vector3(0, 1.2f, -city::StairwellLength / 2);
+        Trigger(*entrance, st->InverseTransformPoint((top + anchor->position() + Vector3(0, 1.2f, 0)) / 2.0f), {4, 2.4f, 5});
+        // A rider comes up a few steps back from the stairs' top, facing away from them.
+        auto* enterPoint = GameObject::Create("EnterPoint", st);
+        enterPoint->transform()->SetLocalPosition({0, 0.05f, -2});
+        enterPoint->transform()->SetLocalRotation(engine::Quat::Euler(0, 180, 0));
+        auto* station = stationObject->AddComponent<Game::Traffic::Metro>();
+        station->EnterPoint = enterPoint->transform();
+        station->MainEnterCutsceneManager = GameObject::Create("EnterCutscene", stationObject->transform())->AddComponent<StationCutscene>();
+        station->MainExitCutsceneManager = GameObject::Create("ExitCutscene", stationObject->transform())->AddComponent<StationCutscene>();
+
+        // Its mark on the station map, where it lies in the city.
+        const Vector3 at = anchor->position();
+        auto* markRect = At("Station" + std::to_string(i + 1), panelRect, {0.5f, 0.5f}, {at.x * 0.6f, at.z * 0.6f}, {96, 96});
+        auto* icon = markRect->gameObject()->AddComponent<engine::Image>();
+        icon->SetSprite(panel->MenuMapSprite);
+        auto* button = markRect->gameObject()->AddComponent<engine::Button>();
+        button->SetTargetGraphic(icon);
+        Caption(markRect, std::to_string(i + 1), 30)->SetColor({0.05f, 0.05f, 0.1f, 1});
+        auto* mark = markRect->gameObject()->AddComponent<Game::UI::MetroMarkForMiniMap>();
+        mark->Icon = icon;
+        station->MetroMark = mark;
+        engine::Ptr<Game::Traffic::Metro> stationPtr(station);
+        button->onClick.Add([stationPtr] {
+            if (stationPtr) Game::UI::MetroPanel::MetroMarkTapped(stationPtr.get());
+        });
+    }
+
+    // The metro button in the on-foot controls, shown beside a station.
+    GameObject* onFoot = GameObject::Find("UI/Canvas/Game/Controls/Character/OnGroundControls");
+    auto* hub = Game::Players::PlayerInteractionsManager::Instance();
+    if (onFoot && hub) {
+        auto* rt = At("MetroButton", onFoot->transform(), {1, 1}, {-466, -128}, {150, 64});
+        auto* image = rt->gameObject()->AddComponent<engine::Image>();
+        image->SetColor({0.1f, 0.3f, 0.8f, 0.9f});
+        auto* button = rt->gameObject()->AddComponent<engine::Button>();
+        button->SetTargetGraphic(image);
+        Caption(rt, "Metro", 22);
+        auto* shortcut = rt->gameObject()->AddComponent<engine::KeyShortcut>();
+        shortcut->Keys = {engine::KeyCode::M};
+        rt->gameObject()->AddComponent<engine::NeedsPointer>();
+        button->onClick.Add([] {
+            if (auto* manager = Game::Traffic::MetroManager::Registered()) manager->GetInMetro();
+        });
+        rt->gameObject()->SetActive(false);
+        hub->GetInMetroButton = rt->gameObject();
+    }
+}
+
+}  // namespace content

@@ -1,0 +1,23 @@
+#pragma once
+// The metro: a station at each "Anchors/MetroStations/MetroStation<n>" (its trigger at the foot
+// of the stairwell beside it, its street-level collider that the player's sensor meets, the point
+// where a rider comes up, the two cutscenes and the station's mark on the station map), the
+// scene's MetroManager, the HUD's "UI/Canvas/MetroPanel" (the full-screen station map: one mark
+// per station, tapped to choose and again to ride) and the metro button "MetroButton" in the
+// on-foot controls (key M).
+
+#include <string_view>
+
+namespace content {
+
+namespace Metro {
+inline constexpr std::string_view Panel = "UI/Canvas/MetroPanel";
+inline constexpr std::string_view Button = "UI/Canvas/Game/Controls/Character/OnGroundControls/MetroButton";
+// Each cutscene: a short fade-like hold (game seconds).
+inline constexpr float CutsceneLength = 1.5f;
+}  // namespace Metro
+
+// After the HUD, the player managers and the city.
+void BuildMetro();
+
+}  // namespace content

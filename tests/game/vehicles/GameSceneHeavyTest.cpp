@@ -164,8 +164,10 @@ TEST_F(GameSceneHeavy, TheTankDrivesPivotsAimsFiresAndCrushesAnNpc) {
     auto* status = npc->GetComponent<Game::Enemy::BaseStatusNPC>();
     ASSERT_NE(status, nullptr);
     const float health = status->Health.Current;
-    Hold({KeyCode::W}, 3);
-    EXPECT_TRUE(status->IsDead() || status->Health.Current <= health - 100 + 0.01f) << "crushed: 100 damage";
+    // Watched while it happens: a crushed NPC goes back to its pool, which sets it up afresh.
+    bool crushed = false;
+    Hold({KeyCode::W}, 3, [&] { crushed = crushed || status->IsDead() || status->Health.Current <= health - 100 + 0.01f; });
+    EXPECT_TRUE(crushed) << "crushed: 100 damage";
 
     // The engine switched off (a fire, deep water) hands its effects back and forgets them; on
     // again it takes fresh ones, so a returned effect is never played by this tank.

@@ -30,6 +30,7 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/SceneAll.h"
 #include "engine/ui/UIAll.h"
+#include "game/camera_input/CameraEvent.h"
 #include "game/damage/SurfaceSensor.h"
 #include "game/factions/FactionsManager.h"
 #include "game/player/AnimationController.h"
@@ -165,6 +166,8 @@ std::vector<engine::AudioClipPtr> Clips(std::initializer_list<const char*> names
 void BuildPlayerBody(GameObject& root) {
     BuildHumanoidBody(root);
     root.SetTag(std::string(Tags::Player));
+    // The capsule's object fires the street's camera event volumes.
+    root.AddComponent<Game::CameraTrigger>();
     const std::uint32_t statics = Layers::StaticMask();
     const std::uint32_t bigDynamic = 1u << Layers::BigDynamic;
     const std::uint32_t character = 1u << Layers::Character;

@@ -5,6 +5,8 @@
 #include "content/AchievementsContent.h"
 #include "content/Audio.h"
 #include "content/CameraRig.h"
+#include "content/CameraVolumes.h"
+#include "content/KitDemoScenes.h"
 #include "content/ComboContent.h"
 #include "content/Death.h"
 #include "content/EffectsContent.h"
@@ -122,6 +124,7 @@ void BuildGame(engine::Scene& scene) {
     AddController("ExitToMenu", Constants::Scenes::Menu, Constants::MenuState::Levels, 0);
     BuildYard(playerStart + Yard::FromPlayerStart);
     BuildVaultCourse(playerStart + Yard::FromPlayerStart);
+    BuildCameraVolumes();
     BuildWeapons(playerStart, *player);
     BuildPlayerManagers(playerStart, playerYaw);
     BuildEconomy(*player);
@@ -182,6 +185,7 @@ void RegisterScenes() {
     engine::SceneManager::Register("PerformanceDetecting", 2, BuildPerformanceDetecting);
     engine::SceneManager::Register("health", 3, BuildHealth);
     engine::SceneManager::Register("ShopRoom", 4, BuildShopRoom);
+    RegisterKitDemoScenes();
 }
 
 // The start-up hook that switches to "health" comes with the bridge; until then the menu.

@@ -25,6 +25,7 @@ const std::vector<Entry>& Table() {
         {KickSensor, "KickSensor"},
         {BuildingInside, "BuildingInside"},
         {MiniMap, "MiniMap"},
+        {CameraEvent, "CameraEvent"},
     };
     return table;
 }
@@ -95,6 +96,8 @@ void RegisterTables() {
     OnlyTouches(KickSensor, {ComplexStaticObject, SmallDynamic, BigDynamic, Character});
     // The building triggers wait for a body that got inside a building.
     OnlyTouches(BuildingInside, {Character});
+    // Camera event volumes wait for a body; the player's carries the marker.
+    OnlyTouches(CameraEvent, {Character});
     // Sensors sense bodies, statics and pick-ups, not one another.
     engine::Physics::IgnoreLayerCollision(CollisionSensor, CollisionSensor);
 

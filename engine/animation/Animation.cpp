@@ -1,4 +1,5 @@
 #include "engine/animation/Animation.h"
+#include "engine/animation/PoseClip.h"
 
 #include <cmath>
 
@@ -57,18 +58,27 @@ bool Animation::IsPlaying(std::string_view clipName) const {
 
 void Animation::Advance(float dt) {
     if (playing_ < 0 || !isActiveAndEnabled()) return;
-    const AnimationClip& c = clips_[playing_];
+    const AnimationClip c = clips_[playing_];
     time_ += dt * speed_;
     if (c.length <= 0) {
         if (!c.loop) Stop();
         return;
     }
+    bool ended = false;
     if (c.loop) {
         time_ = std::fmod(time_, c.length);
         if (time_ < 0) time_ += c.length;
     } else if (time_ >= c.length || time_ < 0) {
-        Stop();
+        ended = true;
     }
+    // A clip of the same name as a registered pose clip poses the bones below this object, as an
+    // animator's state does; a clip that ends is written at its end.
+    if (const PoseClip* pose = PoseClip::Find(c.name)) {
+        const float t = ended ? (time_ < 0 ? 0.0f : 1.0f) : time_ / c.length;
+        pose->Sample(t, pose_);
+        writer_.Write(*transform(), pose_);
+    }
+    if (ended) Stop();
 }
 
 void Animation::OnEnable() {

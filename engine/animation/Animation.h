@@ -1,6 +1,8 @@
 #pragma once
 // A simple clip player for props: named clips (a length and a loop flag), one playing at a
-// time on scaled game time. Like the animator there is no pose; the game reads its state.
+// time on scaled game time. A clip named like a registered pose clip poses the object's bones as
+// an animator's state does (sampled at its normalised time, written in the animation stage);
+// other clips only keep time, which the game reads.
 // Switching the object off stops playback; with playAutomatically the default clip starts
 // again whenever the component is enabled.
 
@@ -8,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/animation/PoseClip.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -59,6 +62,8 @@ private:
     float time_ = 0;
     float speed_ = 1;
     bool registered_ = false;
+    SkeletalPose pose_;
+    PoseWriter writer_;
 };
 
 }  // namespace engine

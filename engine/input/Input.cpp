@@ -1,5 +1,6 @@
 #include "engine/input/Input.h"
 
+#include <array>
 #include <limits>
 #include <set>
 #include <string>
@@ -17,13 +18,21 @@ namespace {
 
 enum class MouseAxis { None, X, Y, Scroll };
 
+// How a name reads the first pad: not at all, a stick axis added to the value, or a trigger
+// pressed past half way as a button.
+enum class PadUse { None, Axis, Trigger };
+
 struct NamedInput {
     std::string_view name;
     std::vector<KeyCode> positive;
     std::vector<KeyCode> negative;
     std::vector<int> mouseButtons;
     MouseAxis mouseAxis = MouseAxis::None;
+    PadUse padUse = PadUse::None;
+    PadAxis padAxis = PadAxis::LeftX;
 };
+
+constexpr float TriggerPressed = 0.5f;
 
 // Mouse movement in pixels and wheel steps are scaled so a typical frame of motion reads about 1.
 constexpr float MouseScale = 0.1f;
@@ -33,17 +42,23 @@ const std::vector<NamedInput>& Table() {
     static const std::vector<NamedInput> table = {
         {"Horizontal", {K::D, K::RightArrow}, {K::A, K::LeftArrow}, {}, MouseAxis::None},
         {"Vertical", {K::W, K::UpArrow}, {K::S, K::DownArrow}, {}, MouseAxis::None},
+        // The look axes: the mouse, or the pad's right stick.
+        {"Horizontal_R", {}, {}, {}, MouseAxis::X, PadUse::Axis, PadAxis::RightX},
+        {"Vertical_R", {}, {}, {}, MouseAxis::Y, PadUse::Axis, PadAxis::RightY},
         {"Mouse X", {}, {}, {}, MouseAxis::X},
         {"Mouse Y", {}, {}, {}, MouseAxis::Y},
         {"Mouse ScrollWheel", {}, {}, {}, MouseAxis::Scroll},
-        {"Fire", {K::LeftControl}, {}, {0}, MouseAxis::None},
-        {"Aim", {}, {}, {1}, MouseAxis::None},
+        {"Fire", {K::LeftControl}, {}, {0}, MouseAxis::None, PadUse::Trigger, PadAxis::RightTrigger},
+        {"Aim", {}, {}, {1}, MouseAxis::None, PadUse::Trigger, PadAxis::LeftTrigger},
         {"Jump", {K::Space}, {}, {}, MouseAxis::None},
+        {"Crouch", {K::C}, {}, {}, MouseAxis::None},
+        {"Walk", {K::CapsLock}, {}, {}, MouseAxis::None},
+        {"Sprint", {K::LeftShift}, {}, {}, MouseAxis::None},
         {"RotatePan", {}, {}, {1}, MouseAxis::None},
         {"Pan", {}, {}, {2}, MouseAxis::None},
         {"Waypoint", {}, {}, {0}, MouseAxis::None},
-        {"RotateLeft", {K::Q}, {}, {}, MouseAxis::None},
-        {"RotateRight", {K::E}, {}, {}, MouseAxis::None},
+        {"RotateLeft", {K::LeftBracket}, {}, {}, MouseAxis::None},
+        {"RotateRight", {K::RightBracket}, {}, {}, MouseAxis::None},
         {"ZoomIn", {K::Equals, K::KeypadPlus}, {}, {}, MouseAxis::None},
         {"ZoomOut", {K::Minus, K::KeypadMinus}, {}, {}, MouseAxis::None},
     };
@@ -60,6 +75,8 @@ struct InputGlobals : Subsystem {
     // The frame of the last poll. Physics steps run before the input stage, so without this a
     // press polled last frame would still read as "down" in this frame's physics steps.
     int polledFrame = std::numeric_limits<int>::min();
+    // The first pad's axes as the previous frame left them: the triggers' edges.
+    std::array<float, PadAxisCount> lastPadAxes{};
 };
 
 InputGlobals& G() {
@@ -95,16 +112,31 @@ bool AnyMouse(const std::vector<int>& buttons, bool (InputFrameState::*read)(int
     return false;
 }
 
+bool TriggerHeld(const NamedInput& e) {
+    return e.padUse == PadUse::Trigger && G().state.PadAxisValue(0, e.padAxis) > TriggerPressed;
+}
+// Pressed past half way this frame (down) or let go below it (up).
+bool TriggerEdge(const NamedInput& e, bool down) {
+    if (e.padUse != PadUse::Trigger) return false;
+    const bool now = G().state.PadAxisValue(0, e.padAxis) > TriggerPressed;
+    const bool before = G().lastPadAxes[static_cast<std::size_t>(e.padAxis)] > TriggerPressed;
+    return down ? (now && !before) : (!now && before);
+}
+
 float Value(const NamedInput& e) {
     const auto& s = G().state;
+    float mouse = 0.0f;
     switch (e.mouseAxis) {
-        case MouseAxis::X: return s.mouseDelta().x * MouseScale;
-        case MouseAxis::Y: return s.mouseDelta().y * MouseScale;
-        case MouseAxis::Scroll: return s.scrollDelta().y * MouseScale;
+        case MouseAxis::X: mouse = s.mouseDelta().x * MouseScale; break;
+        case MouseAxis::Y: mouse = s.mouseDelta().y * MouseScale; break;
+        case MouseAxis::Scroll: mouse = s.scrollDelta().y * MouseScale; break;
         case MouseAxis::None: break;
     }
+    if (e.padUse == PadUse::Axis) return mouse + s.PadAxisValue(0, e.padAxis);
+    if (e.mouseAxis != MouseAxis::None) return mouse;
     float v = 0.0f;
-    if (AnyKey(e.positive, &InputFrameState::Key) || AnyMouse(e.mouseButtons, &InputFrameState::Mouse)) v += 1.0f;
+    if (AnyKey(e.positive, &InputFrameState::Key) || AnyMouse(e.mouseButtons, &InputFrameState::Mouse) || TriggerHeld(e))
+        v += 1.0f;
     if (AnyKey(e.negative, &InputFrameState::Key)) v -= 1.0f;
     return v;
 }
@@ -119,6 +151,8 @@ bool ValidMouseButton(int button) {
 
 void Input::BeginFrame() {
     auto& g = G();
+    for (int a = 0; a < PadAxisCount; ++a)
+        g.lastPadAxes[static_cast<std::size_t>(a)] = g.state.PadAxisValue(0, static_cast<PadAxis>(a));
     g.state.AdvanceFrame();
     g.polledFrame = input::CurrentFrame();
     if (g.source) g.source->Poll(g.state);
@@ -204,9 +238,9 @@ float Input::GetAxisRaw(std::string_view name) { return GetAxis(name); }
 bool Input::GetButton(std::string_view name) {
     const NamedInput* e = Find(name);
     if (!e) return false;
-    if (e->mouseAxis != MouseAxis::None) return Value(*e) != 0.0f;
+    if (e->mouseAxis != MouseAxis::None || e->padUse == PadUse::Axis) return Value(*e) != 0.0f;
     return AnyKey(e->positive, &InputFrameState::Key) || AnyKey(e->negative, &InputFrameState::Key) ||
-           AnyMouse(e->mouseButtons, &InputFrameState::Mouse);
+           AnyMouse(e->mouseButtons, &InputFrameState::Mouse) || TriggerHeld(*e);
 }
 
 bool Input::GetButtonDown(std::string_view name) {
@@ -214,7 +248,7 @@ bool Input::GetButtonDown(std::string_view name) {
     if (!e || !Fresh()) return false;
     return AnyKey(e->positive, &InputFrameState::KeyDownThisFrame) ||
            AnyKey(e->negative, &InputFrameState::KeyDownThisFrame) ||
-           AnyMouse(e->mouseButtons, &InputFrameState::MouseDownThisFrame);
+           AnyMouse(e->mouseButtons, &InputFrameState::MouseDownThisFrame) || TriggerEdge(*e, true);
 }
 
 bool Input::GetButtonUp(std::string_view name) {
@@ -222,7 +256,7 @@ bool Input::GetButtonUp(std::string_view name) {
     if (!e || !Fresh()) return false;
     return AnyKey(e->positive, &InputFrameState::KeyUpThisFrame) ||
            AnyKey(e->negative, &InputFrameState::KeyUpThisFrame) ||
-           AnyMouse(e->mouseButtons, &InputFrameState::MouseUpThisFrame);
+           AnyMouse(e->mouseButtons, &InputFrameState::MouseUpThisFrame) || TriggerEdge(*e, false);
 }
 
 const InputFrameState& Input::state() { return G().state; }
@@ -235,6 +269,7 @@ void Input::Reset() {
     g.cursorVisible = true;
     g.reportedNames.clear();
     g.polledFrame = std::numeric_limits<int>::min();
+    g.lastPadAxes = {};
 }
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/ui/Font.h"
 
+#include <cstdio>
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -240,6 +242,15 @@ FontAtlas::Impl* FontAtlas::impl() {
 }
 
 bool FontAtlas::available() { return impl()->ok; }
+
+std::string FontAtlas::CjkFallbackFile() {
+    for (const char* file : kFallbackFiles)
+        if (std::FILE* f = std::fopen(file, "rb")) {
+            std::fclose(f);
+            return file;
+        }
+    return {};
+}
 
 bool FontAtlas::Covers(std::uint32_t codePoint) {
     Impl* m = impl();

@@ -61,6 +61,8 @@ class FontAtlas {
 public:
     // The one atlas of the run, over the system's font files.
     static FontAtlas& Shared();
+    // The system font file that covers Chinese, or empty when none is installed.
+    static std::string CjkFallbackFile();
     // An atlas of its own over other font files: the regular face, then optionally the bold,
     // oblique and bold oblique ones (a missing one draws with the regular face); no fallback face.
     explicit FontAtlas(std::vector<std::string> faceFiles) : faceFiles_(std::move(faceFiles)) {}

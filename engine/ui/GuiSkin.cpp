@@ -5,6 +5,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Strings.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/internal/GuiState.h"
 
 namespace engine {
@@ -15,10 +16,21 @@ ImFontAtlas& SharedAtlas() {
     // Never freed: contexts of worlds torn down at exit may still name it.
     static ImFontAtlas* atlas = [] {
         auto* a = new ImFontAtlas();
+        const std::string cjk = FontAtlas::CjkFallbackFile();
+        bool first = true;
         for (int size : GuiSystem::BakedFontSizes()) {
             ImFontConfig cfg;
             cfg.SizePixels = static_cast<float>(size);
             a->AddFontDefault(&cfg);
+            // The default size also draws Chinese (help and tool windows); the others stay Latin,
+            // which keeps the atlas small.
+            if (first && !cjk.empty()) {
+                ImFontConfig merge;
+                merge.MergeMode = true;
+                merge.SizePixels = static_cast<float>(size);
+                a->AddFontFromFileTTF(cjk.c_str(), static_cast<float>(size), &merge, a->GetGlyphRangesChineseSimplifiedCommon());
+            }
+            first = false;
         }
         a->Build();
         unsigned char* pixels = nullptr;

@@ -189,7 +189,11 @@ bool CameraManager::IsInCameraFrustrum(const Vector3& point) const {
 
 void CameraManager::Update() {
     CameraMode* mode = currMode.get();
-    if (!mode) return;
+    if (!mode) {
+        // Nothing refills the slots without a mode: readers must not act on a stale held value.
+        if (Game::InputManager* input = Game::InputManager::Registered()) input->ResetInputArray();
+        return;
+    }
     if (Game::InputManager* input = Game::InputManager::Instance()) input->GameUpdate();
     mode->GameUpdate();
 }

@@ -8,21 +8,23 @@ namespace Game::Kit {
 // --- CursorLocking ---
 
 void CursorLocking::Lock() {
+    engine::Input::SetCursorLockState(engine::CursorLockMode::Locked);
     Compatibility::SetCursorVisible(false);
+    IsLocked = true;
     if (auto* c = instance.Registered()) c->LockCursor = true;
 }
 
 void CursorLocking::Unlock() {
+    engine::Input::SetCursorLockState(engine::CursorLockMode::None);
     Compatibility::SetCursorVisible(true);
+    IsLocked = false;
     if (auto* c = instance.Registered()) c->LockCursor = false;
 }
 
 void CursorLocking::Update() {
-    if (LockCursor) {
-        Lock();
-    } else {
-        Unlock();
-    }
+    // The standing wish only shows or hides the pointer: the capture itself changes by Lock and
+    // Unlock (the keys, the demo menus), so a rig that never asked leaves the desktop capture alone.
+    Compatibility::SetCursorVisible(!LockCursor);
     IsLocked = Compatibility::IsCursorLocked();
     if (LockKey != engine::KeyCode::None && engine::Input::GetKeyDown(LockKey)) Lock();
     if (UnlockKey != engine::KeyCode::None && engine::Input::GetKeyDown(UnlockKey)) Unlock();

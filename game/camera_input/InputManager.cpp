@@ -5,6 +5,7 @@
 #include "engine/scene/Application.h"
 #include "game/camera_input/Controls.h"
 #include "game/camera_input/CursorLocking.h"
+#include "game/camera_input/TouchControls.h"
 
 namespace Game {
 
@@ -70,8 +71,6 @@ void GameInput::SetInput(InputSlots& slots, InputType type, InputValue value) {
     slot.Value = std::move(value);
     slot.Valid = true;
 }
-
-bool GameInput::FindWaypointPosition(const Vector2&, Vector3&) { return false; }
 
 void ThirdPersonInput::UpdateInput(InputSlots& slots) {
     namespace N = InputNames;
@@ -161,12 +160,42 @@ void InputManager::GameUpdate() {
 
 // --- kit source switch ---
 
-float InputWrapper::GetAxis(const std::string& name) { return Mobile ? 0.0f : engine::Input::GetAxis(name); }
-bool InputWrapper::GetButton(const std::string& name) { return Mobile ? false : engine::Input::GetButton(name); }
-bool InputWrapper::GetButtonDown(const std::string& name) { return Mobile ? false : engine::Input::GetButtonDown(name); }
-bool InputWrapper::GetButtonUp(const std::string& name) { return Mobile ? false : engine::Input::GetButtonUp(name); }
-float InputWrapper::GetZoom(const std::string&) { return 0; }
-float InputWrapper::GetRotation(const std::string&) { return 0; }
-engine::Vector2 InputWrapper::GetPan(const std::string&) { return Vector2(0); }
+namespace {
+// The touch host, when there is one (the touch branch never makes it).
+MobileControls* Host() { return MobileControls::Registered(); }
+}  // namespace
+
+float InputWrapper::GetAxis(const std::string& name) {
+    if (!Mobile) return engine::Input::GetAxis(name);
+    auto* host = Host();
+    return host ? host->GetAxis(name) : 0.0f;
+}
+bool InputWrapper::GetButton(const std::string& name) {
+    if (!Mobile) return engine::Input::GetButton(name);
+    auto* host = Host();
+    return host && host->GetButton(name);
+}
+bool InputWrapper::GetButtonDown(const std::string& name) {
+    if (!Mobile) return engine::Input::GetButtonDown(name);
+    auto* host = Host();
+    return host && host->GetButtonDown(name);
+}
+bool InputWrapper::GetButtonUp(const std::string& name) {
+    if (!Mobile) return engine::Input::GetButtonUp(name);
+    auto* host = Host();
+    return host && host->GetButtonUp(name);
+}
+float InputWrapper::GetZoom(const std::string& name) {
+    auto* host = Mobile ? Host() : nullptr;
+    return host ? host->GetZoom(name) : 0.0f;
+}
+float InputWrapper::GetRotation(const std::string& name) {
+    auto* host = Mobile ? Host() : nullptr;
+    return host ? host->GetRotation(name) : 0.0f;
+}
+engine::Vector2 InputWrapper::GetPan(const std::string& name) {
+    auto* host = Mobile ? Host() : nullptr;
+    return host ? host->GetPan(name) : Vector2(0);
+}
 
 }  // namespace Game

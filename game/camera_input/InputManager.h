@@ -157,6 +157,8 @@ public:
     // The scene's manager: the registered one, else one on a child of the rig root, else a new
     // child "CameraInput" of the rig root.
     static InputManager* Instance() { return instance.Get(); }
+    // The registered one only (never made).
+    static InputManager* Registered() { return instance.Registered(); }
 
     Input& GetInput(InputType type) { return slots[static_cast<int>(type)]; }
     // The slot's value when written this frame (and of that kind), else the default.
@@ -187,21 +189,6 @@ private:
     InputSlots slots;
     std::vector<engine::Ptr<GameInput>> presets;
     engine::Ptr<GameInput> current;
-};
-
-// The host of the kit's touch controls; it holds none yet, so every control reads idle.
-class MobileControls : public engine::Behaviour {
-public:
-    // The registered one, else one on the rig root or under it, else a new child "MobileControls".
-    static MobileControls* Instance() { return instance.Get(); }
-
-protected:
-    void Awake() override { instance.Register(this); }
-    void OnDestroy() override { instance.Unregister(this); }
-
-private:
-    static inline engine::SceneSingleton<MobileControls> instance{
-        {.missing = engine::WhenMissing::Create, .parentRoot = Kit::CameraInstance::RootName}};
 };
 
 // The kit presets' source: the platform's named input, or the kit's touch controls.

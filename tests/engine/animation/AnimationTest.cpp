@@ -1,4 +1,5 @@
 #include "engine/animation/Animation.h"
+#include "engine/animation/PoseClip.h"
 #include "engine/scene/SceneAll.h"
 #include "tests/support/Fixtures.h"
 
@@ -47,6 +48,41 @@ TEST_F(AnimationTest, ClipsPlayLoopingOrOnceAndStopWithTheirObject) {
     Frame(0.125f);
     EXPECT_FALSE(anim->isPlaying());
     EXPECT_EQ(anim->clipCount(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A clip named like a pose clip bends the bones below its object as an animator's state would;
+// a clip of another name moves none.
+TEST_F(AnimationTest, AClipWithAPoseClipPosesTheBonesBelowIt) {
+    PoseClip::Register("TestWormCrawl", [](PoseClip& c) {
+        c.Rotation("segment", 0, Quat::Euler(0, 0, 0)).Rotation("segment", 1, Quat::Euler(0, 90, 0));
+    });
+    GameObject* worm = GameObject::Create("Worm");
+    worm->SetActive(false);
+    GameObject* segment = GameObject::Create("segment", worm->transform());
+    auto* anim = worm->AddComponent<Animation>();
+    anim->SetClip({"TestWormCrawl", 1.0f, true});
+    anim->AddClip({"Idle", 1.0f, true});
+    anim->AddClip({"TestWormCrawlOnce", 1.0f, false});
+    worm->SetActive(true);
+    Frames(4, 0.125f);
+    EXPECT_NEAR(Quat::Angle(segment->transform()->localRotation(), Quat::Euler(0, 45, 0)), 0, 0.5f);
+    ASSERT_TRUE(anim->Play("Idle"));
+    const Quaternion held = segment->transform()->localRotation();
+    Frames(4, 0.125f);
+    EXPECT_NEAR(Quat::Angle(segment->transform()->localRotation(), held), 0, 1e-3f) << "no pose clip, no bone moves";
+
+    // A clip played once is written at its end as it stops.
+    PoseClip::Register("TestWormCrawlOnce", [](PoseClip& c) {
+        c.Rotation("segment", 0, Quat::Euler(0, 0, 0)).Rotation("segment", 1, Quat::Euler(0, 0, 60));
+    });
+    ASSERT_TRUE(anim->Play("TestWormCrawlOnce"));
+    Frames(12, 0.125f);
+    EXPECT_FALSE(anim->isPlaying());
+    EXPECT_NEAR(Quat::Angle(segment->transform()->localRotation(), Quat::Euler(0, 0, 60)), 0, 0.5f);
 }
 
 }  // namespace

@@ -154,7 +154,12 @@ TEST_F(InputTest, NamedAxesAndButtonsFollowTheirKeys) {
         {"Fire", {KeyCode::LeftControl}, -1, 1.0f, true},
         {"Aim", {}, 1, 1.0f, true},
         {"Pan", {}, 2, 1.0f, true},
-        {"RotateLeft", {KeyCode::Q}, -1, 1.0f, true},
+        {"RotateLeft", {KeyCode::LeftBracket}, -1, 1.0f, true},
+        {"RotateRight", {KeyCode::RightBracket}, -1, 1.0f, true},
+        {"RotateLeft", {KeyCode::Q}, -1, 0.0f, false},
+        {"Crouch", {KeyCode::C}, -1, 1.0f, true},
+        {"Walk", {KeyCode::CapsLock}, -1, 1.0f, true},
+        {"Sprint", {KeyCode::LeftShift}, -1, 1.0f, true},
         {"ZoomOut", {KeyCode::KeypadMinus}, -1, 1.0f, true},
         {"Jump", {}, -1, 0.0f, false},
     };
@@ -173,6 +178,50 @@ TEST_F(InputTest, NamedAxesAndButtonsFollowTheirKeys) {
         EXPECT_EQ(Input::GetButtonUp(c.name), c.held);
         EXPECT_FALSE(Input::GetButton(c.name));
     }
+}
+
+TEST_F(InputTest, ThePadsTriggersAreFireAndAimAndItsRightStickLooks) {
+    LogCapture log;
+    script->PadConnect(0, true);
+    struct Case {
+        std::string name;
+        PadAxis axis;
+        float value;
+        float reads;
+        bool held;
+    };
+    const std::vector<Case> cases = {
+        {"Fire", PadAxis::RightTrigger, 0.9f, 1.0f, true},
+        {"Fire", PadAxis::RightTrigger, 0.3f, 0.0f, false},  // not past half way
+        {"Aim", PadAxis::LeftTrigger, 1.0f, 1.0f, true},
+        {"Aim", PadAxis::RightTrigger, 1.0f, 0.0f, false},
+        {"Horizontal_R", PadAxis::RightX, -0.6f, -0.6f, true},
+        {"Vertical_R", PadAxis::RightY, 0.4f, 0.4f, true},
+        {"Horizontal_R", PadAxis::LeftX, 1.0f, 0.0f, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        script->PadAxis(0, c.axis, c.value);
+        NextFrame();
+        EXPECT_FLOAT_EQ(Input::GetAxis(c.name), c.reads);
+        EXPECT_EQ(Input::GetButton(c.name), c.held);
+        const bool trigger = c.name == "Fire" || c.name == "Aim";
+        if (trigger) {
+            EXPECT_EQ(Input::GetButtonDown(c.name), c.held);
+        }
+        NextFrame();
+        if (trigger) {
+            EXPECT_FALSE(Input::GetButtonDown(c.name)) << "one edge per press";
+        }
+        EXPECT_EQ(Input::GetButton(c.name), c.held) << "held while the axis stays";
+        script->PadAxis(0, c.axis, 0);
+        NextFrame();
+        if (trigger) {
+            EXPECT_EQ(Input::GetButtonUp(c.name), c.held);
+        }
+        EXPECT_FALSE(Input::GetButton(c.name));
+    }
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
 
 TEST_F(InputTest, TouchesGoThroughTheirPhases) {

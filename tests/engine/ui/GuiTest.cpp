@@ -4,7 +4,9 @@
 #include <functional>
 
 #include "engine/render/Texture.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/Gui.h"
+#include "engine/ui/internal/GuiState.h"
 #include "tests/engine/ui/UiFixture.h"
 
 namespace ui_test {
@@ -48,6 +50,15 @@ protected:
         return {v.x, v.y};
     }
 };
+
+// The help and tool windows write Chinese in the default size.
+TEST_F(ImmediateGui, TheDefaultFontDrawsChineseAndTheOtherSizesStayLatin) {
+    ASSERT_FALSE(FontAtlas::CjkFallbackFile().empty()) << "the setup installs a Chinese font";
+    ImFont* standard = gui_internal::FontFor(GuiSystem::DefaultFontSize);
+    for (ImWchar c : {ImWchar(0x6309), ImWchar(0x952E), ImWchar(0x3002), ImWchar('A')})  // 按 键 。 A
+        EXPECT_NE(standard->FindGlyphNoFallback(c), nullptr) << c;
+    EXPECT_EQ(gui_internal::FontFor(45)->FindGlyphNoFallback(ImWchar(0x6309)), nullptr);
+}
 
 TEST_F(ImmediateGui, HooksRunAfterTheFrameHooksInExecutionOrder) {
     std::vector<std::string> order;

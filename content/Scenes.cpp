@@ -1,4 +1,5 @@
 #include "content/Scenes.h"
+#include "content/ShopRoom.h"
 
 #include <memory>
 
@@ -174,7 +175,7 @@ void BuildHealth(engine::Scene&) {
 // The shop's preview room, loaded on top of the game scene.
 void BuildShopRoom(engine::Scene&) {
     AddBridge();
-    engine::GameObject::Create("ShopRoom");
+    BuildShopRoomScene();
 }
 
 }  // namespace

@@ -25,8 +25,9 @@ struct AxisBinding {
     std::vector<KeyCode> negative;
     std::optional<PadAxis> stick;  // a move stick, or a look stick with a look source
     MouseSource mouse = MouseSource::None;
-    std::vector<PadButton> padPositive;  // pad buttons that push the axis to +1 / -1
-    std::vector<PadButton> padNegative;
+    // Pad buttons that push the axis fully one way or the other.
+    std::vector<PadButton> padPositive = {};
+    std::vector<PadButton> padNegative = {};
 };
 
 struct ButtonBinding {
@@ -39,6 +40,7 @@ struct ButtonBinding {
 
 const std::vector<AxisBinding>& AxisBindings() {
     using K = KeyCode;
+    using P = PadButton;
     static const std::vector<AxisBinding> bindings = {
         {"Horizontal", {K::D, K::RightArrow}, {K::A, K::LeftArrow}, PadAxis::LeftX},
         {"Vertical", {K::W, K::UpArrow}, {K::S, K::DownArrow}, PadAxis::LeftY},
@@ -46,8 +48,8 @@ const std::vector<AxisBinding>& AxisBindings() {
         {"Vertical_R", {}, {}, PadAxis::RightY, MouseSource::LookY},
         {"Mouse X", {}, {}, std::nullopt, MouseSource::LockedX},
         {"Mouse Y", {}, {}, std::nullopt, MouseSource::LockedY},
-        {"Lean", {K::E}, {K::Q}},
-        {"Vertical_Heli", {K::R}, {K::F}, std::nullopt, MouseSource::None, {PadButton::RightShoulder}, {PadButton::LeftShoulder}},
+        {"Lean", {K::E}, {K::Q}, std::nullopt, MouseSource::None, {P::DPadRight}, {P::DPadLeft}},
+        {"Vertical_Heli", {K::R}, {K::F}, std::nullopt, MouseSource::None, {P::RightShoulder}, {P::LeftShoulder}},
         {"Radio", {K::Period}, {K::Comma}},
         {"Horizontal_Map", {K::Keypad6}, {K::Keypad4}},
         {"Vertical_Map", {K::Keypad8}, {K::Keypad2}},

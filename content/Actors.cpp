@@ -7,6 +7,7 @@
 #include "content/Tables.h"
 #include "content/Vehicles.h"
 #include "content/VehiclesAddOns.h"
+#include "content/VehiclesHeavy.h"
 #include "content/VehiclesTwoWheel.h"
 #include "engine/physics/PhysicsAll.h"
 #include "engine/scene/SceneAll.h"
@@ -211,51 +212,6 @@ void BuildTaxi(GameObject& root) {
               {0.6f, 0.18f, 0.25f});
 }
 
-// Shape-only kinds: a collider on the vehicle layer and primitives to show what they are.
-GameObject& ShapeRoot(GameObject& root, const Vector3& colliderCenter, const Vector3& colliderSize) {
-    root.SetLayer(Layers::BigDynamic);
-    auto* box = root.AddComponent<engine::BoxCollider>();
-    box->SetCenter(colliderCenter);
-    box->SetSize(colliderSize);
-    return root;
-}
-
-void BuildHelicopter(GameObject& root) {
-    ShapeRoot(root, {0, 1.3f, 0}, {2.4f, 2.4f, 5});
-    auto body = assets::Material("BodyHeli", {0.15f, 0.3f, 0.2f, 1});
-    AddVisual(root, "Fuselage", Shape::Sphere, body, {0, 1.4f, 0.5f}, {2.4f, 2.2f, 4});
-    AddVisual(root, "Tail", Shape::Cube, body, {0, 1.7f, -3.5f}, {0.35f, 0.35f, 4});
-    AddVisual(root, "MainRotor", Shape::Cube, assets::Material("Rotor", {0.1f, 0.1f, 0.1f, 1}), {0, 2.8f, 0.3f},
-              {0.3f, 0.05f, 9});
-    for (float x : {-1.0f, 1.0f})
-        AddVisual(root, x < 0 ? "SkidL" : "SkidR", Shape::Cube, body, {x, 0.1f, 0.3f}, {0.1f, 0.1f, 3.5f});
-}
-
-void BuildTank(GameObject& root) {
-    ShapeRoot(root, {0, 1.1f, 0}, {3.4f, 2.2f, 6.5f});
-    auto body = assets::Material("BodyTank", {0.35f, 0.4f, 0.25f, 1});
-    auto track = assets::Material("Track", {0.1f, 0.1f, 0.1f, 1});
-    AddVisual(root, "Hull", Shape::Cube, body, {0, 1.0f, 0}, {3.0f, 1.0f, 6.2f});
-    for (float x : {-1.5f, 1.5f}) AddVisual(root, x < 0 ? "TrackL" : "TrackR", Shape::Cube, track, {x, 0.5f, 0}, {0.6f, 1.0f, 6.5f});
-    auto* turret = Point(root, "Turret", {0, 1.75f, -0.3f});
-    AddVisual(*turret, "TurretBody", Shape::Cube, body, {0, 0, 0}, {2.2f, 0.7f, 2.6f});
-    auto* gun = Point(*turret, "Gun", {0, 0.1f, 1.3f});
-    AddVisual(*gun, "Barrel", Shape::Cube, body, {0, 0, 1.6f}, {0.2f, 0.2f, 3.2f});
-    Point(*gun, "Muzzle", {0, 0, 3.3f});
-}
-
-void BuildMech(GameObject& root) {
-    ShapeRoot(root, {0, 2.5f, 0}, {2.6f, 5, 2.2f});
-    auto body = assets::Material("BodyMech", {0.55f, 0.55f, 0.6f, 1});
-    AddVisual(root, "Torso", Shape::Cube, body, {0, 3.8f, 0}, {2.4f, 1.6f, 1.8f});
-    for (float x : {-0.8f, 0.8f}) {
-        AddVisual(root, x < 0 ? "LegL" : "LegR", Shape::Cube, body, {x, 1.5f, 0}, {0.6f, 3.0f, 0.7f});
-        AddVisual(root, x < 0 ? "FootL" : "FootR", Shape::Cube, body, {x, 0.15f, 0.2f}, {0.9f, 0.3f, 1.4f});
-    }
-    AddVisual(root, "Cannon", Shape::Cube, body, {1.5f, 3.9f, 0.8f}, {0.35f, 0.35f, 2.2f});
-    Point(root, "Muzzle", {1.5f, 3.9f, 1.95f});
-}
-
 }  // namespace
 
 void BuildHumanoidRig(GameObject& root) {
@@ -305,9 +261,7 @@ void RegisterActors() {
     engine::Templates::Register(std::string(Taxi), BuildTaxi);
     RegisterTwoWheelTemplates();
     RegisterVehicleAddOnTemplates();
-    engine::Templates::Register(std::string(Helicopter), BuildHelicopter);
-    engine::Templates::Register(std::string(Tank), BuildTank);
-    engine::Templates::Register(std::string(Mech), BuildMech);
+    RegisterHeavyVehicleTemplates();
 }
 
 }  // namespace content

@@ -38,9 +38,7 @@ inline constexpr std::string_view PoliceCar = "PoliceCar";
 inline constexpr std::string_view Taxi = "Taxi";
 inline constexpr std::string_view Bike = "Bike";
 inline constexpr std::string_view Motorcycle = "Motorcycle";
-inline constexpr std::string_view Helicopter = "Helicopter";
-inline constexpr std::string_view Tank = "Tank";
-inline constexpr std::string_view Mech = "Mech";
+// "Helicopter", "Tank", "Mech" and "SpiderMech": content/VehiclesHeavy.h.
 }  // namespace ActorTemplates
 
 // Builds the rig with its visible limbs under `root` (on root's layer).

@@ -7,6 +7,7 @@
 #include "content/EffectsContent.h"
 #include "content/Tables.h"
 #include "content/Vehicles.h"
+#include "content/VehiclesHeavy.h"
 #include "engine/physics/PhysicsAll.h"
 #include "engine/platform/Resources.h"
 #include "engine/render/ParticleSystem.h"
@@ -236,12 +237,15 @@ void BuildWreck(GameObject& root, const Vector3& size, float mass) {
 }
 
 void BuildTank(GameObject& root) {
-    engine::Templates::Find(ActorTemplates::Tank)->builder()(root);
+    BuildTankShape(root);
     auto* body = root.AddComponent<engine::Rigidbody>();
     body->SetMass(30000);
     body->SetCenterOfMass({0, 0.8f, 0});
     auto* tank = root.AddComponent<Game::Vehicles::DrivableTank>();
     tank->VehicleControllerPrefab = engine::Templates::Find(VehicleTemplates::CarController);
+    tank->Tower = root.transform()->Find("Tower");
+    tank->MainGun = root.transform()->Find("Tower/MainGun");
+    tank->MainGunOut = root.transform()->Find("Tower/MainGun/MainGunOut");
     auto* status = root.AddComponent<Game::Vehicles::VehicleStatus>();
     status->IsArmored = true;
     status->Health.Setup(1500, 1500);

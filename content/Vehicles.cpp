@@ -8,6 +8,7 @@
 #include "content/Assets.h"
 #include "content/Tables.h"
 #include "content/VehiclesAddOns.h"
+#include "content/VehiclesHeavy.h"
 #include "content/VehiclesTwoWheel.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
@@ -254,6 +255,7 @@ void BuildGameVehicles(const Vector3& playerStart) {
     GameObject::Create("PlayerInteractionsManager")->AddComponent<Game::Players::PlayerInteractionsManager>();
     GameObject::Create("DangerIndicator")->AddComponent<Game::UI::DangerIndicator>();
     GameObject::Create("MiniMap")->AddComponent<Game::UI::MiniMap>();
+    BuildHeavyVehicles(playerStart);
 }
 
 void MakeDrivableCar(GameObject& root, const CarParts& parts) {

@@ -5,6 +5,7 @@
 
 #include "engine/animation/AnimationSystem.h"
 #include "engine/base/Log.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "engine/time/Time.h"
@@ -803,7 +804,8 @@ void Animator::RootMotionAndIK(float dt) {
             if (Behaviour* b = r.behaviour.get(); b && b->isActiveAndEnabled()) handled = true;
     // No motion writes nothing: an animated object that stays put (a HUD panel) keeps its matrices.
     bool moves = move != Vector3(0) || turn != 0;
-    if (!handled && applyRootMotion_ && moves) tr->SetPositionAndRotation(rootPosition_, rootRotation_);
+    if (!handled && applyRootMotion_ && (moves || bodyMoving_)) ApplyRootMotion(dt);
+    if (handled || !applyRootMotion_) bodyMoving_ = false;
     // The list is only rebuilt above, so callbacks that add or remove components leave it be.
     // Behaviours whose hook is known to be the empty default are passed by.
     auto call = [&](unsigned char hookBit, auto&& hook) {
@@ -825,6 +827,29 @@ void Animator::RootMotionAndIK(float dt) {
         if (controller_->layer(li).ikPass() &&
             !call(Behaviour::kAnimatorIKHook, [li](Behaviour& b) { b.OnAnimatorIK(li); }))
             return;
+}
+
+void Animator::ApplyRootMotion(float dt) {
+    Transform* tr = transform();
+    // A dynamic body on the object moves by velocity, so walls stop it and gravity acts: the
+    // motion's horizontal speed replaces the body's, its vertical speed is kept unless the clip
+    // itself moves up or down, and the turn becomes the yaw rate.
+    Rigidbody* body = gameObject()->GetComponent<Rigidbody>();
+    if (!body || body->isKinematic() || dt <= 0) {
+        if (deltaPosition_ != Vector3(0) || deltaRotation_ != Quaternion(1, 0, 0, 0))
+            tr->SetPositionAndRotation(rootPosition_, rootRotation_);
+        bodyMoving_ = false;
+        return;
+    }
+    // The evaluation after the motion stopped halts the body once; after that it is left alone.
+    bodyMoving_ = deltaPosition_ != Vector3(0) || deltaRotation_ != Quaternion(1, 0, 0, 0);
+    const Vector3 current = body->velocity();
+    Vector3 v = velocity_;
+    if (v.y == 0) v.y = current.y;
+    body->SetVelocity(v);
+    const Vector3 w = body->angularVelocity();
+    body->SetAngularVelocity({w.x, angularVelocity_.y, w.z});
+    body->WakeUp();
 }
 
 void Animator::RefreshReceivers() {

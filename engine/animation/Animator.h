@@ -12,7 +12,11 @@
 // Root motion comes from layer 0. A behaviour on the object that derives from
 // AnimatorMoveHandler takes the motion over: the animator then never moves the object and the
 // handler reads deltaPosition() and friends in OnAnimatorMove. Without one, and with
-// applyRootMotion on, the animator moves the transform itself.
+// applyRootMotion on, the animator moves the object: a dynamic (non-kinematic) Rigidbody on the
+// object gets the motion as its velocity (horizontal speed replaced, vertical kept for gravity
+// unless the motion itself climbs or falls, yaw rate replaced), so walls stop it and it falls;
+// otherwise the transform is set. The first evaluation without motion after one with it stops
+// the body's horizontal motion and yaw.
 //
 // Bones are found by name in the object's hierarchy (GetBoneTransform). States whose clips are
 // registered pose clips (engine/animation/PoseClip.h) are sampled at their normalised time,
@@ -323,6 +327,8 @@ private:
     void ForBehaviours(int layer, int state, Fn&& fn);
     void StateMotion(int layer, const Playing& p, Vector3& move, float& turn) const;  // local m, degrees
     void RootMotionAndIK(float dt);
+    // The motion without a handler: the dynamic body's velocity, else the transform.
+    void ApplyRootMotion(float dt);
     void SolveIK();
     void SolveLimb(HumanBodyBones upper, HumanBodyBones middle, HumanBodyBones end, const Goal& goal, const Hint& hint);
     void SolveLookAt();
@@ -357,6 +363,7 @@ private:
     Quaternion deltaRotation_{1, 0, 0, 0};
     Vector3 velocity_{0};
     Vector3 angularVelocity_{0};
+    bool bodyMoving_ = false;  // root motion set the body's velocity in the last evaluation
     Vector3 rootPosition_{0};
     Quaternion rootRotation_{1, 0, 0, 0};
 

@@ -49,7 +49,7 @@ const std::vector<AxisBinding>& AxisBindings() {
         {"Mouse X", {}, {}, std::nullopt, MouseSource::LockedX},
         {"Mouse Y", {}, {}, std::nullopt, MouseSource::LockedY},
         {"Lean", {K::E}, {K::Q}, std::nullopt, MouseSource::None, {P::DPadRight}, {P::DPadLeft}},
-        {"Vertical_Heli", {K::R}, {K::F}},
+        {"Vertical_Heli", {K::R}, {K::F}, std::nullopt, MouseSource::None, {P::RightShoulder}, {P::LeftShoulder}},
         {"Radio", {K::Period}, {K::Comma}},
         {"Horizontal_Map", {K::Keypad6}, {K::Keypad4}},
         {"Vertical_Map", {K::Keypad8}, {K::Keypad2}},
@@ -64,7 +64,7 @@ const std::vector<ButtonBinding>& ButtonBindings() {
     static const std::vector<ButtonBinding> bindings = {
         {"Fire", {}, {0}, {}, PadAxis::RightTrigger},
         {"Aim", {}, {1}, {}, PadAxis::LeftTrigger},
-        {"Fire2", {}, {2}, {}},
+        {"Fire2", {K::LeftControl}, {2}, {}, PadAxis::LeftTrigger},
         {"Jump", {K::Space}, {}, {P::A}},
         {"Sprint", {K::LeftShift}, {}, {P::LeftStick}},
         {"Crouch", {K::C}, {}, {P::B}},
@@ -76,8 +76,8 @@ const std::vector<ButtonBinding>& ButtonBindings() {
         {"Jab", {K::J}, {}, {P::LeftShoulder}},
         {"Cross", {K::K}, {}, {P::RightShoulder}},
         {"SuperKick", {K::Z}, {}, {P::DPadLeft}},
-        {"TurnLeft", {K::Q}, {}, {}},
-        {"TurnRight", {K::E}, {}, {}},
+        {"TurnLeft", {K::Q}, {}, {P::LeftShoulder}},
+        {"TurnRight", {K::E}, {}, {P::RightShoulder}},
     };
     return bindings;
 }

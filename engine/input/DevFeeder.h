@@ -21,13 +21,17 @@
 //   axes    "Horizontal" D,Right + / A,Left -, left stick x;  "Vertical" W,Up + / S,Down -, left stick y
 //           "Horizontal_R", "Vertical_R": right stick
 //           "Mouse X", "Mouse Y": mouse movement while the cursor is captured
-//           "Lean" E + / Q -;  "Vertical_Heli" R + / F -;  "Radio" . + / , -
+//           "Lean" E + / Q -;  "Vertical_Heli" R + / F -, right shoulder + / left shoulder -
+//           "Radio" . + / , -
 //           "Horizontal_Map" keypad 6 + / 4 -;  "Vertical_Map" keypad 8 + / 2 -;  "MapZoom" wheel
-//   buttons "Fire" left mouse, right trigger;  "Aim" right mouse, left trigger;  "Fire2" middle mouse
+//   buttons "Fire" left mouse, right trigger;  "Aim" right mouse, left trigger
+//           "Fire2" left Ctrl, middle mouse, left trigger (the vehicles' second gun; on foot it
+//           shares the trigger with "Aim", which no vehicle reads)
 //           "Jump" Space, A;  "Sprint" left Shift, left stick click;  "Crouch" C, B;  "Walk" X
 //           "ShootRope" G, Y;  "Fly" V, d-pad up;  "Action" T, X;  "Reset" Backspace, Back
 //           "Jab" J, left shoulder;  "Cross" K, right shoulder;  "SuperKick" Z, d-pad left
-//           "TurnLeft" Q;  "TurnRight" E
+//           "TurnLeft" Q, left shoulder;  "TurnRight" E, right shoulder (the mech's turns; on
+//           foot the shoulders are "Jab" and "Cross", read only there)
 //
 // The feeder leaves widgets alone while its bindings are idle: it writes an axis only while its
 // value is not zero and once more when it returns to zero, and presses or releases a button only

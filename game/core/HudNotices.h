@@ -19,6 +19,7 @@
 
 #include "engine/base/Event.h"
 #include "engine/base/Object.h"
+#include "game/core/VehicleType.h"
 
 namespace engine {
 class Animator;
@@ -61,6 +62,12 @@ public:
     engine::Event<bool> MiniMapSizeChanged;
     // The metro's entry has ended: the HUD opens the metro panel unless the player is dead.
     engine::Event<> MetroPanelOpenRequested;
+
+    // The reload indicator of this vehicle kind's control panel (tank, helicopter, mech) shows
+    // this fill (0..1); the vehicle guns raise it.
+    engine::Event<VehicleType, float> VehicleReloadFill;
+    // The mech control panel shows its side-rotation buttons (the two-legged mech's controller).
+    engine::Event<> MechSideButtonsShown;
 
     // ---- from the HUD
     // The HUD root's pause panel opens (before game time stops) / the HUD leaves to the menu.

@@ -12,6 +12,7 @@
 #include "game/core/InGameLogManager.h"
 #include "game/core/PoolManager.h"
 #include "game/core/RadioManager.h"
+#include "game/core/VehicleExit.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerDieManager.h"
@@ -63,7 +64,12 @@ void KeepOnlyYaw(DrivableVehicle& vehicle) {
 
 }  // namespace
 
-void PlayerInteractionsManager::Awake() { instance.Register(this); }
+void PlayerInteractionsManager::Awake() {
+    instance.Register(this);
+    VehicleExit::Requested().AddBound(this, [this](bool forced) {
+        if (inVehicle) GetOutFromVehicle(forced);
+    });
+}
 
 AnimationController* PlayerInteractionsManager::animationController() const {
     auto* player = Players::Player::Current();

@@ -10,6 +10,7 @@
 
 #include "engine/scene/Singleton.h"
 #include "engine/ui/Graphic.h"
+#include "game/core/HudNotices.h"
 #include "game/ui/ControlButtonManager.h"
 #include "game/ui/ControlPanel.h"
 #include "game/ui/JoyPad.h"
@@ -17,6 +18,13 @@
 #include "game/ui/TouchPad.h"
 
 namespace Game {
+
+// The vehicle guns fill the panel's reload indicator through the HUD notices.
+inline void ListenToReloadFill(engine::Behaviour* panel, VehicleType kind, const engine::Ptr<engine::Image>& indicator) {
+    HudNotices::Get().VehicleReloadFill.AddBound(panel, [kind, &indicator](VehicleType of, float fill) {
+        if (engine::Image* image = indicator.get(); image && of == kind) image->SetFillAmount(fill);
+    });
+}
 
 // Every Joystick and JoyPad among its children (inactive ones included) on while open.
 class CarControlPanel : public ControlPanel {
@@ -50,7 +58,10 @@ public:
     static TankControlPanel* Instance() { return instance.Get(); }
 
 protected:
-    void Awake() override { instance.Register(this); }
+    void Awake() override {
+        instance.Register(this);
+        ListenToReloadFill(this, VehicleType::Tank, ReloadIndicator);
+    }
     void OnDestroy() override { instance.Unregister(this); }
 
 private:
@@ -73,7 +84,10 @@ public:
     void OnClose() override;
 
 protected:
-    void Awake() override { instance.Register(this); }
+    void Awake() override {
+        instance.Register(this);
+        ListenToReloadFill(this, VehicleType::Copter, ReloadIndicator);
+    }
     void OnDestroy() override { instance.Unregister(this); }
 
 private:
@@ -99,7 +113,11 @@ public:
     void EnableToSideRotationButtons();
 
 protected:
-    void Awake() override { instance.Register(this); }
+    void Awake() override {
+        instance.Register(this);
+        ListenToReloadFill(this, VehicleType::Mech, ReloadIndicator);
+        HudNotices::Get().MechSideButtonsShown.AddBound(this, [this] { EnableToSideRotationButtons(); });
+    }
     void OnDestroy() override { instance.Unregister(this); }
 
 private:

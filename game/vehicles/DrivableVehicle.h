@@ -16,6 +16,7 @@
 #include "game/core/VehicleType.h"
 
 namespace engine {
+class AudioSource;
 class NavMeshObstacle;
 class Renderer;
 class Material;
@@ -309,25 +310,116 @@ protected:
     void OnCollisionEnter(const engine::Collision& collision) override;
 };
 
-// Helicopter, tank and mech: their type and flags; their flight, gun and legs come with their
-// controllers.
+class HelicopterGunController;
+class TankGunController;
+class MechGunController;
+class MechAnimationController;
+
+// The helicopter: rotor blades spun by the physics step, drag blended with the rotor speed, a
+// gun controller while the player flies it (game/vehicles/Helicopter.cpp).
 class DrivableHelicopter : public DrivableVehicle {
 public:
+    static constexpr const char* WaterLayerName = "Water";
+
+    const engine::Template* GunController = nullptr;
+    engine::Ptr<engine::Transform> MinigunPoint;
+    std::vector<engine::Ptr<engine::Transform>> RocketsPoints;
+    engine::Ptr<engine::Transform> BigBlade;
+    engine::Ptr<engine::Transform> SmallBlade;
+    engine::Ptr<engine::GameObject> AdditionalObstacles;
+    float RigidbodyMaxDrag = 1;
+
     VehicleType GetVehicleType() const override { return VehicleType::Copter; }
+    void Init() override;
+    void Drive(Players::Player* player) override;
+    void GetOut() override;
+    bool AddObstacle() override;
+    void RemoveObstacle() override;
+    bool IsGrounded() const;
+    // Degrees per physics step.
+    float CurrentBladesRotateSpeed() const { return bladesRotateSpeed; }
+    void SetCurrentBladesRotateSpeed(float speed) { bladesRotateSpeed = speed; }
+    float MaxBladeRotateSpeed() const { return maxBladeRotateSpeed; }
+    HelicopterGunController* GunControllerLocal() const { return gunControllerLocal.get(); }
+    // The tilt of a helicopter left in the air: 2.7 s later, and only while nobody flies it; it
+    // stops when the helicopter is switched off or goes back to its pool.
+    void StartEvacuationTilt(float delay);
+
+protected:
+    void Awake() override;
+    void FixedUpdate() override;
+    void OnTriggerStay(engine::Collider* other) override;
+
+private:
+    engine::Coroutine EvacuationTilt(float delay);
+
+    engine::CoroutineHandle evacuationRoutine;
+    float bladesRotateSpeed = 0;
+    float maxBladeRotateSpeed = 20;
+    engine::Ptr<HelicopterGunController> gunControllerLocal;
+    engine::Ptr<engine::AudioSource> bladesAudioSource;
 };
 
+// The tank: tracks on wheel sets, a turret body on a limited hinge and a cannon
+// (game/vehicles/Tank.cpp).
 class DrivableTank : public DrivableVehicle {
 public:
+    const engine::Template* GunController = nullptr;
+    std::vector<engine::Ptr<engine::Transform>> WheelTransformLeft;
+    std::vector<engine::Ptr<engine::Transform>> WheelTransformsRight;
+    std::vector<engine::Ptr<engine::WheelCollider>> WheelCollidersLeft;
+    std::vector<engine::Ptr<engine::WheelCollider>> WheelCollidersRight;
+    std::vector<engine::Ptr<engine::Transform>> UselessGearTransformsLeft;
+    std::vector<engine::Ptr<engine::Transform>> UselessGearTransformsRight;
+    std::vector<engine::Ptr<engine::Transform>> TrackBoneTransformsLeft;
+    std::vector<engine::Ptr<engine::Transform>> TrackBoneTransformsRight;
+    engine::Ptr<engine::Renderer> TrackObjectLeft;
+    engine::Ptr<engine::Renderer> TrackObjectRight;
+    engine::Ptr<engine::Transform> ExhaustGasPoint;
+    engine::Ptr<engine::Transform> Tower;
+    engine::Ptr<engine::Transform> MainGun;
+    engine::Ptr<engine::Transform> MainGunOut;
+    engine::Ptr<TankGunController> gunControll;
+
     VehicleType GetVehicleType() const override { return VehicleType::Tank; }
     bool HasExitAnimation() const override { return false; }
     bool HasEnterAnimation() const override { return false; }
+    void Drive(Players::Player* player) override;
+    void GetOut() override;
+    void DeInit() override;
+    void OnCollisionSpecific(const engine::Collision& collision) override;
+
+private:
+    void ReturnGunController();
 };
 
+// The walking mech: moved by its animation's root motion, two guns and a launcher while driven
+// (game/vehicles/Mech.cpp).
 class DrivableMech : public DrivableVehicle {
 public:
+    const engine::Template* GunControllerPrefab = nullptr;
+    engine::Ptr<MechAnimationController> AnimationController;
+    engine::Ptr<engine::Transform> mainTarget;
+    engine::Ptr<engine::CapsuleCollider> mainCollider;
+    engine::Ptr<engine::Transform> rotatedPart;
+    engine::Ptr<engine::Transform> fixCameraTarget;
+    engine::Ptr<engine::Transform> LasergunPoint1;
+    engine::Ptr<engine::Transform> LasergunPoint2;
+    engine::Ptr<engine::Transform> LauncherPoint1;
+    engine::Ptr<engine::Transform> testObject;
+    engine::Ptr<MechGunController> gunControll;
+
     VehicleType GetVehicleType() const override { return VehicleType::Mech; }
     bool HasExitAnimation() const override { return false; }
     bool HasEnterAnimation() const override { return false; }
+    void Init() override;
+    void DeInit() override;
+    void Drive(Players::Player* player) override;
+    void GetOut() override;
+    void FreezeRotation(bool freeze);
+
+private:
+    void ReturnGunController();
 };
 
 // The two-wheelers' fall-off volume: anything solid but a character that gets into it (the

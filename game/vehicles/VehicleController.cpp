@@ -96,6 +96,11 @@ void VehicleController::OnHit(const Vector3& point) {
 
 void VehicleController::FixedUpdate() { BaseFixedStep(); }
 
+float VehicleController::DriverStat(StatsList stat) const {
+    auto* body = player.get();
+    return body ? body->stats.GetPlayerStat(stat) : 1;
+}
+
 bool VehicleController::VehicleDeepInWater() const {
     auto* vehicle = DrivableVehicle.get();
     if (!vehicle) return false;

@@ -12,6 +12,7 @@
 #include "engine/physics/PhysicsAll.h"
 #include "engine/scene/SceneAll.h"
 #include "game/camera_input/CameraManager.h"
+#include "game/core/StatsList.h"
 #include "game/vehicles/DrivableVehicle.h"
 
 namespace Game {
@@ -65,6 +66,10 @@ public:
     virtual void SetCameraFollowTarget(Vehicles::DrivableVehicle* vehicle);
     // Sparks and the "Hit" sound where the vehicle was struck.
     virtual void OnHit(const engine::Vector3& point);
+
+    // The driving player's stat (1 without a player); for the kinds' files, which do not see the
+    // player's type.
+    float DriverStat(StatsList stat) const;
 
 protected:
     void FixedUpdate() override;

@@ -3,6 +3,7 @@
 #include <array>
 #include <span>
 
+#include "game/camera_input/CameraCollision.h"
 #include "game/camera_input/CameraManager.h"
 #include "game/core/BaseProfile.h"
 #include "game/damage/HitEntity.h"
@@ -187,10 +188,15 @@ CastResult& TargetManager::ShootFromCamera(Damage::HitEntity* owner, const Vecto
             if (auto* holder = body->WeaponController()) gun = dynamic_cast<Weapons::RangedWeapon*>(holder->CurrentWeapon());
     auto* camera = Camera.get();
     const Ray aimRay = camera ? camera->ScreenPointToRay(CurrCrosshairPosition()) : Ray();
-    engine::RaycastHit hit;
-    const Vector3 aimPoint = engine::Physics::Raycast(aimRay, hit, farClip, ShootingLayerMask)
-                                 ? hit.point
-                                 : aimRay.origin + aimRay.direction * farClip;
+    // The aim looks past the vehicle the shooter drives (marked for the camera to pass through),
+    // so a vehicle's guns never aim at the vehicle itself.
+    Vector3 aimPoint = aimRay.origin + aimRay.direction * farClip;
+    float nearest = farClip;
+    for (const engine::RaycastHit& hit : engine::Physics::RaycastAll(aimRay, farClip, ShootingLayerMask)) {
+        if (hit.distance >= nearest || !hit.gameObject || hit.gameObject->GetComponent<IgnoreCollision>()) continue;
+        nearest = hit.distance;
+        aimPoint = hit.point;
+    }
     engine::Transform* muzzle = MuzzleOf(gun);
     Vector3 origin = muzzle ? muzzle->position() : aimRay.origin;
     if (humanoidShoot && muzzle && owner) {

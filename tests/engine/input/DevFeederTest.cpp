@@ -67,6 +67,45 @@ TEST_F(DevFeederTest, KeysPadAndMouseDriveTheRegistryNames) {
     EXPECT_FALSE(VirtualInput::AxisExists("Vertical"));  // handed back once idle
 }
 
+// The vehicles' extra controls: the helicopter's climb on the shoulders, the mech's turns on the
+// same shoulders and the second gun on left Ctrl and the left trigger.
+TEST_F(DevFeederTest, VehicleControlsHaveKeysAndPadButtons) {
+    DevFeeder::SetEnabled(true);
+    script->PadConnect(0, true);
+    NextFrame();
+    struct Case {
+        const char* what;
+        std::function<void()> press, release;
+        const char* axis;  // or null for the buttons
+        float value;
+        std::vector<const char*> buttons;
+    };
+    const Case cases[] = {
+        {"right shoulder", [&] { script->PadButtonDown(0, PadButton::RightShoulder); },
+         [&] { script->PadButtonUp(0, PadButton::RightShoulder); }, "Vertical_Heli", 1, {"TurnRight"}},
+        {"left shoulder", [&] { script->PadButtonDown(0, PadButton::LeftShoulder); },
+         [&] { script->PadButtonUp(0, PadButton::LeftShoulder); }, "Vertical_Heli", -1, {"TurnLeft"}},
+        {"left trigger", [&] { script->PadAxis(0, PadAxis::LeftTrigger, 0.9f); },
+         [&] { script->PadAxis(0, PadAxis::LeftTrigger, 0); }, nullptr, 0, {"Fire2"}},
+        {"left Ctrl", [&] { script->KeyDown(KeyCode::LeftControl); }, [&] { script->KeyUp(KeyCode::LeftControl); },
+         nullptr, 0, {"Fire2"}},
+    };
+    for (const Case& c : cases) {
+        c.press();
+        NextFrame();
+        if (c.axis) {
+            EXPECT_FLOAT_EQ(VirtualInput::GetAxis(c.axis), c.value) << c.what;
+        }
+        for (const char* button : c.buttons) EXPECT_TRUE(VirtualInput::GetButton(button)) << c.what << " " << button;
+        c.release();
+        NextFrame();
+        if (c.axis) {
+            EXPECT_FLOAT_EQ(VirtualInput::GetAxis(c.axis), 0.0f) << c.what;
+        }
+        for (const char* button : c.buttons) EXPECT_FALSE(VirtualInput::GetButton(button)) << c.what << " " << button;
+    }
+}
+
 // The two-wheelers' lean is on the d-pad: right leans one way, left the other, both cancel, and
 // the keys add to the pad.
 TEST_F(DevFeederTest, TheDPadLeansBothWays) {

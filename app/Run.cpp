@@ -43,8 +43,10 @@ int Run(const RunOptions& opt) {
     const float dt = 1.0f / 60.0f;
     int frame = 0;
     double elapsed = 0;
-    // A windowed run without a frame or time limit is a game: it follows the wall clock.
-    bool paced = window && opt.frames < 0 && opt.seconds < 0;
+    // A windowed run follows the wall clock, with or without a frame or time limit, so what it
+    // measures (the first-run benchmark) is real frames; headless runs step a fixed 1/60 s and
+    // repeat exactly.
+    const bool paced = window != nullptr;
     engine::Application::SetUsesRealClock(paced);
     auto last = std::chrono::steady_clock::now();
     while (!world.quitRequested()) {

@@ -1,6 +1,8 @@
 // The game's executable. `skyline` opens a window (`--fullscreen` fills the screen);
 // `skyline --headless --frames N` (or `--seconds S`) runs the same loop without one, for tests,
 // benchmarks and smoke runs. `--screenshot FILE` writes the last frame of a --frames run as a PNG.
+// `--development` turns on the development tools (cheat panel, frame-rate label, inspector) in a
+// release build; debug builds have them anyway.
 
 #include <chrono>
 #include <cstdlib>
@@ -10,6 +12,7 @@
 #include <thread>
 
 #include "app/Run.h"
+#include "engine/platform/AppInfo.h"
 
 int main(int argc, char** argv) {
     skyline::RunOptions opt;
@@ -34,9 +37,11 @@ int main(int argc, char** argv) {
             opt.fullScreen = true;
         } else if (a == "--screenshot") {
             opt.screenshot = next("a file name");
+        } else if (a == "--development") {
+            engine::AppInfo::SetDevelopmentBuild(true);
         } else if (a == "--help" || a == "-h") {
             std::cout << "usage: skyline [--headless | --fullscreen] [--frames N | --seconds S] [--scene NAME] "
-                         "[--screenshot FILE]\n";
+                         "[--screenshot FILE] [--development]\n";
             return 0;
         } else {
             std::cerr << "skyline: unknown option " << a << "\n";

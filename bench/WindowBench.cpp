@@ -13,6 +13,12 @@
 //   main_cpu the main thread's CPU time; raster_cpu the other threads' (Mesa's llvmpipe
 //            rasterises on LP_NUM_THREADS threads, by default one per core)
 //
+// BM_GamePreset: the same Game scene at each quality preset (0 Low .. 3 Ultra), stored in the
+// profile and applied by the scene's QualityManager as a start does (view distance, fog, shadows,
+// lights, multisampling), from two fixed camera poses (0: the street at the player start, 1: over
+// the roofs looking across the city). Counters as above, plus the draw calls with the shadow pass
+// (drawCalls) and the point and spot lights lit (lights).
+//
 // BM_CityFrame: a city block of 5,000 boxes in 20 textured materials with a ground, 100 UI images
 // and 20 texts at 1280 x 720, without shadows (quality level 6) and with soft shadows from a
 // 2048 map (level 8).
@@ -22,6 +28,9 @@
 #include <benchmark/benchmark.h>
 
 #include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <chrono>
 #include <memory>
@@ -37,6 +46,9 @@
 #include "engine/ui/UIAll.h"
 #include "engine/window/Window.h"
 #include "engine/window/WindowedPlay.h"
+#include "engine/platform/PreferenceStore.h"
+#include "game/camera_input/CameraManager.h"
+#include "game/core/QualityManager.h"
 
 namespace {
 
@@ -235,6 +247,63 @@ BENCHMARK(BM_GameCityFrame)
     ->Args({6, 1})
     ->Args({8, 0})
     ->Args({8, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
+
+void BM_GamePreset(benchmark::State& state) {
+    Window* window = OpenWindow();
+    if (!window) {
+        state.SkipWithError("no window (run under xvfb-run)");
+        return;
+    }
+    World::Reset();
+    AttachWindow(*window);
+    AppInfo::SetScreen(window->width(), window->height(), 0);
+    const std::string store = "/tmp/skyline-bench-prefs-" + std::to_string(::getpid()) + ".db";
+    PreferenceStore::SetDefault(std::make_unique<PreferenceStore>(store));
+    content::RegisterAll();
+    Game::QualityManager::ChangeQuality(static_cast<Game::QualityLvls>(state.range(0)), false);
+    SceneManager::LoadScene("Game");
+    auto& world = World::Current();
+    for (int i = 0; i < 30; ++i) {  // the first frames: the preset applies, uploads, settling
+        window->PumpEvents();
+        world.Step(1.0f / 60.0f);
+        window->Present();
+    }
+    // The camera held still where the pose puts it.
+    Camera* cam = Camera::main();
+    if (!cam) {
+        state.SkipWithError("no main camera");
+        return;
+    }
+    if (auto* rig = cam->GetComponent<Game::CameraManager>()) rig->SetEnabled(false);
+    const Vector3 start = cam->transform()->position();
+    const Vector3 eye = state.range(1) == 0 ? start : start + Vector3(0, 60, -40);
+    const Vector3 look = state.range(1) == 0 ? Vector3(0, 0, 1) : Vector3(0, -0.5f, 1);
+    double drawCalls = 0, lights = 0;
+    for (auto _ : state) {
+        cam->transform()->SetPositionAndRotation(eye, Quat::LookRotation(look));
+        window->PumpEvents();
+        world.Step(1.0f / 60.0f);
+        window->Present();
+        drawCalls += RenderSystem::Get().frameStats.drawCalls;
+        lights += RenderSystem::Get().frameStats.localLights;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["fps"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
+    state.counters["drawCalls"] = drawCalls / n;
+    state.counters["lights"] = lights / n;
+    state.counters["farClip"] = cam->farClipPlane;
+    state.counters["level"] = QualitySettings::GetQualityLevel();
+    DetachWindow();
+    World::Reset();
+    PreferenceStore::SetDefault(nullptr);
+    std::remove(store.c_str());
+}
+BENCHMARK(BM_GamePreset)
+    ->ArgNames({"preset", "pose"})
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(3.0);

@@ -6,6 +6,8 @@
 #include "content/Explosions.h"
 #include "content/Tables.h"
 #include "content/Vehicles.h"
+#include "content/VehiclesAddOns.h"
+#include "content/VehiclesTwoWheel.h"
 #include "engine/physics/PhysicsAll.h"
 #include "engine/scene/SceneAll.h"
 
@@ -195,6 +197,7 @@ void BuildPoliceCar(GameObject& root) {
               {0.5f, 0.12f, 0.25f});
     AddVisual(*chassis, "SirenBlue", Shape::Cube, assets::Material("SirenBlue", {0.1f, 0.2f, 1, 1}), {0.3f, 1.55f, 0},
               {0.5f, 0.12f, 0.25f});
+    AddPoliceSiren(root);
 }
 
 void BuildTaxi(GameObject& root) {
@@ -215,30 +218,6 @@ GameObject& ShapeRoot(GameObject& root, const Vector3& colliderCenter, const Vec
     box->SetCenter(colliderCenter);
     box->SetSize(colliderSize);
     return root;
-}
-
-void BuildBike(GameObject& root) {
-    ShapeRoot(root, {0, 0.55f, 0}, {0.4f, 1.1f, 1.7f});
-    auto frame = assets::Material("BodyBike", {0.1f, 0.6f, 0.3f, 1});
-    auto tyre = assets::Material("Tyre", {0.05f, 0.05f, 0.05f, 1});
-    for (float z : {-0.55f, 0.55f})
-        AddVisual(root, z < 0 ? "RearWheel" : "FrontWheel", Shape::Cylinder, tyre, {0, 0.35f, z}, {0.7f, 0.05f, 0.7f},
-                  engine::Quat::Euler(0, 0, 90));
-    AddVisual(root, "Frame", Shape::Cube, frame, {0, 0.6f, 0}, {0.05f, 0.05f, 1.0f}, engine::Quat::Euler(-15, 0, 0));
-    AddVisual(root, "Seat", Shape::Cube, frame, {0, 0.9f, -0.3f}, {0.12f, 0.05f, 0.25f});
-    AddVisual(root, "Handlebar", Shape::Cube, frame, {0, 1.0f, 0.45f}, {0.5f, 0.04f, 0.04f});
-}
-
-void BuildMotorcycle(GameObject& root) {
-    ShapeRoot(root, {0, 0.6f, 0}, {0.6f, 1.2f, 2.1f});
-    auto body = assets::Material("BodyMoto", {0.9f, 0.5f, 0.05f, 1});
-    auto tyre = assets::Material("Tyre", {0.05f, 0.05f, 0.05f, 1});
-    for (float z : {-0.7f, 0.7f})
-        AddVisual(root, z < 0 ? "RearWheel" : "FrontWheel", Shape::Cylinder, tyre, {0, 0.32f, z}, {0.64f, 0.15f, 0.64f},
-                  engine::Quat::Euler(0, 0, 90));
-    AddVisual(root, "Tank", Shape::Cube, body, {0, 0.75f, 0.1f}, {0.35f, 0.3f, 0.9f});
-    AddVisual(root, "Seat", Shape::Cube, assets::Material("Seat", {0.1f, 0.1f, 0.1f, 1}), {0, 0.85f, -0.4f},
-              {0.3f, 0.1f, 0.5f});
 }
 
 void BuildHelicopter(GameObject& root) {
@@ -310,6 +289,13 @@ void BuildTransformerCar(GameObject& root, const char* paint, const engine::Colo
     BuildCarKind(root, look);
 }
 
+void BuildPaintedCar(GameObject& root, const char* paint, const engine::Color& color) {
+    CarLook look;
+    look.paint = paint;
+    look.color = color;
+    BuildCarKind(root, look);
+}
+
 void RegisterActors() {
     using namespace ActorTemplates;
     engine::Templates::Register(std::string(Humanoid), BuildHumanoid);
@@ -317,8 +303,8 @@ void RegisterActors() {
     engine::Templates::Register(std::string(Car), BuildCar);
     engine::Templates::Register(std::string(PoliceCar), BuildPoliceCar);
     engine::Templates::Register(std::string(Taxi), BuildTaxi);
-    engine::Templates::Register(std::string(Bike), BuildBike);
-    engine::Templates::Register(std::string(Motorcycle), BuildMotorcycle);
+    RegisterTwoWheelTemplates();
+    RegisterVehicleAddOnTemplates();
     engine::Templates::Register(std::string(Helicopter), BuildHelicopter);
     engine::Templates::Register(std::string(Tank), BuildTank);
     engine::Templates::Register(std::string(Mech), BuildMech);

@@ -50,6 +50,8 @@ void BuildHumanoidRig(engine::GameObject& root);
 void BuildHumanoidBody(engine::GameObject& root);
 // Builds the drivable car a robot body turns into (entered and left at once), in its own paint.
 void BuildTransformerCar(engine::GameObject& root, const char* paint, const engine::Color& color);
+// Builds the city's drivable car in its own paint.
+void BuildPaintedCar(engine::GameObject& root, const char* paint, const engine::Color& color);
 
 // Registers every actor template. Safe to call more than once.
 void RegisterActors();

@@ -160,7 +160,8 @@ engine::GameObject* BuildCameraRig(const engine::Vector3& playerStart, engine::T
     managerObject->SetTag(std::string(Tags::MainCamera));
     auto* camera = managerObject->AddComponent<engine::Camera>();
     camera->farClipPlane = 1500;
-    camera->cullingMask = engine::AllLayers & ~(1u << Layers::MiniMap);  // the map has a camera of its own
+    // The map and the shop's preview room have cameras of their own.
+    camera->cullingMask = engine::AllLayers & ~(1u << Layers::MiniMap) & ~(1u << Layers::ShopRoom);
     const engine::Vector3 eye = playerStart + engine::Vector3(0, 4, -8);
     managerObject->transform()->SetPositionAndRotation(
         eye, engine::Quat::LookRotation(playerStart + engine::Vector3(0, 1.5f, 0) - eye));

@@ -10,6 +10,7 @@
 #include "content/Death.h"
 #include "content/Equipment.h"
 #include "content/RobotBody.h"
+#include "content/ShopScreenContent.h"
 #include "content/Tables.h"
 #include "content/Weapons.h"
 #include "engine/scene/SceneAll.h"
@@ -413,9 +414,6 @@ Game::Shop::ShopManager* BuildShopScreen(engine::Transform& canvas, GameObject& 
     equipRect->SetPivot({1, 0});
     equipRect->SetAnchoredPosition({-20, 180});
     auto* placeholder = Fill("DialogPanelPlaceholder", screen);
-    auto* slots = Fill("SlotDialog", placeholder)->gameObject()->AddComponent<Game::Shop::ShopDialogPanel>();
-    slots->DialogPanelTypes = {ItemsTypes::Weapon, ItemsTypes::Ability};
-    slots->gameObject()->SetActive(false);
     auto* gemsDialog = Fill("GemsDialog", placeholder)->gameObject()->AddComponent<Game::Shop::ShopDialogPanel>();
     gemsDialog->gameObject()->SetActive(false);
     placeholder->gameObject()->SetActive(false);
@@ -431,7 +429,6 @@ Game::Shop::ShopManager* BuildShopScreen(engine::Transform& canvas, GameObject& 
     links.EquipButton = equip->gameObject();
     links.BuyButton = buy->gameObject();
     links.DialogPanelPlaceholder = placeholder;
-    links.DialogPanelPrefabs = {slots};
     links.Background = background;
     links.RewardButton = reward->gameObject();
     shop->ShopIcons.AvailablePriceColor = {1, 1, 1, 1};
@@ -541,6 +538,7 @@ void RegisterEconomyTemplates() {
     engine::Templates::Register(std::string(Economy::TileTemplate), BuildTile);
     engine::Templates::Register(std::string(Economy::ContainerTemplate), BuildContainer);
     RegisterEquipmentTemplates();
+    RegisterShopScreenTemplates();
 }
 
 void AddPlayerStatTables(Game::Economy::StatsManager& stats) {
@@ -594,6 +592,7 @@ void BuildEconomy(Game::Players::Player& body) {
 
     // The shop's start-up needs the catalogue; build it after, its screen under the canvas.
     Game::Shop::ShopManager* shop = BuildShopScreen(*canvasObject->transform(), *catalogue);
+    BuildShopScreenParts(*shop, *catalogue);
     BuildUpgradeScreen(*canvasObject->transform());
     auto* shopButton = MakeButton("ShopButton", canvasObject->transform(), {20, 20}, {140, 50}, "Shop", {0.6f, 0.2f, 0.2f, 1});
     auto* upgradesButton = MakeButton("UpgradesButton", canvasObject->transform(), {170, 20}, {140, 50}, "Upgrades", {0.2f, 0.5f, 0.3f, 1});

@@ -274,8 +274,10 @@ void BuildGarage() {
 
 }  // namespace
 
-void AddOutfitHolder(GameObject& root) {
-    auto* helper = root.AddComponent<Game::Shop::StuffHelper>();
+void AddOutfitHolder(GameObject& root) { FillOutfitHolder(root, *root.AddComponent<Game::Shop::StuffHelper>()); }
+
+void FillOutfitHolder(GameObject& root, Game::Shop::StuffHelper& holder) {
+    Game::Shop::StuffHelper* helper = &holder;
     Transform* rig = root.transform();
     auto bone = [rig](const std::string& name) { return rig->FindDeep(name); };
     auto* pairs = root.AddComponent<PairedClothes>();

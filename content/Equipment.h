@@ -9,6 +9,11 @@
 namespace engine {
 class GameObject;
 }
+namespace Game {
+namespace Shop {
+class StuffHelper;
+}
+}  // namespace Game
 
 namespace content {
 
@@ -24,6 +29,8 @@ inline constexpr int WeaponSlotItem = 703;
 
 // The outfit holder on a humanoid rig (the player body, its ragdoll).
 void AddOutfitHolder(engine::GameObject& root);
+// The same on a holder already there (the preview room's mannequin has one of its own kind).
+void FillOutfitHolder(engine::GameObject& root, Game::Shop::StuffHelper& holder);
 // The power-up tile's template.
 void RegisterEquipmentTemplates();
 // After the HUD: the strip, the locked slot, the garage and the weapon counter.

@@ -374,6 +374,11 @@ void RegisterWormClips() {
 
 void RegisterKitDemoScenes() {
     RegisterWormClips();
+    // The help's Chinese reaches beyond the atlas's common set.
+    for (auto mode : {Modes::Type::ThirdPerson, Modes::Type::RTS, Modes::Type::RPG, Modes::Type::LookAt, Modes::Type::Orbit,
+                      Modes::Type::Dead})
+        engine::GuiSystem::RequestGlyphs(Game::HelpScreen::Text(mode));
+    engine::GuiSystem::RequestGlyphs("按 'R' 键复活玩家。");
     engine::AnimatorController::Register("KitZombie", BuildZombieController);
     engine::Templates::Register(std::string(KitDemo::ZombieTemplate), [](GameObject& root) { ZombieBody(root, false); });
     engine::Templates::Register(std::string(KitDemo::WormTemplate), [](GameObject& root) { ZombieBody(root, true); });

@@ -1,4 +1,5 @@
 #include "content/Scenes.h"
+#include "content/ShopRoom.h"
 
 #include <memory>
 
@@ -27,6 +28,8 @@
 #include "engine/render/Camera.h"
 #include "content/Npcs.h"
 #include "content/PickUpsContent.h"
+#include "content/DevToolsContent.h"
+#include "content/QualityContent.h"
 #include "content/Spawns.h"
 #include "content/MetroContent.h"
 #include "engine/render/Texture.h"
@@ -93,6 +96,7 @@ void BuildMenu(engine::Scene&) {
     auto* start = AddController("StartLevel", Constants::Scenes::Game, Constants::MenuState::None, 0.5f);
     start->Loader = loader;
     BuildMenuUi(start);
+    BuildMenuSettings();
     BuildMenuAudio();
 }
 
@@ -135,6 +139,8 @@ void BuildGame(engine::Scene& scene) {
     BuildPickUps();
     BuildSpawnPoints(playerStart);
     BuildGameHud();
+    BuildGameQuality();
+    BuildGameDevTools(playerStart);
     BuildChooseWeaponPanel();
     BuildCombos();
     ConnectRopeControls(*player);
@@ -160,10 +166,7 @@ void BuildGame(engine::Scene& scene) {
 }
 
 // The first-run benchmark returns to the menu when it is done.
-void BuildPerformanceDetecting(engine::Scene&) {
-    AddBridge();
-    AddController("BackToMenu", Constants::Scenes::Menu, Constants::MenuState::None, 0);
-}
+void BuildPerformanceDetecting(engine::Scene& scene) { BuildPerformanceDetectingScene(scene); }
 
 // The start-up notice moves on to the menu.
 void BuildHealth(engine::Scene&) {
@@ -174,7 +177,7 @@ void BuildHealth(engine::Scene&) {
 // The shop's preview room, loaded on top of the game scene.
 void BuildShopRoom(engine::Scene&) {
     AddBridge();
-    engine::GameObject::Create("ShopRoom");
+    BuildShopRoomScene();
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ const std::vector<Entry>& Table() {
         {KickSensor, "KickSensor"},
         {BuildingInside, "BuildingInside"},
         {MiniMap, "MiniMap"},
+        {ShopRoom, "ShopRoom"},
         {CameraEvent, "CameraEvent"},
     };
     return table;
@@ -84,6 +85,8 @@ void RegisterTables() {
     engine::Physics::ResetCollisionMatrix();
     // Map picking uses rays with masks; nothing in the world bumps into the map.
     OnlyTouches(MiniMap, {});
+    // The preview room stands apart: nothing of the world touches it.
+    OnlyTouches(ShopRoom, {});
     // Ambient zones switch on when the player's body walks in.
     OnlyTouches(AmbiantSound, {Character});
     // The blocks at red lights are seen only by the traffic drivers' look-ahead boxes.

@@ -31,6 +31,7 @@ inline constexpr int QwestPoints = 18;         // quest start and task points: m
 inline constexpr int KickSensor = 19;          // the super kick's reach: people, vehicles, ragdolls and props only
 inline constexpr int BuildingInside = 20;      // the triggers inside buildings that put the player back out
 inline constexpr int MiniMap = 21;             // the mini-map plane and its icons
+inline constexpr int ShopRoom = 22;            // the shop's preview room: drawn only by its own camera
 inline constexpr int CameraEvent = 23;         // camera event volumes: met by bodies only
 
 struct Entry {

@@ -7,6 +7,8 @@
 #include "content/Actors.h"
 #include "content/Assets.h"
 #include "content/Tables.h"
+#include "content/VehiclesAddOns.h"
+#include "content/VehiclesTwoWheel.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/audio/AudioSource.h"
@@ -245,7 +247,10 @@ void BuildGameVehicles(const Vector3& playerStart) {
     auto* parked = GameObject::Create("ParkedCars")->AddComponent<ParkedCars>();
     parked->Spots = {{ParkedNearStart(playerStart), 180},
                      {ParkedByTheWater(), 180},
-                     {ParkedTaxi(playerStart), 0, {}, ActorTemplates::Taxi}};
+                     {ParkedTaxi(playerStart), 0, {}, ActorTemplates::Taxi},
+                     {ParkedMotorcycle(playerStart), 180, {}, ActorTemplates::Motorcycle},
+                     {ParkedBike(playerStart), 180, {}, ActorTemplates::Bike},
+                     {ParkedRobotCar(playerStart), 0, {}, AddOnTemplates::RobotCar}};
     GameObject::Create("PlayerInteractionsManager")->AddComponent<Game::Players::PlayerInteractionsManager>();
     GameObject::Create("DangerIndicator")->AddComponent<Game::UI::DangerIndicator>();
     GameObject::Create("MiniMap")->AddComponent<Game::UI::MiniMap>();

@@ -8,6 +8,7 @@
 
 #include "content/Actors.h"
 #include "content/Assets.h"
+#include "content/GunGrips.h"
 #include "content/ComboContent.h"
 #include "content/EffectsContent.h"
 #include "content/Tables.h"
@@ -147,6 +148,7 @@ void BuildShotgun(GameObject& root) {
                0.8f, 6, 4, 1.6f, 6, "ShotgunShot"});
     gun->ShotgunBulletsCount = 8;
     gun->image = Icon("Shotgun", {0.9f, 0.7f, 0.45f, 1}, {{2, 15, 30, 8}, {30, 18, 32, 4}, {4, 6, 8, 10}});
+    AddLeftHandGrip(root, {0, -0.03f, 0.3f}, {-0.3f, -0.25f, 0.1f});
 }
 
 void BuildAk74(GameObject& root) {
@@ -157,6 +159,7 @@ void BuildAk74(GameObject& root) {
         root, {"Ak74", WeaponTypes::Rifle, RangedWeaponType::AssaultRifle, AmmoTypes::NATO556mm, WeaponNameList::Ak74, 25,
                0.1f, 2, 1.5f, 1.5f, 30, "RifleShot"});
     gun->image = Icon("Ak74", {0.8f, 0.8f, 0.7f, 1}, {{2, 16, 36, 8}, {38, 18, 24, 4}, {22, 4, 6, 12}, {8, 8, 6, 9}});
+    AddLeftHandGrip(root, {0, -0.03f, 0.26f}, {-0.3f, -0.25f, 0.08f});
 }
 
 void BuildMinigun(GameObject& root) {
@@ -186,6 +189,7 @@ void BuildMinigun(GameObject& root) {
     gun->RotateToShooting = 10;
     gun->CrankingCounter = 5;
     gun->image = Icon("Minigun", {0.7f, 0.75f, 0.8f, 1}, {{2, 10, 26, 14}, {28, 12, 34, 3}, {28, 16, 34, 3}, {28, 20, 34, 3}});
+    AddLeftHandGrip(root, {0, 0.15f, 0.16f}, {-0.3f, 0, 0});
 }
 
 void BuildBlaster(GameObject& root) {
@@ -214,6 +218,7 @@ void BuildLasergun(GameObject& root) {
     gun->Tracer = nullptr;
     AddLaserTracer(root);
     gun->image = Icon("Lasergun", {0.4f, 1, 0.5f, 1}, {{2, 14, 40, 10}, {42, 17, 20, 4}, {14, 4, 8, 11}});
+    AddLeftHandGrip(root, {0, -0.04f, 0.25f}, {-0.3f, -0.25f, 0.08f});
 }
 
 // The trace's template: what a gun names as its tracer (the scene's trace group draws it).

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <unordered_map>
 
 #include "content/Assets.h"
 #include "content/MeshBuilder.h"
@@ -36,6 +37,9 @@ namespace {
 constexpr float Deg = 3.14159265f / 180.0f;
 constexpr float GroundDepth = 6;     // the ground slab reaches below the basin floor
 constexpr float WallHeight = 8;
+// The scenery's tiles: small enough that the nearest preset's view (50 m) and shadows (20 m)
+// leave most of the city out, large enough to keep the draws few at the farthest (650 m).
+constexpr float SceneryTileSize = 100;
 
 // One solid box of the city: a collider (unless navOnly) and a navigation source.
 struct Solid {
@@ -220,6 +224,51 @@ public:
 private:
     std::map<std::string, MeshBuilder> parts_;
 };
+
+// The triangles of `mesh` by the square tile (of `size` metres, on x and z) their centre lies
+// in, each tile a mesh of its own with the vertices it uses.
+std::map<std::pair<int, int>, std::shared_ptr<engine::Mesh>> SplitIntoTiles(const engine::Mesh& mesh, float size) {
+    const auto& v = mesh.vertices();
+    const auto& n = mesh.normals();
+    const auto& uv = mesh.uv();
+    const auto& c = mesh.colors();
+    const auto& t = mesh.triangles();
+    struct Part {
+        std::vector<Vector3> v, n;
+        std::vector<engine::Vector2> uv;
+        std::vector<Color> c;
+        std::vector<int> t;
+        std::unordered_map<int, int> index;
+    };
+    std::map<std::pair<int, int>, Part> parts;
+    for (std::size_t i = 0; i + 2 < t.size(); i += 3) {
+        const Vector3 centre = (v[t[i]] + v[t[i + 1]] + v[t[i + 2]]) / 3.0f;
+        Part& part = parts[{static_cast<int>(std::floor(centre.x / size)), static_cast<int>(std::floor(centre.z / size))}];
+        for (std::size_t k = 0; k < 3; ++k) {
+            const int from = t[i + k];
+            auto [it, added] = part.index.emplace(from, static_cast<int>(part.v.size()));
+            if (added) {
+                part.v.push_back(v[from]);
+                if (n.size() == v.size()) part.n.push_back(n[from]);
+                if (uv.size() == v.size()) part.uv.push_back(uv[from]);
+                if (c.size() == v.size()) part.c.push_back(c[from]);
+            }
+            part.t.push_back(it->second);
+        }
+    }
+    std::map<std::pair<int, int>, std::shared_ptr<engine::Mesh>> out;
+    for (auto& [tile, part] : parts) {
+        auto m = std::make_shared<engine::Mesh>();
+        m->name = mesh.name + "_" + std::to_string(tile.first) + "_" + std::to_string(tile.second);
+        m->SetVertices(std::move(part.v));
+        if (!part.n.empty()) m->SetNormals(std::move(part.n));
+        if (!part.uv.empty()) m->SetUV(std::move(part.uv));
+        if (!part.c.empty()) m->SetColors(std::move(part.c));
+        m->SetTriangles(std::move(part.t));
+        out.emplace(tile, std::move(m));
+    }
+    return out;
+}
 
 std::shared_ptr<engine::Material> SceneryMaterial(const std::string& name) {
     static const std::map<std::string, Color> plain = {
@@ -676,13 +725,18 @@ BuiltCity BuildCity(const Layout& layout, engine::Scene* scene, bool navigation)
     scenery("Concrete").AddBox({HalfSize + 0.5f, WallHeight / 2, 0}, {1, WallHeight, 2 * HalfSize}, 0, 1 | 8);
     scenery("Concrete").AddBox({0, WallHeight / 2, HalfSize + 0.5f}, {2 * HalfSize, WallHeight, 1}, 0, 16 | 8);
 
-    // Scenery: one object per material.
+    // Scenery: one object per material, its mesh cut into square tiles so that the view
+    // distance and the shadow distance leave the far tiles out.
     auto* sceneryRoot = Child(root, "Scenery");
     for (const auto& [name, builder] : scenery.parts()) {
         if (builder.empty()) continue;
         auto* go = Child(sceneryRoot, name);
-        go->AddComponent<engine::MeshFilter>()->SetSharedMesh(builder.Build(name));
-        go->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(SceneryMaterial(name));
+        const auto material = SceneryMaterial(name);
+        for (auto& [tile, mesh] : SplitIntoTiles(*builder.Build(name), SceneryTileSize)) {
+            auto* part = Child(go, "Tile_" + std::to_string(tile.first) + "_" + std::to_string(tile.second));
+            part->AddComponent<engine::MeshFilter>()->SetSharedMesh(mesh);
+            part->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
+        }
     }
 
     // Daylight: a sun from the south-west, a sky-coloured ambient and haze toward the city's edge.

@@ -1,12 +1,12 @@
 #pragma once
 // The city in the Game scene: static colliders on the layers the game resolves, scenery merged
-// into one mesh per material (a few dozen draws for the whole city), the water volume, the
+// into one mesh per material and 100 m tile (so the view and shadow distances cut the draws), the water volume, the
 // named anchors and the navigation meshes of both agent types.
 //
 // Hierarchy made by BuildCity:
 //   RootCity/Ground, RootCity/Walls, RootCity/Block_<x>_<z>/Building<n> (also Park_, Plaza_,
 //   Waterfront_, StreetEnd_ by sector), RootCity/Props/<kind>,
-//   RootCity/Water (trigger origin at the surface), RootCity/Scenery/<material>
+//   RootCity/Water (trigger origin at the surface), RootCity/Scenery/<material>/Tile_<x>_<z>
 //   Anchors/PlayerStart, Anchors/ShopEntrance, Anchors/<group>/<name> (see CityLayout.h)
 
 #include <memory>

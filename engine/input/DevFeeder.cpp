@@ -25,6 +25,9 @@ struct AxisBinding {
     std::vector<KeyCode> negative;
     std::optional<PadAxis> stick;  // a move stick, or a look stick with a look source
     MouseSource mouse = MouseSource::None;
+    // Pad buttons that push the axis fully one way or the other.
+    std::vector<PadButton> padPositive = {};
+    std::vector<PadButton> padNegative = {};
 };
 
 struct ButtonBinding {
@@ -37,6 +40,7 @@ struct ButtonBinding {
 
 const std::vector<AxisBinding>& AxisBindings() {
     using K = KeyCode;
+    using P = PadButton;
     static const std::vector<AxisBinding> bindings = {
         {"Horizontal", {K::D, K::RightArrow}, {K::A, K::LeftArrow}, PadAxis::LeftX},
         {"Vertical", {K::W, K::UpArrow}, {K::S, K::DownArrow}, PadAxis::LeftY},
@@ -44,7 +48,7 @@ const std::vector<AxisBinding>& AxisBindings() {
         {"Vertical_R", {}, {}, PadAxis::RightY, MouseSource::LookY},
         {"Mouse X", {}, {}, std::nullopt, MouseSource::LockedX},
         {"Mouse Y", {}, {}, std::nullopt, MouseSource::LockedY},
-        {"Lean", {K::E}, {K::Q}},
+        {"Lean", {K::E}, {K::Q}, std::nullopt, MouseSource::None, {P::DPadRight}, {P::DPadLeft}},
         {"Vertical_Heli", {K::R}, {K::F}},
         {"Radio", {K::Period}, {K::Comma}},
         {"Horizontal_Map", {K::Keypad6}, {K::Keypad4}},
@@ -158,6 +162,12 @@ float AxisValue(const FeederGlobals& g, const AxisBinding& b) {
     if (AnyHeld(b.positive)) v += 1.0f;
     if (AnyHeld(b.negative)) v -= 1.0f;
     if (b.stick) v += PadValue(g, *b.stick);
+    for (int i = 0; i < g.padCount; ++i) {
+        for (PadButton p : b.padPositive)
+            if (Input::GetPadButton(g.pads[i], p)) v += 1.0f;
+        for (PadButton p : b.padNegative)
+            if (Input::GetPadButton(g.pads[i], p)) v -= 1.0f;
+    }
     return std::clamp(v, -1.0f, 1.0f);
 }
 

@@ -20,6 +20,7 @@ struct AppState {
     int width = 1280;
     int height = 720;
     float dpi = 0;
+    int memoryMb = 0;  // 0: read from the machine
 #ifdef NDEBUG
     bool development = false;
 #else
@@ -59,6 +60,10 @@ void AppInfo::SetPersistentDataPath(std::string path) {
 }
 
 int AppInfo::SystemMemorySize() {
+    {
+        std::lock_guard lock(State().mutex);
+        if (State().memoryMb > 0) return State().memoryMb;
+    }
     std::ifstream in("/proc/meminfo");
     std::string line;
     while (std::getline(in, line)) {
@@ -69,6 +74,11 @@ int AppInfo::SystemMemorySize() {
         return static_cast<int>(kb / 1024);
     }
     return 0;
+}
+
+void AppInfo::SetSystemMemorySize(int mb) {
+    std::lock_guard lock(State().mutex);
+    State().memoryMb = mb > 0 ? mb : 0;
 }
 
 int AppInfo::ScreenWidth() {

@@ -13,8 +13,10 @@ struct AppInfo {
     static std::string PersistentDataPath();
     static void SetPersistentDataPath(std::string path);
 
-    // MemTotal of /proc/meminfo in MB; 0 when it cannot be read.
+    // MemTotal of /proc/meminfo in MB (0 when it cannot be read), unless a test set a size.
     static int SystemMemorySize();
+    // A fixed size in MB; 0 goes back to the machine's.
+    static void SetSystemMemorySize(int mb);
 
     // 1280 x 720 at 0 DPI (unknown) until the window layer or a test says otherwise.
     static int ScreenWidth();

@@ -346,7 +346,9 @@ FrameLights SelectLights(const Camera& camera, RenderSystem& rs) {
         }
     }
     std::stable_sort(local.begin(), local.end(), [](auto& a, auto& b) { return a.first > b.first; });
-    for (std::size_t i = 0; i < local.size() && i < FrameLights::MaxLocalLights; ++i) fl.local.push_back(local[i].second);
+    // The quality level caps the per-pixel local lights; the strongest stay.
+    const std::size_t cap = std::min<std::size_t>(FrameLights::MaxLocalLights, static_cast<std::size_t>(std::max(0, rs.quality.pixelLightCount)));
+    for (std::size_t i = 0; i < local.size() && i < cap; ++i) fl.local.push_back(local[i].second);
     return fl;
 }
 

@@ -57,6 +57,8 @@ struct RenderFrameStats {
     int cameras = 0;
     int visibleRenderers = 0;
     int culledRenderers = 0;
+    int localLights = 0;  // point and spot lights lit, over the cameras
+    int resolves = 0;     // multisampled camera images resolved (anti-aliasing)
     // Main-thread time of the backend's frame (the GL calls included), and of its own CPU part
     // in it: reading the renderers, culling, batching, sorting and packing instances.
     double drawSeconds = 0;

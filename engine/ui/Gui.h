@@ -266,6 +266,9 @@ public:
     static constexpr int DefaultFontSize = 13;
     // Sizes baked into the font atlas; other sizes scale the nearest one.
     static const std::vector<int>& BakedFontSizes();
+    // Characters the atlas must hold beyond the common Chinese set (texts content will show);
+    // asked for before the first GUI pass, as the atlas is built once.
+    static void RequestGlyphs(std::string_view utf8);
 
     // This pass's Dear ImGui context (a window's GUI backend works in it).
     ImGuiContext* imguiContext() const;

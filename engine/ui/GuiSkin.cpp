@@ -12,25 +12,34 @@ namespace engine {
 
 namespace gui_internal {
 
+std::string& RequestedGlyphs() {
+    static std::string text;
+    return text;
+}
+
 ImFontAtlas& SharedAtlas() {
     // Never freed: contexts of worlds torn down at exit may still name it.
     static ImFontAtlas* atlas = [] {
         auto* a = new ImFontAtlas();
         const std::string cjk = FontAtlas::CjkFallbackFile();
-        bool first = true;
+        // The common Chinese set and whatever content asked for; kept for the atlas's life.
+        static ImVector<ImWchar> ranges;
+        ImFontGlyphRangesBuilder builder;
+        builder.AddRanges(a->GetGlyphRangesChineseSimplifiedCommon());
+        builder.AddText(RequestedGlyphs().c_str());
+        builder.BuildRanges(&ranges);
         for (int size : GuiSystem::BakedFontSizes()) {
             ImFontConfig cfg;
             cfg.SizePixels = static_cast<float>(size);
             a->AddFontDefault(&cfg);
-            // The default size also draws Chinese (help and tool windows); the others stay Latin,
-            // which keeps the atlas small.
-            if (first && !cjk.empty()) {
+            // The text sizes also draw Chinese (help and tool windows); the display sizes stay
+            // Latin, which keeps the atlas small.
+            if (size <= 24 && !cjk.empty()) {
                 ImFontConfig merge;
                 merge.MergeMode = true;
                 merge.SizePixels = static_cast<float>(size);
-                a->AddFontFromFileTTF(cjk.c_str(), static_cast<float>(size), &merge, a->GetGlyphRangesChineseSimplifiedCommon());
+                a->AddFontFromFileTTF(cjk.c_str(), static_cast<float>(size), &merge, ranges.Data);
             }
-            first = false;
         }
         a->Build();
         unsigned char* pixels = nullptr;
@@ -62,6 +71,8 @@ ImVec4 ToVec4(Color c) { return ImVec4(Mathf::Clamp01(c.r), Mathf::Clamp01(c.g),
 }  // namespace gui_internal
 
 using namespace gui_internal;
+
+void GuiSystem::RequestGlyphs(std::string_view utf8) { RequestedGlyphs().append(utf8); }
 
 const std::vector<int>& GuiSystem::BakedFontSizes() {
     static const std::vector<int> sizes{DefaultFontSize, 12, 45, 60, 62};

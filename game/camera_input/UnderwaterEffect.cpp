@@ -2,6 +2,7 @@
 
 #include "engine/render/RenderSettings.h"
 #include "game/camera_input/CameraManager.h"
+#include "game/core/QualityManager.h"
 
 namespace Game {
 
@@ -47,11 +48,16 @@ void UnderwaterEffect::Disable() {
     effectEnabled = false;
     auto& settings = engine::RenderSettings::Current();
     settings.fogColor = noramalColor;
-    // The fog of the world above water comes back as it was.
-    settings.fog = above.fog;
-    settings.fogMode = above.mode;
-    settings.fogStartDistance = above.start;
-    settings.fogEndDistance = above.end;
+    // The fog of the world above water: the quality preset's where one rules the scene, else
+    // as it was.
+    if (QualityManager::Exists()) {
+        QualityManager::ChangeFog(false);
+    } else {
+        settings.fog = above.fog;
+        settings.fogMode = above.mode;
+        settings.fogStartDistance = above.start;
+        settings.fogEndDistance = above.end;
+    }
     if (engine::Camera* camera = gameCamera.get()) camera->clearFlags = engine::CameraClearFlags::Skybox;
 }
 

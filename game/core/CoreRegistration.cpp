@@ -5,6 +5,7 @@
 #include "game/core/PseudoDynamicObject.h"
 #include "game/core/StashManager.h"
 #include "game/core/Constants.h"
+#include "game/core/QualityManager.h"
 #include "game/core/QwestProfileList.h"
 #include "game/core/StatsList.h"
 #include "game/core/SystemSettingsList.h"
@@ -21,6 +22,7 @@ void RegisterCore() {
     engine::RegisterEnum<SystemSettingsList>();
     engine::RegisterEnum<Constants::Scenes>();
     engine::RegisterEnum<Constants::MenuState>();
+    engine::RegisterEnum<QualityLvls>();
     // The city's props are switched with their sectors and put back when they go off.
     StashManager::RegisterManagedType<PseudoDynamicObject>(StashManager::Scope::RootCity);
 }

@@ -11,6 +11,7 @@
 #include "game/progress/ItemsManager.h"
 #include "game/progress/PlayerInfoManager.h"
 #include "game/shop/SalesManager.h"
+#include "game/shop/PreviewRoom.h"
 #include "game/shop/StuffManager.h"
 #include "game/missions/DailyBonusesManager.h"
 #include "game/player/PlayerAbilityManager.h"
@@ -459,10 +460,6 @@ void ShopManager::GenerateUI() {
 }
 
 // ---------------------------------------------------------------- dialogs and tiles
-
-void ShopDialogPanel::UpdatePanel(GameItem* item) {
-    if (item) currItem = item;
-}
 
 void ShopElement::SetUP() {
     if (auto* icon = Icon.get())

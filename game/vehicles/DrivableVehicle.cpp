@@ -19,7 +19,9 @@
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/player/Transformer.h"
 #include "game/vehicles/DriverStatus.h"
+#include "game/vehicles/BikeController.h"
 #include "game/vehicles/DummyDriver.h"
+#include "game/vehicles/MotorcycleController.h"
 #include "game/vehicles/VehicleController.h"
 #include "game/vehicles/VehicleSpecific.h"
 #include "game/vehicles/VehicleStatus.h"
@@ -683,6 +685,19 @@ void DrivableMotorcycle::OnCollisionEnter(const engine::Collision& c) {
 
 void BikeTrigger::Init(VehicleController* live) { Controller = live; }
 
+void BikeTrigger::OnTriggerEnter(engine::Collider* other) {
+    auto* live = Controller.get();
+    auto* hub = Players::PlayerInteractionsManager::Instance();
+    if (!other || !live || !live->isActiveAndEnabled() || !hub || !hub->inVehicle) return;
+    engine::GameObject* what = other->gameObject();
+    if (what->layer() == Layers::Number(Layer::CollisionSensor) || what->layer() == Layers::Character()) return;
+    if (what->GetComponentInParent<Damage::HitEntity>() && !what->GetComponentInParent<VehicleStatus>()) return;
+    // The bike's own parts are no obstacle.
+    if (auto* vehicle = GetComponentInParent<DrivableVehicle>(); vehicle && what->transform()->IsChildOf(vehicle->transform()))
+        return;
+    live->DropFrom();
+}
+
 void DrivableBike::Drive(Players::Player* player) {
     DrivableVehicle::Drive(player);
     if (auto* trigger = Trigger.get()) {
@@ -700,10 +715,8 @@ void DrivableBike::OnCollisionEnter(const engine::Collision& c) {
     auto* live = controller.get();
     auto* hub = Players::PlayerInteractionsManager::Instance();
     if (!live || !hub || !hub->inVehicle) return;
-    const float d = c.contactCount() > 0 ? std::fabs(Vec3::Dot(c.relativeVelocity, c.contacts[0].normal)) : 0;
-    int grounded = 0;
-    for (auto* wheel : GetComponentsInChildren<engine::WheelCollider>()) grounded += wheel->isGrounded();
-    if (d >= 14.8f || grounded == 0) live->DropFrom();
+    const float d = c.contactCount() > 0 ? Vec3::Dot(c.relativeVelocity, c.contacts[0].normal) : 0;
+    if (auto* bike = dynamic_cast<BikeController*>(live)) bike->DropFromSpeed(d);
 }
 
 }  // namespace Vehicles

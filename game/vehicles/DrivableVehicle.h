@@ -91,8 +91,16 @@ public:
     engine::BoxCollider* SourceCollider();
 };
 
-// The robot car's switch between forms; its presence marks a transformer vehicle.
-class CarTransformer : public engine::Behaviour {};
+// On a robot car's template: the robot it turns into. Its presence marks a transformer vehicle.
+// Made, it gives the car's health the robot's toughness: the robot template's health settings,
+// defence and kill experience are copied into the car's own (the template is only read).
+class CarTransformer : public engine::Behaviour {
+public:
+    const engine::Template* NPCRobotPrefab = nullptr;
+
+protected:
+    void Awake() override;
+};
 
 // The list of wheels that steer.
 class SteeringWheels : public engine::Behaviour {
@@ -163,6 +171,8 @@ public:
     virtual void StopVehicle();
     virtual void OnCollisionSpecific(const engine::Collision& collision) { (void)collision; }
     virtual void OpenVehicleDoor(VehicleDoor door, bool isGettingIn) { (void)door, (void)isGettingIn; }
+    // A child collider's collision counts as the vehicle's own.
+    void CollisionFromChild(const engine::Collision& collision) { OnCollisionEnter(collision); }
     virtual bool IsDoorBlockedOffset(engine::LayerMask blockedLayerMask, Damage::HitEntity* driver,
                                      engine::Vector3& offset, bool horizontalCheckOnly);
 
@@ -320,11 +330,16 @@ public:
     bool HasEnterAnimation() const override { return false; }
 };
 
-// The two-wheelers' fall-off trigger; its work comes with the two-wheeler controllers.
+// The two-wheelers' fall-off volume: anything solid but a character that gets into it (the
+// ground when the bike tips over, a wall it runs into) throws the rider off, while the player
+// rides and the controller is active.
 class BikeTrigger : public engine::Behaviour {
 public:
     engine::Ptr<VehicleController> Controller;
     void Init(VehicleController* controller);
+
+protected:
+    void OnTriggerEnter(engine::Collider* other) override;
 };
 
 }  // namespace Vehicles

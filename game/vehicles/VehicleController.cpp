@@ -111,7 +111,7 @@ bool VehicleController::EngineMayRun() const {
 
 void VehicleController::BaseFixedStep() {
     if (auto* body = player.get()) {
-        body->stats.stamina.DoFixedUpdate();
+        if (RegeneratesStamina()) body->stats.stamina.DoFixedUpdate();
         body->Health.DoFixedUpdate();
     }
     if (!DrivableVehicle) return;

@@ -70,6 +70,8 @@ protected:
     void FixedUpdate() override;
     // The base physics step (stats regeneration, drowning); kinds call it first in theirs.
     void BaseFixedStep();
+    // The driver's stamina regenerates in this step (a pedalling cyclist's does not).
+    virtual bool RegeneratesStamina() const { return true; }
 
     bool engineEnabled = true;
     // The engine rule held on the previous step.
@@ -148,14 +150,6 @@ protected:
 
 private:
     engine::Coroutine DeferredDeInit(float delay, std::function<void()> callback);
-};
-
-// The motorcycle's controller: what the vehicles call of it. Leaning and falls come with the
-// two-wheeler controllers.
-class MotorcycleController : public CarController {
-public:
-    // A hit of the given normal speed may throw the rider off; nothing yet.
-    void DropFromSpeed(float relativeSpeed) { (void)relativeSpeed; }
 };
 
 }  // namespace Vehicles

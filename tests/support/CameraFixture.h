@@ -38,10 +38,16 @@ using namespace engine;
 
 class CameraTest : public skyline_test::EngineTest, protected skyline_test::ScriptedDevices {
 protected:
+    // The preset a Game scene loaded by the fixture starts with (its view distance is the far
+    // clip the aim and the weapons reach to); a fixture aiming farther sets a higher one.
+    Game::QualityLvls startPreset = Game::QualityLvls::Low;
+
     void SetUp() override {
         EngineTest::SetUp();
         content::RegisterAll();
         skyline_test::SkipDailyBonus();
+        skyline_test::SkipFirstRun();
+        skyline_test::StorePreset(startPreset);
         // A fresh profile's loadout: the Game scene starts with its start guns, whatever another
         // test left stored in the shared store.
         Game::PlayerStoreProfile::ClearLoadout();

@@ -17,6 +17,7 @@ protected:
         content::RegisterAll();
         OpenStore();
         SkipDailyBonus();  // after the store it writes to
+        SkipFirstRun();
     }
 
     // The world goes first, so whatever its objects save on the way out lands in this test's store.

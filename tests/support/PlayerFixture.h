@@ -70,6 +70,7 @@ class GameSceneBodyTest : public PlayerTest {
 protected:
     void SetUp() override {
         PlayerTest::SetUp();
+        skyline_test::StorePreset(startPreset);
         DevFeeder::SetEnabled(true);
         DevFeeder::SetCaptureCursor(true);
         SceneManager::LoadScene("Game");
@@ -80,6 +81,9 @@ protected:
         ASSERT_NE(locomotion, nullptr);
     }
 
+    // The preset the scene starts with: its view distance is the far clip the aim, the rope and
+    // the weapons reach to. A fixture aiming farther than 50 m sets a higher one.
+    Game::QualityLvls startPreset = Game::QualityLvls::Low;
     Game::Players::Player* body = nullptr;
     Game::Players::AnimationController* locomotion = nullptr;
 };

@@ -9,6 +9,8 @@
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/WallClock.h"
 #include "game/core/BaseProfile.h"
+#include "game/core/QualityManager.h"
+#include "game/core/SystemSettingsList.h"
 #include "game/missions/DailyBonusesManager.h"
 #include "tests/engine/platform/TempDir.h"
 
@@ -21,6 +23,10 @@ inline void SkipDailyBonus() {
     const std::int64_t farFuture = engine::WallClock::UtcToFileTime(engine::WallClock::Ticks(3000, 1, 1));
     Game::BaseProfile::StoreValue(farFuture, Game::Missions::DailyBonusesManager::BonusReceivingKey);
 }
+// A fresh profile's menu goes to the first-run benchmark; fixtures that load scenes mark it as run.
+inline void SkipFirstRun() { Game::BaseProfile::StoreValue(true, std::string(engine::ToString(Game::SystemSettingsList::PerformanceDetected))); }
+// The preset the next Game start applies (the lowest sees 50 m: aim beyond it needs a higher one).
+inline void StorePreset(Game::QualityLvls preset) { Game::QualityManager::ChangeQuality(preset, false); }
 inline void ClearDailyBonus() { Game::BaseProfile::ClearValue(Game::Missions::DailyBonusesManager::BonusReceivingKey); }
 
 // A fixture's second base: it opens and closes the store where its own set-up and tear-down

@@ -822,6 +822,50 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         }
     }
 
+    // The multisampled image of w x h with up to `samples` samples (as many as the driver has),
+    // made again when the size or count changes; 0 without driver support, said once.
+    struct Multisampled {
+        GLuint fbo = 0, color = 0, depth = 0;
+        int width = 0, height = 0, samples = 0;
+    } msaa;
+    bool msaaUnsupported = false;
+
+    GLuint MultisampleTarget(int w, int h, int samples) {
+        if (msaaUnsupported) return 0;
+        GLint maxSamples = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        samples = std::min(samples, static_cast<int>(maxSamples));
+        if (samples < 2) {
+            msaaUnsupported = true;
+            Debug::LogWarning("Anti-aliasing: the driver has no multisampling; drawing without");
+            return 0;
+        }
+        if (msaa.fbo && msaa.width == w && msaa.height == h && msaa.samples == samples) return msaa.fbo;
+        if (msaa.fbo) {
+            glDeleteFramebuffers(1, &msaa.fbo);
+            glDeleteRenderbuffers(1, &msaa.color);
+            glDeleteRenderbuffers(1, &msaa.depth);
+        }
+        msaa = {0, 0, 0, w, h, samples};
+        glGenFramebuffers(1, &msaa.fbo);
+        glGenRenderbuffers(1, &msaa.color);
+        glGenRenderbuffers(1, &msaa.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, msaa.color);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, msaa.depth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH32F_STENCIL8, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, msaa.fbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaa.color);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msaa.depth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            msaaUnsupported = true;
+            Debug::LogWarning("Anti-aliasing: the driver has no multisampling; drawing without");
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            return 0;
+        }
+        return msaa.fbo;
+    }
+
     void DrawCamera(Camera& cam, GLuint screenFbo, int screenW, int screenH, float scale) {
         RenderSystem& rs = RenderSystem::Get();
         GLuint fbo = screenFbo;
@@ -870,6 +914,19 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
             }
         }
 
+        // Anti-aliasing: a screen camera that clears what it draws over draws into a multisampled
+        // image, resolved into where it would have drawn before effects, overlays and the GUI.
+        GLuint msaaFbo = 0, resolveFbo = 0;
+        int rx = 0, ry = 0;
+        const bool clears = cam.clearFlags == CameraClearFlags::Skybox || cam.clearFlags == CameraClearFlags::SolidColor;
+        if (toScreen && clears && rs.quality.antiAliasing > 1) msaaFbo = MultisampleTarget(vw, vh, rs.quality.antiAliasing);
+        if (msaaFbo) {
+            resolveFbo = fbo;
+            rx = x0, ry = y0;
+            fbo = msaaFbo;
+            x0 = 0, y0 = 0, x1 = vw, y1 = vh;
+        }
+
         v.camera = &cam;
         v.view = cam.worldToCameraMatrix();
         v.proj = cam.projectionMatrix();
@@ -879,6 +936,7 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         v.up = cam.transform()->up();
         v.forward = cam.transform()->forward();
         lights = SelectLights(cam, rs);
+        stats.localLights += static_cast<int>(lights.local.size());
         ShadowPass(cam);
         if (v.depth.reversed) {
             v.viewProj = ReversedDepth(v.proj, cam.Near(), cam.Far()) * v.view;
@@ -1001,6 +1059,14 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
             glClearDepth(1.0);
             glDepthFunc(GL_LEQUAL);
             v.depth = DepthScheme();
+        }
+
+        if (msaaFbo) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo);
+            glBlitFramebuffer(0, 0, vw, vh, rx, ry, rx + vw, ry + vh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
+            ++stats.resolves;
         }
 
         if (!effects.empty()) {

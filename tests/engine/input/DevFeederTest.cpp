@@ -67,6 +67,30 @@ TEST_F(DevFeederTest, KeysPadAndMouseDriveTheRegistryNames) {
     EXPECT_FALSE(VirtualInput::AxisExists("Vertical"));  // handed back once idle
 }
 
+// The two-wheelers' lean is on the d-pad: right leans one way, left the other, both cancel, and
+// the keys add to the pad.
+TEST_F(DevFeederTest, TheDPadLeansBothWays) {
+    DevFeeder::SetEnabled(true);
+    script->PadConnect(0, true);
+    struct Case {
+        std::vector<PadButton> held;
+        bool keyE;
+        float lean;
+    };
+    const Case cases[] = {{{PadButton::DPadRight}, false, 1}, {{PadButton::DPadLeft}, false, -1},
+                          {{PadButton::DPadLeft, PadButton::DPadRight}, false, 0}, {{PadButton::DPadLeft}, true, 0},
+                          {{}, false, 0}};
+    for (const Case& c : cases) {
+        for (PadButton b : c.held) script->PadButtonDown(0, b);
+        if (c.keyE) script->KeyDown(KeyCode::E);
+        NextFrame();
+        EXPECT_FLOAT_EQ(VirtualInput::GetAxis("Lean"), c.lean) << c.held.size() << " held, E " << c.keyE;
+        for (PadButton b : c.held) script->PadButtonUp(0, b);
+        if (c.keyE) script->KeyUp(KeyCode::E);
+        NextFrame();
+    }
+}
+
 // The cursor is captured while the feeder is on, and free while the pointer is needed or the
 // window has no focus; mouse look reads nothing while the cursor is free.
 TEST_F(DevFeederTest, CursorIsCapturedInPlayAndFreedForPanelsAndFocusLoss) {

@@ -215,6 +215,15 @@ TEST_F(DrawLists, TheMainLightIsTheBrightestDirectionalAndLocalLightsAreBounded)
     light(LightType::Area, 5, {});
     RenderSettings::Current().ambientLight = Color(0.2f, 0.3f, 0.4f, 1);
     RenderSettings::Current().ambientIntensity = 0.5f;
+    // Each level lights as many as its pixel light count, the strongest at the camera first.
+    for (int level = 0; level < QualitySettings::levelCount(); ++level) {
+        QualitySettings::SetQualityLevel(level);
+        const FrameLights capped = SelectLights(*camera, RenderSystem::Get());
+        ASSERT_EQ(capped.local.size(), static_cast<std::size_t>(QualitySettings::Level(level).pixelLightCount)) << level;
+        for (std::size_t i = 0; i < capped.local.size(); ++i) EXPECT_EQ(capped.local[i], lamps[i]) << level;
+    }
+    // Never more than the backend holds.
+    QualitySettings::Current().pixelLightCount = 12;
     FrameLights fl = SelectLights(*camera, RenderSystem::Get());
     EXPECT_EQ(fl.main, sun);
     ASSERT_EQ(fl.local.size(), static_cast<std::size_t>(FrameLights::MaxLocalLights));

@@ -51,13 +51,21 @@ protected:
     }
 };
 
-// The help and tool windows write Chinese in the default size.
-TEST_F(ImmediateGui, TheDefaultFontDrawsChineseAndTheOtherSizesStayLatin) {
+// Asked for at start-up, before any test builds the atlas, as content asks at registration.
+const bool glyphsRequested = (GuiSystem::RequestGlyphs("瞄"), true);
+
+// The help and tool windows write Chinese at the text sizes.
+TEST_F(ImmediateGui, TheTextSizesDrawChineseAndTheDisplaySizesStayLatin) {
     ASSERT_FALSE(FontAtlas::CjkFallbackFile().empty()) << "the setup installs a Chinese font";
-    ImFont* standard = gui_internal::FontFor(GuiSystem::DefaultFontSize);
-    for (ImWchar c : {ImWchar(0x6309), ImWchar(0x952E), ImWchar(0x3002), ImWchar('A')})  // 按 键 。 A
-        EXPECT_NE(standard->FindGlyphNoFallback(c), nullptr) << c;
+    ASSERT_TRUE(glyphsRequested);
+    for (int size : {GuiSystem::DefaultFontSize, 12}) {
+        ImFont* font = gui_internal::FontFor(size);
+        for (ImWchar c : {ImWchar(0x6309), ImWchar(0x952E), ImWchar(0x3002), ImWchar('A')})  // 按 键 。 A
+            EXPECT_NE(font->FindGlyphNoFallback(c), nullptr) << size << " " << c;
+    }
     EXPECT_EQ(gui_internal::FontFor(45)->FindGlyphNoFallback(ImWchar(0x6309)), nullptr);
+    // 瞄 is outside the common set; content asks for it before the first pass.
+    EXPECT_NE(gui_internal::FontFor(12)->FindGlyphNoFallback(ImWchar(0x7784)), nullptr);
 }
 
 TEST_F(ImmediateGui, HooksRunAfterTheFrameHooksInExecutionOrder) {

@@ -31,6 +31,9 @@ protected:
         content::RegisterAll();
         PreferenceStore::SetDefault(std::make_unique<PreferenceStore>(dir.File("prefs.db")));
         skyline_test::SkipDailyBonus();
+        skyline_test::SkipFirstRun();
+        // The farthest view, so a point 100 m off is drawn.
+        skyline_test::StorePreset(Game::QualityLvls::Ultra);
         // A fresh profile's loadout: the Game scene starts with its start guns, whatever another
         // test left stored in the shared store.
         Game::PlayerStoreProfile::ClearLoadout();

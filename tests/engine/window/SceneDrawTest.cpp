@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/render/DrawList.h"
 #include "tests/engine/window/WindowFixture.h"
 
 namespace window_test {
@@ -175,6 +176,7 @@ TEST_F(SceneDraw, TheMainLightCastsAShadowWhenTheQualityLevelAllowsIt) {
 }
 
 TEST_F(SceneDraw, PointAndSpotLightsLightWhatIsInTheirRange) {
+    QualitySettings::Current().pixelLightCount = FrameLights::MaxLocalLights;  // every light lit
     auto* cam = MakeCamera(Color::black());
     cam->transform()->SetPosition({0, 10, 0});
     cam->transform()->SetEulerAngles({90, 0, 0});
@@ -207,6 +209,7 @@ TEST_F(SceneDraw, PointAndSpotLightsLightWhatIsInTheirRange) {
 }
 
 TEST_F(SceneDraw, EachLocalLightReachesTheBoxesOfABatchInItsRangeWhereverTheyStand) {
+    QualitySettings::Current().pixelLightCount = FrameLights::MaxLocalLights;  // every light lit
     auto* cam = MakeCamera(Color::black());
     cam->transform()->SetPosition({0, 10, 0});
     cam->transform()->SetEulerAngles({90, 0, 0});

@@ -17,6 +17,7 @@
 #include "game/core/MApplication.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/HostReports.h"
+#include "tests/support/TestStore.h"
 
 namespace sceneflow_test {
 
@@ -31,6 +32,7 @@ protected:
         engine::Host::SetCurrent(host);
         engine::AppInfo::SetScreen(1280, 720, 0);
         Game::MApplication::SetMenuState(Constants::MenuState::None);
+        skyline_test::SkipFirstRun();
     }
     void TearDown() override {
         engine::Host::SetCurrent(nullptr);

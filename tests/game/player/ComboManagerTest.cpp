@@ -129,7 +129,8 @@ TEST_F(ComboTest, ChainsCountKillsWithinTheWindowPerWeaponAndOverall) {
 }
 
 TEST_F(ComboTest, TheWindowComesFromThePedestrianLimitAndAVehicleKillCountsNothing) {
-    // 90 / 3 pedestrians (the default preset's limit) = 30 s, times the factor.
+    // 90 / 3 pedestrians (the lowest preset's limit) = 30 s, times the factor.
+    Game::QualityManager::SetCountPedestrians(3);
     auto* made = GameObject::Create("Second")->AddComponent<ComboManager>();
     made->AutoCalculateMult = 0.5f;
     Frame();

@@ -28,6 +28,8 @@ using Game::RopeNamespace::State;
 
 class GameSceneRope : public GameSceneBodyTest {
 protected:
+    // Shots reach past 100 m: a view distance beyond it.
+    GameSceneRope() { startPreset = Game::QualityLvls::Ultra; }
     void SetUp() override {
         GameSceneBodyTest::SetUp();
         ASSERT_TRUE(locomotion->useRope) << "the rope is on for the hero through its item";

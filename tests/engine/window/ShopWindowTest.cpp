@@ -1,0 +1,160 @@
+// The shop played with the mouse in a real window: SDL mouse events open the shop, pick a tab
+// and a tile, buy the item and place it through the slot dialog; the preview room is drawn
+// behind the screen while it shows.
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "content/Content.h"
+#include "content/Economy.h"
+#include "content/ShopScreenContent.h"
+#include "engine/input/DevFeeder.h"
+#include "engine/input/Input.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/render/Graphics.h"
+#include "game/player/PlayerManager.h"
+#include "game/progress/PlayerInfoManager.h"
+#include "game/shop/PreviewRoom.h"
+#include "game/shop/ShopManager.h"
+#include "game/weapons/Weapon.h"
+#include "content/Weapons.h"
+#include "tests/engine/platform/TempDir.h"
+#include "tests/engine/window/WindowFixture.h"
+#include "tests/support/TestStore.h"
+
+namespace window_test {
+namespace {
+
+class ShopWindow : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        // The shop is laid out for the game's window size.
+        SDL_SetWindowSize(window()->native(), 1280, 720);
+        window()->PumpEvents();
+        window()->Present();
+        AppInfo::SetScreen(window()->width(), window()->height(), 0);
+        content::RegisterAll();
+        PreferenceStore::SetDefault(std::make_unique<PreferenceStore>(dir.File("prefs.db")));
+        skyline_test::SkipDailyBonus();
+        DevFeeder::SetEnabled(true);
+        SDL_WarpMouseGlobal(0, 0);
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        SceneManager::LoadScene("Game");
+        DetachWindow();
+        Frames(5);
+        AttachWindow(*window());
+        Draw(2);
+    }
+    void TearDown() override {
+        DevFeeder::Reset();
+        Input::SetCursorLockState(CursorLockMode::None);
+        SDL_SetWindowSize(window()->native(), kWidth, kHeight);
+        WindowTest::TearDown();
+        PreferenceStore::SetDefault(nullptr);
+    }
+
+    Uint32 id() { return SDL_GetWindowID(window()->native()); }
+    // A left click at the middle of the element below the economy canvas, by SDL events (window
+    // points from the top left).
+    void Click(const std::string& path) {
+        GameObject* target = GameObject::Find(std::string(content::Economy::Canvas) + "/" + path);
+        ASSERT_NE(target, nullptr) << path;
+        const auto corners = static_cast<RectTransform*>(target->transform())->GetWorldCorners();
+        const int x = static_cast<int>((corners[0].x + corners[2].x) / 2);
+        const int y = height() - static_cast<int>((corners[0].y + corners[2].y) / 2);
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = id();
+        e.motion.x = x, e.motion.y = y;
+        SDL_PushEvent(&e);
+        Draw();
+        for (bool down : {true, false}) {
+            SDL_Event b{};
+            b.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            b.button.windowID = id();
+            b.button.button = SDL_BUTTON_LEFT;
+            b.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+            b.button.x = x, b.button.y = y;
+            SDL_PushEvent(&b);
+            Draw();
+        }
+    }
+    void Key(SDL_Scancode sc) {
+        for (bool down : {true, false}) {
+            SDL_Event e{};
+            e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+            e.key.windowID = id();
+            e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+            e.key.keysym.scancode = sc;
+            SDL_PushEvent(&e);
+            Draw();
+        }
+    }
+    // With SKYLINE_SHOT_DIR set the frame is also written there, to be looked at.
+    void Shot(const std::string& name) {
+        if (const char* d = std::getenv("SKYLINE_SHOT_DIR")) {
+            ScreenCapture::CaptureScreenshot(std::string(d) + "/" + name + ".png");
+            Draw();
+        }
+    }
+
+    platform_test::TempDir dir;
+};
+
+TEST_F(ShopWindow, AWeaponIsBoughtAndPlacedInASlotWithTheMouse) {
+    using Game::Economy::PlayerInfoManager;
+    PlayerInfoManager::Instance()->SetInfoValue(Game::Economy::PlayerInfoType::Money, 5000);
+    const Color before = PixelAt(width() * 3 / 4, height() / 2);
+    // In play the cursor is captured: the shop's key opens it, and the open screen frees the cursor.
+    Key(SDL_SCANCODE_B);
+    ASSERT_TRUE(Game::Shop::ShopManager::Instance()->IsOpen());
+    EXPECT_FALSE(DevFeeder::cursorCaptured());
+    Draw(90);  // the preview camera settles and the background fades out over the room
+    Shot("shop-open");
+    // The room's backdrop, not the city, fills the preview's part of the window.
+    EXPECT_FALSE(Near(PixelAt(width() * 3 / 4, height() / 2), before, 0.05f));
+
+    Click("Shop/Categories/Weapons");
+    if (std::getenv("SKYLINE_SHOT_DIR")) {
+        Click("Shop/Elements/Weapons/Viewport/Content/Ak74");
+        Draw(90);
+        Shot("shop-ak74");
+    }
+    // The laser rifle, whose slots are all full: bought, it asks for its slot.
+    PlayerInfoManager::Instance()->SetInfoValue(Game::Economy::PlayerInfoType::Gems, 100);
+    Click("Shop/Elements/Weapons/Viewport/Content/Lasergun");
+    Draw(60);
+    Shot("shop-lasergun");
+    Click("Shop/BuyPanel/BuyButton");
+    EXPECT_TRUE(Game::Shop::ShopManager::BoughtAlredy(content::WeaponContent::LasergunItem));
+    EXPECT_EQ(PlayerInfoManager::Gems(), 100 - 80);
+    Game::Shop::ShopDialogPanel* dialog = Game::Shop::ShopManager::Instance()->currDialogPanel.get();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->gameObject()->activeInHierarchy()) << "the purchase opened the slot dialog";
+    Draw();
+    Shot("shop-dialog");
+    auto* weapons = Game::Players::PlayerManager::Instance()->DefaultWeaponController.get();
+    const int main = weapons->FirstSlotOfType(Game::Weapons::WeaponSlotTypes::Main);
+    Click(std::string("Shop/DialogPanelPlaceholder/") + content::ShopScreen::WeaponDialog + "/Box/Slot" + std::to_string(main));
+    EXPECT_EQ(weapons->WeaponSet.WeaponInSlot(main),
+              static_cast<Game::Items::GameItemWeapon*>(Game::Shop::ShopManager::Instance()->currentItem->GameItem.get())->Weapon);
+    EXPECT_FALSE(dialog->gameObject()->activeInHierarchy());
+
+    // Only to be looked at: the other corners of the room.
+    if (std::getenv("SKYLINE_SHOT_DIR"))
+        for (const char* tab : {"Clothes", "Accessories", "PowerUps", "Vehicles", "Superpowers"}) {
+            Click(std::string("Shop/Categories/") + tab);
+            Draw(90);
+            Shot(std::string("shop-") + tab);
+        }
+
+    Click("Shop/BackButton");
+    EXPECT_FALSE(Game::Shop::ShopManager::Instance()->IsOpen());
+}
+
+}  // namespace
+}  // namespace window_test

@@ -40,12 +40,10 @@ bool Awake(const ColliderState* cs) {
 
 bool ListenerCache::Listens(const GameObject* go) {
     if (!go) return false;
-    const auto& components = go->components();
-    int last = components.empty() ? 0 : components.back()->GetInstanceID();
-    if (go == object && components.size() == count && last == lastId) return listens;
+    if (go == object && go->componentsVersion() == version) return listens;
     object = go;
-    count = components.size();
-    lastId = last;
+    version = go->componentsVersion();
+    const auto& components = go->components();
     listens = std::any_of(components.begin(), components.end(),
                           [](const std::unique_ptr<Component>& c) { return ComponentCast<Behaviour>(c.get()) != nullptr; });
     return listens;

@@ -29,10 +29,14 @@ float DampingFor(float drag, float dt) {
     return std::clamp(1.0f - std::pow(perStep, 1.0f / dt), 0.0f, 1.0f);
 }
 
+// Runs twice a step for every awake body: the square root is taken only near or over the limit
+// (the margin keeps the decision exactly the one on the length).
 void ClampAngular(btRigidBody& body, float maxSpeed) {
-    btVector3 w = body.getAngularVelocity();
+    if (maxSpeed < 0) return;
+    const btVector3& w = body.getAngularVelocity();
+    if (w.length2() < maxSpeed * maxSpeed * 0.99f) return;
     btScalar len = w.length();
-    if (maxSpeed >= 0 && len > maxSpeed && len > 0) body.setAngularVelocity(w * (maxSpeed / len));
+    if (len > maxSpeed && len > 0) body.setAngularVelocity(w * (maxSpeed / len));
 }
 
 Pose Relative(const Pose& frame, const Pose& world) {

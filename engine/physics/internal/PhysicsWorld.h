@@ -152,12 +152,10 @@ private:
 };
 
 // Whether an object has any behaviour (which could take contact or trigger hooks), remembered
-// until its component list changes: components are only ever appended, and their instance
-// numbers are never reused, so the count and the last one's number tell a change.
+// until its component list changes (its version, one read of the object, not of its components).
 struct ListenerCache {
     const GameObject* object = nullptr;
-    std::size_t count = 0;
-    int lastId = 0;
+    std::uint64_t version = 0;  // the object's components version the answer is for
     bool listens = false;
     bool Listens(const GameObject* go);
 };

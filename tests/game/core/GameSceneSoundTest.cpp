@@ -286,6 +286,13 @@ TEST_F(GameSceneSound, ACarDrivenIntoALampKnocksItOverAndItsSectorPutsItBack) {
     EXPECT_EQ(lamp->Body(), nullptr) << "a standing prop has no body";
     car->transform()->SetPosition({home.x + 0.7f, from.y, home.z + 35});
     car->MainRigidbody()->SetVelocity(Vector3(0));
+    // The two-wheelers parked on this sidewalk stand in the way: they go 30 m east.
+    for (auto* v : FindObjectsOfType<Game::Vehicles::DrivableVehicle>()) {
+        const Vector3 at = v->transform()->position();
+        if (v == car || std::fabs(at.x - home.x) > 4 || at.z < home.z || at.z > home.z + 45) continue;
+        v->transform()->SetPosition(at + Vector3(30, 0, 0));
+        if (auto* body = v->GetComponent<Rigidbody>()) body->SetVelocity(Vector3(0));
+    }
     Frames(5);
 
     float speedBefore = 0;

@@ -140,7 +140,7 @@ TEST_F(GameSceneSpawns, AGunsPointLaysOutItsAmmunitionFromItsSecondSpawnOn) {
     GameObject* anchor = GameObject::Find("Anchors/PickUps")->transform()->GetChild(0)->gameObject();
     auto* point = anchor->GetComponentInChildren<ObjectRespawner>(true);
     ASSERT_NE(point, nullptr);
-    GoTo(anchor->transform()->position() + Vector3(0, 0.1f, 4));
+    GoTo(anchor->transform()->position() + Vector3(0, 0.1f, 12));
     ASSERT_TRUE(point->controlledObject);
     ASSERT_NE(point->controlledObject->GetComponent<Game::Economy::WeaponPickup>(), nullptr);
     auto* pickUps = Game::Economy::PickUpManager::Instance();

@@ -80,18 +80,18 @@ void Kit::DemoMenu::Start() {
     engine::Random::InitState(static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count() % 1000));
 }
 
-// --- the dummy's menu ---
+// --- the menus' camera-mode buttons ---
 
-void DummyDemo::Press(const std::string& button) {
+void Kit::DemoMenu::ModeButton(const std::string& button, engine::Transform* body) {
     CameraManager* manager = CameraManager::Instance();
     InputManager* input = InputManager::Instance();
     if (!manager || !input) return;
     auto follow = [&](InputPreset preset, bool lock) {
-        manager->SetCameraTarget(player.get());
+        if (body) manager->SetCameraTarget(body);
         input->SetInputPreset(preset);
-        if (lock) Kit::CursorLocking::Lock();
-        else Kit::CursorLocking::Unlock();
-        Kit::DemoMenu::StopAllEffects();
+        if (lock) CursorLocking::Lock();
+        else CursorLocking::Unlock();
+        StopAllEffects();
     };
     if (button == "ThirdPerson") follow(InputPreset::ThirdPerson, true);
     else if (button == "FPS") follow(InputPreset::FPS, true);
@@ -99,12 +99,16 @@ void DummyDemo::Press(const std::string& button) {
     else if (button == "RPG") follow(InputPreset::RPG, false);
     else if (button == "Orbit") {
         input->SetInputPreset(InputPreset::Orbit);
-        Kit::CursorLocking::Unlock();
-        Kit::DemoMenu::StopAllEffects();
+        CursorLocking::Unlock();
+        StopAllEffects();
     } else if (button == "Dead") {
-        Kit::DemoMenu::StopAllEffects();
+        StopAllEffects();
     }
 }
+
+// --- the dummy's menu ---
+
+void DummyDemo::Press(const std::string& button) { Kit::DemoMenu::ModeButton(button, player.get()); }
 
 void DummyDemo::OnGUI() {
     if (skin) engine::GUI::SetSkin(skin);

@@ -35,6 +35,9 @@ struct DemoMenu {
     static void StopAllEffects();
     // 60 frames a second and the random generator seeded from the time of day.
     static void Start();
+    // A camera-mode button of the dummy and several-bodies menus, around `body`: the preset, the
+    // cursor and the effects (the mode itself is left alone).
+    static void ModeButton(const std::string& button, engine::Transform* body);
 };
 }  // namespace Kit
 

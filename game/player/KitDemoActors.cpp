@@ -3,7 +3,6 @@
 #include "engine/base/Log.h"
 #include "engine/time/Time.h"
 #include "game/camera_input/CameraManager.h"
-#include "game/camera_input/CursorLocking.h"
 #include "game/player/AnimationController.h"
 #include "game/weapons/TargetManager.h"
 
@@ -105,27 +104,7 @@ void MultiplayerDemo::Press(const std::string& button) {
         return;
     }
     // The mode buttons, as the dummy's menu has them, around the current body.
-    InputManager* input = InputManager::Instance();
-    if (!manager || !input) return;
-    engine::Transform* body = currentPlayer.get() ? currentPlayer->transform() : nullptr;
-    auto follow = [&](InputPreset preset, bool lock) {
-        if (body) manager->SetCameraTarget(body);
-        input->SetInputPreset(preset);
-        if (lock) Kit::CursorLocking::Lock();
-        else Kit::CursorLocking::Unlock();
-        Kit::DemoMenu::StopAllEffects();
-    };
-    if (button == "ThirdPerson") follow(InputPreset::ThirdPerson, true);
-    else if (button == "FPS") follow(InputPreset::FPS, true);
-    else if (button == "RTS") follow(InputPreset::RTS, false);
-    else if (button == "RPG") follow(InputPreset::RPG, false);
-    else if (button == "Orbit") {
-        input->SetInputPreset(InputPreset::Orbit);
-        Kit::CursorLocking::Unlock();
-        Kit::DemoMenu::StopAllEffects();
-    } else if (button == "Dead") {
-        Kit::DemoMenu::StopAllEffects();
-    }
+    Kit::DemoMenu::ModeButton(button, currentPlayer.get() ? currentPlayer->transform() : nullptr);
 }
 
 void MultiplayerDemo::OnGUI() {

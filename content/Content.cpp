@@ -19,6 +19,7 @@
 #include "content/Scenes.h"
 #include "content/Subsystems.h"
 #include "content/Tables.h"
+#include "content/TrafficContent.h"
 #include "content/Weapons.h"
 #include "content/Yard.h"
 #include "engine/scene/SceneAll.h"
@@ -35,6 +36,7 @@ void RegisterAll() {
     RegisterTables();
     RegisterCameraShaders();
     RegisterVehicleTemplates();
+    RegisterTrafficTemplates();
     RegisterActors();
     RegisterYardTemplates();
     RegisterEffectTemplates();

@@ -34,6 +34,7 @@
 #include "content/QualityContent.h"
 #include "content/Spawns.h"
 #include "content/TrafficLightsContent.h"
+#include "content/TrafficContent.h"
 #include "content/MetroContent.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/SceneAll.h"
@@ -143,6 +144,7 @@ void BuildGame(engine::Scene& scene) {
     BuildPickUps();
     BuildSpawnPoints(playerStart);
     BuildTrafficLights(layout, built);
+    BuildTraffic(layout);
     BuildGameHud();
     BuildGameQuality();
     BuildGameDevTools(playerStart);

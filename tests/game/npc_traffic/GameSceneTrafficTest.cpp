@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "content/Actors.h"
+#include "content/Tables.h"
 #include "content/TrafficContent.h"
 #include "content/world/CityLayout.h"
 #include "engine/physics/PhysicsAll.h"
@@ -79,6 +80,51 @@ protected:
         manager->MaxCountPedestrians = 0;
         ASSERT_TRUE(manager->StartTraffic());
     }
+    // The car graph's junction point nearest the player's start, and a neighbour whose lane into
+    // the junction is clear of parked cars and people.
+    struct Approach {
+        RoadPoint* from = nullptr;
+        RoadPoint* junction = nullptr;
+        int line = 1;
+    };
+    Approach ClearApproach() const {
+        Approach a;
+        const Vector3 at = player->transform()->position();
+        for (RoadPoint* p : manager->listRoadPoints)
+            if (p->RoadLinks.size() >= 3 && (!a.junction || Vec3::Distance(p->Point, at) < Vec3::Distance(a.junction->Point, at)))
+                a.junction = p;
+        if (!a.junction) return a;
+        const engine::LayerMask blocking{(1u << content::Layers::BigDynamic) | (1u << content::Layers::Character)};
+        for (const auto& link : a.junction->RoadLinks) {
+            Vector3 start, end;
+            manager->CalcTargetPoint(*link.Link, *a.junction, 1, start, end);
+            const Vector3 mid = (start + end) * 0.5f + Vector3(0, 1, 0);
+            const Vector3 dir = Vec3::Normalized(end - start);
+            const float half = Vec3::Distance(start, end) / 2 + 14;
+            if (engine::Physics::CheckBox(mid + dir * 7.0f, {2.5f, 1, half}, engine::Quat::LookRotation(dir), blocking)) continue;
+            a.from = link.Link;
+            return a;
+        }
+        return a;
+    }
+    // A car from its pool with a traffic driver on the lane, at the lane's start.
+    TrafficDriver* PlaceCar(RoadPoint* from, RoadPoint* to, int line, float along = 0) {
+        auto* pools = Game::PoolManager::Instance();
+        Vector3 start, end;
+        manager->CalcTargetPoint(*from, *to, line, start, end);
+        const Vector3 dir = Vec3::Normalized(end - start);
+        auto* car = pools->GetFromPool<Game::Vehicles::DrivableVehicle>(*engine::Templates::Find(content::ActorTemplates::Car),
+                                                                       start + dir * along, engine::Quat::LookRotation(dir));
+        car->transform()->SetParent(manager->transform(), true);
+        engine::Transform* point = car->VehiclePoints.TrafficDriverPosition.get();
+        auto* go = pools->GetFromPool(*engine::Templates::Find(content::TrafficTemplates::TrafficDriver), point->position(),
+                                      point->rotation());
+        go->transform()->SetParent(car->transform(), true);
+        auto* driver = go->GetComponent<TrafficDriver>();
+        driver->Init(car->MainRigidbody(), point, from, to, line);
+        return driver;
+    }
+    static float Speed(TrafficDriver* d) { return Vec3::Magnitude(d->Vehicle()->MainRigidbody()->velocity()); }
 
     TrafficManager* manager = nullptr;
 };
@@ -134,6 +180,127 @@ TEST_F(GameSceneTraffic, CarsAppearAwayFromTheCameraUpToTheLimitAndKeepTheirLane
     EXPECT_LE(most, content::Traffic::MaxCountVehicles);
     EXPECT_EQ(manager->currentVehicleCount, static_cast<int>(Drivers().size()));
     EXPECT_EQ(log.Count(engine::LogLevel::Exception), 0) << (log.Texts(engine::LogLevel::Exception).empty() ? "" : log.Texts(engine::LogLevel::Exception)[0]);
+}
+
+TEST_F(GameSceneTraffic, PedestriansWalkTheSidewalks) {
+    manager->MaxCountVehicles = 0;
+    ASSERT_TRUE(manager->StartTraffic());
+    ASSERT_TRUE(Until([&] { return manager->currentPedestrianCount >= 30; }, 20)) << manager->currentPedestrianCount;
+    std::vector<std::pair<Game::Enemy::BaseNPC*, Vector3>> start;
+    for (auto* npc : Pedestrians()) {
+        if (npc->CurrentControllerType() != Game::Enemy::BaseNPC::NPCControllerType::Pedestrian) continue;
+        auto* walker = dynamic_cast<Game::Enemy::PedestrianHumanoidController*>(npc->CurrentController());
+        ASSERT_NE(walker, nullptr);
+        EXPECT_NE(walker->currentFromPoint, nullptr) << "each has its sidewalk route";
+        start.emplace_back(npc, npc->transform()->position());
+    }
+    ASSERT_GE(start.size(), 20u);
+    Run(8);
+    int walked = 0;
+    for (auto& [npc, at] : start)
+        if (npc->gameObject()->activeInHierarchy() && Vec3::Distance(npc->transform()->position(), at) > 3) ++walked;
+    EXPECT_GE(walked, static_cast<int>(start.size()) * 3 / 4) << "of " << start.size();
+    EXPECT_LE(manager->currentPedestrianCount, manager->MaxCountPedestrians);
+    EXPECT_EQ(manager->currentPedestrianCount, static_cast<int>(Pedestrians().size()));
+    EXPECT_EQ(log.Count(engine::LogLevel::Exception), 0) << (log.Texts(engine::LogLevel::Exception).empty() ? "" : log.Texts(engine::LogLevel::Exception)[0]);
+}
+
+TEST_F(GameSceneTraffic, TheFirstCarStopsAtRedAndGoesOnGreen) {
+    NoSpawning();
+    const Approach a = ClearApproach();
+    ASSERT_TRUE(a.from && a.junction);
+    // The light whose stop line stands on this approach.
+    const Vector3 side = Vec3::Normalized(a.from->Point - a.junction->Point);
+    Game::Traffic::TrafficLight* light = nullptr;
+    GameObject* block = nullptr;
+    for (auto* l : FindObjectsOfType<Game::Traffic::TrafficLight>())
+        for (const auto& o : l->LightAndObjects[0].Objects) {
+            if (o->layer() != Game::Layers::Number(Game::Layer::TrafficPseudoObstacles)) continue;
+            const Vector3 rel = o->transform()->position() - a.junction->Point;
+            if (Vec3::Dot(rel, side) > 10 && Vec3::Dot(rel, side) < 14 && Vec3::Magnitude(rel - side * Vec3::Dot(rel, side)) < 5) {
+                light = l;
+                block = o.get();
+            }
+        }
+    ASSERT_NE(light, nullptr);
+    using Color = Game::Traffic::TrafficLight::TrafficLightColor;
+    // Set off as the light leaves green: amber, red and amber again stand ahead, 14 s.
+    ASSERT_TRUE(Until([&] { return light->currentTrafficLight == Color::Green; }, 30));
+    ASSERT_TRUE(Until([&] { return light->currentTrafficLight != Color::Green; }, 12));
+    ASSERT_TRUE(block->activeInHierarchy());
+    TrafficDriver* car = PlaceCar(a.from, a.junction, a.line);
+    // The start speed is the lane's cruise speed in m/s.
+    Run(0.3f);
+    EXPECT_NEAR(Speed(car), car->cruiseVel * TrafficDriver::KmhToMs, 0.15f * car->cruiseVel * TrafficDriver::KmhToMs);
+    const float stopLine = Vec3::Dot(block->transform()->position() - a.junction->Point, side) - 0.5f;
+    auto front = [&] { return Vec3::Dot(car->Vehicle()->transform()->position() - a.junction->Point, side) - 2.2f; };
+    bool halted = false;
+    while (block->activeInHierarchy()) {
+        ASSERT_GT(front(), stopLine - 0.3f) << "past the stop line on red";
+        halted = halted || (Speed(car) < 0.2f && front() < stopLine + 4);
+        Frame();
+    }
+    EXPECT_TRUE(halted) << "it waited at the line";
+    EXPECT_EQ(light->currentTrafficLight, Color::Green);
+    // Green: on over the junction.
+    EXPECT_TRUE(Until([&] {
+        return car->fromPoint == a.junction && Vec3::Distance(car->Vehicle()->transform()->position(), a.junction->Point) > 15;
+    }, 10)) << "over the junction and on along the next street";
+}
+
+TEST_F(GameSceneTraffic, ACarHaltsBehindAStandingOneAndHonks) {
+    NoSpawning();
+    const Approach a = ClearApproach();
+    ASSERT_TRUE(a.from && a.junction);
+    // A car standing on the lane 18 m in, nobody at its wheel.
+    Vector3 start, end;
+    manager->CalcTargetPoint(*a.from, *a.junction, a.line, start, end);
+    const Vector3 dir = Vec3::Normalized(end - start);
+    auto* standing = Game::PoolManager::Instance()->GetFromPool<Game::Vehicles::DrivableVehicle>(
+        *engine::Templates::Find(content::ActorTemplates::Car), start + dir * 18.0f, engine::Quat::LookRotation(dir));
+    Run(1);
+    TrafficDriver* car = PlaceCar(a.from, a.junction, a.line);
+    float blockedSince = -1, firstHorn = -1;
+    for (int i = 0; i < 12 * 50 && firstHorn < 0; ++i) {
+        Frame();
+        if (!car->roadBlocked) blockedSince = -1;
+        else if (blockedSince < 0) blockedSince = engine::Time::time();
+        if (car->KlaxonCount() > 0) firstHorn = engine::Time::time();
+    }
+    ASSERT_GT(firstHorn, 0) << "it honked";
+    EXPECT_GE(firstHorn - blockedSince, 2.98f) << "after three seconds held up at the earliest";
+    const float gap = Vec3::Distance(car->Vehicle()->transform()->position(), standing->transform()->position());
+    EXPECT_LT(Speed(car), 0.3f);
+    EXPECT_GT(gap, 4.6f) << "short of the standing car";
+    EXPECT_LT(gap, 4.4f + 6) << "close behind it";
+    // The way clears: it drives on.
+    Game::PoolManager::Instance()->ReturnToPool(standing->gameObject());
+    EXPECT_TRUE(Until([&] { return Speed(car) > 2; }, 5));
+}
+
+TEST_F(GameSceneTraffic, ACarLeftOutOfViewGoesBackAndTheCountFalls) {
+    NoSpawning();
+    const Approach a = ClearApproach();
+    ASSERT_TRUE(a.from && a.junction);
+    auto* pools = Game::PoolManager::Instance();
+    ASSERT_EQ(manager->SpawnVehicleAtPoint(a.from), 1);
+    ++manager->currentVehicleCount;  // as the cycle counts it
+    std::vector<TrafficDriver*> drivers = Drivers();
+    ASSERT_EQ(drivers.size(), 1u);
+    TrafficDriver* driver = drivers[0];
+    auto* car = driver->Vehicle();
+    // Carried off into a sector far from the viewer, behind the camera.
+    auto* sectors = Game::SectorManager::Instance();
+    const Vector3 camera = sectors->DynamicWorldCenter();
+    Vector3 away = camera + Vec3::Normalized(-Game::CameraManager::Instance()->transform()->forward() * Vector3(1, 0, 1)) * 400.0f;
+    away.x = std::clamp(away.x, -480.0f, 480.0f);
+    away.z = std::clamp(away.z, -430.0f, 480.0f);
+    ASSERT_FALSE(sectors->IsInActiveSector(away));
+    car->MainRigidbody()->SetPosition(away + Vector3(0, 1, 0));
+    car->transform()->SetPosition(away + Vector3(0, 1, 0));
+    EXPECT_TRUE(Until([&] { return !pools->IsInUse(car->gameObject()); }, 3));
+    EXPECT_FALSE(pools->IsInUse(driver->gameObject())) << "the driver goes with it";
+    EXPECT_EQ(manager->currentVehicleCount, 0);
 }
 
 }  // namespace

@@ -8,6 +8,11 @@
 // sets the player down across the city and takes the worst frame of the sector switch that
 // sends the old sectors' people back to their pools and spawns the new ones'. One thread, so one
 // core. Goal: >= 20x real time with the people.
+//
+// The traffic run waits until the city traffic has filled (its start-up at 10 s, then up to the
+// limits of cars and pedestrians), then runs 60 s with the player walking there and back along
+// the street: game seconds per wall second, the live NPCs and cars, and the time per pass. Arg 0
+// has the traffic's limits at 0 (the scene without traffic), arg 1 as the scene sets them.
 
 #include <benchmark/benchmark.h>
 
@@ -27,6 +32,8 @@
 #include "game/core/PseudoDynamicObject.h"
 #include "game/core/SectorManager.h"
 #include "game/npc_traffic/StatusNPC.h"
+#include "game/npc_traffic/TrafficDriver.h"
+#include "game/npc_traffic/TrafficManager.h"
 #include "game/player/DontGoThroughThings.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
@@ -183,5 +190,66 @@ void BM_GameScenePeopled60s(benchmark::State& state) {
     engine::World::Reset();
 }
 BENCHMARK(BM_GameScenePeopled60s)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void BM_GameSceneTraffic60s(benchmark::State& state) {
+    const float dt = 0.02f;
+    const int frames = static_cast<int>(60.0f / dt);
+    double wall = 0;
+    int npcs = 0, cars = 0, moving = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        LoadGame();
+        auto keys = std::make_shared<engine::ScriptedInput>();
+        engine::Input::SetSource(keys);
+        engine::InputSystem::Install();
+        engine::DevFeeder::SetEnabled(true);
+        auto& world = engine::World::Current();
+        world.Step(dt);
+        auto* traffic = Game::Traffic::TrafficManager::Registered();
+        if (!traffic) {
+            state.SkipWithError("no traffic manager");
+            break;
+        }
+        if (state.range(0) == 0) traffic->MaxCountVehicles = traffic->MaxCountPedestrians = 0;
+        // Filled: the start-up, then the spawner at its limits (or 60 s at most).
+        for (int i = 0; i < 70 * 50; ++i) {
+            world.Step(dt);
+            if (traffic->awaked && traffic->currentVehicleCount >= traffic->MaxCountVehicles &&
+                traffic->currentPedestrianCount >= traffic->MaxCountPedestrians)
+                break;
+        }
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < frames; ++i) {
+            // Six seconds forward, six back.
+            if (i % 600 == 0) {
+                keys->KeyUp(engine::KeyCode::S);
+                keys->KeyDown(engine::KeyCode::W);
+            } else if (i % 600 == 300) {
+                keys->KeyUp(engine::KeyCode::W);
+                keys->KeyDown(engine::KeyCode::S);
+            }
+            world.Step(dt);
+        }
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.PauseTiming();
+        npcs = LiveNpcs();
+        cars = traffic->currentVehicleCount;
+        moving = 0;
+        for (auto* driver : engine::FindObjectsOfType<Game::Traffic::TrafficDriver>())
+            moving += driver->IsControlled && std::abs(driver->speed) > 1;
+        engine::DevFeeder::Reset();
+        engine::Input::Reset();
+        engine::VirtualInput::Reset();
+        state.ResumeTiming();
+    }
+    state.counters["game_s_per_wall_s"] = 60.0 * static_cast<double>(state.iterations()) / wall;
+    state.counters["ms_per_pass"] = wall * 1000 / (static_cast<double>(frames) * static_cast<double>(state.iterations()));
+    state.counters["live_npcs"] = npcs;
+    state.counters["traffic_cars"] = cars;
+    state.counters["cars_moving"] = moving;
+    engine::World::Reset();
+}
+BENCHMARK(BM_GameSceneTraffic60s)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/platform/RoadGraphText.h"
 #include "engine/time/Time.h"
 #include "game/core/GameManager.h"
+#include "game/core/Layers.h"
 #include "game/core/PlayerBody.h"
 #include "game/core/PoolManager.h"
 #include "game/core/SectorManager.h"
@@ -263,8 +264,10 @@ std::vector<const engine::Template*> TrafficManager::PreInitPrefabs(const PreIni
 
 void TrafficManager::Awake() {
     if (!instance.Register(this)) return;
-    // Nothing of an earlier Game scene may carry over: the fast-spawn clock starts afresh.
+    // Nothing of an earlier Game scene may carry over: the fast-spawn clock starts afresh and the
+    // drivers' layer is looked up again.
     FastSpawnArea::Reset();
+    TrafficDriver::PseudoObstacleLayerNumber = Layers::Number(Layer::TrafficPseudoObstacles);
     deffTransformerSpawnTime = TransformerSpawnCooldown;
     startUpCall = Invoke([this] { StartTraffic(); }, StartUpDelay);
 }

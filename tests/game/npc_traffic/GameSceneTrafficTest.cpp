@@ -303,5 +303,21 @@ TEST_F(GameSceneTraffic, ACarLeftOutOfViewGoesBackAndTheCountFalls) {
     EXPECT_EQ(manager->currentVehicleCount, 0);
 }
 
+TEST_F(GameSceneTraffic, AReloadedGameStartsItsTrafficAfresh) {
+    ASSERT_TRUE(manager->StartTraffic());
+    ASSERT_TRUE(Until([&] { return manager->currentVehicleCount >= 3; }, 10));
+    SceneManager::LoadScene("Game");
+    Frames(20);
+    TrafficManager* fresh = TrafficManager::Instance();
+    ASSERT_NE(fresh, manager);
+    EXPECT_FALSE(fresh->awaked);
+    EXPECT_EQ(fresh->currentVehicleCount, 0);
+    EXPECT_TRUE(fresh->listRoadPoints.empty());
+    EXPECT_EQ(TrafficManager::FindClosestPedestrianPoint(Game::Players::Player::Current()->transform()->position()), nullptr) << "nothing of the old registry";
+    EXPECT_TRUE(Until([&] { return fresh->awaked; }, 11));
+    EXPECT_NE(TrafficManager::FindClosestPedestrianPoint(Game::Players::Player::Current()->transform()->position()), nullptr);
+    EXPECT_EQ(log.Count(engine::LogLevel::Exception), 0) << (log.Texts(engine::LogLevel::Exception).empty() ? "" : log.Texts(engine::LogLevel::Exception)[0]);
+}
+
 }  // namespace
 }  // namespace camera_test

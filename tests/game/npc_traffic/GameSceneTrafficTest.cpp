@@ -232,6 +232,10 @@ TEST_F(GameSceneTraffic, TheFirstCarStopsAtRedAndGoesOnGreen) {
     // The start speed is the lane's cruise speed in m/s.
     Run(0.3f);
     EXPECT_NEAR(Speed(car), car->cruiseVel * TrafficDriver::KmhToMs, 0.15f * car->cruiseVel * TrafficDriver::KmhToMs);
+    // The look-ahead stretches with the speed (1.2 s of travel, at least 2 m).
+    Run(0.5f);
+    EXPECT_NEAR(car->Trigger()->size().z, std::max(1.2f * Speed(car), 2.0f), 1.5f);
+    EXPECT_GT(car->Trigger()->size().z, 4);
     const float stopLine = Vec3::Dot(block->transform()->position() - a.junction->Point, side) - 0.5f;
     auto front = [&] { return Vec3::Dot(car->Vehicle()->transform()->position() - a.junction->Point, side) - 2.2f; };
     bool halted = false;

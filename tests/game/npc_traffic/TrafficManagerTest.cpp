@@ -11,11 +11,13 @@
 
 #include "content/Content.h"
 #include "engine/base/Log.h"
+#include "engine/physics/PhysicsAll.h"
 #include "engine/platform/Resources.h"
 #include "engine/platform/RoadGraphText.h"
 #include "engine/scene/SceneAll.h"
 #include "game/core/PoolManager.h"
 #include "game/core/SectorManager.h"
+#include "game/npc_traffic/TrafficDriver.h"
 #include "game/npc_traffic/TrafficManager.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/Yard.h"
@@ -168,6 +170,29 @@ TEST_F(TrafficManagerTest, LanesLieRightOfTheWayOutwardsFromTheSpacer) {
         EXPECT_NEAR(start.y, 0.5f, 1e-4f);
         EXPECT_NEAR(start.z, c.from->Point.z, 1e-4f) << "no crossing here: no draw-back";
         EXPECT_NEAR(end.z, c.to->Point.z, 1e-4f);
+    }
+}
+
+// The cruise speed in m/s: the car's own, held to the next point's limit within 30 m of it, 0
+// while held up.
+TEST_F(TrafficManagerTest, TheCruiseSpeedHoldsToTheNextLimitNearItAndStopsWhenBlocked) {
+    auto* go = GameObject::Create("Car");
+    go->AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+    auto* driver = GameObject::Create("Driver", go->transform())->AddComponent<Game::Traffic::TrafficDriver>();
+    driver->RootBody = go->GetComponent<engine::Rigidbody>();
+    RoadPoint next;
+    next.SpeedLimit = 10;
+    driver->toPoint = &next;
+    driver->cruiseVel = 30;
+    struct Case {
+        float distance;
+        bool blocked;
+        float kmh;
+    };
+    for (const Case& c : {Case{40, false, 30}, Case{29, false, 10}, Case{29, true, 0}, Case{40, true, 0}}) {
+        next.Point = {0, 0, c.distance};
+        driver->roadBlocked = c.blocked;
+        EXPECT_NEAR(driver->CalcCurrentCruiseVel(), c.kmh * 0.2777778f, 1e-4f) << c.distance << " m, blocked " << c.blocked;
     }
 }
 

@@ -129,8 +129,9 @@ float TrafficDriver::CalcCurrentCruiseVel() const {
 }
 
 bool TrafficDriver::OwnCollider(const engine::Collider* other) const {
-    const auto* vehicle = drivableVehicle.get();
-    return vehicle && other->transform()->IsChildOf(vehicle->transform());
+    // The car's colliders (and whatever rides in it) move with its body.
+    const engine::Rigidbody* body = RootBody.get();
+    return body && other->attachedRigidbody() == body;
 }
 
 void TrafficDriver::OnTriggerStay(engine::Collider* other) {

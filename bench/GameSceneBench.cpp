@@ -12,7 +12,8 @@
 // The traffic run waits until the city traffic has filled (its start-up at 10 s, then up to the
 // limits of cars and pedestrians), then runs 60 s with the player walking there and back along
 // the street: game seconds per wall second, the live NPCs and cars, and the time per pass. Arg 0
-// has the traffic's limits at 0 (the scene without traffic), arg 1 as the scene sets them.
+// has the traffic's limits at 0 (the scene without traffic), arg 1 as the scene sets them; the
+// frame of the traffic's start-up (graphs, mixes, pool pre-fill) is reported apart.
 
 #include <benchmark/benchmark.h>
 
@@ -196,6 +197,7 @@ void BM_GameSceneTraffic60s(benchmark::State& state) {
     const int frames = static_cast<int>(60.0f / dt);
     double wall = 0;
     int npcs = 0, cars = 0, moving = 0;
+    double startUp = 0;
     for (auto _ : state) {
         state.PauseTiming();
         LoadGame();
@@ -213,7 +215,10 @@ void BM_GameSceneTraffic60s(benchmark::State& state) {
         if (state.range(0) == 0) traffic->MaxCountVehicles = traffic->MaxCountPedestrians = 0;
         // Filled: the start-up, then the spawner at its limits (or 60 s at most).
         for (int i = 0; i < 70 * 50; ++i) {
+            const bool starting = !traffic->awaked;
+            const auto f0 = std::chrono::steady_clock::now();
             world.Step(dt);
+            if (starting && traffic->awaked) startUp = std::chrono::duration<double>(std::chrono::steady_clock::now() - f0).count();
             if (traffic->awaked && traffic->currentVehicleCount >= traffic->MaxCountVehicles &&
                 traffic->currentPedestrianCount >= traffic->MaxCountPedestrians)
                 break;
@@ -248,6 +253,7 @@ void BM_GameSceneTraffic60s(benchmark::State& state) {
     state.counters["live_npcs"] = npcs;
     state.counters["traffic_cars"] = cars;
     state.counters["cars_moving"] = moving;
+    state.counters["start_up_frame_ms"] = startUp * 1000;
     engine::World::Reset();
 }
 BENCHMARK(BM_GameSceneTraffic60s)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

@@ -39,7 +39,8 @@ constexpr float GroundDepth = 6;     // the ground slab reaches below the basin 
 constexpr float WallHeight = 8;
 // The scenery's tiles: small enough that the nearest preset's view (50 m) and shadows (20 m)
 // leave most of the city out, large enough to keep the draws few at the farthest (650 m).
-constexpr float SceneryTileSize = 100;
+// bench/WindowBench compares other sizes.
+float sceneryTileSize = DefaultSceneryTileSize;
 
 // One solid box of the city: a collider (unless navOnly) and a navigation source.
 struct Solid {
@@ -646,6 +647,8 @@ void CameraTransparentStructures(const Layout& layout, GameObject* root, BuiltCi
     }
 }
 
+void SetSceneryTileSize(float metres) { sceneryTileSize = metres > 0 ? metres : DefaultSceneryTileSize; }
+
 BuiltCity BuildCity(const Layout& layout, engine::Scene* scene, bool navigation) {
     BuiltCity built;
     const std::vector<Rect> stairwells = StairwellOpenings(layout);
@@ -734,7 +737,7 @@ BuiltCity BuildCity(const Layout& layout, engine::Scene* scene, bool navigation)
         if (builder.empty()) continue;
         auto* go = Child(sceneryRoot, name);
         const auto material = SceneryMaterial(name);
-        for (auto& [tile, mesh] : SplitIntoTiles(*builder.Build(name), SceneryTileSize)) {
+        for (auto& [tile, mesh] : SplitIntoTiles(*builder.Build(name), sceneryTileSize)) {
             auto* part = Child(go, "Tile_" + std::to_string(tile.first) + "_" + std::to_string(tile.second));
             part->AddComponent<engine::MeshFilter>()->SetSharedMesh(mesh);
             part->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(material);

@@ -32,6 +32,11 @@ struct BuiltCity {
 
 // Builds the city of `layout` into the active scene. With `navigation`, also builds and installs
 // the humanoid and car meshes, owned by `scene` (so they go when it unloads).
+// The square tiles (metres on x and z) the scenery's meshes are cut into, for cities built from
+// now on; 0 or less restores the default.
+inline constexpr float DefaultSceneryTileSize = 100;
+void SetSceneryTileSize(float metres);
+
 BuiltCity BuildCity(const Layout& layout, engine::Scene* scene, bool navigation = true);
 
 // The geometry the navigation meshes are built from, with the city's areas: road, sidewalks,

@@ -130,7 +130,7 @@ namespace {
 // A publisher button of the main panel: its kind, and a pulse for the offers.
 engine::Button* PublisherButton(const char* name, Transform* parent, Vector2 offset, const char* text, ButtonMgr::BTN kind,
                                 bool pulse) {
-    engine::Button* b = MakeButton(name, parent, TopRight, offset, {150, 56}, text, pulse ? OfferColor : ButtonColor);
+    engine::Button* b = MakeButton(name, parent, TopRight, offset, {150, 44}, text, pulse ? OfferColor : ButtonColor);
     b->GetComponent<RectTransform>()->SetPivot(Centre);
     GameObject* go = b->gameObject();
     if (pulse) {

@@ -17,7 +17,7 @@ using engine::Vector2;
 
 inline constexpr Color ButtonColor{0.12f, 0.14f, 0.18f, 0.72f};
 inline constexpr Color AccentColor{0.85f, 0.25f, 0.2f, 0.75f};
-inline constexpr Color OfferColor{0.95f, 0.7f, 0.15f, 0.85f};
+inline constexpr Color OfferColor{0.7f, 0.4f, 0.05f, 0.9f};
 inline constexpr Color DimColor{0, 0, 0, 0.6f};
 inline constexpr Vector2 Centre{0.5f, 0.5f};
 inline constexpr Vector2 TopLeft{0, 1};

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/Audio.h"
 #include "content/PublisherUi.h"
 #include "game/ui/RewardController.h"
 #include "game/ui/RewardOffers.h"
@@ -27,12 +28,12 @@ void RewardCanvasOf(const char* name, Transform* host, Vector2 panelSize) {
     RectTransform* panel = At(GiftPanel, rt, Centre, {0, 0}, panelSize);
     panel->SetPivot(Centre);
     Fill(panel, {0.14f, 0.16f, 0.22f, 0.97f});
-    Label(At("Title", panel, {0.5f, 1}, {0, -50}, {panelSize.x - 40, 60}), "礼包奖励", 40);
-    Label(At("Text", panel, Centre, {0, 30}, {panelSize.x - 40, 80}), "观看视频领取奖励", 26);
+    Label(At("Title", panel, {0.5f, 1}, {0, -50}, {panelSize.x - 40, 60}), "Gift reward", 40);
+    Label(At("Text", panel, Centre, {0, 30}, {panelSize.x - 40, 80}), "Watch a video to get the reward", 26);
     auto* reward = panel->gameObject()->AddComponent<Game::RewardPanel>();
     reward->panelState = 1;
-    engine::Button* get = MakeButton("GetBtn", panel, {0.5f, 0}, {-110, 40}, {200, 72}, "领取", AccentColor);
-    engine::Button* twice = MakeButton("DoubleBtn", panel, {0.5f, 0}, {110, 40}, {200, 72}, "双倍领取", OfferColor);
+    engine::Button* get = MakeButton("GetBtn", panel, {0.5f, 0}, {-110, 40}, {200, 72}, "Get", AccentColor);
+    engine::Button* twice = MakeButton("DoubleBtn", panel, {0.5f, 0}, {110, 40}, {200, 72}, "Get double", OfferColor);
     for (engine::Button* b : {get, twice}) b->GetComponent<RectTransform>()->SetPivot({0.5f, 0});
     engine::Button* close = MakeButton("CloseBtn", panel, TopRight, {-8, -8}, {56, 56}, "X");
     canvas->rewardPanels.emplace_back(panel->gameObject());
@@ -58,13 +59,14 @@ void BuildRewardHost() {
     controller->isPortrait = false;
     RewardCanvasOf(Game::RewardController::PortraitCanvas, host->transform(), {560, 720});
     RewardCanvasOf(Game::RewardController::LandscapeCanvas, host->transform(), {720, 420});
+    Localize(host);
 }
 
 void BuildGameRewards() {
     GameObject* game = GameObject::Find("UI/Canvas/Game");
     if (!game) return;
 
-    engine::Button* money = MakeButton("FreeMoney", game->transform(), LeftMiddle, {20, 120}, {150, 60}, "+1000", OfferColor);
+    engine::Button* money = MakeButton("FreeMoney", game->transform(), LeftMiddle, {20, 120}, {150, 60}, "+1000 money", OfferColor);
     auto* free = money->gameObject()->AddComponent<Game::FreeMoneyManager>();
     free->MoneyButton = money->gameObject();
     engine::Ptr<Game::FreeMoneyManager> freeTarget(free);
@@ -75,7 +77,7 @@ void BuildGameRewards() {
     RectTransform* group = At("GameReward", game->transform(), LeftMiddle, {20, 40}, {150, 60});
     auto* offers = group->gameObject()->AddComponent<Game::GameReward>();
     RectTransform* props = Span("RewardProps", group);
-    engine::Button* gift = MakeButton("Gift", props, BottomLeft, {0, 0}, {150, 60}, "礼包", AccentColor);
+    engine::Button* gift = MakeButton("Gift", props, BottomLeft, {0, 0}, {150, 60}, "Gift", AccentColor);
     offers->RewardProps = props->gameObject();
     offers->btns.emplace_back(gift);
     gift->onClick.Add([] {
@@ -84,7 +86,7 @@ void BuildGameRewards() {
     // The lock over the gift: a video takes it away.
     RectTransform* lock = Span("Lock", props);
     Fill(lock, {0, 0, 0, 0.7f});
-    Label(Span("Text", lock), "解锁", 22);
+    Label(Span("Text", lock), "Unlock", 22);
     lock->gameObject()->AddComponent<Game::VideoNoLockIcon>();
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "content/Audio.h"
 #include "content/Hud.h"
 #include "content/PublisherUi.h"
 #include "engine/animation/Animator.h"
@@ -157,13 +158,13 @@ void BuildMenuPublisher() {
     if (!mainT) return;
     RectTransform* column = At("Publisher", mainT, TopRight, {-24, -24}, {170, 560});
     auto y = [](int row) { return Vector2{-85, -40.0f - 66.0f * static_cast<float>(row)}; };
-    engine::Button* reward = PublisherButton("Reward", column, y(0), "免费奖励", ButtonMgr::BTN::REWARD, true);
-    engine::Button* order = PublisherButton("Order", column, y(1), "购买", ButtonMgr::BTN::ORDER, true);
-    PublisherButton("MoreGame", column, y(2), "更多游戏", ButtonMgr::BTN::MOREGAME, true);
-    PublisherButton("Privacy", column, y(3), "隐私政策", ButtonMgr::BTN::YINSI, false);
-    PublisherButton("Service", column, y(4), "客服", ButtonMgr::BTN::KEFU, false);
-    engine::Button* lang = PublisherButton("Lang", column, y(5), "中/EN", ButtonMgr::BTN::LANG, false);
-    PublisherButton("Exit", column, y(6), "退出", ButtonMgr::BTN::EXIT, false);
+    engine::Button* reward = PublisherButton("Reward", column, y(0), "Free reward", ButtonMgr::BTN::REWARD, true);
+    engine::Button* order = PublisherButton("Order", column, y(1), "Buy", ButtonMgr::BTN::ORDER, true);
+    PublisherButton("MoreGame", column, y(2), "More games", ButtonMgr::BTN::MOREGAME, true);
+    PublisherButton("Privacy", column, y(3), "Privacy policy", ButtonMgr::BTN::YINSI, false);
+    PublisherButton("Service", column, y(4), "Customer service", ButtonMgr::BTN::KEFU, false);
+    engine::Button* lang = PublisherButton("Lang", column, y(5), "Language switch", ButtonMgr::BTN::LANG, false);
+    PublisherButton("Exit", column, y(6), "Quit game", ButtonMgr::BTN::EXIT, false);
     Bind(reward, [](ButtonMgr& m) { m.clickReward(); });
     Bind(order, [](ButtonMgr& m) { m.clickBuy(); });
     Bind(lang, [](ButtonMgr& m) { m.changeLang(); });
@@ -173,7 +174,7 @@ void BuildMenuPublisher() {
     age->SetPivot(Centre);
     age->gameObject()->AddComponent<ButtonMgr>()->name = ButtonMgr::BTN::AGE;
     Fill(At("img", age, Centre, {0, 0}, {72, 72}), Color::white(), false)->rectTransform()->SetPivot(Centre);
-    Label(At("Text", age, Centre, {0, 0}, {150, 40}), "适龄提示", 20)->rectTransform()->SetPivot(Centre);
+    Label(At("Text", age, Centre, {0, 0}, {150, 40}), "Age rating", 20)->rectTransform()->SetPivot(Centre);
 
     // The consent panel over the menu, above its panels.
     RectTransform* privacy = Span("PrivacyPanel", canvas->transform());
@@ -184,10 +185,10 @@ void BuildMenuPublisher() {
     RectTransform* box = At("Box", privacy, Centre, {0, 0}, {760, 420});
     box->SetPivot(Centre);
     Fill(box, {0.12f, 0.14f, 0.18f, 0.95f});
-    Label(At("Title", box, {0.5f, 1}, {0, -60}, {700, 60}), "隐私政策", 40);
+    Label(At("Title", box, {0.5f, 1}, {0, -60}, {700, 60}), "Privacy policy", 40);
     Label(At("Text", box, Centre, {0, 20}, {700, 160}),
-          "我们重视您的隐私。继续游戏前，请阅读并同意隐私政策。", 26);
-    engine::Button* accept = MakeButton("Confirm", box, {0.5f, 0}, {0, 40}, {260, 80}, "同意", AccentColor);
+          "We value your privacy. Please read and agree to the privacy policy before playing.", 26);
+    engine::Button* accept = MakeButton("Confirm", box, {0.5f, 0}, {0, 40}, {260, 80}, "Agree", AccentColor);
     accept->GetComponent<RectTransform>()->SetPivot({0.5f, 0});
     auto* panel = privacy->gameObject()->AddComponent<Game::PrivacyViewController>();
     panel->m_CanvasGroup = group;
@@ -196,6 +197,7 @@ void BuildMenuPublisher() {
     accept->onClick.Add([target] {
         if (target) target->Confirm();
     });
+    Localize(GameObject::Find("UI"));
 }
 
 }  // namespace content

@@ -1,6 +1,5 @@
 #include "game/ui/Health.h"
 
-#include "engine/platform/PreferenceStore.h"
 #include "game/bridge/Constant.h"
 #include "game/core/LocalizationManager.h"
 
@@ -23,9 +22,8 @@ void Health::Start() {
     if (engine::GameObject* notice = health.get()) notice->SetActive(!skip);
     if (skip) DownHealth();
     else Invoke([this] { DownHealth(); }, NoticeSeconds);
-    auto& prefs = engine::PreferenceStore::Default();
-    prefs.SetString(LocalizationManager::LangKey, channel == "overseas" ? "en" : "zh");
-    prefs.Flush();
+    // Written through the localisation, so texts made before this start follow it too.
+    LocalizationManager::GetInstance().setLang(channel == "overseas" ? "en" : "zh");
 }
 
 }  // namespace Game

@@ -12,6 +12,8 @@
 #include "engine/animation/Animator.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/ui/UISpriteAssets.h"
+#include "engine/audio/AudioSource.h"
+#include "game/core/BackgroundMusic.h"
 #include "game/core/BaseProfile.h"
 #include "game/core/LocalizationManager.h"
 #include "game/core/SoundManager.h"
@@ -321,6 +323,11 @@ class PrivacyTest : public StartupTest {
 protected:
     static bool Stored() { return Raw("PPConfirmed") != "<absent>"; }
     static float Alpha() { return engine::GameObject::Find(PrivacyPath)->GetComponent<engine::CanvasGroup>()->alpha(); }
+    // The menu music's source.
+    static float MusicVolume() {
+        auto* music = engine::FindObjectOfType<Game::BackgroundMusic>();
+        return music ? music->GetComponent<engine::AudioSource>()->volume() : -1.0f;
+    }
     static bool BackButtonsOn() {
         bool on = true;
         for (auto* b : engine::FindObjectsOfType<Game::BackButton>(true)) on = on && b->enabled();
@@ -336,6 +343,7 @@ TEST_F(PrivacyTest, AfterTheFirstRunTheMenuAsksUntilConfirmedAndOnlyConfirmStore
     ASSERT_TRUE(Shown(PrivacyPath));
     EXPECT_FLOAT_EQ(Alpha(), 1.0f);
     EXPECT_TRUE(Game::SoundManager::Instance().MusicMuted());
+    EXPECT_FLOAT_EQ(MusicVolume(), 0.0f);
     EXPECT_FALSE(BackButtonsOn());
     EXPECT_FALSE(Stored());
     Run(5);
@@ -354,6 +362,7 @@ TEST_F(PrivacyTest, AfterTheFirstRunTheMenuAsksUntilConfirmedAndOnlyConfirmStore
     ASSERT_GT(clip, 0.1f);
     Run(clip + 0.1f);
     EXPECT_FALSE(Game::SoundManager::Instance().MusicMuted());
+    EXPECT_GT(MusicVolume(), 0.0f);
     EXPECT_FALSE(Shown(PrivacyPath));
 
     // The next menu does not ask again.

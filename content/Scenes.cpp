@@ -33,6 +33,8 @@
 #include "content/DevToolsContent.h"
 #include "content/QualityContent.h"
 #include "content/Spawns.h"
+#include "content/RewardContent.h"
+#include "content/StartupContent.h"
 #include "content/TrafficLightsContent.h"
 #include "content/MetroContent.h"
 #include "engine/render/Texture.h"
@@ -101,6 +103,7 @@ void BuildMenu(engine::Scene&) {
     BuildMenuUi(start);
     BuildMenuSettings();
     BuildMenuAudio();
+    BuildMenuPublisher();
 }
 
 // The game: the city with its anchors and navigation, the sector grid over it, its settings
@@ -144,6 +147,7 @@ void BuildGame(engine::Scene& scene) {
     BuildSpawnPoints(playerStart);
     BuildTrafficLights(layout, built);
     BuildGameHud();
+    BuildGameRewards();
     BuildGameQuality();
     BuildGameDevTools(playerStart);
     BuildQuestScreens();
@@ -177,7 +181,7 @@ void BuildPerformanceDetecting(engine::Scene& scene) { BuildPerformanceDetecting
 // The start-up notice moves on to the menu.
 void BuildHealth(engine::Scene&) {
     AddBridge();
-    AddController("NextScene", Constants::Scenes::Menu, Constants::MenuState::None, 0);
+    BuildHealthScene();
 }
 
 // The shop's preview room, loaded on top of the game scene.
@@ -196,8 +200,5 @@ void RegisterScenes() {
     engine::SceneManager::Register("ShopRoom", 4, BuildShopRoom);
     RegisterKitDemoScenes();
 }
-
-// The start-up hook that switches to "health" comes with the bridge; until then the menu.
-std::string StartScene() { return "Menu"; }
 
 }  // namespace content

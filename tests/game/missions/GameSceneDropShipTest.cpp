@@ -14,6 +14,7 @@
 #include "game/core/MApplication.h"
 #include "game/core/SectorManager.h"
 #include "game/missions/DropShip.h"
+#include "game/player/DontGoThroughThings.h"
 #include "game/ui/ParachuteControlPanel.h"
 #include "tests/support/GameSceneFixture.h"
 
@@ -107,6 +108,34 @@ TEST_F(GameSceneDropShip, TheEdgeWallsOpenAtTheStreetEnds) {
         EXPECT_FALSE(wallAhead({c, 1.2f, 520}, {0, 0, -1})) << "north " << c;
         EXPECT_TRUE(wallAhead({520, 1.2f, c + 50}, {-1, 0, 0})) << "between east " << c;
     }
+}
+
+// A player standing on the ring before a street's end walks in, the move stick pushed each frame
+// toward the street as the camera sees it.
+TEST_F(GameSceneDropShip, APlayerOnTheRingWalksIntoTheCity) {
+    ASSERT_TRUE(player);
+    const float street = city::LineCoord(6);
+    const Vector3 outside{city::HalfSize + 30, 0.1f, street};
+    player->transform()->SetPosition(outside);
+    player->MainRigidbody()->SetPosition(outside);
+    if (auto* guard = player->GetComponentInChildren<Game::Players::DontGoThroughThings>(true))
+        guard->SetPrevPostion(outside + guard->offset);
+    Frames(25);
+    const bool inside = Until([&] { return player->transform()->position().x < city::HalfSize - 15; }, 30, [&] {
+        Vector3 want = Vector3(city::HalfSize - 30, 0, street) - player->transform()->position();
+        want.y = 0;
+        want = Vec3::Normalized(want);
+        Vector3 f = Game::CameraManager::Instance()->ViewCamera->transform()->forward();
+        f.y = 0;
+        f = Vec3::Normalized(f);
+        const Vector3 r{f.z, 0, -f.x};
+        script->SetVirtualAxis("Horizontal", Vec3::Dot(want, r));
+        script->SetVirtualAxis("Vertical", Vec3::Dot(want, f));
+    });
+    script->SetVirtualAxis("Horizontal", 0);
+    script->SetVirtualAxis("Vertical", 0);
+    EXPECT_TRUE(inside) << player->transform()->position().x << " " << player->transform()->position().z;
+    EXPECT_NEAR(player->transform()->position().z, street, city::RoadHalfWidth);
 }
 
 // ---------------------------------------------------------------- the flight

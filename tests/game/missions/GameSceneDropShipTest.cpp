@@ -226,7 +226,14 @@ TEST_F(GameSceneDropShip, ThePlayerLandsUnhurtOnTheRingAndInTheSea) {
         }
         first = false;
         Start(c.start, c.end);
-        Tap(Button());
+        // A finger on the button, or its key on the desktop.
+        if (c.water) {
+            script->KeyTap(KeyCode::T);
+            Frames(2);
+        } else {
+            Tap(Button());
+        }
+        ASSERT_TRUE(ship->ReadyToReturn()) << c.where;
         const float health = player->Health.Current;
         ASSERT_TRUE(Until([&] { return ship->Landed; }, 40)) << c.where;
         Frames(60);

@@ -193,12 +193,17 @@ TEST_F(GameSceneDropShip, TheButtonDropsThePlayerWhoIsNotLandedInTheAir) {
     EXPECT_FALSE(player->animController->AnimOnGround);
 
     const float speed = ShipSpeed();
+    auto* hum = ship->Plane->GetComponentInChildren<AudioSource>();
+    ASSERT_NE(hum, nullptr);
+    const float volume = hum->volume();
     Frames(50);
     EXPECT_NEAR(ShipSpeed(), speed * std::pow(DropShip::Acceleration, 50.0f), 0.05f);
+    EXPECT_NEAR(hum->volume(), volume * std::pow(DropShip::VolumeFade, 50.0f), 0.01f);
     // A second press changes nothing.
     ship->Drop();
     EXPECT_GT(ship->ReturnTimer(), 8);
     Run(9);
+    EXPECT_FLOAT_EQ(hum->volume(), 0);  // cut once it fades to 0.05
     EXPECT_FALSE(ship->Plane->activeSelf());
     EXPECT_FLOAT_EQ(ShipSpeed(), 0);
 }
@@ -289,6 +294,21 @@ TEST_F(GameSceneDropShip, TheShipDropsAtOrPastItsEndPoint) {
         EXPECT_GT(ship->transform()->position().x, 496 - 2 * c.velocity * 0.02f - 1) << c.what;
         EXPECT_TRUE(player->gameObject()->activeSelf()) << c.what;
     }
+}
+
+// The match's own flight: from 800 m out on one side to 600 m out on the other, 1400 m at 50 m/s,
+// the player dropped at its end about 28 s later.
+TEST_F(GameSceneDropShip, TheWholeFlightTakesAbout28Seconds) {
+    ASSERT_TRUE(ship && player);
+    const float a = 0.7f;
+    Start({800 * std::sin(a), 0, 800 * std::cos(a)}, {600 * std::sin(a + 3.14159265f), 0, 600 * std::cos(a + 3.14159265f)});
+    int frames = 1;
+    while (!ship->ReadyToReturn() && frames < 2000) {
+        Frame();
+        ++frames;
+    }
+    EXPECT_NEAR(frames * 0.02f, 28, 0.1f);
+    EXPECT_TRUE(player->gameObject()->activeSelf());
 }
 
 // The panel's deferred button: hidden now, shown a second later.

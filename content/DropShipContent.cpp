@@ -86,7 +86,8 @@ Game::Missions::DropShip* BuildDropShipContent(Game::Players::Player& player) {
     GameObject* plane = BuildPlane(*ship);
     GameObject* hold = Point(*ship, "CargoHold", {0, 0, 0});
     GameObject* drop = Point(*ship, "DropPoint", {0, -6, -6});
-    GameObject* camera = Point(*ship, "CameraPoint", {0, 2, 0});
+    // Behind and above the tail: the flight camera orbits close to its target.
+    GameObject* camera = Point(*ship, "CameraPoint", {0, 9, -32});
 
     auto* dropShip = ship->AddComponent<Game::Missions::DropShip>();
     dropShip->Plane = plane;

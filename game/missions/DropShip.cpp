@@ -37,7 +37,8 @@ engine::Transform* DropShip::Hold() {
 }
 
 void DropShip::StartDropFlight(Players::Player* playerScript, Vector3 startPos, Vector3 endPos) {
-    if (!playerScript) return;
+    // A second start while the player rides would take the hold for his old parent.
+    if (!playerScript || Flying()) return;
     Show(Plane, true);
     const Vector3 start{startPos.x, FlightAltitude, startPos.z};
     endPoint = {endPos.x, FlightAltitude, endPos.z};

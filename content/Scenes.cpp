@@ -10,6 +10,7 @@
 #include "content/KitDemoScenes.h"
 #include "content/ComboContent.h"
 #include "content/Death.h"
+#include "content/DropShipContent.h"
 #include "content/EffectsContent.h"
 #include "content/Equipment.h"
 #include "content/Economy.h"
@@ -27,6 +28,7 @@
 #include "content/Yard.h"
 #include "content/Vehicles.h"
 #include "content/world/City.h"
+#include "content/world/Ring.h"
 #include "engine/render/Camera.h"
 #include "content/Npcs.h"
 #include "content/PickUpsContent.h"
@@ -42,6 +44,7 @@
 #include "game/core/AsyncSceneLoader.h"
 #include "game/core/GameManager.h"
 #include "game/core/LoadSceneController.h"
+#include "game/core/MApplication.h"
 #include "game/core/MainThreadExecuter.h"
 #include "game/core/PoolManager.h"
 #include "game/core/PseudoDynamicObject.h"
@@ -114,9 +117,13 @@ void BuildMenu(engine::Scene&) {
 void BuildGame(engine::Scene& scene) {
     AddBridge();
     const auto& layout = city::DefaultLayout();
-    const auto built = city::BuildCity(layout, &scene);
-    // The sector grid is centred on the city.
-    engine::GameObject::Create("SectorManager")->AddComponent<Game::SectorManager>();
+    // The survival level opens the city onto the ring of land and sea the drop ship flies over.
+    const bool ring = Game::MApplication::CurrentLevel() == 2;
+    auto built = city::BuildCity(layout, &scene, true, ring);
+    if (ring) city::BuildRing(built);
+    // The sector grid is centred on the city (and covers the ring).
+    auto* sectors = engine::GameObject::Create("SectorManager")->AddComponent<Game::SectorManager>();
+    if (ring) sectors->SectorLineCount = city::RingSectorLines;
     auto* stash = engine::GameObject::Create("StashManager")->AddComponent<Game::StashManager>();
     stash->RootCity = built.root;
     const auto* start = layout.FindAnchor("", "PlayerStart");
@@ -170,6 +177,7 @@ void BuildGame(engine::Scene& scene) {
     BuildAiming();
     BuildWeaponDisplay(*player);
     BuildGameAudio(playerStart);
+    if (ring) BuildDropShipContent(*player);
     // The city's props switch with their sectors.
     for (auto* prop : built.root->GetComponentsInChildren<Game::PseudoDynamicObject>(true))
         stash->ObjectsToManage.emplace_back(prop->gameObject());

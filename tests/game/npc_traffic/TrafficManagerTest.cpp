@@ -15,8 +15,10 @@
 #include "engine/platform/Resources.h"
 #include "engine/platform/RoadGraphText.h"
 #include "engine/scene/SceneAll.h"
+#include "engine/time/Time.h"
 #include "game/core/PoolManager.h"
 #include "game/core/SectorManager.h"
+#include "game/factions/FactionsManager.h"
 #include "game/npc_traffic/TrafficDriver.h"
 #include "game/npc_traffic/TrafficManager.h"
 #include "tests/support/Fixtures.h"
@@ -49,6 +51,7 @@ protected:
         skyline_test::LoadTestScene("TrafficManagerTest", 117, [] {
             GameObject::Create("SectorManager")->AddComponent<Game::SectorManager>();
             GameObject::Create("PoolManager")->AddComponent<Game::PoolManager>();
+            GameObject::Create("FactionsManager")->AddComponent<Game::Factions::FactionsManager>();
             auto* m = GameObject::Create("TrafficManager")->AddComponent<TrafficManager>();
             m->SerializedMapForVehicle = "TrafficTest/Vehicle";
             m->SerializedMapForPedestrian = "TrafficTest/Pedestrian";
@@ -126,6 +129,9 @@ TEST_F(TrafficManagerTest, SoundGraphsFillTheRegistryBySectorAndStartTheCycle) {
     EXPECT_FLOAT_EQ(found->Point.x, 90);
     EXPECT_FLOAT_EQ(TrafficManager::FindClosestPedestrianPoint({102, 0, 50})->Point.x, 101);
     EXPECT_EQ(TrafficManager::FindClosestPedestrianPoint({250, 0, 50}), nullptr) << "a sector without sidewalk points";
+    // No neighbourhood mix reaches these sectors, and no car model is set: nothing spawns.
+    EXPECT_EQ(manager->SpawnPedestrtianAtPoint(manager->listPointsSidewalk[0]), 0);
+    EXPECT_EQ(manager->SpawnVehicleAtPoint(manager->listRoadPoints[0]), 0);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
 }
 
@@ -137,6 +143,29 @@ TEST_F(TrafficManagerTest, LimitsRobotCarsAndPoliceStars) {
     EXPECT_EQ(manager->OstrivanMaxCountOnHighLevel, 6) << "kept to a multiple of three";
     manager->OstrivanMaxCountOnHighLevel = 3;
     EXPECT_EQ(manager->OstrivanMaxCount(), 1) << "no player level known: the lowest";
+    // Police stars: one per 2000 below zero; a police car only from the second thousand on, after
+    // the cooldown and below the stars' count.
+    auto* factions = Game::Factions::FactionsManager::Instance();
+    manager->CopsPerStar = 1;
+    struct Case {
+        float standing;
+        int stars;
+        bool spawns;
+    };
+    for (const Case& c : {Case{-1999, 0, false}, Case{-3999, 1, true}, Case{-4000, 2, true}, Case{500, 0, false}}) {
+        factions->ChangePlayerRelations(Game::Factions::Faction::Police,
+                                        c.standing - factions->GetPlayerRelationsValue(Game::Factions::Faction::Police));
+        manager->lastCopsSpawnTime = -10;
+        EXPECT_EQ(manager->CheckCopsSpawn(), c.spawns) << c.standing;
+        EXPECT_EQ(manager->currStarsCount, c.stars) << c.standing;
+        EXPECT_EQ(manager->maxCopsVehicle, c.stars) << c.standing;
+    }
+    manager->lastCopsSpawnTime = engine::Time::time();
+    EXPECT_FALSE(manager->CheckCopsSpawn()) << "within the cooldown";
+    manager->lastCopsSpawnTime = -10;
+    manager->currentCopsVehicleCount = 2;
+    EXPECT_FALSE(manager->CheckCopsSpawn()) << "as many police cars as stars";
+    manager->currentCopsVehicleCount = 0;
     // Slots count both ways.
     manager->TakeCopVehicleSlot();
     manager->TakeCopVehicleSlot();

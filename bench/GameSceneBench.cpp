@@ -271,6 +271,7 @@ void BM_GameSceneTraffic60s(benchmark::State& state) {
     state.counters["traffic_cars"] = cars;
     state.counters["cars_moving"] = moving;
     state.counters["start_up_frame_ms"] = startUp * 1000;
+    state.counters["peak_MB"] = PeakMemoryMB();
     engine::World::Reset();
 }
 BENCHMARK(BM_GameSceneTraffic60s)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

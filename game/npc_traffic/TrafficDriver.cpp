@@ -79,6 +79,7 @@ void TrafficDriver::Init(engine::Rigidbody* body, engine::Transform* initialPoin
     accelerationImitation = 1;
     onBrakeForceMultiplier = 3;
     calculateStartSpeed = true;
+    StopAllCoroutines();  // a sequence of an earlier use must not set this start
     StartCoroutine(StartSpeed());
     for (auto& w : wheels)
         if (auto* wheel = w.get()) {

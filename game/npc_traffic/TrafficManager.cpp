@@ -636,7 +636,9 @@ bool FastSpawnArea::PlayerInArea() {
 void FastSpawnArea::OnTriggerStay(engine::Collider* other) {
     if (!other || other->gameObject()->tag() != "Player") return;
     lastTimeTriggerStay = engine::Time::time();
-    if (DebugLog) engine::Debug::Log(other->gameObject()->name() + " Игрок в зоне.");
+    if (!DebugLog) return;
+    engine::Debug::Log(other->gameObject()->name());
+    engine::Debug::Log("Игрок в зоне.");
 }
 
 }  // namespace Traffic

@@ -323,5 +323,21 @@ TEST_F(GameSceneTraffic, AReloadedGameStartsItsTrafficAfresh) {
     EXPECT_EQ(log.Count(engine::LogLevel::Exception), 0) << (log.Texts(engine::LogLevel::Exception).empty() ? "" : log.Texts(engine::LogLevel::Exception)[0]);
 }
 
+TEST_F(GameSceneTraffic, RobotCarsComeFastWhileThePlayerIsInAFastSpawnArea) {
+    NoSpawning();
+    auto* areas = GameObject::Find("TrafficManager/FastSpawnAreas");
+    ASSERT_NE(areas, nullptr);
+    ASSERT_EQ(areas->transform()->childCount(), 2);
+    EXPECT_FLOAT_EQ(manager->TransformerSpawnCooldown, TrafficManager::DefaultTransformerSpawnTime);
+    const Vector3 area = areas->transform()->GetChild(0)->position();
+    player->transform()->SetPosition(area + Vector3(4, -2.9f, 4));
+    ASSERT_TRUE(Until([] { return Game::Traffic::FastSpawnArea::PlayerInArea(); }, 2));
+    EXPECT_TRUE(Until([&] { return manager->TransformerSpawnCooldown == 1; }, 1));
+    // Out again: a second later the robot cars' pace is back.
+    player->transform()->SetPosition(area + Vector3(60, -2.9f, 4));
+    EXPECT_TRUE(Until([&] { return manager->TransformerSpawnCooldown == TrafficManager::DefaultTransformerSpawnTime; }, 3));
+    EXPECT_FALSE(Game::Traffic::FastSpawnArea::PlayerInArea());
+}
+
 }  // namespace
 }  // namespace camera_test

@@ -10,6 +10,7 @@
 #include "engine/platform/Json.h"
 #include "engine/platform/Resources.h"
 #include "engine/platform/RoadGraphText.h"
+#include "engine/render/DebugDraw.h"
 #include "engine/time/Time.h"
 #include "game/core/GameManager.h"
 #include "game/core/Layers.h"
@@ -276,6 +277,29 @@ void TrafficManager::OnDestroy() { instance.Unregister(this); }
 
 void TrafficManager::FixedUpdate() {
     if (awaked && slowUpdateProc) slowUpdateProc->ProceedOnFixedUpdate();
+    if (DebugShowLines) DrawLanes();
+}
+
+void TrafficManager::DrawLanes() const {
+    auto draw = [](const Vector3& start, const Vector3& end, float width, const engine::Color& color) {
+        engine::DebugDraw::Line(start, end, color);
+        engine::DebugDraw::WireSphere(start, width / 4, color);
+        engine::DebugDraw::WireSphere(end, width / 4, color);
+    };
+    for (const RoadPoint* p : listRoadPoints)
+        for (const RoadLink& l : p->RoadLinks)
+            for (int line = 1; line <= p->LineCount; ++line) {
+                Vector3 start, end;
+                CalcTargetPoint(*p, *l.Link, line, start, end);
+                draw(start, end, RoadLineSize, engine::Color::yellow());
+            }
+    for (const RoadPoint* p : listPointsSidewalk)
+        for (const RoadLink& l : p->RoadLinks)
+            for (int line = 1; line <= p->LineCount; ++line) {
+                Vector3 start, end;
+                LaneEnds(*p, *l.Link, line, SideWalkLineSize, SideWalkLineSize, 0, start, end);
+                draw(start, end, SideWalkLineSize, engine::Color::green());
+            }
 }
 
 void TrafficManager::ClearRegistry() {

@@ -206,6 +206,8 @@ private:
     // Reads one graph into `storage`; false (with the reason) when it is missing or damaged.
     static bool ReadGraph(const std::string& asset, std::vector<RoadPoint>& storage, std::string& error);
     void ClearRegistry();
+    // Every lane of every road and sidewalk point, with a small sphere at each end.
+    void DrawLanes() const;
     bool LaneStartFree(const engine::Vector3& start, float radius) const;
 
     static inline engine::SceneSingleton<TrafficManager> instance;

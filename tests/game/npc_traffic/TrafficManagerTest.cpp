@@ -14,6 +14,7 @@
 #include "engine/physics/PhysicsAll.h"
 #include "engine/platform/Resources.h"
 #include "engine/platform/RoadGraphText.h"
+#include "engine/render/DebugDraw.h"
 #include "engine/scene/SceneAll.h"
 #include "engine/time/Time.h"
 #include "game/core/PoolManager.h"
@@ -133,6 +134,13 @@ TEST_F(TrafficManagerTest, SoundGraphsFillTheRegistryBySectorAndStartTheCycle) {
     EXPECT_EQ(manager->SpawnPedestrtianAtPoint(manager->listPointsSidewalk[0]), 0);
     EXPECT_EQ(manager->SpawnVehicleAtPoint(manager->listRoadPoints[0]), 0);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+
+    // The debug view draws each lane of each link once a step, with a sphere at both ends.
+    manager->DebugShowLines = true;
+    const int lines = engine::DebugDraw::lineCount(), spheres = engine::DebugDraw::wireSphereCount();
+    Frame();
+    EXPECT_EQ(engine::DebugDraw::lineCount() - lines, 4) << "two links each way, one lane each";
+    EXPECT_EQ(engine::DebugDraw::wireSphereCount() - spheres, 8);
 }
 
 TEST_F(TrafficManagerTest, LimitsRobotCarsAndPoliceStars) {

@@ -2,8 +2,8 @@
 // graphs and mirrored traffic lights at the crossings, N traffic cars driven by their traffic
 // drivers and N pedestrians walking the sidewalks, over a range of N. Baseline: the same cars
 // parked without drivers and the same bodies with their controllers switched off (their physics
-// and animation only). One frame per physics step; reported per step in total and per car and
-// pedestrian pair.
+// and animation only), and driven cars among still bodies. One frame per physics step; reported per
+// step in total and per car and pedestrian pair.
 
 #include <benchmark/benchmark.h>
 
@@ -166,7 +166,7 @@ void BuildGrid() {
     marker->AddComponent<Game::Traffic::CivilianWeightObject>()->Distribution = {{{engine::Templates::Find(content::Npcs::Civilian), 1}}};
 }
 
-void Populate(int n, bool driven) {
+void Populate(int n, bool driven, bool walking) {
     engine::World::Reset();
     content::RegisterAll();
     Game::BaseProfile::ClearProfile();
@@ -186,9 +186,10 @@ void Populate(int n, bool driven) {
         manager->currentVehicleCount += manager->SpawnVehicleAtPoint(pick(manager->listRoadPoints));
     for (int tries = 0; manager->currentPedestrianCount < n && tries < 20 * n; ++tries)
         manager->currentPedestrianCount += manager->SpawnPedestrtianAtPoint(pick(manager->listPointsSidewalk));
-    if (!driven) {
-        auto* pools = Game::PoolManager::Instance();
+    auto* pools = Game::PoolManager::Instance();
+    if (!driven)
         for (auto* driver : engine::FindObjectsOfType<Game::Traffic::TrafficDriver>()) pools->ReturnToPool(driver->gameObject());
+    if (!walking) {
         for (auto* npc : engine::FindObjectsOfType<Game::Enemy::BaseNPC>())
             if (npc->transform()->IsChildOf(manager->transform()))
                 if (auto* c = npc->CurrentController()) c->gameObject()->SetActive(false);
@@ -196,14 +197,14 @@ void Populate(int n, bool driven) {
     for (int i = 0; i < 100; ++i) world.Step(Step);  // 2 s: the cars set off, the people walk
 }
 
-void Run(benchmark::State& state, bool driven) {
+void Run(benchmark::State& state, bool driven, bool walking) {
     const int n = static_cast<int>(state.range(0));
     const int steps = 500;  // 10 s
     double wall = 0;
     int cars = 0, people = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        Populate(n, driven);
+        Populate(n, driven, walking);
         auto& world = engine::World::Current();
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
@@ -223,10 +224,15 @@ void Run(benchmark::State& state, bool driven) {
     engine::World::Reset();
 }
 
-void BM_TrafficDriven(benchmark::State& state) { Run(state, true); }
+void BM_TrafficDriven(benchmark::State& state) { Run(state, true, true); }
 BENCHMARK(BM_TrafficDriven)->Arg(0)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-void BM_TrafficParkedAndStill(benchmark::State& state) { Run(state, false); }
+void BM_TrafficParkedAndStill(benchmark::State& state) { Run(state, false, false); }
 BENCHMARK(BM_TrafficParkedAndStill)->Arg(0)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// Driven cars among still bodies: against the parked run, what the driving costs per car; against
+// the driven run, what the walking costs per pedestrian.
+void BM_TrafficDrivenAmongStill(benchmark::State& state) { Run(state, true, false); }
+BENCHMARK(BM_TrafficDrivenAmongStill)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "content/Vehicles.h"
 #include "content/Economy.h"
 #include "content/Hud.h"
+#include "content/MenuContent.h"
 #include "content/PlayerBody.h"
 #include "content/Npcs.h"
 #include "content/PickUpsContent.h"
@@ -51,6 +52,7 @@ void RegisterAll() {
     RegisterPickUpTemplates();
     RegisterAchievementTemplates();
     RegisterAudioTemplates();
+    RegisterMenuContent();
     RegisterScenes();
 }
 

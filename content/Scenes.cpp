@@ -15,6 +15,7 @@
 #include "content/Economy.h"
 #include "content/Explosions.h"
 #include "content/Hud.h"
+#include "content/MenuContent.h"
 #include "content/PlayerBody.h"
 #include "content/PlayerClimbStates.h"
 #include "content/PlayerKickContent.h"
@@ -98,9 +99,10 @@ void BuildMenu(engine::Scene&) {
     loader->Spinner = Atlas().spinner;
     auto* start = AddController("StartLevel", Constants::Scenes::Game, Constants::MenuState::None, 0.5f);
     start->Loader = loader;
-    BuildMenuUi(start);
+    BuildMenuUi();
     BuildMenuSettings();
     BuildMenuAudio();
+    BuildMenuPanels();
 }
 
 // The game: the city with its anchors and navigation, the sector grid over it, its settings
@@ -163,6 +165,7 @@ void BuildGame(engine::Scene& scene) {
     ConnectKickControls();
     BuildDeathScreen();
     BuildAchievements();
+    BuildPauseMenuContent();
     BuildAiming();
     BuildWeaponDisplay(*player);
     BuildGameAudio(playerStart);

@@ -50,8 +50,10 @@ void LevelSelectBtn::Tip(const char* zh, const char* other) {
 void LevelSelectBtn::LoadSelectScene() {
     const int unlocked = UnlockedLevel();
     if (levelName <= unlocked) {
-        engine::SceneManager::LoadScene(std::to_string(levelName));
-        StoreRaw(CurrentLevelKey, levelName);
+        // A load outside a frame runs at once and takes this button with its scene.
+        const int level = levelName;
+        engine::SceneManager::LoadScene(std::to_string(level));
+        StoreRaw(CurrentLevelKey, level);
         return;
     }
     if (!RewardsOffered()) {

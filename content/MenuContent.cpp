@@ -324,7 +324,7 @@ void BuildMenuPanels() {
 }
 
 void BuildPauseMenuContent() {
-    GameObject* pause = GameObject::Find("UI/Canvas/Pause");
+    GameObject* pause = Child(GameObject::Find("UI/Canvas"), "Pause");
     if (!pause) return;
     RectTransform* list = At("Achievements", pause->transform(), {1, 0.5f}, {-20, 0}, {400, 600});
     Fill(list, {0, 0, 0, 0.35f}, false);

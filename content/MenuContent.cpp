@@ -11,6 +11,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/UIAll.h"
 #include "game/core/LoadSceneController.h"
+#include "game/core/LocalizationManager.h"
 #include "game/core/MApplication.h"
 #include "game/missions/Training.h"
 #include "game/ui/AchievmentPanel.h"
@@ -192,7 +193,7 @@ void BuildLevelEntry(int level) {
 // ---------------------------------------------------------------- the menu's panels
 
 void BuildLevels(GameObject* levels, Game::MenuPanelManager* menu, engine::Animator* loading) {
-    RectTransform* list = At("Levels", levels->transform(), Centre, {0, 70}, {760, 220});
+    RectTransform* list = At("Levels", levels->transform(), Centre, {0, 20}, {760, 220});
     auto* row = list->gameObject()->AddComponent<engine::HorizontalLayoutGroup>();
     row->spacing = 40;
     row->childAlignment = engine::TextAnchor::MiddleCenter;
@@ -205,8 +206,8 @@ void BuildLevels(GameObject* levels, Game::MenuPanelManager* menu, engine::Anima
     select->LevelsCount = Menu::LevelsCount;
 
     // The alternative buttons: a lock until unlocked, and a rewarded video unlocks the next one.
-    Label(At("Caption", levels->transform(), Centre, {0, -90}, {700, 40}), "Unlock and play", 26);
-    RectTransform* buttons = At("LevelButtons", levels->transform(), Centre, {0, -170}, {420, 100});
+    Label(At("Caption", levels->transform(), Centre, {0, -130}, {700, 40}), "Unlock and play", 26);
+    RectTransform* buttons = At("LevelButtons", levels->transform(), Centre, {0, -210}, {420, 100});
     for (int level = 1; level <= Menu::LevelsCount; ++level) {
         RectTransform* rt = At("LevelBtn" + std::to_string(level), buttons, {0.5f, 0.5f},
                                {-110.0f + 220.0f * static_cast<float>(level - 1), 0}, {180, 90});
@@ -321,6 +322,8 @@ void BuildMenuPanels() {
     Opens(credits, menu, Child(canvas, "CreditsPanel")->GetComponent<engine::Animator>());
     RectTransform* follow = At("FollowUs", main->transform(), Centre, {0, -300}, {700, 50});
     follow->gameObject()->AddComponent<Game::FollowUs>()->bonusText = Label(follow, "", 26);
+    follow->gameObject()->AddComponent<Game::LocalizationText>();
+    if (GameObject* ui = GameObject::Find("UI")) Localize(ui);
 }
 
 void BuildPauseMenuContent() {
@@ -340,6 +343,7 @@ void BuildPauseMenuContent() {
 
     engine::Button* restart = MakeButton("Restart", pause->transform(), Centre, {0, 150}, {320, 70}, "Restart");
     restart->gameObject()->AddComponent<Game::LevelReset>();
+    Localize(pause);
 }
 
 }  // namespace content

@@ -7,6 +7,7 @@
 
 #include "engine/platform/PreferenceStore.h"
 #include "game/core/BaseProfile.h"
+#include "game/core/LocalizationManager.h"
 #include "game/core/MApplication.h"
 #include "game/core/SoundManager.h"
 #include "game/core/SystemSettingsList.h"
@@ -79,7 +80,8 @@ protected:
 
 TEST_F(MenuScene, PlayAndTheFirstLevelLoadTheCityBehindTheLoadingPanel) {
     ASSERT_EQ(CurrentPanel(), "MainPanel");
-    EXPECT_EQ(Find("MainPanel/FollowUs")->GetComponent<engine::Text>()->text(), "follow us to get bonuses 2000");
+    // The line follows the language through its key.
+    EXPECT_EQ(Find("MainPanel/FollowUs")->GetComponent<Game::LocalizationText>()->key, "follow us to get bonuses 2000");
     Click("MainPanel/Play");
     ASSERT_EQ(CurrentPanel(), "LevelsPanel");
     ASSERT_TRUE(ButtonAt("LevelsPanel/Levels/Level1") && ButtonAt("LevelsPanel/Levels/Level2"));

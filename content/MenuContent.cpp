@@ -341,7 +341,7 @@ void BuildPauseMenuContent() {
     panel->achievHolder = list;
     panel->AchievPanelItem = engine::Templates::Find(Menu::AchievementItemTemplate);
 
-    engine::Button* restart = MakeButton("Restart", pause->transform(), Centre, {0, 150}, {320, 70}, "Restart");
+    engine::Button* restart = MakeButton("Restart", pause->transform(), Centre, {-400, 40}, {240, 80}, "Restart");
     restart->gameObject()->AddComponent<Game::LevelReset>();
     Localize(pause);
 }

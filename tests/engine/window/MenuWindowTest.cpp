@@ -139,6 +139,24 @@ TEST_F(MenuWindow, TheMouseOpensThePanelsAndDragsTheMusicVolume) {
     Click("SettingsPanel/MusicRow/Toggle");
     EXPECT_FLOAT_EQ(Game::SoundManager::Instance().GetMusicValue(), 0.5f);
     EXPECT_FLOAT_EQ(slider->value(), 0.5f);
+
+    // Only to be looked at: the credits, and the city's pause panel with its achievement list.
+    if (std::getenv("SKYLINE_SHOT_DIR")) {
+        Click("SettingsPanel/Back");
+        Click("MainPanel/Credits");
+        Draw(120);
+        Shot("menu-credits");
+        Click("CreditsPanel/Back");
+        Click("MainPanel/Play");
+        Click("LevelsPanel/Levels/Level1");
+        Draw(20);
+        Shot("menu-loading");
+        for (int i = 0; i < 200 && SceneManager::GetActiveScene()->name() != "Game"; ++i) Draw();
+        Draw(30);
+        Click("Game/PauseButton");
+        Draw(20);
+        Shot("game-pause");
+    }
 }
 
 }  // namespace

@@ -98,7 +98,8 @@ void CreditsManager::FixedUpdate() {
         }
         engine::Transform* t = text->transform();
         t->SetPosition(t->position() + engine::Vector3(0, ScrollSpeed, 0));
-        const float alpha = 1 - (now - it->createdAt) / textLifeTime;
+        // No path to climb: the line is gone at once (0 / 0 would make it NaN).
+        const float alpha = textLifeTime > 0 ? 1 - (now - it->createdAt) / textLifeTime : 0;
         engine::Color c = text->color();
         c.a = alpha;
         text->SetColor(c);

@@ -384,12 +384,28 @@ TEST_F(CreditsTest, LinesClimbFadeOutAndTheListStartsAgainAfterAPause) {
     EXPECT_EQ(c->CurrentLineIndex(), 1);
 }
 
-TEST_F(CreditsTest, AStillListNeitherFadesNorDividesByZero) {
-    auto* c = MakeCredits({"a", "b"}, 0, 100);
-    Steps(20);
-    ASSERT_EQ(Texts(*c), std::vector<std::string>{"a"});
-    EXPECT_FALSE(std::isnan(c->LiveLines()[0].text->color().a));
-    EXPECT_FLOAT_EQ(c->LiveLines()[0].text->color().a, 1);
+TEST_F(CreditsTest, NoSpeedOrNoPathGivesNoNaN) {
+    struct Case {
+        float speed, distance;
+        bool stays;  // the first line never fades
+    };
+    for (const Case& k : {Case{0, 100, true}, Case{0, 0, true}, Case{2, 0, false}}) {
+        SCOPED_TRACE(std::to_string(k.speed) + " " + std::to_string(k.distance));
+        auto* c = MakeCredits({"a", "b"}, k.speed, k.distance);
+        EXPECT_FALSE(std::isnan(c->TextLifeTime()));
+        for (int i = 0; i < 20; ++i) {
+            Step();
+            for (const auto& l : c->LiveLines()) ASSERT_FALSE(std::isnan(l.text->color().a));
+        }
+        if (k.stays) {
+            ASSERT_EQ(Texts(*c), std::vector<std::string>{"a"});
+            EXPECT_FLOAT_EQ(c->LiveLines()[0].text->color().a, 1);
+        } else {
+            EXPECT_LE(c->LiveLines().size(), 1u);  // each line goes in the step it came
+        }
+        engine::Destroy(c->gameObject());
+        Frame();
+    }
 }
 
 // ---------------------------------------------------------------- follow-us

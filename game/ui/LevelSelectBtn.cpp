@@ -4,6 +4,7 @@
 #include "engine/platform/PreferenceStore.h"
 #include "game/bridge/Constant.h"
 #include "game/core/LocalizationManager.h"
+#include "game/ui/RewardController.h"
 
 namespace Game {
 
@@ -15,7 +16,12 @@ void LevelSelectBtn::StoreRaw(const char* key, int value) {
     prefs.Flush();
 }
 
-bool LevelSelectBtn::RewardsOffered() { return Constant::getReward(); }
+bool LevelSelectBtn::RewardsOffered() {
+    // Without the reward host (a start that skipped the notice scene) the bridge's answer it
+    // would have taken.
+    if (RewardController* host = RewardController::Instance()) return host->isReward;
+    return Constant::getReward();
+}
 
 void LevelSelectBtn::Start() {
     if (!lockImg)

@@ -26,7 +26,7 @@ public:
     static int UnlockedLevel();
     // Stores and flushes a raw int; a failed write raises "Could not store preference value".
     static void StoreRaw(const char* key, int value);
-    // Rewarded offers are on (the reward host's flag, which it takes from the bridge).
+    // Rewarded offers are on: the reward host's flag, else the bridge's answer.
     static bool RewardsOffered();
 
     // An unlocked level loads its scene and is stored as "Current_Level"; a locked one shows a

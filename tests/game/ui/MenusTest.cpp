@@ -18,6 +18,7 @@
 #include "game/ui/FollowUs.h"
 #include "game/ui/LevelSelectBtn.h"
 #include "game/ui/LevelSelectManager.h"
+#include "game/ui/RewardController.h"
 #include "game/ui/SoundSettings.h"
 #include "tests/game/ui/HudFixture.h"
 
@@ -196,6 +197,24 @@ TEST_F(LevelSelectBtnTest, ALockedLevelTipsInTheLanguageOrUnlocksOnlyTheNextOneB
         }
         engine::Destroy(b->gameObject());
         Frame();
+    }
+}
+
+TEST_F(LevelSelectBtnTest, TheRewardHostsFlagDecidesOverTheBridgesAnswer) {
+    MakeBridge();
+    Game::LocalizationManager::GetInstance().setLang("en");
+    auto* b = MakeButton(2);
+    Frame();
+    // The host woke (its own start, which reads the bridge, has not run yet).
+    auto* rewards = GameObject::Create("RewardController")->AddComponent<Game::RewardController>();
+    for (bool offered : {false, true}) {
+        SCOPED_TRACE(offered);
+        rewards->isReward = offered;
+        host->SetAnswer("getReward", !offered);
+        host->ClearCalls();
+        b->LoadSelectScene();
+        EXPECT_EQ(host->CallCount("openVideo"), offered ? 1 : 0);
+        EXPECT_EQ(Tips(), offered ? std::vector<std::string>{} : std::vector<std::string>{"Levels have not been unlocked"});
     }
 }
 

@@ -32,6 +32,7 @@ protected:
         PreferenceStore::SetDefault(std::make_unique<PreferenceStore>(dir.File("prefs.db")));
         skyline_test::SkipDailyBonus();
         skyline_test::SkipFirstRun();
+        skyline_test::SkipPrivacyConsent();
         SDL_WarpMouseGlobal(0, 0);
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         SceneManager::LoadScene("Menu");

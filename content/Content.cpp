@@ -15,6 +15,7 @@
 #include "content/Npcs.h"
 #include "content/PickUpsContent.h"
 #include "content/QuestScreens.h"
+#include "content/SeatDriversContent.h"
 #include "content/Quests.h"
 #include "content/Scenes.h"
 #include "content/Subsystems.h"
@@ -41,6 +42,7 @@ void RegisterAll() {
     RegisterWeaponTemplates();
     RegisterPlayerContent();
     RegisterNpcTemplates();
+    RegisterSeatDriverTemplates();
     RegisterDeathTemplates();
     RegisterRobotTemplates();
     RegisterExplosionTemplates();

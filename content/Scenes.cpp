@@ -32,6 +32,7 @@
 #include "content/PickUpsContent.h"
 #include "content/DevToolsContent.h"
 #include "content/QualityContent.h"
+#include "content/SeatDriversContent.h"
 #include "content/Spawns.h"
 #include "content/TrafficLightsContent.h"
 #include "content/MetroContent.h"
@@ -139,6 +140,7 @@ void BuildGame(engine::Scene& scene) {
     BuildExplosions(playerStart);
     BuildDamageAreas(playerStart);
     BuildNpcs(playerStart);
+    BuildSeatDrivers();
     BuildStreetRobot(playerStart + Yard::FromPlayerStart);
     BuildPickUps();
     BuildSpawnPoints(playerStart);

@@ -176,9 +176,19 @@ void DummyDriver::DropRagdoll(Damage::HitEntity* disturber, const Vector3& direc
     if (npc) {
         if (DriverStatus) CarryHealth(DriverStatus.get(), npc);
         engine::Transform* rootModel = SeatNpc::RootModel(npc);
-        if (rootModel) CopyTransformRecurse(driverIdeal.get(), rootModel->gameObject());
+        if (rootModel && rootModel != npc->transform()) {
+            CopyTransformRecurse(driverIdeal.get(), rootModel->gameObject());
+        } else if (rootModel && driverIdeal) {
+            // A body that is its own model keeps its place: only its bones take the seated pose.
+            for (engine::Transform* child : rootModel->children())
+                for (engine::Transform* namesake : driverIdeal->children())
+                    if (namesake->gameObject()->name() == child->gameObject()->name()) {
+                        CopyTransformRecurse(namesake, child->gameObject());
+                        break;
+                    }
+        }
         npc->transform()->SetPositionAndRotation(model->position(), model->rotation());
-        if (rootModel) rootModel->SetLocalPosition(Vector3(0));
+        if (rootModel && rootModel != npc->transform()) rootModel->SetLocalPosition(Vector3(0));
         SeatNpc::SetQuietPedestrian(npc);
         initedStatusNpc = SeatNpc::Status(npc);
         if (disturber) {

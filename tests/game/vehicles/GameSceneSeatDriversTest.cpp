@@ -14,6 +14,7 @@
 #include "content/Npcs.h"
 #include "content/GarageContent.h"
 #include "content/SeatDriversContent.h"
+#include "content/VehiclesAddOns.h"
 #include "content/world/City.h"
 #include "engine/physics/PhysicsAll.h"
 #include "game/core/BaseProfile.h"
@@ -134,6 +135,7 @@ TEST_F(GameSceneSeatDrivers, APoliceCarChasesTheStandingPlayerAndDropsItsOfficer
     ASSERT_NE(pilot, nullptr);
     pilot->InitChase(car->MainRigidbody());
     EXPECT_NEAR(Vec3::Magnitude(car->MainRigidbody()->velocity()), 100 / 3.6f, 0.5f) << "starts at cruising speed";
+    const float police = factions->GetPlayerRelationsValue(Faction::Police);
     // From a stand, as a car pulling out of its spot.
     car->MainRigidbody()->SetVelocity(Vec3::zero);
     ASSERT_TRUE(pilot->IsWorking());
@@ -150,6 +152,7 @@ TEST_F(GameSceneSeatDrivers, APoliceCarChasesTheStandingPlayerAndDropsItsOfficer
         << "an unforced exit leaves by exit point 0";
     ASSERT_TRUE(Until([&] { return !driver->gameObject()->activeInHierarchy(); }, 4)) << "out after the climb-out";
     EXPECT_TRUE(Targets(officer, player));
+    EXPECT_GE(factions->GetPlayerRelationsValue(Faction::Police), police) << "getting out to chase him is no crime of his";
     EXPECT_LT(Vec3::Magnitude(car->MainRigidbody()->velocity()), 1);
 }
 
@@ -284,6 +287,93 @@ TEST_F(GameSceneSeatDrivers, TheGarageSpawnsTheMainVehicleAndSwapsItWhenClear) {
     EXPECT_TRUE(pools->IsInUse(street->gameObject())) << "the car in the street stays out";
     ASSERT_NE(garage->MainVehicle(), nullptr);
     EXPECT_EQ(pools->PrefabOf(garage->MainVehicle()), Vehicle(SedanId)->VehiclePrefab);
+}
+
+// Thrown out (a crash, a kick): at once a ragdoll where the seated model sat, pushed along the
+// throw; one the player caused that may wake is his attack on a human, one that may not is a
+// crime; nobody's is neither.
+TEST_F(GameSceneSeatDrivers, AThrownOutDriverIsARagdollAndThePlayersDeedByItsKind) {
+    auto* factions = Game::Factions::FactionsManager::Instance();
+    struct Row {
+        const char* what;
+        bool byPlayer, canWakeUp;
+        float policeChange;
+    };
+    const Row rows[] = {{"by the player, waking", true, true, -1},
+                        {"by the player, not waking", true, false, -1},
+                        {"by nobody", false, true, 0}};
+    float z = 30;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        DrivableCar* car = TakeCar(content::ActorTemplates::Car, z += 10);
+        ASSERT_NE(car, nullptr);
+        DummyDriver* driver = content::SeatDriverIn(*car);
+        ASSERT_NE(driver, nullptr);
+        Frames(2);
+        const Vector3 seatedAt = driver->initedDriverModel->transform()->position();
+        const float police = factions->GetPlayerRelationsValue(Faction::Police);
+        const int pedestrians = TrafficSlots::Count(TrafficSlots::Kind::Pedestrian);
+        int exits = 0;
+        driver->DummyExitEvent.Add([&exits] { ++exits; });
+        driver->DropRagdoll(row.byPlayer ? player : nullptr, Vector3(-1, 0, 0), row.canWakeUp, false, 0);
+        EXPECT_EQ(exits, 1);
+        EXPECT_FALSE(driver->HaveDriver());
+        EXPECT_FALSE(Game::PoolManager::Instance()->IsInUse(driver->gameObject()));
+        GameObject* npc = driver->InitedNpc();
+        ASSERT_NE(npc, nullptr);
+        EXPECT_EQ(TrafficSlots::Count(TrafficSlots::Kind::Pedestrian), pedestrians + 1);
+        auto* status = dynamic_cast<Game::Enemy::HumanoidStatusNPC*>(npc->GetComponent<Game::Enemy::BaseNPC>()->StatusNpc.get());
+        ASSERT_NE(status, nullptr);
+        GameObject* ragdoll = status->CurrentRagdoll();
+        ASSERT_NE(ragdoll, nullptr);
+        EXPECT_EQ(status->CurrentWakeUper() != nullptr, row.canWakeUp);
+        EXPECT_LT(Vec3::Distance(ragdoll->transform()->position(), seatedAt), 1.0f);
+        EXPECT_FLOAT_EQ(factions->GetPlayerRelationsValue(Faction::Police), police + row.policeChange);
+        Frames(5);
+        GameObject* hips = status->GetRagdollHips();
+        ASSERT_NE(hips, nullptr);
+        EXPECT_LT(hips->GetComponent<Rigidbody>()->velocity().x, -0.5f) << "thrown the way it was pushed";
+    }
+}
+
+// The robot car's autopilot: at the drop the car's robot comes out of its pool where the car
+// stands and takes a robot-car slot (freed when the robot goes back), and the autopilot's own
+// object goes back to its pool.
+TEST_F(GameSceneSeatDrivers, ARobotCarsDropStandsItsRobotUp) {
+    DrivableCar* car = TakeCar(content::AddOnTemplates::RobotCar, 40);
+    ASSERT_NE(car, nullptr);
+    auto* pilot = dynamic_cast<Game::Vehicles::TransformerAutopilot*>(content::PutAutopilot(*car, true));
+    ASSERT_NE(pilot, nullptr);
+    pilot->InitChase(car->MainRigidbody());
+    Frames(3);
+    const int robots = TrafficSlots::Count(TrafficSlots::Kind::TransformerVehicle);
+    pilot->DropPassangers();
+    auto* pools = Game::PoolManager::Instance();
+    GameObject* robot = pilot->Robot.get();
+    ASSERT_NE(robot, nullptr);
+    EXPECT_EQ(pools->PrefabOf(robot), car->GetComponent<Game::Vehicles::CarTransformer>()->NPCRobotPrefab);
+    EXPECT_LT(Vec3::Distance(robot->transform()->position(), car->transform()->position()), 0.5f);
+    EXPECT_EQ(TrafficSlots::Count(TrafficSlots::Kind::TransformerVehicle), robots + 1);
+    EXPECT_FALSE(pools->IsInUse(pilot->gameObject()));
+    EXPECT_TRUE(pilot->DriverExit);
+    EXPECT_LT(Vec3::Magnitude(car->MainRigidbody()->velocity()), 0.01f);
+    pools->ReturnToPool(robot);
+    EXPECT_EQ(TrafficSlots::Count(TrafficSlots::Kind::TransformerVehicle), robots);
+}
+
+// Deep in water a chaser drowns: it stops working, stands and brakes every wheel.
+TEST_F(GameSceneSeatDrivers, AChaserDeepInWaterDrowns) {
+    DrivableCar* car = TakeCar(content::ActorTemplates::PoliceCar, 40, 0);
+    ASSERT_NE(car, nullptr);
+    Autopilot* pilot = content::PutAutopilot(*car, false);
+    pilot->InitChase(car->MainRigidbody());
+    Frames(2);
+    ASSERT_TRUE(pilot->IsWorking());
+    car->DeepInWater = true;
+    Frame();
+    EXPECT_FALSE(pilot->IsWorking());
+    for (auto* wheel : car->GetComponentsInChildren<WheelCollider>()) EXPECT_FLOAT_EQ(wheel->brakeTorque(), 10);
+    EXPECT_LT(Vec3::Magnitude(car->MainRigidbody()->velocity()), 1);
 }
 
 }  // namespace

@@ -2,12 +2,19 @@
 
 #include <array>
 
+#include "engine/scene/Scene.h"
 #include "engine/scene/Singleton.h"
 
 namespace Game {
 
 namespace {
 struct Slots {
+    Slots() {
+        // The counts belong to the loaded Game: a fresh load starts from none out.
+        engine::SceneManager::sceneLoaded().Add([this](engine::Scene&, engine::LoadSceneMode mode) {
+            if (mode == engine::LoadSceneMode::Single) counts = {};
+        });
+    }
     TrafficSlots::Provider* provider = nullptr;
     std::array<int, 3> counts{};
 };

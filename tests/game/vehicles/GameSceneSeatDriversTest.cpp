@@ -376,5 +376,25 @@ TEST_F(GameSceneSeatDrivers, AChaserDeepInWaterDrowns) {
     EXPECT_LT(Vec3::Magnitude(car->MainRigidbody()->velocity()), 1);
 }
 
+// After the Game is loaded again the garage's singletons are the new scene's, and the traffic
+// counters kept without a traffic manager start again from none out.
+TEST_F(GameSceneSeatDrivers, AReloadedGameHasItsOwnGarageAndFreshCounters) {
+    auto* garage = GarageManager::Instance();
+    auto* sensor = Game::Vehicles::GarageSensor::Instance();
+    ASSERT_TRUE(garage && sensor);
+    TrafficSlots::Take(TrafficSlots::Kind::Pedestrian);
+    TrafficSlots::Take(TrafficSlots::Kind::CopVehicle);
+    SceneManager::LoadScene("Game");
+    Frames(20);
+    auto* again = GarageManager::Instance();
+    auto* sensorAgain = Game::Vehicles::GarageSensor::Instance();
+    ASSERT_TRUE(again && sensorAgain);
+    EXPECT_NE(again, garage);
+    EXPECT_NE(sensorAgain, sensor);
+    EXPECT_EQ(again->GarageSensor.get(), sensorAgain);
+    for (auto kind : {TrafficSlots::Kind::Pedestrian, TrafficSlots::Kind::CopVehicle, TrafficSlots::Kind::TransformerVehicle})
+        EXPECT_EQ(TrafficSlots::Count(kind), 0);
+}
+
 }  // namespace
 }  // namespace camera_test

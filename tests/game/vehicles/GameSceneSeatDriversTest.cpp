@@ -139,8 +139,17 @@ TEST_F(GameSceneSeatDrivers, APoliceCarChasesTheStandingPlayerAndDropsItsOfficer
     // From a stand, as a car pulling out of its spot.
     car->MainRigidbody()->SetVelocity(Vec3::zero);
     ASSERT_TRUE(pilot->IsWorking());
-
-    ASSERT_TRUE(Until([&] { return pilot->DriverExit; }, 20)) << "caught up and dropped its passengers";
+    // Five sensors, their boxes sized from the cabin's width and grown with the speed.
+    ASSERT_EQ(pilot->sensors.size(), 5u);
+    auto* front = pilot->sensors[Autopilot::Sensor::Front].get();
+    auto* leftBlock = pilot->sensors[Autopilot::Sensor::LeftBlocking].get();
+    ASSERT_TRUE(front && leftBlock);
+    EXPECT_NEAR(front->size().x, 0.5f * 1.9f, 0.01f);
+    EXPECT_NEAR(leftBlock->transform()->localPosition().x, -(1.9f + 0.25f * 1.9f) / 2, 0.01f);
+    float longest = 0;
+    ASSERT_TRUE(Until([&] { return pilot->DriverExit; }, 20, [&] { longest = std::max(longest, front->size().z); }))
+        << "caught up and dropped its passengers";
+    EXPECT_GT(longest, 5) << "the front sensor reaches ahead at speed";
     EXPECT_FALSE(pilot->IsWorking());
     EXPECT_LT(Vec3::Distance(car->transform()->position(), player->transform()->position()), pilot->MaxDistanceToDrop);
     EXPECT_FALSE(pilot->DriverWasKilled);

@@ -28,6 +28,12 @@ constexpr float KmhPerMs = 3.6f;
 constexpr Autopilot::Sensor AllSensors[] = {Autopilot::Sensor::Front, Autopilot::Sensor::Right, Autopilot::Sensor::Left,
                                             Autopilot::Sensor::RightBlocking, Autopilot::Sensor::LeftBlocking};
 
+// The vehicle's cabin template (its engine clips and sizes), none without one.
+template <class T>
+const T* CabinTemplate(const DrivableVehicle* vehicle) {
+    return vehicle && vehicle->VehicleSpecificPrefab ? vehicle->VehicleSpecificPrefab->GetPrototypeComponent<T>() : nullptr;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- CollisionTrigger
@@ -86,7 +92,7 @@ void Autopilot::Init(Tactic newTactic, engine::Rigidbody* body) {
     if (auto* vehicle = drivableVehicle.get()) {
         if (auto* steering = vehicle->GetComponentInChildren<SteeringWheels>(true)) steeringWheels = steering->Wheels;
         for (auto* wheel : vehicle->GetComponentsInChildren<engine::WheelCollider>(true)) wheels.emplace_back(wheel);
-        const auto* cabin = vehicle->VehicleSpecificPrefab ? vehicle->VehicleSpecificPrefab->GetPrototypeComponent<CarSpecific>() : nullptr;
+        const auto* cabin = CabinTemplate<CarSpecific>(vehicle);
         if (auto* source = engineAudioSource.get(); source && cabin && !cabin->EngineSounds.empty()) {
             source->SetClip(cabin->EngineSounds.front());
             source->Play();
@@ -131,9 +137,7 @@ void Autopilot::DeInit() {
 
 void Autopilot::InitSensors() {
     float w = 2.5f;
-    if (auto* vehicle = drivableVehicle.get())
-        if (const auto* cabin = vehicle->VehicleSpecificPrefab ? vehicle->VehicleSpecificPrefab->GetPrototypeComponent<VehicleSpecific>() : nullptr)
-            w = cabin->MaxWidth;
+    if (const auto* cabin = CabinTemplate<VehicleSpecific>(drivableVehicle.get())) w = cabin->MaxWidth;
     const float front = 0.5f * w, side = 0.25f * w;
     auto place = [&](Sensor sensor, float width, float x) {
         auto it = sensors.find(sensor);

@@ -1,9 +1,11 @@
 // Seat drivers, autopilots and the garage in the Game scene, by scripted input. A car's seat
-// driver climbs out when the player hijacks it (get-in button) and turns on him, a crime; with the
-// police hostile, a police car on its autopilot chases the standing player and drops its officer;
-// a player who takes a chasing police car drives it alone; a driver killed in his seat leaves a
-// corpse that holds no pedestrian slot. The garage spawns the chosen main vehicle, swaps it for a
-// new choice once the garage is clear, and forgets a parked vehicle its pool took back.
+// driver climbs out when the player hijacks it (get-in button) and turns on him, a crime; a
+// thrown-out driver is a ragdoll at once; with the police hostile, a police car on its autopilot
+// chases the standing player and drops its officer; a player who takes a chasing police car
+// drives it alone; a driver killed in his seat leaves a corpse that holds no pedestrian slot; a
+// robot car's drop stands its robot up; a chaser deep in water drowns; the waypoint tour drives
+// down the street. The garage spawns the chosen main vehicle, swaps it for a new choice once the
+// garage is clear and forgets a parked vehicle its pool took back; a reloaded Game has its own.
 
 #include <algorithm>
 #include <cmath>
@@ -403,6 +405,25 @@ TEST_F(GameSceneSeatDrivers, AReloadedGameHasItsOwnGarageAndFreshCounters) {
     EXPECT_EQ(again->GarageSensor.get(), sensorAgain);
     for (auto kind : {TrafficSlots::Kind::Pedestrian, TrafficSlots::Kind::CopVehicle, TrafficSlots::Kind::TransformerVehicle})
         EXPECT_EQ(TrafficSlots::Count(kind), 0);
+}
+
+// The waypoint tour (no caller in the game yet) drives a car down the street on its navigation
+// agent: it reaches the nearest point, turns to the next, and keeps about its cruising speed.
+TEST_F(GameSceneSeatDrivers, AWaypointTourDrivesDownTheStreetPointByPoint) {
+    DrivableCar* car = TakeCar(content::ActorTemplates::Car, 20);
+    ASSERT_NE(car, nullptr);
+    Autopilot* pilot = content::PutAutopilot(*car, false);
+    const float x = car->transform()->position().x, z = car->transform()->position().z;
+    pilot->InitWaypointTour({{x, 0, z - 50}, {x, 0, z - 120}}, car->MainRigidbody());
+    ASSERT_EQ(pilot->waypointIndex, 0);
+    float fastest = 0;
+    ASSERT_TRUE(Until([&] { return pilot->waypointIndex == 1; }, 20,
+                      [&] { fastest = std::max(fastest, car->Speed()); }))
+        << "reached the first point";
+    EXPECT_GT(fastest, pilot->cruiseVel * 0.7f);
+    EXPECT_LT(fastest, pilot->cruiseVel + 8);
+    EXPECT_LT(std::fabs(car->transform()->position().x - x), 2.0f) << "it kept to the street";
+    EXPECT_FALSE(pilot->isStacked);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "content/Npcs.h"
 #include "content/PickUpsContent.h"
 #include "content/QuestScreens.h"
+#include "content/SeatDriversContent.h"
 #include "content/Quests.h"
 #include "content/Scenes.h"
 #include "content/StartupContent.h"
@@ -43,6 +44,7 @@ void RegisterAll() {
     RegisterWeaponTemplates();
     RegisterPlayerContent();
     RegisterNpcTemplates();
+    RegisterSeatDriverTemplates();
     RegisterDeathTemplates();
     RegisterRobotTemplates();
     RegisterExplosionTemplates();

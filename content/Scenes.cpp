@@ -35,6 +35,7 @@
 #include "content/PickUpsContent.h"
 #include "content/DevToolsContent.h"
 #include "content/QualityContent.h"
+#include "content/SeatDriversContent.h"
 #include "content/Spawns.h"
 #include "content/RewardContent.h"
 #include "content/StartupContent.h"
@@ -151,6 +152,7 @@ void BuildGame(engine::Scene& scene) {
     BuildExplosions(playerStart);
     BuildDamageAreas(playerStart);
     BuildNpcs(playerStart);
+    BuildSeatDrivers();
     BuildStreetRobot(playerStart + Yard::FromPlayerStart);
     BuildPickUps();
     BuildSpawnPoints(playerStart);

@@ -11,10 +11,12 @@
 #include "content/Vehicles.h"
 #include "content/Economy.h"
 #include "content/Hud.h"
+#include "content/MenuContent.h"
 #include "content/PlayerBody.h"
 #include "content/Npcs.h"
 #include "content/PickUpsContent.h"
 #include "content/QuestScreens.h"
+#include "content/SeatDriversContent.h"
 #include "content/Quests.h"
 #include "content/Scenes.h"
 #include "content/StartupContent.h"
@@ -44,6 +46,7 @@ void RegisterAll() {
     RegisterWeaponTemplates();
     RegisterPlayerContent();
     RegisterNpcTemplates();
+    RegisterSeatDriverTemplates();
     RegisterDeathTemplates();
     RegisterRobotTemplates();
     RegisterExplosionTemplates();
@@ -54,6 +57,7 @@ void RegisterAll() {
     RegisterPickUpTemplates();
     RegisterAchievementTemplates();
     RegisterAudioTemplates();
+    RegisterMenuContent();
     RegisterStartupContent();
     RegisterScenes();
 }

@@ -16,6 +16,7 @@
 #include "content/Economy.h"
 #include "content/Explosions.h"
 #include "content/Hud.h"
+#include "content/MenuContent.h"
 #include "content/PlayerBody.h"
 #include "content/PlayerClimbStates.h"
 #include "content/PlayerKickContent.h"
@@ -34,6 +35,7 @@
 #include "content/PickUpsContent.h"
 #include "content/DevToolsContent.h"
 #include "content/QualityContent.h"
+#include "content/SeatDriversContent.h"
 #include "content/Spawns.h"
 #include "content/RewardContent.h"
 #include "content/StartupContent.h"
@@ -104,9 +106,10 @@ void BuildMenu(engine::Scene&) {
     loader->Spinner = Atlas().spinner;
     auto* start = AddController("StartLevel", Constants::Scenes::Game, Constants::MenuState::None, 0.5f);
     start->Loader = loader;
-    BuildMenuUi(start);
+    BuildMenuUi();
     BuildMenuSettings();
     BuildMenuAudio();
+    BuildMenuPanels();
     BuildMenuPublisher();
 }
 
@@ -150,6 +153,7 @@ void BuildGame(engine::Scene& scene) {
     BuildExplosions(playerStart);
     BuildDamageAreas(playerStart);
     BuildNpcs(playerStart);
+    BuildSeatDrivers();
     BuildStreetRobot(playerStart + Yard::FromPlayerStart);
     BuildPickUps();
     BuildSpawnPoints(playerStart);
@@ -176,6 +180,7 @@ void BuildGame(engine::Scene& scene) {
     ConnectKickControls();
     BuildDeathScreen();
     BuildAchievements();
+    BuildPauseMenuContent();
     BuildAiming();
     BuildWeaponDisplay(*player);
     BuildGameAudio(playerStart);

@@ -5,6 +5,7 @@
 
 #include "content/Actors.h"
 #include "content/Npcs.h"
+#include "content/SeatDriversContent.h"
 #include "content/Tables.h"
 #include "content/VehiclesHeavy.h"
 #include "content/world/RoadGraph.h"
@@ -71,8 +72,8 @@ void BuildTraffic(const city::Layout& layout) {
     manager->SerializedMapForVehicle = std::string(city::VehicleMapAsset);
     manager->SerializedMapForPedestrian = std::string(city::PedestrianMapAsset);
     manager->TrafficDriverPrefab = engine::Templates::Find(TrafficTemplates::TrafficDriver);
-    manager->AutopilotPrefab = engine::Templates::Find("Autopilot");
-    manager->TransformerAutopilotPrefab = engine::Templates::Find("TransformerAutopilot");
+    manager->AutopilotPrefab = engine::Templates::Find(SeatDriverTemplates::Autopilot);
+    manager->TransformerAutopilotPrefab = engine::Templates::Find(SeatDriverTemplates::TransformerAutopilot);
     auto find = [](std::string_view name) { return engine::Templates::Find(name); };
     manager->VehiclesPrefab = {find(ActorTemplates::Car)};
     manager->CopVehiclesPrefab = {find(ActorTemplates::PoliceCar)};
@@ -80,8 +81,8 @@ void BuildTraffic(const city::Layout& layout) {
     manager->OnlyPlayerVehicles = {find(ActorTemplates::Motorcycle), find(ActorTemplates::Bike),
                                    find(HeavyVehicles::Helicopter), find(HeavyVehicles::Tank),
                                    find(HeavyVehicles::Mech), find(HeavyVehicles::SpiderMech)};
-    // Seat drivers are chosen per car model; the seat drivers' content fills the table.
-    manager->VehicleDriversWeight = go->AddComponent<Game::Traffic::VehicleDriversWeight>();
+    // The seat drivers per car model, from the scene's table.
+    manager->VehicleDriversWeight = engine::FindObjectOfType<Game::Traffic::VehicleDriversWeight>();
 
     auto* markers = GameObject::Create("CiviliansWeightPoints", go->transform());
     manager->CiviliansWeightPoints = markers;

@@ -31,7 +31,7 @@ inline constexpr float SensorDepth = 2.0f;
 
 void RegisterTrafficTemplates();
 
-// After the city, the sector and pool managers and the traffic lights.
+// After the city, the sector and pool managers, the seat drivers' table and the traffic lights.
 void BuildTraffic(const city::Layout& layout);
 
 }  // namespace content

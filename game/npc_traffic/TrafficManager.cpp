@@ -25,6 +25,7 @@
 #include "game/npc_traffic/StatusNPC.h"
 #include "game/npc_traffic/TrafficDriver.h"
 #include "game/progress/PlayerInfoManager.h"
+#include "game/vehicles/Autopilot.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/DriverStatus.h"
 #include "game/vehicles/DummyDriver.h"
@@ -265,6 +266,8 @@ std::vector<const engine::Template*> TrafficManager::PreInitPrefabs(const PreIni
 
 void TrafficManager::Awake() {
     if (!instance.Register(this)) return;
+    // The seat drivers and autopilots below this layer count their slots here.
+    TrafficSlots::Install(this);
     // Nothing of an earlier Game scene may carry over: the fast-spawn clock starts afresh and the
     // drivers' layer is looked up again.
     FastSpawnArea::Reset();
@@ -273,7 +276,35 @@ void TrafficManager::Awake() {
     startUpCall = Invoke([this] { StartTraffic(); }, StartUpDelay);
 }
 
-void TrafficManager::OnDestroy() { instance.Unregister(this); }
+void TrafficManager::OnDestroy() {
+    TrafficSlots::Uninstall(this);
+    instance.Unregister(this);
+}
+
+void TrafficManager::TakeSlot(TrafficSlots::Kind kind) {
+    switch (kind) {
+        case TrafficSlots::Kind::Pedestrian: TakePedestrianSlot(); break;
+        case TrafficSlots::Kind::CopVehicle: TakeCopVehicleSlot(); break;
+        case TrafficSlots::Kind::TransformerVehicle: TakeTransformerVehicleSlot(); break;
+    }
+}
+
+void TrafficManager::FreeSlot(TrafficSlots::Kind kind) {
+    switch (kind) {
+        case TrafficSlots::Kind::Pedestrian: FreePedestrianSlot(); break;
+        case TrafficSlots::Kind::CopVehicle: FreeCopVehicleSlot(); break;
+        case TrafficSlots::Kind::TransformerVehicle: FreeTransformerVehicleSlot(); break;
+    }
+}
+
+int TrafficManager::SlotCount(TrafficSlots::Kind kind) const {
+    switch (kind) {
+        case TrafficSlots::Kind::Pedestrian: return currentPedestrianCount;
+        case TrafficSlots::Kind::CopVehicle: return currentCopsVehicleCount;
+        case TrafficSlots::Kind::TransformerVehicle: return currentOstrivanCount;
+    }
+    return 0;
+}
 
 void TrafficManager::FixedUpdate() {
     if (awaked && slowUpdateProc) slowUpdateProc->ProceedOnFixedUpdate();
@@ -538,17 +569,28 @@ int TrafficManager::SpawnVehicleAtPoint(RoadPoint* point) {
     engine::Ptr<TrafficManager> self(this);
     engine::Ptr<Vehicles::DrivableVehicle> car(vehicle);
     engine::Ptr<engine::GameObject> driverObject(driver);
+    auto* pilot = kind == Kind::Civil ? nullptr : driver->GetComponent<Vehicles::Autopilot>();
+    engine::Ptr<Vehicles::Autopilot> pilotPtr(pilot);
     if (kind == Kind::Robot) {
-        // The car's health goes to the robot when the robot is taken at the drop, by its
-        // autopilot; the robot template itself stays as authored.
+        // The car's health goes to the robot the autopilot takes at the drop; the robot template
+        // itself stays as authored.
         TakeTransformerVehicleSlot();
-        pools->AddBeforeReturnEvent(driver, [self](engine::GameObject*) {
+        pools->AddBeforeReturnEvent(driver, [self, pilotPtr](engine::GameObject*) {
             if (self) self->FreeTransformerVehicleSlot();
+            if (auto* a = pilotPtr.get()) a->DeInit();
         });
     } else if (kind == Kind::Police) {
         TakeCopVehicleSlot();
-        pools->AddBeforeReturnEvent(driver, [self](engine::GameObject*) {
-            if (self) self->FreeCopVehicleSlot();
+        pools->AddBeforeReturnEvent(driver, [self, pilotPtr](engine::GameObject*) {
+            auto* a = pilotPtr.get();
+            if (a && !a->DriverWasKilled) {
+                // A driver who got out keeps the slot until he is killed or goes himself.
+                if (a->DriverExit)
+                    a->ChangeDropedCopKillEvent();
+                else if (self)
+                    self->FreeCopVehicleSlot();
+            }
+            if (a) a->DeInit();
         });
     } else if (auto* traffic = driver->GetComponent<TrafficDriver>()) {
         engine::Ptr<TrafficDriver> trafficDriver(traffic);
@@ -562,13 +604,9 @@ int TrafficManager::SpawnVehicleAtPoint(RoadPoint* point) {
             if (auto* seat = pools->GetFromPool<Vehicles::DummyDriver>(*seatTemplate, vehicle->transform()->position(),
                                                                          vehicle->transform()->rotation())) {
                 seat->transform()->SetParent(vehicle->transform(), true);
-                // Seated for this car; the seat drivers' own set-up takes over here once built.
-                seat->localDrivableVehicle = vehicle;
-                seat->driverOnVehicle = true;
-                seat->DriverDead = false;
-                vehicle->SetDummyDriver(seat);
-                if (auto* status = vehicle->GetVehicleStatus())
-                    status->Faction = seat->DriverStatus ? seat->DriverStatus->Faction : Factions::Faction::Civilian;
+                seat->InitDriver(vehicle);
+                if (auto* status = vehicle->GetVehicleStatus(); status && seat->DriverStatus)
+                    status->Faction = seat->DriverStatus->Faction;
                 engine::Ptr<Vehicles::DummyDriver> seatPtr(seat);
                 pools->AddBeforeReturnEvent(vehicle->gameObject(), [seatPtr, car](engine::GameObject*) {
                     auto* s = seatPtr.get();
@@ -591,8 +629,10 @@ int TrafficManager::SpawnVehicleAtPoint(RoadPoint* point) {
 
     if (kind == Kind::Robot) {
         if (auto* status = vehicle->GetVehicleStatus()) status->Faction = Factions::Faction::Transformer;
+        if (pilot) pilot->InitChase(vehicle->MainRigidbody());
         if (currentOstrivanCount >= OstrivanMaxCount()) lastTransformerSpawnTime = now;
     } else if (kind == Kind::Police) {
+        if (pilot) pilot->InitChase(vehicle->MainRigidbody());
         if (currentCopsVehicleCount >= maxCopsVehicle) lastCopsSpawnTime = now;
     } else if (auto* traffic = driver->GetComponent<TrafficDriver>()) {
         traffic->Init(vehicle->MainRigidbody(), driverPoint, point, to, line);

@@ -22,6 +22,7 @@
 #include "engine/scene/Singleton.h"
 #include "engine/scene/Templates.h"
 #include "game/core/SlowUpdateProc.h"
+#include "game/core/TrafficSlots.h"
 #include "game/npc_traffic/PrefabDistribution.h"
 
 namespace Game {
@@ -56,7 +57,7 @@ struct RoadPoint {
     float GetSpaceLineWidthToNode(const RoadPoint* point) const;
 };
 
-class TrafficManager : public engine::Behaviour {
+class TrafficManager : public engine::Behaviour, public TrafficSlots::Provider {
 public:
     // The longest road-graph link before the graph builder splits it (m).
     static constexpr float NodesMaxDistance = 50;
@@ -120,6 +121,10 @@ public:
     void FreeCopVehicleSlot() { --currentCopsVehicleCount; }
     void TakeTransformerVehicleSlot() { ++currentOstrivanCount; }
     void FreeTransformerVehicleSlot() { --currentOstrivanCount; }
+    // The same counters for the layers below (TrafficSlots).
+    void TakeSlot(TrafficSlots::Kind kind) override;
+    void FreeSlot(TrafficSlots::Kind kind) override;
+    int SlotCount(TrafficSlots::Kind kind) const override;
 
     // Both limits = value truncated.
     void ChangeTrafficDensity(float value);

@@ -2,7 +2,8 @@
 // filling the active sectors, cars out of the camera's near surroundings up to the limit, on the
 // right-hand lanes of the drawn streets, and pedestrians walking the sidewalks. Single cars set on
 // a lane by the player's junction stop at the red stop line and go on green, halt and honk behind
-// a standing car, and go back to their pool once left out of the active sectors unseen.
+// a standing car, and go back to their pool once left out of the active sectors unseen. With the
+// police standing at two stars, two police cars come with officers at the wheel and chase.
 
 #include <algorithm>
 #include <cmath>
@@ -19,12 +20,15 @@
 #include "game/core/Layers.h"
 #include "game/core/PoolManager.h"
 #include "game/core/SectorManager.h"
+#include "game/factions/FactionsManager.h"
 #include "game/npc_traffic/BaseNPC.h"
 #include "game/npc_traffic/NpcControllers.h"
 #include "game/npc_traffic/StatusNPC.h"
 #include "game/npc_traffic/TrafficDriver.h"
 #include "game/npc_traffic/TrafficLight.h"
 #include "game/npc_traffic/TrafficManager.h"
+#include "game/vehicles/Autopilot.h"
+#include "game/vehicles/DummyDriver.h"
 #include "tests/support/GameSceneFixture.h"
 
 namespace camera_test {
@@ -158,6 +162,12 @@ TEST_F(GameSceneTraffic, CarsAppearAwayFromTheCameraUpToTheLimitAndKeepTheirLane
     // draw-back and two lanes nearer than its point.
     EXPECT_GE(nearestSpawn, sectors->DynamicSectorSize() - 6 * manager->RoadLineSize) << "no car appears near the camera";
 
+    for (TrafficDriver* d : Drivers()) {
+        auto* seat = d->Vehicle()->DummyDriver.get();
+        ASSERT_NE(seat, nullptr) << "a civilian at the wheel";
+        EXPECT_TRUE(seat->HaveDriver());
+        EXPECT_EQ(d->Vehicle()->GetVehicleStatus()->Faction, Game::Factions::Faction::Civilian);
+    }
     // Driving on: every car keeps to its lane between the junctions, and the count to its limit.
     Run(1);
     int checked = 0;
@@ -337,6 +347,35 @@ TEST_F(GameSceneTraffic, RobotCarsComeFastWhileThePlayerIsInAFastSpawnArea) {
     player->transform()->SetPosition(area + Vector3(60, -2.9f, 4));
     EXPECT_TRUE(Until([&] { return manager->TransformerSpawnCooldown == TrafficManager::DefaultTransformerSpawnTime; }, 3));
     EXPECT_FALSE(Game::Traffic::FastSpawnArea::PlayerInArea());
+}
+
+TEST_F(GameSceneTraffic, WithThePoliceStandingLowPoliceCarsComeAndChase) {
+    manager->MaxCountPedestrians = 0;
+    // Room for the civil cars of the first second (the police cooldown) and the police cars.
+    manager->MaxCountVehicles = 10;
+    auto* factions = Game::Factions::FactionsManager::Instance();
+    using Game::Factions::Faction;
+    factions->ChangePlayerRelations(Faction::Police, -4500 - factions->GetPlayerRelationsValue(Faction::Police));  // two stars
+    ASSERT_TRUE(manager->StartTraffic());
+    ASSERT_TRUE(Until([&] { return manager->currentCopsVehicleCount >= 2; }, 10)) << manager->currentCopsVehicleCount;
+    EXPECT_EQ(manager->maxCopsVehicle, 2);
+    Frame();
+    EXPECT_EQ(manager->currentCopsVehicleCount, 2) << "no more than the stars";
+    int chasing = 0;
+    for (auto* pilot : FindObjectsOfType<Game::Vehicles::Autopilot>()) {
+        if (!pilot->transform()->IsChildOf(manager->transform())) continue;
+        auto* car = pilot->drivableVehicle.get();
+        ASSERT_NE(car, nullptr);
+        EXPECT_EQ(Game::PoolManager::Instance()->PrefabOf(car->gameObject()), engine::Templates::Find(content::ActorTemplates::PoliceCar));
+        EXPECT_TRUE(pilot->IsWorking());
+        EXPECT_EQ(pilot->tactic, Game::Vehicles::Autopilot::Tactic::Chase);
+        ASSERT_NE(car->DummyDriver.get(), nullptr) << "an officer at the wheel";
+        EXPECT_TRUE(car->DummyDriver->HaveDriver());
+        EXPECT_EQ(car->GetVehicleStatus()->Faction, Faction::Police);
+        ++chasing;
+    }
+    EXPECT_EQ(chasing, 2);
+    EXPECT_EQ(log.Count(engine::LogLevel::Exception), 0) << (log.Texts(engine::LogLevel::Exception).empty() ? "" : log.Texts(engine::LogLevel::Exception)[0]);
 }
 
 }  // namespace

@@ -270,6 +270,7 @@ std::shared_ptr<engine::PhysicMaterial> NpcFriction(float friction) {
     return slot;
 }
 
+template <class Brain>
 void BuildSmartController(GameObject& root) {
     auto* animation = root.AddComponent<Game::Enemy::SmartHumanoidAnimationController>();
     animation->GroundLayerMask = Layers::StaticMask() | (1u << Layers::BigDynamic);
@@ -283,7 +284,7 @@ void BuildSmartController(GameObject& root) {
     auto* agent = root.AddComponent<engine::NavMeshAgent>();
     agent->agentTypeID = Agents::Humanoid;
     agent->SetEnabled(false);
-    auto* smart = root.AddComponent<Game::Enemy::SmartHumanoidController>();
+    auto* smart = root.AddComponent<Brain>();
     smart->AnimatorWithController = HeldController(root, Combat::CombatAnimator);
     smart->AnimationController = animation;
     smart->WeaponController = weapons;
@@ -402,7 +403,9 @@ void RegisterCombatTemplates() {
     engine::Templates::Register(std::string(Combat::Rifle), [](GameObject& r) { BuildWeaponSet(r, false, false, false, true); });
     engine::Templates::Register(std::string(Combat::SimpleController), BuildWalkerController<Game::Enemy::SimpleHumanoidController>);
     engine::Templates::Register(std::string(Combat::PedestrianController), BuildWalkerController<Game::Enemy::PedestrianHumanoidController>);
-    engine::Templates::Register(std::string(Combat::SmartController), BuildSmartController);
+    engine::Templates::Register(std::string(Combat::SmartController), BuildSmartController<Game::Enemy::SmartHumanoidController>);
+    engine::Templates::Register(std::string(Combat::BotController), BuildSmartController<Game::Enemy::BotHumanoidController>);
+    engine::Templates::Register(std::string(Combat::FistsOnly), [](GameObject& r) { BuildWeaponSet(r, true, false, false, false); });
 }
 
 void AddPlayerSwingStates(AnimatorController&, AnimatorLayer& base) {

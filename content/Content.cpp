@@ -13,6 +13,7 @@
 #include "content/Hud.h"
 #include "content/PlayerBody.h"
 #include "content/Npcs.h"
+#include "content/ZoneContent.h"
 #include "content/PickUpsContent.h"
 #include "content/QuestScreens.h"
 #include "content/Quests.h"
@@ -41,6 +42,7 @@ void RegisterAll() {
     RegisterWeaponTemplates();
     RegisterPlayerContent();
     RegisterNpcTemplates();
+    RegisterZoneTemplates();
     RegisterDeathTemplates();
     RegisterRobotTemplates();
     RegisterExplosionTemplates();

@@ -25,6 +25,7 @@
 #include "content/Weapons.h"
 #include "content/RobotBody.h"
 #include "content/Yard.h"
+#include "content/ZoneContent.h"
 #include "content/Vehicles.h"
 #include "content/world/City.h"
 #include "engine/render/Camera.h"
@@ -100,6 +101,7 @@ void BuildMenu(engine::Scene&) {
     start->Loader = loader;
     BuildMenuUi(start);
     BuildMenuSettings();
+    BuildZoneMenuSettings();
     BuildMenuAudio();
 }
 
@@ -138,10 +140,14 @@ void BuildGame(engine::Scene& scene) {
     BuildGameVehicles(playerStart);
     BuildExplosions(playerStart);
     BuildDamageAreas(playerStart);
-    BuildNpcs(playerStart);
-    BuildStreetRobot(playerStart + Yard::FromPlayerStart);
+    // The survival level has its bots only: none of the city's people.
+    if (IsZoneLevel())
+        BuildFactions();
+    else
+        BuildNpcs(playerStart);
+    if (!IsZoneLevel()) BuildStreetRobot(playerStart + Yard::FromPlayerStart);
     BuildPickUps();
-    BuildSpawnPoints(playerStart);
+    if (!IsZoneLevel()) BuildSpawnPoints(playerStart);
     BuildTrafficLights(layout, built);
     BuildGameHud();
     BuildGameQuality();
@@ -166,6 +172,7 @@ void BuildGame(engine::Scene& scene) {
     BuildAiming();
     BuildWeaponDisplay(*player);
     BuildGameAudio(playerStart);
+    if (IsZoneLevel()) BuildZoneMatch(playerStart);
     // The city's props switch with their sectors.
     for (auto* prop : built.root->GetComponentsInChildren<Game::PseudoDynamicObject>(true))
         stash->ObjectsToManage.emplace_back(prop->gameObject());

@@ -67,13 +67,12 @@ TEST_F(EntityRegistryTest, ThePlayersOwnDeathIsNoKill) {
     // bot, not the player.
     HumanoidStatusNPC* gang = Take(content::Npcs::GangMember, {0, 0, 20});
     HumanoidStatusNPC* bot = Take(content::Npcs::GangMember, {3, 0, 20});
-    HumanoidStatusNPC* passer = Take(content::Npcs::GangMember, {6, 0, 20});
     zone->HitEntities = {engine::Ptr<Game::Damage::HitEntity>(gang)};
     gang->Die(bot);
     EXPECT_EQ(kills, 0);
-    EXPECT_EQ(zone->AlivePlayers, 99) << "a bot of the match died";
-    passer->Die(bot);
-    EXPECT_EQ(zone->AlivePlayers, 99) << "someone outside the match is no player of it";
+    EXPECT_EQ(zone->killedByPlayer, 0);
+    EXPECT_TRUE(zone->gameEnd);
+    EXPECT_EQ(zone->AlivePlayers, 100) << "the player's death ended the match: nothing counts after it";
 }
 
 TEST_F(EntityRegistryTest, AlarmsReachCowardsPoliceAndTheVictimsFriendsEveryTwoSeconds) {

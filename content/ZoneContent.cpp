@@ -207,8 +207,10 @@ void BuildZoneMatch(const Vector3& playerStart) {
 }
 
 void BuildZoneMenuSettings() {
-    GameObject* settings = GameObject::Find("UI/Canvas/SettingsPanel");
-    if (!settings) return;
+    GameObject* canvas = GameObject::Find("UI/Canvas");
+    Transform* panel = canvas ? canvas->transform()->Find("SettingsPanel") : nullptr;
+    if (!panel) return;
+    GameObject* settings = panel->gameObject();
     TextAt("StartQuantityEnemiesLabel", settings->transform(), {0.5f, 0.5f}, {0, -70}, {520, 40}, 26)->SetText("Survival rivals");
     engine::Slider* slider = SliderAt(std::string(Zone::StartSlider), settings->transform(), {0, -110}, {520, 30},
                                       engine::Color(0.9f, 0.6f, 0.1f, 1));

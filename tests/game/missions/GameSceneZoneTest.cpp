@@ -206,5 +206,27 @@ TEST_F(GameSceneZone, AWinAndADeathEachEndInOneResultTheWipeAndAFreshMatch) {
     }
 }
 
+TEST_F(GameSceneZone, TheMenusSettingsSetTheStartCount) {
+    engine::SceneManager::LoadScene("Menu");
+    Frames(3);
+    GameObject* canvas = GameObject::Find("UI/Canvas");
+    ASSERT_NE(canvas, nullptr);
+    engine::Transform* t = canvas->transform()->Find("SettingsPanel/" + std::string(content::Zone::StartSlider));
+    ASSERT_NE(t, nullptr);
+    auto* slider = t->GetComponent<engine::Slider>();
+    // The settings panel opens: the slider shows the stored count in its first frame.
+    t->parent()->gameObject()->SetActive(true);
+    Frames(2);
+    EXPECT_FLOAT_EQ(slider->value(), 100) << "the stored default";
+    for (float v : {130.0f, 20.0f, 150.0f}) {
+        slider->SetValue(v);
+        EXPECT_EQ(ZoneManager::StartQuantityPlayers(), static_cast<int>(slider->value())) << v;
+    }
+    EXPECT_EQ(ZoneManager::StartQuantityPlayers(), 150);
+    LoadLevel(2);
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->AlivePlayers, 150) << "the match starts with the stored count";
+}
+
 }  // namespace
 }  // namespace missions_test

@@ -213,6 +213,50 @@ TEST_F(ZoneMatchTest, OutsideIsMeasuredIn3DAndTheTickHurtsThePlayerAndTheMatchsB
     EXPECT_TRUE(killed->IsDead());
 }
 
+TEST_F(ZoneMatchTest, TheSlidersShowThePlayerBetweenTheCircles) {
+    Match();
+    zone->StartZoneCenter = Vector3(0);
+    zone->StartZoneRadius = 100;
+    auto* strip = GameObject::Create("Strip");
+    auto* sliders = strip->AddComponent<Game::Missions::PositionsSlidersManager>();
+    for (auto* slot : {&sliders->PlayerSlider, &sliders->CurrentCircleSlider, &sliders->NextCircleSlider})
+        *slot = GameObject::Create("Slider", strip->transform())->AddComponent<engine::Slider>();
+    Frames(2);
+    zone->Restart();
+    zone->Activate();
+    Frame();
+    EXPECT_TRUE(sliders->PlayerSlider->gameObject()->activeSelf()) << "shown while the zone runs";
+    EXPECT_FLOAT_EQ(sliders->CurrentCircleSlider->value(), 0.05f) << "a new pause starts at the offset";
+    EXPECT_FLOAT_EQ(sliders->NextCircleSlider->value(), 0.05f);
+
+    // The pause: 0 inside the next circle, 1 outside the current one, else the share of the way.
+    const Vector3 next = zone->NextZoneCenter();
+    Vector3 away = next - zone->CurrentZoneCenter;
+    away = engine::Vec3::SqrMagnitude(away) > 1e-4f ? engine::Vec3::Normalized(away) : Vector3(1, 0, 0);
+    // On the line from the current centre through the next: the next circle's edge lies at
+    // |next| + 50, the current circle's at 100.
+    const float nextEdge = engine::Vec3::Distance(next, Vector3(0)) + 50;
+    struct Case {
+        Vector3 at;
+        float shown;
+    };
+    for (const Case& c : {Case{next, 0}, Case{away * 120.0f, 1}, Case{away * ((nextEdge + 100) / 2), 0.5f}}) {
+        player->transform()->SetPosition(c.at);
+        Frame();
+        EXPECT_NEAR(sliders->PlayerSlider->value(), c.shown, 1e-3f) << c.shown;
+    }
+
+    // The shrink: the current circle's slider fills as the radius closes on the next one.
+    zone->NextState();
+    ASSERT_TRUE(zone->IsReducing);
+    Frames(12);  // 12 physics steps of 2 m: half of the 25 steps
+    const float r = zone->CurrentZoneRadius;
+    EXPECT_NEAR(sliders->CurrentCircleSlider->value(), 1 - (r - 50) / (100 - 50), 1e-3f);
+    zone->Deactivate();
+    Frame();
+    EXPECT_FALSE(sliders->PlayerSlider->gameObject()->activeSelf()) << "hidden while it does not";
+}
+
 // ---------------------------------------------------------------- the match
 
 TEST_F(ZoneMatchTest, NoManagerMeansNoMatchAlsoAfterAnEarlierOne) {

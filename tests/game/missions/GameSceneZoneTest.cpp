@@ -190,6 +190,11 @@ TEST_F(GameSceneZone, AWinAndADeathEachEndInOneResultTheWipeAndAFreshMatch) {
         EXPECT_EQ(result->RewardText->text(), win ? "奖励 2150 pts." : "奖励 1630 pts.");
         if (win) {
             EXPECT_TRUE(player->Immortal);
+            // The first fade: one FadeSpeed step each frame.
+            const engine::Image* black = Game::Players::PlayerDieManager::Instance()->Links.BlackScreen.get();
+            const float before = black->color().a;
+            Frames(4);
+            EXPECT_NEAR(black->color().a - before, 4 * first->FadeSpeed, 1e-4f);
         }
         // A later death or a fourth rival falling adds nothing.
         first->AlivePlayers = 3;

@@ -141,6 +141,22 @@ TEST_F(ZoneMatchTest, ThePointsOfHitsAreWholeTensAndTheStartCountIsClamped) {
     }
 }
 
+TEST_F(ZoneMatchTest, TheAliveCounterWritesItsLineAndIsMissedLoudly) {
+    try {
+        Game::Missions::AliveCounter::Instance();
+        ADD_FAILURE() << "no counter, no instance";
+    } catch (const engine::Exception& e) {
+        EXPECT_STREQ(e.what(), "AliveCounter is not initialized");
+    }
+    auto* go = GameObject::Create("AliveCounter");
+    auto* counter = go->AddComponent<Game::Missions::AliveCounter>();
+    counter->countText = go->AddComponent<engine::Text>();
+    EXPECT_EQ(Game::Missions::AliveCounter::Instance(), counter);
+    counter->ChangeAliveCount(37);
+    counter->ChangePlayerKillsCount(2);
+    EXPECT_EQ(counter->countText->text(), "Alive 37   你击败了 2");
+}
+
 // ---------------------------------------------------------------- the circle
 
 TEST_F(ZoneMatchTest, TheCircleHalvesInsideItselfAndShrinksOntoTheNextPerPhysicsStep) {

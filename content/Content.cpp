@@ -18,6 +18,7 @@
 #include "content/QuestScreens.h"
 #include "content/Quests.h"
 #include "content/Scenes.h"
+#include "content/StartupContent.h"
 #include "content/Subsystems.h"
 #include "content/Tables.h"
 #include "content/Weapons.h"
@@ -53,9 +54,12 @@ void RegisterAll() {
     RegisterPickUpTemplates();
     RegisterAchievementTemplates();
     RegisterAudioTemplates();
+    RegisterStartupContent();
     RegisterScenes();
 }
 
-std::string FirstScene() { return StartScene(); }
+// The scene of build index 0, as a device build opens first; the start-up hook, when armed,
+// moves on to the notice scene at once.
+std::string FirstScene() { return "Menu"; }
 
 }  // namespace content

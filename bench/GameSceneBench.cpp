@@ -9,8 +9,9 @@
 // sends the old sectors' people back to their pools and spawns the new ones'. One thread, so one
 // core. Goal: >= 20x real time with the people.
 //
-// The survival level (level 2) loads the same way, then runs 60 s with five rifle and pistol bots
-// fighting each other and the player around him; the player is kept immortal so the match goes on.
+// The survival level (level 2) loads the same way, then runs 60 s with the player placed at the
+// start (no flight) and five pistol and rifle bots fighting each other and him; the player is kept
+// immortal so the match goes on.
 // Goals as for the Game scene: load <= 0.3 s, peak <= 150 MB, >= 100x real time.
 
 #include <benchmark/benchmark.h>
@@ -253,6 +254,9 @@ void BM_ZoneLevelFight60s(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         LoadGame(content::Zone::Level);
+        // Placed at the start in the city, not flown in: the fight begins at once.
+        if (auto* placed = Game::Missions::ZoneManager::Instance())
+            placed->PlayerRespawn = Game::Missions::ZoneManager::PlayerRespawnOptions::Classic;
         auto& world = engine::World::Current();
         world.Step(dt);
         auto* match = Game::Missions::ZoneManager::Instance();

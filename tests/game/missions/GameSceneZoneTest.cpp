@@ -20,6 +20,7 @@
 #include "game/core/LoadSceneController.h"
 #include "game/core/MApplication.h"
 #include "game/damage/HitEntity.h"
+#include "game/missions/DropShip.h"
 #include "game/missions/Zone.h"
 #include "game/missions/ZoneManager.h"
 #include "game/npc_traffic/ManualRespawner.h"
@@ -28,6 +29,7 @@
 #include "game/player/DontGoThroughThings.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerDieManager.h"
+#include "game/ui/ParachuteControlPanel.h"
 #include "tests/support/GameTest.h"
 
 namespace missions_test {
@@ -51,6 +53,20 @@ protected:
         manager = ZoneManager::Instance();
         zone = Zone::Instance();
         player = Game::Players::Player::Current();
+    }
+    // The player jumps out of the ship with the panel's button and lands; whether he did.
+    bool Land() {
+        auto* ship = engine::FindObjectOfType<Game::Missions::DropShip>();
+        auto* panel = engine::FindObjectOfType<Game::DropShipControlPanel>(true);
+        if (!ship || !panel || !panel->GetOutButton) return false;
+        GameObject* button = panel->GetOutButton.get();
+        if (!Until([&] { return button->activeInHierarchy(); }, 3)) return false;
+        const engine::Rect r = button->GetComponent<engine::RectTransform>()->worldRect();
+        script->TouchBegin(0, {r.x + r.width / 2, r.y + r.height / 2});
+        Frame();
+        script->TouchEnd(0);
+        Frame();
+        return Until([&] { return ship->Landed; }, 60);
     }
     // Steps frames until the condition holds (at most `seconds`); whether it did.
     bool Until(const std::function<bool()>& condition, float seconds) {
@@ -102,15 +118,17 @@ TEST_F(GameSceneZone, LevelTwoIsTheMatchLevelOneTheCityAndTheZoneSwitchesOnAfter
     EXPECT_EQ(manager->AlivePlayers, ZoneManager::StartQuantityPlayers());
     EXPECT_EQ(manager->PlayerStat->text(), "击败: 0  存活: 100");
 
-    // The pause after landing, then the zone and the match clock from 0.
+    // The flight, the jump, the landing; the pause after it, then the zone and the clock from 0.
+    std::vector<std::string> banners;
+    Game::HudNotices::Get().DangerShown.Add([&](const std::string& m) { banners.push_back(m); });
+    EXPECT_LT(manager->SessionTime, 0);
+    ASSERT_TRUE(Land());
     EXPECT_FALSE(zone->IsActive);
     EXPECT_TRUE(Until([&] { return zone->IsActive; }, manager->PauseAtStart + 1));
     EXPECT_NEAR(manager->SessionTime, 0, 0.05f);
     EXPECT_TRUE(zone->ZoneModel->activeSelf());
 
     // The shrink: two metres a physics step.
-    std::vector<std::string> banners;
-    Game::HudNotices::Get().DangerShown.Add([&](const std::string& m) { banners.push_back(m); });
     zone->zoneTimer = 0;
     Frame();
     ASSERT_TRUE(zone->IsReducing);
@@ -118,7 +136,8 @@ TEST_F(GameSceneZone, LevelTwoIsTheMatchLevelOneTheCityAndTheZoneSwitchesOnAfter
     Frames(5);
     EXPECT_NEAR(zone->CurrentZoneRadius, r - 10, 1e-3f);
 
-    // Shrunk past the player and a bot: both are hurt once a second, the banner shows once.
+    // Shrunk past the player and a bot: both are hurt once a second; the banner has shown once
+    // (at the zone's start if he landed outside, or now).
     Game::Enemy::HumanoidStatusNPC* bot = Bot(0, player->transform()->position() + Vector3(0, 0, -30));
     ASSERT_NE(bot, nullptr);
     zone->CurrentZoneCenter = player->transform()->position() + Vector3(300, 0, 0);
@@ -134,6 +153,7 @@ TEST_F(GameSceneZone, LevelTwoIsTheMatchLevelOneTheCityAndTheZoneSwitchesOnAfter
 TEST_F(GameSceneZone, BotsFightEachOtherAndThePlayer) {
     LoadLevel(2);
     ASSERT_NE(manager, nullptr);
+    ASSERT_TRUE(Land());
     // No spawns of its own and no virtual deaths meanwhile.
     manager->MaxActiveBotQuantity = 0;
     // A street away from the damage yard's dummies, which a bot would shoot as well.
@@ -172,6 +192,7 @@ TEST_F(GameSceneZone, AWinAndADeathEachEndInOneResultTheWipeAndAFreshMatch) {
     for (bool win : {true, false}) {
         LoadLevel(2);
         ASSERT_NE(manager, nullptr);
+        ASSERT_TRUE(Land());
         Game::BaseProfile::StoreValue(3, upgrade);
         ZoneManager* first = manager;
         engine::Ptr<ZoneManager> firstMatch(first);

@@ -13,16 +13,13 @@
 #include "game/core/SectorManager.h"
 #include "game/damage/HitEntity.h"
 #include "game/entities/EntityManager.h"
+#include "game/missions/DropShip.h"
 #include "game/missions/Zone.h"
 #include "game/npc_traffic/ManualRespawner.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerDieManager.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/player/PlayerManager.h"
-#if __has_include("game/missions/DropShip.h")
-#include "game/missions/DropShip.h"
-#define SKYLINE_ZONE_HAS_DROP_SHIP 1
-#endif
 
 namespace Game {
 namespace Missions {
@@ -128,6 +125,8 @@ void ZoneManager::UpdateObjects() {
 }
 
 void ZoneManager::Start() {
+    // The body may register after this manager woke.
+    if (!player) player = Players::Player::Current();
     if (SectorManager* sectors = SectorManager::Instance())
         for (const auto& spot : BotRespawners)
             if (spot) objectsMap[sectors->GetSector(spot->transform()->position())].push_back(spot);
@@ -154,19 +153,13 @@ void ZoneManager::ReadyToDrop() {
     const Vector3 start(DropStartDistance * std::sin(a), 0, DropStartDistance * std::cos(a));
     const float b = a + engine::Mathf::PI + engine::Random::Range(-0.1f, 0.1f) * engine::Mathf::PI;
     const Vector3 end(DropEndDistance * std::sin(b), 0, DropEndDistance * std::cos(b));
-#ifdef SKYLINE_ZONE_HAS_DROP_SHIP
     if (engine::GameObject* go = DropShip.get())
         if (auto* ship = go->GetComponent<Missions::DropShip>()) ship->StartDropFlight(player.get(), start, end);
-#else
-    (void)start, (void)end;
-#endif
 }
 
 bool ZoneManager::Landed() const {
-#ifdef SKYLINE_ZONE_HAS_DROP_SHIP
     if (engine::GameObject* go = DropShip.get())
         if (auto* ship = go->GetComponent<Missions::DropShip>()) return ship->Landed;
-#endif
     // Without a ship the player starts on the ground where the scene placed him.
     return true;
 }

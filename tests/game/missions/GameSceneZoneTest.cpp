@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "content/ZoneContent.h"
+#include "content/world/City.h"
 #include "engine/scene/SceneAll.h"
 #include "engine/ui/UIAll.h"
 #include "game/core/BaseProfile.h"
@@ -28,6 +29,10 @@
 #include "game/npc_traffic/StatusNPC.h"
 #include "game/player/DontGoThroughThings.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerInteractionsManager.h"
+#include "game/vehicles/DrivableVehicle.h"
+#include "game/vehicles/DriverStatus.h"
+#include "game/vehicles/VehicleStatus.h"
 #include "game/player/PlayerDieManager.h"
 #include "game/ui/ParachuteControlPanel.h"
 #include "tests/support/GameTest.h"
@@ -185,6 +190,49 @@ TEST_F(GameSceneZone, BotsFightEachOtherAndThePlayer) {
         << "bots hit each other and the player";
     auto* brain = dynamic_cast<Game::Enemy::BotHumanoidController*>(a->BaseNPC->CurrentController());
     ASSERT_NE(brain, nullptr) << "alarms and hits leave it a bot";
+}
+
+TEST_F(GameSceneZone, AFistsBotLeavesTheDriverAloneAndTakesHimAgainOnFoot) {
+    LoadLevel(2);
+    ASSERT_NE(manager, nullptr);
+    ASSERT_TRUE(Land());
+    manager->MaxActiveBotQuantity = 0;
+    // Back at the city's player start, where cars stand parked; then at the wheel of the nearest.
+    const auto* start = content::city::DefaultLayout().FindAnchor("", "PlayerStart");
+    ASSERT_NE(start, nullptr);
+    const Vector3 at = start->position + Vector3(0, 0.3f, 0);
+    if (auto* guard = player->GetComponent<Game::Players::DontGoThroughThings>()) guard->SetPrevPostion(at);
+    player->transform()->SetPosition(at);
+    Run(3);  // the sectors around him go active
+    Game::Vehicles::DrivableCar* car = nullptr;
+    for (auto* c : engine::FindObjectsOfType<Game::Vehicles::DrivableCar>())
+        if (!car || engine::Vec3::Distance(c->transform()->position(), at) < engine::Vec3::Distance(car->transform()->position(), at))
+            car = c;
+    ASSERT_NE(car, nullptr);
+    auto* hub = Game::Players::PlayerInteractionsManager::Instance();
+    hub->InstantEnterVehicle(car, false);
+    ASSERT_TRUE(hub->inVehicle);
+    Game::Enemy::HumanoidStatusNPC* bot = Bot(0, at + Vector3(4, 0, 4));
+    ASSERT_NE(bot, nullptr);
+    auto* brain = dynamic_cast<Game::Enemy::BotHumanoidController*>(bot->BaseNPC->CurrentController());
+    ASSERT_NE(brain, nullptr);
+    auto seatListed = [&] {
+        for (const auto& t : brain->TargetsInSight())
+            if (dynamic_cast<Game::Vehicles::DriverStatus*>(t.get())) return true;
+        return false;
+    };
+    auto playerListed = [&] {
+        for (const auto& t : brain->TargetsInSight())
+            if (t.get() == player) return true;
+        return false;
+    };
+    Run(1.2f);
+    EXPECT_FALSE(seatListed()) << "fists do not chase a car";
+    EXPECT_NE(brain->EnemyTarget(), static_cast<HitEntity*>(car->GetVehicleStatus()->GetVehicleDriver()));
+    hub->InstantExitVehicle(false);
+    ASSERT_FALSE(hub->inVehicle);
+    Run(1.2f);
+    EXPECT_TRUE(playerListed()) << "on foot he is a target again";
 }
 
 TEST_F(GameSceneZone, AWinAndADeathEachEndInOneResultTheWipeAndAFreshMatch) {

@@ -11,11 +11,13 @@
 #include "content/Vehicles.h"
 #include "content/Economy.h"
 #include "content/Hud.h"
+#include "content/MenuContent.h"
 #include "content/PlayerBody.h"
 #include "content/Npcs.h"
 #include "content/ZoneContent.h"
 #include "content/PickUpsContent.h"
 #include "content/QuestScreens.h"
+#include "content/SeatDriversContent.h"
 #include "content/Quests.h"
 #include "content/Scenes.h"
 #include "content/StartupContent.h"
@@ -44,6 +46,7 @@ void RegisterAll() {
     RegisterPlayerContent();
     RegisterNpcTemplates();
     RegisterZoneTemplates();
+    RegisterSeatDriverTemplates();
     RegisterDeathTemplates();
     RegisterRobotTemplates();
     RegisterExplosionTemplates();
@@ -54,6 +57,7 @@ void RegisterAll() {
     RegisterPickUpTemplates();
     RegisterAchievementTemplates();
     RegisterAudioTemplates();
+    RegisterMenuContent();
     RegisterStartupContent();
     RegisterScenes();
 }

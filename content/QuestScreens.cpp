@@ -374,7 +374,8 @@ void BuildTutorial(Transform* canvas) {
     tap->SetTargetGraphic(dim);
     tap->transition = engine::Selectable::Transition::None;
     RectTransform* pointer = At("Pointer", blocker, {0.5f, 0.5f}, {0, 0}, {100, 100});
-    engine::Image* frame = Fill(pointer, {1, 0.85f, 0.1f, 0.9f}, false);
+    // Light enough that the element it frames shows through it.
+    engine::Image* frame = Fill(pointer, {1, 0.85f, 0.1f, 0.35f}, false);
     (void)frame;
     RectTransform* box = At("Message", blocker, {0.5f, 1}, {0, -40}, {900, 150});
     Fill(box, PanelColor, false);

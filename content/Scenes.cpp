@@ -16,6 +16,7 @@
 #include "content/Economy.h"
 #include "content/Explosions.h"
 #include "content/Hud.h"
+#include "content/MenuContent.h"
 #include "content/PlayerBody.h"
 #include "content/PlayerClimbStates.h"
 #include "content/PlayerKickContent.h"
@@ -35,6 +36,7 @@
 #include "content/PickUpsContent.h"
 #include "content/DevToolsContent.h"
 #include "content/QualityContent.h"
+#include "content/SeatDriversContent.h"
 #include "content/Spawns.h"
 #include "content/RewardContent.h"
 #include "content/StartupContent.h"
@@ -104,10 +106,11 @@ void BuildMenu(engine::Scene&) {
     loader->Spinner = Atlas().spinner;
     auto* start = AddController("StartLevel", Constants::Scenes::Game, Constants::MenuState::None, 0.5f);
     start->Loader = loader;
-    BuildMenuUi(start);
+    BuildMenuUi();
     BuildMenuSettings();
     BuildZoneMenuSettings();
     BuildMenuAudio();
+    BuildMenuPanels();
     BuildMenuPublisher();
 }
 
@@ -155,6 +158,7 @@ void BuildGame(engine::Scene& scene) {
         BuildFactions();
     else
         BuildNpcs(playerStart);
+    BuildSeatDrivers();
     if (!IsZoneLevel()) BuildStreetRobot(playerStart + Yard::FromPlayerStart);
     BuildPickUps();
     if (!IsZoneLevel()) BuildSpawnPoints(playerStart);
@@ -180,6 +184,7 @@ void BuildGame(engine::Scene& scene) {
     ConnectKickControls();
     BuildDeathScreen();
     BuildAchievements();
+    BuildPauseMenuContent();
     BuildAiming();
     BuildWeaponDisplay(*player);
     BuildGameAudio(playerStart);

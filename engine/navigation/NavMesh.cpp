@@ -119,9 +119,27 @@ dtPolyRef navigation_internal::NavQuery::Nearest(const NavMeshData::Impl& m, con
         }
         half[i] = std::min(reach, std::max(center[i] - lo[i], hi[i] - center[i]));
     }
+    // A body's step asks the same thing more than once (is it on the mesh, then a path from where
+    // it stands): the last answer is kept while the mesh and its carving stay as they were. The
+    // search reads only the filter's flags.
+    struct Last {
+        std::uint64_t meshId = 0, version = 0;
+        Vector3 center{0}, half{0};
+        unsigned short include = 0, exclude = 0;
+        dtPolyRef ref = 0;
+        Vector3 out{0};
+    };
+    static thread_local Last last;
+    const std::uint64_t version = Subsystem()->version();
+    if (last.meshId == m.id && last.version == version && last.center == center && last.half == half &&
+        last.include == filter.getIncludeFlags() && last.exclude == filter.getExcludeFlags()) {
+        if (last.ref) point = last.out;
+        return last.ref;
+    }
     dtPolyRef ref = 0;
     Vector3 out = p;
     if (dtStatusFailed(m.query->findNearestPoly(F(center), F(half), &filter, &ref, F(out)))) return 0;
+    last = {m.id, version, center, half, filter.getIncludeFlags(), filter.getExcludeFlags(), ref, out};
     if (ref) point = out;
     return ref;
 }

@@ -313,7 +313,7 @@ engine::Component* StationCutscene(GameObject& station, const std::string& name,
     M::CutsceneManager::Frame frame;
     frame.Name = name;
     frame.Scenes = {fade, walk, camera};
-    frame.Time = 12;
+    frame.Time = QuestScreens::StationCutsceneTime;
     frame.EndMainAction = true;  // at the point the fade and the camera end with the walk
     manager->Scenes.push_back(frame);
     return manager;
@@ -519,10 +519,6 @@ void BuildQuestScreens() {
     BuildCompletePanel(canvas);
     BuildQuestList(canvas, panels);
     BuildTutorial(canvas);
-    // The two stations' cutscenes, for the metro to play.
-    if (GameObject* stations = GameObject::Find("Anchors/MetroStations"))
-        for (int i = 0; i < 2 && i < stations->transform()->childCount(); ++i)
-            BuildMetroCutscenes(*stations->transform()->GetChild(i)->gameObject());
 }
 
 }  // namespace content

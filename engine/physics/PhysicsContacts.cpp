@@ -364,11 +364,14 @@ void PhysicsWorld::Dispatch() {
                     }
             };
 
-            ColliderState* selfState = selfCol->state_;
             for (int r = 0; r < 2; ++r) {
                 GameObject* go = receivers[r];
                 if (!go) continue;
+                // The first object's hooks may have taken the collider out (nothing more reaches
+                // the second then).
+                if (!StillPaired(self, selfSeq)) break;
                 // The object's own listener answer or its body's, as the pair pass keeps them.
+                ColliderState* selfState = self.get()->state_;
                 ListenerCache& listener = r == 0 ? selfState->ownListener : selfState->bodyListener;
                 if (listener.Silent(go, hookBit)) continue;
                 Ptr<GameObject> goHandle(go);

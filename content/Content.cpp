@@ -11,12 +11,14 @@
 #include "content/Vehicles.h"
 #include "content/Economy.h"
 #include "content/Hud.h"
+#include "content/MenuContent.h"
 #include "content/PlayerBody.h"
 #include "content/Npcs.h"
 #include "content/PickUpsContent.h"
 #include "content/QuestScreens.h"
 #include "content/Quests.h"
 #include "content/Scenes.h"
+#include "content/StartupContent.h"
 #include "content/Subsystems.h"
 #include "content/Tables.h"
 #include "content/Weapons.h"
@@ -51,9 +53,13 @@ void RegisterAll() {
     RegisterPickUpTemplates();
     RegisterAchievementTemplates();
     RegisterAudioTemplates();
+    RegisterMenuContent();
+    RegisterStartupContent();
     RegisterScenes();
 }
 
-std::string FirstScene() { return StartScene(); }
+// The scene of build index 0, as a device build opens first; the start-up hook, when armed,
+// moves on to the notice scene at once.
+std::string FirstScene() { return "Menu"; }
 
 }  // namespace content

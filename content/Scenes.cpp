@@ -10,11 +10,13 @@
 #include "content/KitDemoScenes.h"
 #include "content/ComboContent.h"
 #include "content/Death.h"
+#include "content/DropShipContent.h"
 #include "content/EffectsContent.h"
 #include "content/Equipment.h"
 #include "content/Economy.h"
 #include "content/Explosions.h"
 #include "content/Hud.h"
+#include "content/MenuContent.h"
 #include "content/PlayerBody.h"
 #include "content/PlayerClimbStates.h"
 #include "content/PlayerKickContent.h"
@@ -27,12 +29,15 @@
 #include "content/Yard.h"
 #include "content/Vehicles.h"
 #include "content/world/City.h"
+#include "content/world/Ring.h"
 #include "engine/render/Camera.h"
 #include "content/Npcs.h"
 #include "content/PickUpsContent.h"
 #include "content/DevToolsContent.h"
 #include "content/QualityContent.h"
 #include "content/Spawns.h"
+#include "content/RewardContent.h"
+#include "content/StartupContent.h"
 #include "content/TrafficLightsContent.h"
 #include "content/MetroContent.h"
 #include "engine/render/Texture.h"
@@ -40,6 +45,7 @@
 #include "game/core/AsyncSceneLoader.h"
 #include "game/core/GameManager.h"
 #include "game/core/LoadSceneController.h"
+#include "game/core/MApplication.h"
 #include "game/core/MainThreadExecuter.h"
 #include "game/core/PoolManager.h"
 #include "game/core/PseudoDynamicObject.h"
@@ -98,9 +104,11 @@ void BuildMenu(engine::Scene&) {
     loader->Spinner = Atlas().spinner;
     auto* start = AddController("StartLevel", Constants::Scenes::Game, Constants::MenuState::None, 0.5f);
     start->Loader = loader;
-    BuildMenuUi(start);
+    BuildMenuUi();
     BuildMenuSettings();
     BuildMenuAudio();
+    BuildMenuPanels();
+    BuildMenuPublisher();
 }
 
 // The game: the city with its anchors and navigation, the sector grid over it, its settings
@@ -111,9 +119,13 @@ void BuildMenu(engine::Scene&) {
 void BuildGame(engine::Scene& scene) {
     AddBridge();
     const auto& layout = city::DefaultLayout();
-    const auto built = city::BuildCity(layout, &scene);
-    // The sector grid is centred on the city.
-    engine::GameObject::Create("SectorManager")->AddComponent<Game::SectorManager>();
+    // The survival level opens the city onto the ring of land and sea the drop ship flies over.
+    const bool ring = Game::MApplication::CurrentLevel() == 2;
+    auto built = city::BuildCity(layout, &scene, true, ring);
+    if (ring) city::BuildRing(built);
+    // The sector grid is centred on the city (and covers the ring).
+    auto* sectors = engine::GameObject::Create("SectorManager")->AddComponent<Game::SectorManager>();
+    if (ring) sectors->SectorLineCount = city::RingSectorLines;
     auto* stash = engine::GameObject::Create("StashManager")->AddComponent<Game::StashManager>();
     stash->RootCity = built.root;
     const auto* start = layout.FindAnchor("", "PlayerStart");
@@ -144,6 +156,7 @@ void BuildGame(engine::Scene& scene) {
     BuildSpawnPoints(playerStart);
     BuildTrafficLights(layout, built);
     BuildGameHud();
+    BuildGameRewards();
     BuildGameQuality();
     BuildGameDevTools(playerStart);
     BuildQuestScreens();
@@ -163,9 +176,11 @@ void BuildGame(engine::Scene& scene) {
     ConnectKickControls();
     BuildDeathScreen();
     BuildAchievements();
+    BuildPauseMenuContent();
     BuildAiming();
     BuildWeaponDisplay(*player);
     BuildGameAudio(playerStart);
+    if (ring) BuildDropShipContent(*player);
     // The city's props switch with their sectors.
     for (auto* prop : built.root->GetComponentsInChildren<Game::PseudoDynamicObject>(true))
         stash->ObjectsToManage.emplace_back(prop->gameObject());
@@ -177,7 +192,7 @@ void BuildPerformanceDetecting(engine::Scene& scene) { BuildPerformanceDetecting
 // The start-up notice moves on to the menu.
 void BuildHealth(engine::Scene&) {
     AddBridge();
-    AddController("NextScene", Constants::Scenes::Menu, Constants::MenuState::None, 0);
+    BuildHealthScene();
 }
 
 // The shop's preview room, loaded on top of the game scene.
@@ -196,8 +211,5 @@ void RegisterScenes() {
     engine::SceneManager::Register("ShopRoom", 4, BuildShopRoom);
     RegisterKitDemoScenes();
 }
-
-// The start-up hook that switches to "health" comes with the bridge; until then the menu.
-std::string StartScene() { return "Menu"; }
 
 }  // namespace content

@@ -14,6 +14,11 @@
 // the street: game seconds per wall second, the live NPCs and cars, and the time per pass. Arg 0
 // has the traffic's limits at 0 (the scene without traffic), arg 1 as the scene sets them; the
 // frame of the traffic's start-up (graphs, mixes, pool pre-fill) is reported apart.
+//
+// The survival level (level 2) loads the same way, then runs 60 s with the player placed at the
+// start (no flight) and five pistol and rifle bots fighting each other and him; the player is kept
+// immortal so the match goes on.
+// Goals as for the Game scene: load <= 0.3 s, peak <= 150 MB, >= 100x real time.
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +29,10 @@
 #include <string>
 
 #include "content/Content.h"
+#include "content/ZoneContent.h"
+#include "game/core/MApplication.h"
+#include "game/missions/ZoneManager.h"
+#include "game/npc_traffic/ManualRespawner.h"
 #include "engine/input/DevFeeder.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
@@ -52,9 +61,10 @@ double PeakMemoryMB() {
     return 0;
 }
 
-void LoadGame() {
+void LoadGame(int level = 1) {
     engine::World::Reset();
     content::RegisterAll();
+    Game::MApplication::SetCurrentLevel(level);
     engine::SceneManager::LoadScene("Game");
 }
 
@@ -275,5 +285,77 @@ void BM_GameSceneTraffic60s(benchmark::State& state) {
     engine::World::Reset();
 }
 BENCHMARK(BM_GameSceneTraffic60s)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void BM_ZoneLevelLoad(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine::World::Reset();
+        state.ResumeTiming();
+        LoadGame(content::Zone::Level);
+    }
+    state.counters["peak_MB"] = PeakMemoryMB();
+    engine::World::Reset();
+}
+BENCHMARK(BM_ZoneLevelLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// Five bots from the spots nearest the player, each placed a few metres around him.
+int SpawnFiveBots(Game::Missions::ZoneManager& match, const engine::Vector3& at) {
+    auto spots = engine::FindObjectsOfType<Game::ManualRespawnerBot>();
+    std::sort(spots.begin(), spots.end(), [&](auto* a, auto* b) {
+        return engine::Vec3::Distance(a->transform()->position(), at) < engine::Vec3::Distance(b->transform()->position(), at);
+    });
+    int n = 0;
+    for (auto* spot : spots) {
+        if (n == 5) break;
+        if (auto* bot = spot->Respawn(6 + n % 6, 6 + n % 6)) {
+            match.HitEntities.emplace_back(bot);
+            ++n;
+        }
+    }
+    return n;
+}
+
+int LiveBots(const Game::Missions::ZoneManager& match) {
+    int n = 0;
+    for (const auto& bot : match.HitEntities) n += bot && !bot->IsDead();
+    return n;
+}
+
+void BM_ZoneLevelFight60s(benchmark::State& state) {
+    const float dt = 0.02f;
+    const int frames = static_cast<int>(60.0f / dt);
+    double wall = 0;
+    int spawned = 0, liveAtEnd = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        LoadGame(content::Zone::Level);
+        // Placed at the start in the city, not flown in: the fight begins at once.
+        if (auto* placed = Game::Missions::ZoneManager::Instance())
+            placed->PlayerRespawn = Game::Missions::ZoneManager::PlayerRespawnOptions::Classic;
+        auto& world = engine::World::Current();
+        world.Step(dt);
+        auto* match = Game::Missions::ZoneManager::Instance();
+        auto* player = Game::Players::Player::Current();
+        if (!match || !player) {
+            state.SkipWithError("no match");
+            break;
+        }
+        player->Immortal = true;
+        // The match's own spawns stay out, so the same five bots are measured throughout.
+        match->MaxActiveBotQuantity = 0;
+        spawned = SpawnFiveBots(*match, player->transform()->position());
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < frames; ++i) world.Step(dt);
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        liveAtEnd = LiveBots(*match);
+    }
+    state.counters["bots"] = spawned;
+    state.counters["bots_alive_at_end"] = liveAtEnd;
+    state.counters["game_s_per_wall_s"] = 60.0 * static_cast<double>(state.iterations()) / wall;
+    state.counters["peak_MB"] = PeakMemoryMB();
+    engine::World::Reset();
+}
+BENCHMARK(BM_ZoneLevelFight60s)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "content/MenuContent.h"
 #include "content/PlayerBody.h"
 #include "content/Npcs.h"
+#include "content/ZoneContent.h"
 #include "content/PickUpsContent.h"
 #include "content/QuestScreens.h"
 #include "content/SeatDriversContent.h"
@@ -46,6 +47,7 @@ void RegisterAll() {
     RegisterWeaponTemplates();
     RegisterPlayerContent();
     RegisterNpcTemplates();
+    RegisterZoneTemplates();
     RegisterSeatDriverTemplates();
     RegisterDeathTemplates();
     RegisterRobotTemplates();

@@ -27,6 +27,7 @@
 #include "content/Weapons.h"
 #include "content/RobotBody.h"
 #include "content/Yard.h"
+#include "content/ZoneContent.h"
 #include "content/Vehicles.h"
 #include "content/world/City.h"
 #include "content/world/Ring.h"
@@ -108,6 +109,7 @@ void BuildMenu(engine::Scene&) {
     start->Loader = loader;
     BuildMenuUi();
     BuildMenuSettings();
+    BuildZoneMenuSettings();
     BuildMenuAudio();
     BuildMenuPanels();
     BuildMenuPublisher();
@@ -152,11 +154,15 @@ void BuildGame(engine::Scene& scene) {
     BuildGameVehicles(playerStart);
     BuildExplosions(playerStart);
     BuildDamageAreas(playerStart);
-    BuildNpcs(playerStart);
+    // The survival level has its bots only: none of the city's people.
+    if (IsZoneLevel())
+        BuildFactions();
+    else
+        BuildNpcs(playerStart);
     BuildSeatDrivers();
-    BuildStreetRobot(playerStart + Yard::FromPlayerStart);
+    if (!IsZoneLevel()) BuildStreetRobot(playerStart + Yard::FromPlayerStart);
     BuildPickUps();
-    BuildSpawnPoints(playerStart);
+    if (!IsZoneLevel()) BuildSpawnPoints(playerStart);
     BuildTrafficLights(layout, built);
     BuildTraffic(layout);
     BuildGameHud();
@@ -185,6 +191,8 @@ void BuildGame(engine::Scene& scene) {
     BuildWeaponDisplay(*player);
     BuildGameAudio(playerStart);
     if (ring) BuildDropShipContent(*player);
+    // After the ship: the match hands the player to it.
+    if (IsZoneLevel()) BuildZoneMatch(playerStart);
     // The city's props switch with their sectors.
     for (auto* prop : built.root->GetComponentsInChildren<Game::PseudoDynamicObject>(true))
         stash->ObjectsToManage.emplace_back(prop->gameObject());

@@ -9,6 +9,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/PlayerBody.h"
 #include "game/core/PoolManager.h"
+#include "game/core/RobotTransformer.h"
 #include "game/core/TrafficSlots.h"
 #include "game/damage/HitEntity.h"
 #include "game/vehicles/DrivableVehicle.h"
@@ -461,14 +462,17 @@ void TransformerAutopilot::DropPassangers() {
         pools->GetFromPool(*transformer->NPCRobotPrefab, vehicle->transform()->position(), vehicle->transform()->rotation());
     if (!robot) return;
     Robot = robot;
-    pools->AddBeforeReturnEvent(robot, PoolManager::PoolEvent([](engine::GameObject*) {
+    pools->AddBeforeReturnEvent(robot, PoolManager::PoolEvent([](engine::GameObject* going) {
         TrafficSlots::Free(TrafficSlots::Kind::TransformerVehicle);
+        if (IRobotTransformer* t = going ? RobotTransformerOf(*going) : nullptr) t->ResetTransformerState();
     }));
     if (auto* status = robot->GetComponentInChildren<Damage::HitEntity>()) {
         ChangeDropedCopKillEvent();
         watchedDriver = status;
         status->DiedEvent.Add(static_cast<Autopilot*>(this), &Autopilot::DropedCopKillEvent);
     }
+    // The car becomes the robot, which turns on the player.
+    if (IRobotTransformer* t = RobotTransformerOf(*robot)) t->TransformOutOf(vehicle->gameObject(), PlayerBody::Current());
     TrafficSlots::Take(TrafficSlots::Kind::TransformerVehicle);
     pools->ReturnToPool(gameObject());
 }

@@ -26,6 +26,7 @@
 #include "game/npc_traffic/BaseNPC.h"
 #include "game/npc_traffic/NpcControllers.h"
 #include "game/npc_traffic/StatusNPC.h"
+#include "game/player/Transformer.h"
 #include "game/progress/GameItem.h"
 #include "game/progress/ItemsManager.h"
 #include "game/vehicles/Autopilot.h"
@@ -348,7 +349,8 @@ TEST_F(GameSceneSeatDrivers, AThrownOutDriverIsARagdollAndThePlayersDeedByItsKin
 }
 
 // The robot car's autopilot: at the drop the car's robot comes out of its pool where the car
-// stands and takes a robot-car slot (freed when the robot goes back), and the autopilot's own
+// stands and takes a robot-car slot (freed when the robot goes back), the car becomes the robot
+// (the car goes back to its pool), which then turns on the player, and the autopilot's own
 // object goes back to its pool.
 TEST_F(GameSceneSeatDrivers, ARobotCarsDropStandsItsRobotUp) {
     DrivableCar* car = TakeCar(content::AddOnTemplates::RobotCar, 40);
@@ -358,18 +360,33 @@ TEST_F(GameSceneSeatDrivers, ARobotCarsDropStandsItsRobotUp) {
     pilot->InitChase(car->MainRigidbody());
     Frames(3);
     const int robots = TrafficSlots::Count(TrafficSlots::Kind::TransformerVehicle);
+    const Vector3 carAt = car->transform()->position();
+    auto* carBody = car->MainRigidbody();
     pilot->DropPassangers();
     auto* pools = Game::PoolManager::Instance();
     GameObject* robot = pilot->Robot.get();
     ASSERT_NE(robot, nullptr);
     EXPECT_EQ(pools->PrefabOf(robot), car->GetComponent<Game::Vehicles::CarTransformer>()->NPCRobotPrefab);
-    EXPECT_LT(Vec3::Distance(robot->transform()->position(), car->transform()->position()), 0.5f);
+    EXPECT_LT(Vec3::Distance(robot->transform()->position() * Vector3(1, 0, 1), carAt * Vector3(1, 0, 1)), 3.0f)
+        << "standing up where the car was";
+    EXPECT_LT(Vec3::Magnitude(carBody->velocity()), 0.01f);
+    EXPECT_FALSE(pools->IsInUse(car->gameObject())) << "the car became the robot";
     EXPECT_EQ(TrafficSlots::Count(TrafficSlots::Kind::TransformerVehicle), robots + 1);
     EXPECT_FALSE(pools->IsInUse(pilot->gameObject()));
     EXPECT_TRUE(pilot->DriverExit);
-    EXPECT_LT(Vec3::Magnitude(car->MainRigidbody()->velocity()), 0.01f);
+    // Once changed, the robot fights the player.
+    auto* transformer = robot->GetComponentInChildren<Game::Players::Transformer>();
+    ASSERT_NE(transformer, nullptr);
+    EXPECT_TRUE(transformer->transformating);
+    auto* npc = robot->GetComponentInChildren<Game::Enemy::BaseNPC>();
+    ASSERT_NE(npc, nullptr);
+    for (int i = 0; i < 300 && transformer->transformating; ++i) Frame();
+    EXPECT_FALSE(transformer->transformating);
+    EXPECT_EQ(transformer->currentForm, Game::Players::TransformerForm::Robot);
+    EXPECT_EQ(npc->CurrentControllerType(), Game::Enemy::BaseNPC::NPCControllerType::Smart) << "turned on the player";
     pools->ReturnToPool(robot);
     EXPECT_EQ(TrafficSlots::Count(TrafficSlots::Kind::TransformerVehicle), robots);
+    EXPECT_FALSE(transformer->inited) << "reset for its next ride";
 }
 
 // Deep in water a chaser drowns: it stops working, stands and brakes every wheel.

@@ -38,8 +38,12 @@ protected:
         guard->SetPrevPostion(p + guard->offset);
     }
     void Enter(std::string_view name) { Place(Volumes::Centre(name) - Vector3(0, 1.5f, 0) + Vector3(0, 0.05f, 0)); }
-    // Out on the road beside the volume, clear of every box.
-    void Leave(std::string_view name) { Place(Volumes::Centre(name) + Vector3(4.5f, -1.45f, 0)); }
+    // Out on the road beside the volume, clear of every box (the volumes stand on the sidewalks
+    // either side of the street at x = -300: the road lies toward it, a block's buildings away).
+    void Leave(std::string_view name) {
+        const Vector3 centre = Volumes::Centre(name);
+        Place(centre + Vector3(centre.x < -300 ? 4.5f : -4.5f, -1.45f, 0));
+    }
     float Fov() { return OnFoot()->GetFloat("Default", "FOV"); }
 };
 

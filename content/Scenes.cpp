@@ -15,6 +15,8 @@
 #include "content/Economy.h"
 #include "content/Explosions.h"
 #include "content/Hud.h"
+#include "content/HudWidgets.h"
+#include "content/MiniMapContent.h"
 #include "content/PlayerBody.h"
 #include "content/PlayerClimbStates.h"
 #include "content/PlayerKickContent.h"
@@ -121,6 +123,8 @@ void BuildGame(engine::Scene& scene) {
     const float playerYaw = start ? start->yaw : 0;
     engine::GameObject::Create("GameManager")->AddComponent<Game::GameManager>();
     engine::GameObject::Create("PoolManager")->AddComponent<Game::PoolManager>();
+    // The map before the quests: their marks look it up when they wake.
+    BuildMiniMap(layout);
     BuildQuests();
     engine::GameObject::Create("MainThreadExecuter")->AddComponent<Game::MainThreadExecuter>();
     // The body wakes after the pools (it prepares its wake-up pool); the rig follows it and the
@@ -150,12 +154,6 @@ void BuildGame(engine::Scene& scene) {
     BuildChooseWeaponPanel();
     BuildCombos();
     ConnectRopeControls(*player);
-    // The HUD's health bar follows the hero's health (a swapped-in body takes it over).
-    if (engine::GameObject* hp = engine::GameObject::Find("UI/Canvas/Game/HpBar")) {
-        auto* bar = hp->AddComponent<Game::UI::StatBar>();
-        player->Health.StatDisplay = bar;
-        bar->Setup(player->Health.Max, player->Health.Current);
-    }
     ConnectVehicleButtons();
     BuildMetro();
     ConnectPowerButtons();
@@ -165,6 +163,10 @@ void BuildGame(engine::Scene& scene) {
     BuildAchievements();
     BuildAiming();
     BuildWeaponDisplay(*player);
+    // The HUD's stat displays, value displays, banner and weapon slots; the map's corner and marks.
+    BuildHudWidgets(*player);
+    BuildMiniMapHud();
+    BuildMapMarks();
     BuildGameAudio(playerStart);
     // The city's props switch with their sectors.
     for (auto* prop : built.root->GetComponentsInChildren<Game::PseudoDynamicObject>(true))

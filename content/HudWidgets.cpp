@@ -108,10 +108,9 @@ engine::Text* Label(RectTransform* rt, const std::string& text, int size, engine
     return label;
 }
 
-void RegisterBlink() {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
+}  // namespace
+
+void RegisterHudWidgets() {
     // A short white flash over the bar: up and back down in a quarter second.
     engine::PropertyClip::Register(HudWidgets::BlinkClip, [](engine::PropertyClip& c) {
         c.Key("", engine::AnimatedProperty::ColorA, 0, 0).Key("", engine::AnimatedProperty::ColorA, 0.4f, 0.8f);
@@ -126,6 +125,8 @@ void RegisterBlink() {
         base.state("Blink").AddTransition("Idle").ExitTime(1).Duration(0);
     });
 }
+
+namespace {
 
 // A bar with its blink overlay (the animator's object) as the last child.
 Game::UI::StatBar* MakeStatBar(engine::Slider& slider, Color color) {
@@ -191,7 +192,7 @@ Game::UI::PlayerIntInfoDisplay* IntDisplay(const std::string& name, engine::Tran
 
 void BuildValueDisplays(GameObject& game) {
     // Along the top, right of the shop's buttons.
-    RectTransform* values = TopLeft("Values", game.transform(), {360, -12}, {640, 60});
+    RectTransform* values = TopLeft("PlayerValues", game.transform(), {360, -12}, {640, 60});
     IntDisplay("Money", values, {0, 0}, PlayerInfoType::Money);
     IntDisplay("Gems", values, {170, 0}, PlayerInfoType::Gems);
     IntDisplay("Level", values, {340, 0}, PlayerInfoType::LvL);
@@ -267,7 +268,7 @@ void BuildWeaponSlots(Game::Players::Player& player) {
         icon->preserveAspect = true;
         // Shown over an empty slot: its number, faint.
         RectTransform* markRt = Span("WaterMark", rt);
-        Label(markRt, std::to_string(i + 1), 40, engine::TextAnchor::MiddleCenter)->SetColor({1, 1, 1, 0.25f});
+        Label(markRt, std::to_string(i + 1), 40, engine::TextAnchor::MiddleCenter)->SetColor({1, 1, 1, 0.6f});
         auto* helper = rt->gameObject()->AddComponent<Game::UI::UIWeaponHelper>();
         helper->RelatedSlotIndex = i;
         helper->Button = button;
@@ -289,7 +290,6 @@ void BuildHideInVehicle(GameObject& game) {
 void BuildHudWidgets(Game::Players::Player& player) {
     GameObject* game = GameObject::Find("UI/Canvas/Game");
     if (!game) return;
-    RegisterBlink();
     BuildStatDisplays(player, *game);
     BuildValueDisplays(*game);
     BuildLevelUped(*game);

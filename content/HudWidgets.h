@@ -3,7 +3,7 @@
 // - "HpBar" and "StaminaBar" with "HpText" and "StaminaText": the hero's health and stamina
 //   displays (a bar and a text each, blinking on changes through the "HudBlink" controller on
 //   unscaled time); a swapped-in body takes them over;
-// - "Values": money, gems, level and VIP icon, upgrade points, experience bar and text;
+// - "PlayerValues": money, gems, level and VIP icon, upgrade points, experience bar and text;
 // - "LevelUped": a badge beside the upgrades button while upgrade points wait to be spent;
 // - "Danger": the warning banner (its "Panel" pulses while it shows);
 // - the weapon choice panel's slot buttons ("Slot1".."SlotN", one per weapon slot), with the
@@ -30,6 +30,9 @@ inline constexpr const char* BlinkController = "HudBlink";
 inline constexpr const char* BlinkClip = "HudBlinkFlash";
 inline constexpr float WorldBarHeight = 2.15f;  // above an NPC's feet
 }  // namespace HudWidgets
+
+// The blink's clip and controller.
+void RegisterHudWidgets();
 
 // After BuildGameHud, the weapon panel, the economy and the weapon display.
 void BuildHudWidgets(Game::Players::Player& player);

@@ -221,17 +221,18 @@ void BuildMiniMap(const city::Layout& layout) {
     map->UserMark = MapSprite("UserMark", space->transform(), Sprites().pin, {1, 0.3f, 0.3f, 1}, 40);
 }
 
-void BuildMiniMapHud() {
+void BuildMiniMapHud(GameObject& target) {
     GameObject* game = GameObject::Find("UI/Canvas/Game");
     Game::UI::MiniMap* map = FindMap();
     if (!game || !map) return;
     const engine::Ptr<Game::UI::MiniMap> mapHandle(map);
 
-    // The corner, below the pause button.
-    RectTransform* corner = Rect("MiniMap", game->transform(), {1, 1}, {1, 1}, {1, 1}, {-16, -96}, {M::CornerSize, M::CornerSize});
+    // The corner: on the right below the row of the vehicle buttons (get out, transform), above
+    // the aim button.
+    RectTransform* corner = Rect("MiniMap", game->transform(), {1, 1}, {1, 1}, {1, 1}, {-16, -166}, {M::CornerSize, M::CornerSize});
     auto* cornerImage = Picture(corner, Sprites().hudWhite, {1, 1, 1, 0}, true);
     Frame(corner, 3, {0.9f, 0.9f, 0.95f, 0.9f});
-    RectTransform* cone = Rect("VisibleArea", corner, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0}, {0, 0}, {120, 120});
+    RectTransform* cone = Rect("VisibleArea", corner, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0}, {0, 0}, {90, 90});
     Picture(cone, Sprites().hudCone, {1, 1, 1, 0.18f}, false);
     RectTransform* playerIcon = Rect("PlayerIcon", corner, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {26, 26});
     Picture(playerIcon, Sprites().hudArrow, {0.2f, 0.9f, 1, 1}, false);
@@ -271,6 +272,7 @@ void BuildMiniMapHud() {
         mapHandle->ChangeMapSize(false);
     });
 
+    map->SetTarget(&target);
     map->CornerView = corner;
     map->FullMapView = area;
     map->PlayerIcon = playerIcon;
@@ -304,6 +306,11 @@ void AddMapMark(GameObject& object, MapMarkKind kind) {
             mark->IconImage = s.box;
             mark->Color = {0.85f, 0.85f, 1, 1};
             mark->IconScale = 9;
+            break;
+        case MapMarkKind::Siren:
+            mark->IconImage = s.disc;
+            mark->IconScale = 12;
+            mark->SortLayer = 4;
             break;
     }
 }

@@ -10,7 +10,8 @@
 // opened by tapping the corner or the key I), whose pad scrolls, pinches (or the mouse wheel)
 // zoom and a long press sets the user mark.
 //
-// Marks: the quest marks ("QuestMarks", "QuestTargetMark"), the pick-up spots and the cars.
+// Marks: the quest marks ("QuestMarks", "QuestTargetMark"), the pick-up spots, the cars and the
+// police cars' flashing siren marks.
 
 #include <memory>
 
@@ -30,15 +31,15 @@ inline constexpr float PlaneY = -1000;        // the map plane, far below the ci
 inline constexpr float CameraHeight = 100;    // the map camera above the plane
 inline constexpr float WorldSize = 1100;      // the mapped square (the city's 1000 and a margin)
 inline constexpr int TextureSize = 512;
-inline constexpr float CornerSize = 230;      // the HUD corner, canvas units
+inline constexpr float CornerSize = 172;      // the HUD corner, canvas units
 }  // namespace MiniMapLayout
 
-enum class MapMarkKind { Quest, QuestTarget, PickUp, Car };
+enum class MapMarkKind { Quest, QuestTarget, PickUp, Car, Siren };
 
 // The map, its camera, plane and map-layer marks for the player and the user (before BuildQuests).
 void BuildMiniMap(const city::Layout& layout);
-// The corner view and the full-map panel on the HUD (after BuildGameHud).
-void BuildMiniMapHud();
+// The corner view and the full-map panel on the HUD (after BuildGameHud); the map follows `target`.
+void BuildMiniMapHud(engine::GameObject& target);
 // Icons for the quest marks and marks on the pick-up spots (after the quests and pick-ups).
 void BuildMapMarks();
 // A mark of that kind on the object; nothing where the scene has no map.

@@ -165,7 +165,7 @@ void BuildGame(engine::Scene& scene) {
     BuildWeaponDisplay(*player);
     // The HUD's stat displays, value displays, banner and weapon slots; the map's corner and marks.
     BuildHudWidgets(*player);
-    BuildMiniMapHud();
+    BuildMiniMapHud(*player->gameObject());
     BuildMapMarks();
     BuildGameAudio(playerStart);
     // The city's props switch with their sectors.

@@ -143,11 +143,11 @@ public:
     // Back to IconImage at IconScale, white (the HUD image takes the sprite given).
     void SetNormalSprite(engine::SpriteRef sprite = nullptr);
     // Yellow plus red (added as colours).
-    void SetCurrent() { SetState(State::Current, engine::Color(1, 0.92f, 0.016f, 1) + engine::Color(1, 0, 0, 1)); }
+    void SetCurrent() { SetState(State::Current, engine::Color::yellow() + engine::Color::red()); }
     // Green.
-    void Select() { SetState(State::Selected, engine::Color(0, 1, 0, 1)); }
+    void Select() { SetState(State::Selected, engine::Color::green()); }
     // White.
-    void DisableSelected() { SetState(State::Normal, engine::Color(1, 1, 1, 1)); }
+    void DisableSelected() { SetState(State::Normal, engine::Color::white()); }
     State CurrentState() const { return state; }
 
     // The icon's uniform scale and tint (the map icon's; the HUD image's too where there is one).

@@ -8,7 +8,8 @@ namespace UI {
 void DangerIndicator::Awake() {
     instance.Register(this);
     if (auto* panel = Panel.get()) panelImage = panel->GetComponent<engine::Image>();
-    if (!panelImage) engine::Debug::LogError("Set panel for danger indicator and check that panel have component 'Image'");
+    // A warning: without its panel the banner still takes and keeps the message.
+    if (!panelImage) engine::Debug::LogWarning("Set panel for danger indicator and check that panel have component 'Image'");
     // Every banner listens; the one Instance() gives acts, as a direct call reached it.
     HudNotices& notices = HudNotices::Get();
     notices.DangerShown.AddBound(this, [this](const std::string& message) {

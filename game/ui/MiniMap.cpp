@@ -84,6 +84,9 @@ void MiniMap::BuildPlane() {
     renderer->shadowCastingMode = engine::ShadowCastingMode::Off;
     renderer->receiveShadows = false;
     plane = go;
+    // A thin box in place of the plane's triangles for the taps' rays.
+    if (auto* c = go->GetComponent<engine::Collider>()) engine::DestroyImmediate(c);
+    go->AddComponent<engine::BoxCollider>()->SetSize({10, 0.01f, 10});
 }
 
 void MiniMap::ResetTarget() {
@@ -119,6 +122,9 @@ void MiniMap::Update() {
             const engine::Vector3 p = target->transform()->position();
             transform()->SetPosition({p.x, 0, p.z});
             SetZRotation(PlayerIcon.get(), -Heading(*target->transform()));
+            // The view cone shows the main camera's heading unless another object is named.
+            if (!GameCamera)
+                if (engine::Camera* main = engine::Camera::main()) GameCamera = main->gameObject();
             if (auto* cam = GameCamera.get()) SetZRotation(VisibleAreaImage.get(), -Heading(*cam->transform()));
         } else {
             const float size = camera->orthographicSize;

@@ -39,8 +39,7 @@ void StatBar::Awake() {
     CharacterStatDisplay::Awake();
 }
 
-void StatBar::OnEnable() {
-    CharacterStatDisplay::OnEnable();
+void StatBar::Update() {
     if (!delayedBlink) return;
     delayedBlink = false;
     Blink(blinkingImage ? blinkingImage->color() : BarColor);
@@ -63,7 +62,8 @@ void StatBar::Blink(const engine::Color& color) {
     engine::Image* image = blinkingImage.get();
     if (!animator || !image) return;
     if (DoSetColor) image->SetColor(engine::Color(color.r, color.g, color.b, 0));
-    if (isActiveAndEnabled() && animator->isActiveAndEnabled())
+    // The bar's own state decides (in the bar's enable hook its children's hooks have not run yet).
+    if (isActiveAndEnabled())
         animator->SetTrigger("Blink");
     else
         delayedBlink = true;

@@ -47,7 +47,9 @@ public:
 
 protected:
     void Awake() override;
-    void OnEnable() override;
+    // A blink asked for while hidden plays in the first frame shown (after the enable hooks of
+    // the bar's children, whose animator would forget a trigger set before its own).
+    void Update() override;
 };
 
 class StatText : public Stats::CharacterStatDisplay {

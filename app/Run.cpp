@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "content/Content.h"
+#include "content/StartupContent.h"
 #include "engine/input/DevFeeder.h"
 #include "engine/render/Graphics.h"
 #include "engine/scene/SceneAll.h"
@@ -17,7 +18,13 @@ namespace skyline {
 int Run(const RunOptions& opt) {
     content::RegisterAll();
     auto& world = engine::World::Current();
-    std::string scene = opt.scene.empty() ? content::FirstScene() : opt.scene;
+    // Started without a scene, the run begins as on the device: the first scene, then at once
+    // the start-up notice. A named scene (tests, --scene Game) starts where it says.
+    std::string scene = opt.scene;
+    if (scene.empty()) {
+        content::InstallStartupNotice();
+        scene = content::FirstScene();
+    }
     if (!engine::SceneManager::Exists(scene)) {
         std::cerr << "skyline: no scene named '" << scene << "'\n";
         return 2;

@@ -24,6 +24,7 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/input/VirtualInput.h"
 #include "engine/scene/SceneAll.h"
+#include "game/core/MApplication.h"
 #include "game/core/PseudoDynamicObject.h"
 #include "game/core/SectorManager.h"
 #include "game/npc_traffic/StatusNPC.h"
@@ -60,6 +61,22 @@ void BM_GameSceneLoad(benchmark::State& state) {
     engine::World::Reset();
 }
 BENCHMARK(BM_GameSceneLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The survival level: the same city opened onto its ring of land and sea, with the drop ship.
+// The same goals (run alone for its own peak).
+void BM_SurvivalLevelLoad(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine::World::Reset();
+        content::RegisterAll();
+        Game::MApplication::SetCurrentLevel(2);
+        state.ResumeTiming();
+        engine::SceneManager::LoadScene("Game");
+    }
+    state.counters["peak_MB"] = PeakMemoryMB();
+    engine::World::Reset();
+}
+BENCHMARK(BM_SurvivalLevelLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // Arg 0: the scene as the game loads it. Arg 1: without the props' components, to show what the
 // standing props cost.

@@ -17,7 +17,10 @@
 // profile and applied by the scene's QualityManager as a start does (view distance, fog, shadows,
 // lights, multisampling), from two fixed camera poses (0: the street at the player start, 1: over
 // the roofs looking across the city). Counters as above, plus the draw calls with the shadow pass
-// (drawCalls) and the point and spot lights lit (lights).
+// (drawCalls), the mesh instances drawn (instances) and the point and spot lights lit (lights).
+//
+// BM_GameTiles: the same at Low and Ultra with the scenery cut into tiles of 50, 100 (the game's),
+// 200 or 1000 m (one tile per material).
 //
 // BM_CityFrame: a city block of 5,000 boxes in 20 textured materials with a ground, 100 UI images
 // and 20 texts at 1280 x 720, without shadows (quality level 6) and with soft shadows from a
@@ -38,6 +41,7 @@
 #include <vector>
 
 #include "content/Content.h"
+#include "content/world/City.h"
 #include "engine/render/gl/GlBackend.h"
 #include "engine/platform/AppInfo.h"
 #include "engine/render/DrawList.h"
@@ -251,7 +255,8 @@ BENCHMARK(BM_GameCityFrame)
     ->UseRealTime()
     ->MinTime(3.0);
 
-void BM_GamePreset(benchmark::State& state) {
+// The Game scene at a preset from a pose, with the city's scenery cut into tiles of `tile` metres.
+void GameFrames(benchmark::State& state, int preset, int pose, float tile) {
     Window* window = OpenWindow();
     if (!window) {
         state.SkipWithError("no window (run under xvfb-run)");
@@ -263,7 +268,8 @@ void BM_GamePreset(benchmark::State& state) {
     const std::string store = "/tmp/skyline-bench-prefs-" + std::to_string(::getpid()) + ".db";
     PreferenceStore::SetDefault(std::make_unique<PreferenceStore>(store));
     content::RegisterAll();
-    Game::QualityManager::ChangeQuality(static_cast<Game::QualityLvls>(state.range(0)), false);
+    Game::QualityManager::ChangeQuality(static_cast<Game::QualityLvls>(preset), false);
+    content::city::SetSceneryTileSize(tile);
     SceneManager::LoadScene("Game");
     auto& world = World::Current();
     for (int i = 0; i < 30; ++i) {  // the first frames: the preset applies, uploads, settling
@@ -279,9 +285,9 @@ void BM_GamePreset(benchmark::State& state) {
     }
     if (auto* rig = cam->GetComponent<Game::CameraManager>()) rig->SetEnabled(false);
     const Vector3 start = cam->transform()->position();
-    const Vector3 eye = state.range(1) == 0 ? start : start + Vector3(0, 60, -40);
-    const Vector3 look = state.range(1) == 0 ? Vector3(0, 0, 1) : Vector3(0, -0.5f, 1);
-    double drawCalls = 0, lights = 0;
+    const Vector3 eye = pose == 0 ? start : start + Vector3(0, 60, -40);
+    const Vector3 look = pose == 0 ? Vector3(0, 0, 1) : Vector3(0, -0.5f, 1);
+    double drawCalls = 0, lights = 0, instances = 0;
     for (auto _ : state) {
         cam->transform()->SetPositionAndRotation(eye, Quat::LookRotation(look));
         window->PumpEvents();
@@ -289,17 +295,24 @@ void BM_GamePreset(benchmark::State& state) {
         window->Present();
         drawCalls += RenderSystem::Get().frameStats.drawCalls;
         lights += RenderSystem::Get().frameStats.localLights;
+        instances += RenderSystem::Get().frameStats.instances;
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["fps"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
     state.counters["drawCalls"] = drawCalls / n;
     state.counters["lights"] = lights / n;
+    state.counters["instances"] = instances / n;
     state.counters["farClip"] = cam->farClipPlane;
     state.counters["level"] = QualitySettings::GetQualityLevel();
     DetachWindow();
     World::Reset();
     PreferenceStore::SetDefault(nullptr);
     std::remove(store.c_str());
+    content::city::SetSceneryTileSize(content::city::DefaultSceneryTileSize);
+}
+
+void BM_GamePreset(benchmark::State& state) {
+    GameFrames(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), content::city::DefaultSceneryTileSize);
 }
 BENCHMARK(BM_GamePreset)
     ->ArgNames({"preset", "pose"})
@@ -307,6 +320,18 @@ BENCHMARK(BM_GamePreset)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(3.0);
+
+// The scenery's tile size (metres; 1000 is the whole city in one tile per material) at the nearest
+// and the farthest preset, from both poses.
+void BM_GameTiles(benchmark::State& state) {
+    GameFrames(state, static_cast<int>(state.range(1)), static_cast<int>(state.range(2)), static_cast<float>(state.range(0)));
+}
+BENCHMARK(BM_GameTiles)
+    ->ArgNames({"tile", "preset", "pose"})
+    ->ArgsProduct({{50, 100, 200, 1000}, {0, 3}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 
 // The CPU side alone, headless: preparing the frame's renderers and one camera's draw list
 // (culling, batching, sorting) for the same city.

@@ -115,6 +115,30 @@ Kind* AddAchievement(Transform* hub, const std::string& name, Color colour, int 
     return achievement;
 }
 
+// While the bonus panel shows, the playing controls under it are off: nothing behind it takes a
+// touch, and the HUD tutorial, which explains only controls that are showing, waits until the
+// panel has gone to show its first step.
+class ControlsOffWhileShown : public engine::Behaviour {
+public:
+    engine::Ptr<GameObject> Controls;
+
+protected:
+    void OnEnable() override {
+        GameObject* controls = Controls.get();
+        if (!controls || !controls->activeSelf()) return;
+        controls->SetActive(false);
+        hidden = true;
+    }
+    void OnDisable() override {
+        if (!hidden) return;
+        hidden = false;
+        if (GameObject* controls = Controls.get()) controls->SetActive(true);
+    }
+
+private:
+    bool hidden = false;
+};
+
 void BuildHubAchievements(GameObject& hubObject) {
     using Game::Vehicles::VehicleList;
     Transform* hub = hubObject.transform();
@@ -213,6 +237,8 @@ void BuildBonusPanel(Transform* canvas) {
         manager->Bonuses.push_back(bonus);
     }
     panel->gameObject()->SetActive(false);
+    if (Transform* controls = canvas->Find("Game/Controls"))
+        panel->gameObject()->AddComponent<ControlsOffWhileShown>()->Controls = controls->gameObject();
 }
 
 }  // namespace

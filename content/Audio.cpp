@@ -159,11 +159,7 @@ void AddRadio(Transform* hud) {
     radio->RadioPanel = panel->gameObject();
     radio->RadioLogoImage = logoImage;
     radio->RadioNameText = nameText;
-    radio->RadioStations = {
-        {"Skyline FM", Badge("RadioLogoFM", {0.9f, 0.3f, 0.2f, 1}, {1, 1, 1, 1}), {Clip("RadioStation1"), Clip("RadioStation1b")}},
-        {"Harbour Beat", Badge("RadioLogoBeat", {0.2f, 0.4f, 0.9f, 1}, {1, 0.9f, 0.3f, 1}), {Clip("RadioStation2"), Clip("RadioStation2b")}},
-        {"Night Bass", Badge("RadioLogoBass", {0.2f, 0.2f, 0.25f, 1}, {0.6f, 0.2f, 0.9f, 1}), {Clip("RadioStation3"), Clip("RadioStation3b")}},
-    };
+    radio->RadioStations = RadioStations();
 }
 
 void AddLog(Transform* hud) {
@@ -277,6 +273,14 @@ void BuildMenuAudio() {
     sync->Panel = panel->gameObject();
 
     if (GameObject* ui = GameObject::Find("UI")) Localize(ui);
+}
+
+std::vector<Game::RadioManager::RadioStation> RadioStations() {
+    return {
+        {"Skyline FM", Badge("RadioLogoFM", {0.9f, 0.3f, 0.2f, 1}, {1, 1, 1, 1}), {Clip("RadioStation1"), Clip("RadioStation1b")}},
+        {"Harbour Beat", Badge("RadioLogoBeat", {0.2f, 0.4f, 0.9f, 1}, {1, 0.9f, 0.3f, 1}), {Clip("RadioStation2"), Clip("RadioStation2b")}},
+        {"Night Bass", Badge("RadioLogoBass", {0.2f, 0.2f, 0.25f, 1}, {0.6f, 0.2f, 0.9f, 1}), {Clip("RadioStation3"), Clip("RadioStation3b")}},
+    };
 }
 
 void Localize(GameObject* root) {

@@ -9,7 +9,10 @@
 // old-save converter with its panel and a localised logo. Every HUD and menu label whose text is
 // a key of "My/lang" follows the language.
 
+#include <vector>
+
 #include "engine/base/Math.h"
+#include "game/core/RadioManager.h"
 
 namespace engine {
 class GameObject;
@@ -35,6 +38,8 @@ void RegisterAudioTemplates();
 void BuildGameAudio(const engine::Vector3& playerStart);
 // After the menu's canvas.
 void BuildMenuAudio();
+// The in-vehicle radio's three stations (the menu's credits name their clips).
+std::vector<Game::RadioManager::RadioStation> RadioStations();
 // Adds a LocalizationText to every text under root whose text is a key of the table.
 void Localize(engine::GameObject* root);
 

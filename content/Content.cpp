@@ -12,12 +12,15 @@
 #include "content/Economy.h"
 #include "content/Hud.h"
 #include "content/HudWidgets.h"
+#include "content/MenuContent.h"
 #include "content/PlayerBody.h"
 #include "content/Npcs.h"
 #include "content/PickUpsContent.h"
 #include "content/QuestScreens.h"
+#include "content/SeatDriversContent.h"
 #include "content/Quests.h"
 #include "content/Scenes.h"
+#include "content/StartupContent.h"
 #include "content/Subsystems.h"
 #include "content/Tables.h"
 #include "content/Weapons.h"
@@ -42,6 +45,7 @@ void RegisterAll() {
     RegisterWeaponTemplates();
     RegisterPlayerContent();
     RegisterNpcTemplates();
+    RegisterSeatDriverTemplates();
     RegisterDeathTemplates();
     RegisterRobotTemplates();
     RegisterExplosionTemplates();
@@ -53,9 +57,13 @@ void RegisterAll() {
     RegisterPickUpTemplates();
     RegisterAchievementTemplates();
     RegisterAudioTemplates();
+    RegisterMenuContent();
+    RegisterStartupContent();
     RegisterScenes();
 }
 
-std::string FirstScene() { return StartScene(); }
+// The scene of build index 0, as a device build opens first; the start-up hook, when armed,
+// moves on to the notice scene at once.
+std::string FirstScene() { return "Menu"; }
 
 }  // namespace content

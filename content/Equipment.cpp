@@ -6,6 +6,7 @@
 #include "content/Actors.h"
 #include "content/Assets.h"
 #include "content/Economy.h"
+#include "content/GarageContent.h"
 #include "content/Tables.h"
 #include "engine/physics/PhysicsAll.h"
 #include "engine/render/Renderer.h"
@@ -21,7 +22,6 @@
 #include "game/shop/AmmoShop.h"
 #include "game/shop/SalesManager.h"
 #include "game/ui/PowerUpTimeStatus.h"
-#include "game/vehicles/GarageManager.h"
 #include "game/weapons/Weapon.h"
 
 namespace content {
@@ -266,11 +266,7 @@ void LockWeaponSlot() {
     holder->WeaponSet.Slots.push_back(slot);
 }
 
-void BuildGarage() {
-    GameObject* point = GameObject::Find("Anchors/Garages/Garage1");
-    auto* garage = GameObject::Create(std::string(Equipment::Garage))->AddComponent<Game::Vehicles::GarageManager>();
-    if (point) garage->GaragePoint = point->transform();
-}
+void BuildGarage() { BuildGarageContent(); }
 
 }  // namespace
 

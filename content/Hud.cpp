@@ -711,7 +711,7 @@ void BuildGameHud() {
         });
 }
 
-void BuildMenuUi(Game::LoadSceneController* start) {
+void BuildMenuUi() {
     RectTransform* canvasRect = ScreenCanvas();
     GameObject* canvasObject = canvasRect->gameObject();
     canvasObject->AddComponent<engine::NeedsPointer>();  // menus are clicked
@@ -722,7 +722,6 @@ void BuildMenuUi(Game::LoadSceneController* start) {
     engine::Button* play = MakeButton("Play", main, Centre, {0, 0}, {320, 90}, "Play", AccentColor);
     RectTransform* levels = Panel("LevelsPanel", canvasRect, false);
     TextAt("Title", levels, TopCentre, {0, -120}, {800, 100}, "Levels", 60, engine::TextAnchor::MiddleCenter);
-    engine::Button* level = MakeButton("Level1", levels, Centre, {0, 0}, {320, 90}, "1", AccentColor);
     engine::Button* back = MakeButton("Back", levels, BottomLeft, {24, 24}, {200, 70}, "Back");
     back->gameObject()->AddComponent<Game::BackButton>();
 
@@ -735,10 +734,6 @@ void BuildMenuUi(Game::LoadSceneController* start) {
     });
     back->onClick.Add([manager, mainView] {
         if (manager) manager->OpenPanel(mainView.get());
-    });
-    engine::Ptr<Game::LoadSceneController> loader(start);
-    level->onClick.Add([loader] {
-        if (loader) loader->Load();
     });
 
     auto* preSetter = canvasObject->AddComponent<Game::MenuPreSetter>();

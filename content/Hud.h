@@ -27,9 +27,9 @@ void AddBridge();
 // The Game scene's HUD.
 void BuildGameHud();
 
-// The menu's canvas: a main panel and the level panel the menu opens after a level; the level
-// button starts `start`.
-void BuildMenuUi(Game::LoadSceneController* start);
+// The menu's canvas: a main panel and the level panel the menu opens after a level (its level
+// buttons come with the menu content).
+void BuildMenuUi();
 
 // A screen that covers the HUD while shown (pause, results, the yes/no question, the death
 // screen): a canvas of its own sorted above every HUD canvas (the shop's and quests' buttons and

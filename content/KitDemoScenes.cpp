@@ -1,8 +1,10 @@
 #include "content/KitDemoScenes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "content/Assets.h"
 #include "content/CameraRig.h"
@@ -19,6 +21,7 @@
 #include "engine/physics/PhysicsAll.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/SceneAll.h"
 #include "engine/scene/Templates.h"
 #include "game/camera_input/CameraEvent.h"
@@ -144,11 +147,31 @@ Game::HelpScreen* Help() {
     return help;
 }
 
+// A bright ring with soft edges, clear inside and out: what the target projector casts.
+std::shared_ptr<engine::Texture2D> RingTexture() {
+    const int n = 64;
+    auto t = std::make_shared<engine::Texture2D>(n, n);
+    t->name = "KitTargetRing";
+    t->wrapMode = engine::TextureWrapMode::Clamp;
+    std::vector<engine::Color> px(static_cast<std::size_t>(n * n));
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            const float a = std::clamp(1.0f - std::abs(r - 0.8f) / 0.12f, 0.0f, 1.0f);
+            px[static_cast<std::size_t>(y * n + x)] = engine::Color(1, 1, 1, a);
+        }
+    t->SetPixels(px);
+    t->Apply();
+    return t;
+}
+
 // The target ring: a projector with a material of its own.
 void Projector() {
     auto* ring = GameObject::Create("RTSProjector");
     auto* projector = ring->AddComponent<engine::Projector>();
     projector->material = std::make_shared<engine::Material>(*assets::Material("KitTargetRing", engine::Color::white()));
+    projector->material->SetMainTexture(RingTexture());
     projector->fieldOfView = 30;
     ring->transform()->SetRotation(engine::Quat::Euler(90, 0, 0));
     ring->AddComponent<Game::RTSProjector>();

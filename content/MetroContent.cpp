@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/Hud.h"
+#include "content/QuestScreens.h"
 #include "content/Tables.h"
 #include "content/world/City.h"
 #include "content/world/CityLayout.h"
@@ -10,13 +11,9 @@
 #include "engine/animation/AnimatorController.h"
 #include "engine/physics/PhysicsAll.h"
 #include "engine/scene/SceneAll.h"
-#include "engine/time/Time.h"
 #include "engine/ui/UIAll.h"
 #include "game/core/HudNotices.h"
-#include "game/core/ICutscene.h"
 #include "game/core/MarkForMiniMap.h"
-#include "game/core/PlayerBody.h"
-#include "game/damage/HitEntity.h"
 #include "game/npc_traffic/Metro.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/ui/MenuPanelManager.h"
@@ -30,47 +27,6 @@ using engine::Vector2;
 using engine::Vector3;
 
 namespace {
-
-// The stations' cutscene until the missions' cutscene player takes their place: the playing HUD
-// comes back (closing the station map), then a short hold; the player's death aborts it.
-class StationCutscene : public engine::Behaviour, public Game::ICutscene {
-public:
-    float Length = Metro::CutsceneLength;
-
-    void Init(Callback endCallback, Callback forcedCallback) override {
-        end = std::move(endCallback);
-        forced = std::move(forcedCallback);
-        timer = 0;
-        running = true;
-        // The playing HUD is switched off while the station map shows: found from the canvas.
-        GameObject* canvas = GameObject::Find("UI/Canvas");
-        engine::Transform* game = canvas ? canvas->transform()->Find("Game") : nullptr;
-        auto* panels = canvas ? canvas->GetComponent<Game::MenuPanelManager>() : nullptr;
-        auto* view = game ? game->GetComponent<engine::Animator>() : nullptr;
-        if (panels && view) Game::HudNotices::Get().PanelOpenRequested.Invoke(engine::Ptr<Game::MenuPanelManager>(panels), view);
-    }
-    bool Inited() const override { return running; }
-
-protected:
-    void Update() override {
-        if (!running) return;
-        if (Game::Damage::HitEntity* body = Game::PlayerBody::Current(); body && body->IsDead()) {
-            Finish(forced);
-            return;
-        }
-        timer += engine::Time::deltaTime();
-        if (timer >= Length) Finish(end);
-    }
-
-private:
-    void Finish(const Callback& callback) {
-        running = false;
-        if (callback) callback();
-    }
-    Callback end, forced;
-    float timer = 0;
-    bool running = false;
-};
 
 engine::BoxCollider* Trigger(GameObject& go, const Vector3& center, const Vector3& size) {
     auto* box = go.AddComponent<engine::BoxCollider>();
@@ -166,8 +122,10 @@ void BuildMetro() {
         enterPoint->transform()->SetLocalRotation(engine::Quat::Euler(0, 180, 0));
         auto* station = stationObject->AddComponent<Game::Traffic::Metro>();
         station->EnterPoint = enterPoint->transform();
-        station->MainEnterCutsceneManager = GameObject::Create("EnterCutscene", stationObject->transform())->AddComponent<StationCutscene>();
-        station->MainExitCutsceneManager = GameObject::Create("ExitCutscene", stationObject->transform())->AddComponent<StationCutscene>();
+        // The walk down into the dark and the walk up out of it.
+        const auto [entry, exit] = BuildMetroCutscenes(*anchor->gameObject());
+        station->MainEnterCutsceneManager = entry;
+        station->MainExitCutsceneManager = exit;
 
         // Its mark on the station map, where it lies in the city.
         const Vector3 at = anchor->position();

@@ -13,8 +13,6 @@ namespace content {
 namespace Metro {
 inline constexpr std::string_view Panel = "UI/Canvas/MetroPanel";
 inline constexpr std::string_view Button = "UI/Canvas/Game/Controls/Character/OnGroundControls/MetroButton";
-// Each cutscene: a short fade-like hold (game seconds).
-inline constexpr float CutsceneLength = 1.5f;
 }  // namespace Metro
 
 // After the HUD, the player managers and the city.

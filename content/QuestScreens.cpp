@@ -313,7 +313,7 @@ engine::Component* StationCutscene(GameObject& station, const std::string& name,
     M::CutsceneManager::Frame frame;
     frame.Name = name;
     frame.Scenes = {fade, walk, camera};
-    frame.Time = 12;
+    frame.Time = QuestScreens::StationCutsceneTime;
     frame.EndMainAction = true;  // at the point the fade and the camera end with the walk
     manager->Scenes.push_back(frame);
     return manager;
@@ -374,7 +374,8 @@ void BuildTutorial(Transform* canvas) {
     tap->SetTargetGraphic(dim);
     tap->transition = engine::Selectable::Transition::None;
     RectTransform* pointer = At("Pointer", blocker, {0.5f, 0.5f}, {0, 0}, {100, 100});
-    engine::Image* frame = Fill(pointer, {1, 0.85f, 0.1f, 0.9f}, false);
+    // Light enough that the element it frames shows through it.
+    engine::Image* frame = Fill(pointer, {1, 0.85f, 0.1f, 0.35f}, false);
     (void)frame;
     RectTransform* box = At("Message", blocker, {0.5f, 1}, {0, -40}, {900, 150});
     Fill(box, PanelColor, false);
@@ -519,10 +520,6 @@ void BuildQuestScreens() {
     BuildCompletePanel(canvas);
     BuildQuestList(canvas, panels);
     BuildTutorial(canvas);
-    // The two stations' cutscenes, for the metro to play.
-    if (GameObject* stations = GameObject::Find("Anchors/MetroStations"))
-        for (int i = 0; i < 2 && i < stations->transform()->childCount(); ++i)
-            BuildMetroCutscenes(*stations->transform()->GetChild(i)->gameObject());
 }
 
 }  // namespace content

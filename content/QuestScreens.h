@@ -17,6 +17,8 @@ namespace content {
 namespace QuestScreens {
 inline constexpr const char* DialogPanel = "UI/Canvas/Dialog";
 inline constexpr const char* CutscenePanel = "UI/Canvas/Cutscene";
+// A station cutscene's time limit (game seconds): a walk that cannot arrive is cut off then.
+inline constexpr float StationCutsceneTime = 12;
 }  // namespace QuestScreens
 
 // The pooled camera mode the cutscenes hold the camera with.

@@ -10,6 +10,7 @@
 #include "content/KitDemoScenes.h"
 #include "content/ComboContent.h"
 #include "content/Death.h"
+#include "content/DropShipContent.h"
 #include "content/EffectsContent.h"
 #include "content/Equipment.h"
 #include "content/Economy.h"
@@ -17,6 +18,7 @@
 #include "content/Hud.h"
 #include "content/HudWidgets.h"
 #include "content/MiniMapContent.h"
+#include "content/MenuContent.h"
 #include "content/PlayerBody.h"
 #include "content/PlayerClimbStates.h"
 #include "content/PlayerKickContent.h"
@@ -29,12 +31,16 @@
 #include "content/Yard.h"
 #include "content/Vehicles.h"
 #include "content/world/City.h"
+#include "content/world/Ring.h"
 #include "engine/render/Camera.h"
 #include "content/Npcs.h"
 #include "content/PickUpsContent.h"
 #include "content/DevToolsContent.h"
 #include "content/QualityContent.h"
+#include "content/SeatDriversContent.h"
 #include "content/Spawns.h"
+#include "content/RewardContent.h"
+#include "content/StartupContent.h"
 #include "content/TrafficLightsContent.h"
 #include "content/MetroContent.h"
 #include "engine/render/Texture.h"
@@ -42,13 +48,13 @@
 #include "game/core/AsyncSceneLoader.h"
 #include "game/core/GameManager.h"
 #include "game/core/LoadSceneController.h"
+#include "game/core/MApplication.h"
 #include "game/core/MainThreadExecuter.h"
 #include "game/core/PoolManager.h"
 #include "game/core/PseudoDynamicObject.h"
 #include "game/core/SectorManager.h"
 #include "game/core/StashManager.h"
 #include "game/player/Player.h"
-#include "game/ui/StatBar.h"
 
 namespace content {
 
@@ -100,9 +106,11 @@ void BuildMenu(engine::Scene&) {
     loader->Spinner = Atlas().spinner;
     auto* start = AddController("StartLevel", Constants::Scenes::Game, Constants::MenuState::None, 0.5f);
     start->Loader = loader;
-    BuildMenuUi(start);
+    BuildMenuUi();
     BuildMenuSettings();
     BuildMenuAudio();
+    BuildMenuPanels();
+    BuildMenuPublisher();
 }
 
 // The game: the city with its anchors and navigation, the sector grid over it, its settings
@@ -113,9 +121,13 @@ void BuildMenu(engine::Scene&) {
 void BuildGame(engine::Scene& scene) {
     AddBridge();
     const auto& layout = city::DefaultLayout();
-    const auto built = city::BuildCity(layout, &scene);
-    // The sector grid is centred on the city.
-    engine::GameObject::Create("SectorManager")->AddComponent<Game::SectorManager>();
+    // The survival level opens the city onto the ring of land and sea the drop ship flies over.
+    const bool ring = Game::MApplication::CurrentLevel() == 2;
+    auto built = city::BuildCity(layout, &scene, true, ring);
+    if (ring) city::BuildRing(built);
+    // The sector grid is centred on the city (and covers the ring).
+    auto* sectors = engine::GameObject::Create("SectorManager")->AddComponent<Game::SectorManager>();
+    if (ring) sectors->SectorLineCount = city::RingSectorLines;
     auto* stash = engine::GameObject::Create("StashManager")->AddComponent<Game::StashManager>();
     stash->RootCity = built.root;
     const auto* start = layout.FindAnchor("", "PlayerStart");
@@ -143,11 +155,13 @@ void BuildGame(engine::Scene& scene) {
     BuildExplosions(playerStart);
     BuildDamageAreas(playerStart);
     BuildNpcs(playerStart);
+    BuildSeatDrivers();
     BuildStreetRobot(playerStart + Yard::FromPlayerStart);
     BuildPickUps();
     BuildSpawnPoints(playerStart);
     BuildTrafficLights(layout, built);
     BuildGameHud();
+    BuildGameRewards();
     BuildGameQuality();
     BuildGameDevTools(playerStart);
     BuildQuestScreens();
@@ -161,6 +175,7 @@ void BuildGame(engine::Scene& scene) {
     ConnectKickControls();
     BuildDeathScreen();
     BuildAchievements();
+    BuildPauseMenuContent();
     BuildAiming();
     BuildWeaponDisplay(*player);
     // The HUD's stat displays, value displays, banner and weapon slots; the map's corner and marks.
@@ -168,6 +183,7 @@ void BuildGame(engine::Scene& scene) {
     BuildMiniMapHud(*player->gameObject());
     BuildMapMarks();
     BuildGameAudio(playerStart);
+    if (ring) BuildDropShipContent(*player);
     // The city's props switch with their sectors.
     for (auto* prop : built.root->GetComponentsInChildren<Game::PseudoDynamicObject>(true))
         stash->ObjectsToManage.emplace_back(prop->gameObject());
@@ -179,7 +195,7 @@ void BuildPerformanceDetecting(engine::Scene& scene) { BuildPerformanceDetecting
 // The start-up notice moves on to the menu.
 void BuildHealth(engine::Scene&) {
     AddBridge();
-    AddController("NextScene", Constants::Scenes::Menu, Constants::MenuState::None, 0);
+    BuildHealthScene();
 }
 
 // The shop's preview room, loaded on top of the game scene.
@@ -198,8 +214,5 @@ void RegisterScenes() {
     engine::SceneManager::Register("ShopRoom", 4, BuildShopRoom);
     RegisterKitDemoScenes();
 }
-
-// The start-up hook that switches to "health" comes with the bridge; until then the menu.
-std::string StartScene() { return "Menu"; }
 
 }  // namespace content

@@ -39,7 +39,8 @@ constexpr float GroundDepth = 6;     // the ground slab reaches below the basin 
 constexpr float WallHeight = 8;
 // The scenery's tiles: small enough that the nearest preset's view (50 m) and shadows (20 m)
 // leave most of the city out, large enough to keep the draws few at the farthest (650 m).
-constexpr float SceneryTileSize = 100;
+// bench/WindowBench compares other sizes.
+float sceneryTileSize = DefaultSceneryTileSize;
 
 // One solid box of the city: a collider (unless navOnly) and a navigation source.
 struct Solid {
@@ -175,8 +176,37 @@ void StairwellSolids(const Prop& p, std::vector<Solid>& out) {
     out.push_back(StairwellBox(p, {0, h / 2, len / 2 + t / 2}, {w + 2 * t, h, t}, Layers::SimpleStaticObject, Areas::NotWalkable));
 }
 
-// Ground, basin, quay and the city's edge walls.
-void GroundSolids(const Layout& l, std::vector<Solid>& out) {
+// The edge wall `r` (running along z when alongZ, else along x), cut where the streets end at it
+// when `open`: one piece between each two street ends.
+std::vector<Rect> WallPieces(const Rect& r, bool alongZ, bool open) {
+    if (!open) return {r};
+    std::vector<Rect> pieces;
+    float from = alongZ ? r.minZ : r.minX;
+    const float to = alongZ ? r.maxZ : r.maxX;
+    auto piece = [&](float a, float b) {
+        if (b - a <= 0.01f) return;
+        pieces.push_back(alongZ ? Rect{r.minX, a, r.maxX, b} : Rect{a, r.minZ, b, r.maxZ});
+    };
+    for (int k = 0; k < LineCount; ++k) {
+        const float c = LineCoord(k);
+        piece(from, c - RoadHalfWidth);
+        from = c + RoadHalfWidth;
+    }
+    piece(from, to);
+    return pieces;
+}
+
+// The west, east and north edge walls (on x, z).
+std::vector<std::pair<Rect, bool>> EdgeWalls() {
+    const float t = 1;
+    return {{{-HalfSize - t, -HalfSize, -HalfSize, HalfSize}, true},
+            {{HalfSize, -HalfSize, HalfSize + t, HalfSize}, true},
+            {{-HalfSize - t, HalfSize, HalfSize + t, HalfSize + t}, false}};
+}
+
+// Ground, basin, quay and the city's edge walls. With open edges the walls have gaps at the
+// street ends and the sea wall is left out, so the city opens onto the land and sea around it.
+void GroundSolids(const Layout& l, std::vector<Solid>& out, bool openEdges = false) {
     const Rect land{-HalfSize, QuayEdgeZ, HalfSize, HalfSize};
     AddSlabs(out, land, -GroundDepth, 0, Layers::Terrain, Areas::Road, StairwellOpenings(l));
     for (const Prop& p : l.props)
@@ -184,10 +214,9 @@ void GroundSolids(const Layout& l, std::vector<Solid>& out) {
     out.push_back(Slab(l.water, -GroundDepth, WaterFloorY, Layers::Terrain, Areas::Walkable));
     const float t = 1;
     auto wall = [&](const Rect& r, float y0, float y1) { out.push_back(Slab(r, y0, y1, Layers::SimpleStaticObject, Areas::NotWalkable)); };
-    wall({-HalfSize - t, -HalfSize, -HalfSize, HalfSize}, WaterFloorY, WallHeight);
-    wall({HalfSize, -HalfSize, HalfSize + t, HalfSize}, WaterFloorY, WallHeight);
-    wall({-HalfSize - t, HalfSize, HalfSize + t, HalfSize + t}, 0, WallHeight);
-    wall({-HalfSize - t, -HalfSize - t, HalfSize + t, -HalfSize}, WaterFloorY, 1.0f);
+    for (const auto& [r, alongZ] : EdgeWalls())
+        for (const Rect& piece : WallPieces(r, alongZ, openEdges)) wall(piece, alongZ ? WaterFloorY : 0, WallHeight);
+    if (!openEdges) wall({-HalfSize - t, -HalfSize - t, HalfSize + t, -HalfSize}, WaterFloorY, 1.0f);
 }
 
 void BlockSolids(const Block& b, const std::vector<Rect>& stairwells, std::vector<Solid>& out) {
@@ -646,7 +675,9 @@ void CameraTransparentStructures(const Layout& layout, GameObject* root, BuiltCi
     }
 }
 
-BuiltCity BuildCity(const Layout& layout, engine::Scene* scene, bool navigation) {
+void SetSceneryTileSize(float metres) { sceneryTileSize = metres > 0 ? metres : DefaultSceneryTileSize; }
+
+BuiltCity BuildCity(const Layout& layout, engine::Scene* scene, bool navigation, bool openEdges) {
     BuiltCity built;
     const std::vector<Rect> stairwells = StairwellOpenings(layout);
     auto* root = Child(nullptr, "RootCity");
@@ -654,7 +685,7 @@ BuiltCity BuildCity(const Layout& layout, engine::Scene* scene, bool navigation)
 
     // Ground and walls: one object each, a box collider per piece.
     std::vector<Solid> ground;
-    GroundSolids(layout, ground);
+    GroundSolids(layout, ground, openEdges);
     auto* groundObject = Child(root, "Ground", Layers::Terrain);
     auto* walls = Child(root, "Walls", Layers::SimpleStaticObject);
     for (const auto& s : ground) {
@@ -723,9 +754,16 @@ BuiltCity BuildCity(const Layout& layout, engine::Scene* scene, bool navigation)
     modifier->area = Areas::Water;
     scenery("Water", 8).AddFlat(layout.water.center(WaterSurfaceY), layout.water.width(), layout.water.depth());
     scenery("QuayWall").AddBox({0, (WaterFloorY + KerbHeight) / 2, QuayEdgeZ - 0.01f}, {2 * HalfSize, KerbHeight - WaterFloorY, 0.02f}, 0, 1 | 2 | 4 | 8 | 16);
-    scenery("Concrete").AddBox({-HalfSize - 0.5f, WallHeight / 2, 0}, {1, WallHeight, 2 * HalfSize}, 0, 2 | 8);
-    scenery("Concrete").AddBox({HalfSize + 0.5f, WallHeight / 2, 0}, {1, WallHeight, 2 * HalfSize}, 0, 1 | 8);
-    scenery("Concrete").AddBox({0, WallHeight / 2, HalfSize + 0.5f}, {2 * HalfSize, WallHeight, 1}, 0, 16 | 8);
+    if (!openEdges) {
+        scenery("Concrete").AddBox({-HalfSize - 0.5f, WallHeight / 2, 0}, {1, WallHeight, 2 * HalfSize}, 0, 2 | 8);
+        scenery("Concrete").AddBox({HalfSize + 0.5f, WallHeight / 2, 0}, {1, WallHeight, 2 * HalfSize}, 0, 1 | 8);
+        scenery("Concrete").AddBox({0, WallHeight / 2, HalfSize + 0.5f}, {2 * HalfSize, WallHeight, 1}, 0, 16 | 8);
+    } else {
+        // Seen from outside too, with the ends of each piece at the gaps.
+        for (const auto& [r, alongZ] : EdgeWalls())
+            for (const Rect& piece : WallPieces(r, alongZ, true))
+                scenery("Concrete").AddBox(piece.center(WallHeight / 2), {piece.width(), WallHeight, piece.depth()}, 0, 8);
+    }
 
     // Scenery: one object per material, its mesh cut into square tiles so that the view
     // distance and the shadow distance leave the far tiles out.
@@ -734,7 +772,7 @@ BuiltCity BuildCity(const Layout& layout, engine::Scene* scene, bool navigation)
         if (builder.empty()) continue;
         auto* go = Child(sceneryRoot, name);
         const auto material = SceneryMaterial(name);
-        for (auto& [tile, mesh] : SplitIntoTiles(*builder.Build(name), SceneryTileSize)) {
+        for (auto& [tile, mesh] : SplitIntoTiles(*builder.Build(name), sceneryTileSize)) {
             auto* part = Child(go, "Tile_" + std::to_string(tile.first) + "_" + std::to_string(tile.second));
             part->AddComponent<engine::MeshFilter>()->SetSharedMesh(mesh);
             part->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(material);

@@ -31,8 +31,15 @@ struct BuiltCity {
 };
 
 // Builds the city of `layout` into the active scene. With `navigation`, also builds and installs
-// the humanoid and car meshes, owned by `scene` (so they go when it unloads).
-BuiltCity BuildCity(const Layout& layout, engine::Scene* scene, bool navigation = true);
+// the humanoid and car meshes, owned by `scene` (so they go when it unloads). With `openEdges`
+// (the survival level, whose ring lies around the city) the edge walls have gaps where the
+// streets end and the sea wall is left out; the navigation meshes stay those of the closed city.
+BuiltCity BuildCity(const Layout& layout, engine::Scene* scene, bool navigation = true, bool openEdges = false);
+
+// The square tiles (metres on x and z) the scenery's meshes are cut into, for cities built from
+// now on; 0 or less restores the default.
+inline constexpr float DefaultSceneryTileSize = 100;
+void SetSceneryTileSize(float metres);
 
 // The geometry the navigation meshes are built from, with the city's areas: road, sidewalks,
 // crossings, grass, water, roofs; walls and props block.

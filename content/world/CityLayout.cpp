@@ -265,7 +265,14 @@ private:
             const auto& s = pick(k);
             Add("RespawnPoints", "RespawnPoint" + std::to_string(k + 1), OnSegment(s, 50, walk, KerbHeight), SegmentYaw(s, false), terrain);
         }
-        for (int k = 0; k < 3; ++k) {
+        // The main garage stands off the roads, on the park's north-south path near the player
+        // start (no trees grow there and the benches stand on its west side), so the traffic
+        // lanes stay clear and its sector is live at the start.
+        {
+            const Vector3 pc = out_.park.center(KerbHeight);
+            Add("Garages", "Garage1", {pc.x + 3, KerbHeight, out_.park.minZ + 19}, 0, terrain);
+        }
+        for (int k = 1; k < 3; ++k) {
             const auto& s = pick(20 + k);
             Add("Garages", "Garage" + std::to_string(k + 1), OnSegment(s, 50, LaneWidth * 1.5f, 0), SegmentYaw(s, false), terrain);
         }

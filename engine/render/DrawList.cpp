@@ -327,6 +327,20 @@ void BuildShadowCasters(const std::array<Plane, 6>& volume, const PreparedFrame&
     }
 }
 
+void BuildProjectorReceivers(const Projector& projector, std::uint32_t cullingMask, const PreparedFrame& frame,
+                             std::vector<MeshBatch>& out) {
+    out.clear();
+    const std::array<Plane, 6> volume = GeometryUtility::CalculateFrustumPlanes(projector.worldToProjectorMatrix());
+    std::unordered_map<BatchKey, std::size_t, BatchKeyHash> index;
+    for (const PreparedMesh& p : frame.meshes) {
+        if (p.shadowsOnly || !InMask(cullingMask, p.layer) || InMask(projector.ignoreLayers, p.layer)) continue;
+        bool opaque = false;
+        for (const MaterialLook* look : p.looks) opaque = opaque || !look || !look->transparent;
+        if (!opaque || !GeometryUtility::TestPlanesAABB(volume, p.bounds)) continue;
+        AddToBatch(out, index, p, nullptr, false);
+    }
+}
+
 FrameLights SelectLights(const Camera& camera, RenderSystem& rs) {
     FrameLights fl;
     const RenderSettings& settings = rs.renderSettings;

@@ -34,6 +34,7 @@ class Light;
 class Material;
 class Mesh;
 class ParticleSystem;
+class Projector;
 class RenderSystem;
 class Renderer;
 class Texture;
@@ -133,6 +134,12 @@ void BuildCameraDrawList(const Camera& camera, const PreparedFrame& frame, Camer
 // Opaque batches of the mesh renderers that cast shadows and lie (at least partly) inside the
 // planes (the main light's shadow volume).
 void BuildShadowCasters(const std::array<Plane, 6>& volume, const PreparedFrame& frame, std::vector<MeshBatch>& out);
+
+// Opaque batches a projector casts onto for a camera: the mesh renderers the camera's culling
+// mask shows, on a layer the projector does not ignore, whose boxes lie (at least partly) in the
+// projector's frustum. Batched by mesh alone: the projector's material gives the look.
+void BuildProjectorReceivers(const Projector& projector, std::uint32_t cullingMask, const PreparedFrame& frame,
+                             std::vector<MeshBatch>& out);
 
 struct FrameLights {
     static constexpr int MaxLocalLights = 8;

@@ -31,17 +31,28 @@ public:
     void OnDisable() override;
 };
 
-// Casts a material onto the geometry in its frustum (decals such as blob shadows).
+// Casts a material onto the geometry in its frustum (decals such as blob shadows, target rings):
+// the material's main texture, tinted by its colour, is stretched over the frustum's cross
+// section, looking along the transform's forward axis. Surfaces turned away from it and those on
+// its ignored layers stay clear. Projectors join the render subsystem while enabled on an active
+// object.
 class Projector : public Behaviour {
 public:
     float nearClipPlane = 0.1f;
     float farClipPlane = 100;
-    float fieldOfView = 60;
+    float fieldOfView = 60;  // degrees, vertical
     float aspectRatio = 1;
     bool orthographic = false;
-    float orthographicSize = 10;
+    float orthographicSize = 10;  // half the height
     std::uint32_t ignoreLayers = 0;
     std::shared_ptr<Material> material;
+
+    // World space to the projector's clip space: inside its frustum x, y and z lie in -1..1.
+    Matrix4x4 worldToProjectorMatrix() const;
+    Matrix4x4 projectionMatrix() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 }  // namespace engine

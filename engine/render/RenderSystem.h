@@ -22,6 +22,7 @@ namespace engine {
 
 class Camera;
 class Light;
+class Projector;
 class Material;
 class Mesh;
 class ParticleSystem;
@@ -101,6 +102,7 @@ public:
     Roster<Camera> cameras;
     Roster<Renderer> renderers;
     Roster<Light> lights;
+    Roster<Projector> projectors;
     Roster<ParticleSystem> particleSystems;
     Roster<TrailRenderer> trails;
 

@@ -1,5 +1,9 @@
 #include "engine/render/Renderer.h"
 
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -125,6 +129,27 @@ void Light::OnEnable() { RenderSystem::Get().lights.Add(this); }
 
 void Light::OnDisable() {
     if (auto* rs = World::Current().Find<RenderSystem>()) rs->lights.Remove(this);
+}
+
+void Projector::OnEnable() { RenderSystem::Get().projectors.Add(this); }
+
+void Projector::OnDisable() {
+    if (auto* rs = World::Current().Find<RenderSystem>()) rs->projectors.Remove(this);
+}
+
+Matrix4x4 Projector::projectionMatrix() const {
+    const float n = std::max(nearClipPlane, 0.001f);
+    const float f = std::max(farClipPlane, n + 0.001f);
+    const float aspect = aspectRatio > 0 ? aspectRatio : 1.0f;
+    if (orthographic) {
+        const float h = std::max(orthographicSize, 0.001f), w = h * aspect;
+        return glm::orthoLH_NO(-w, w, -h, h, n, f);
+    }
+    return glm::perspectiveLH_NO(std::clamp(fieldOfView, 0.01f, 179.0f) * Mathf::Deg2Rad, aspect, n, f);
+}
+
+Matrix4x4 Projector::worldToProjectorMatrix() const {
+    return projectionMatrix() * Inverse(TRS(transform()->position(), transform()->rotation(), Vec3::one));
 }
 
 }  // namespace engine

@@ -8,7 +8,8 @@ namespace engine {
 class Application {
 public:
     // Runs once after the first scene has loaded (its creation and enable hooks and its loaded
-    // notice), before its first-frame hooks. Registered by the game; survives world resets.
+    // notice), before its first-frame hooks; a scene a hook loads replaces the first one at once.
+    // Registered by the game; survives world resets.
     static void RegisterStartupHook(std::function<void()> hook);
     // Ends the loop at the end of the frame, after quit hooks and a preference flush.
     static void Quit();

@@ -257,32 +257,35 @@ void World::DoLoadScene(const std::string& name, LoadSceneMode mode) {
     SceneBuilder builder = e->builder;
     int index = e->buildIndex;
     Scene* oldActive = activeScene_;
-    BusyScope busy(busy_);
-    if (mode == LoadSceneMode::Single) {
-        std::vector<Scene*> old;
-        for (auto& sc : scenes_) old.push_back(sc.get());
-        for (auto i = old.rbegin(); i != old.rend(); ++i) UnloadScene(*i);
+    {
+        BusyScope busy(busy_);
+        if (mode == LoadSceneMode::Single) {
+            std::vector<Scene*> old;
+            for (auto& sc : scenes_) old.push_back(sc.get());
+            for (auto i = old.rbegin(); i != old.rend(); ++i) UnloadScene(*i);
+        }
+        auto s = std::make_unique<Scene>();
+        s->name_ = name;
+        s->buildIndex_ = index;
+        Scene* raw = s.get();
+        scenes_.push_back(std::move(s));
+        if (mode == LoadSceneMode::Single || !activeScene_) activeScene_ = raw;
+        if (mode == LoadSceneMode::Single) clock_->levelLoadTime = clock_->time;
+        Scene* prevBuild = buildScene_;
+        buildScene_ = raw;
+        BeginBuild();
+        try {
+            if (builder) builder(*raw);
+        } catch (const std::exception& ex) {
+            Debug::LogException(ex);
+        }
+        buildScene_ = prevBuild;
+        raw->loaded_ = true;
+        EndBuild();
+        if (oldActive != activeScene_) Notify(ActiveChangedEvent(), oldActive, activeScene_);
+        Notify(LoadedEvent(), *raw, mode);
     }
-    auto s = std::make_unique<Scene>();
-    s->name_ = name;
-    s->buildIndex_ = index;
-    Scene* raw = s.get();
-    scenes_.push_back(std::move(s));
-    if (mode == LoadSceneMode::Single || !activeScene_) activeScene_ = raw;
-    if (mode == LoadSceneMode::Single) clock_->levelLoadTime = clock_->time;
-    Scene* prevBuild = buildScene_;
-    buildScene_ = raw;
-    BeginBuild();
-    try {
-        if (builder) builder(*raw);
-    } catch (const std::exception& ex) {
-        Debug::LogException(ex);
-    }
-    buildScene_ = prevBuild;
-    raw->loaded_ = true;
-    EndBuild();
-    if (oldActive != activeScene_) Notify(ActiveChangedEvent(), oldActive, activeScene_);
-    Notify(LoadedEvent(), *raw, mode);
+    // Outside the load, so a scene a hook loads replaces this one at once, before its first frame.
     if (!firstSceneLoaded_) {
         firstSceneLoaded_ = true;
         Application::RunStartupHooks();

@@ -6,6 +6,7 @@
 #include "engine/platform/AppInfo.h"
 #include "engine/scene/Templates.h"
 #include "engine/ui/Gui.h"
+#include "game/bridge/Analytics.h"
 #include "game/core/BaseProfile.h"
 #include "game/core/SystemSettingsList.h"
 

@@ -130,10 +130,4 @@ private:
     std::string memoryText;
 };
 
-// The analytics hooks of the benchmark's result panel; nothing is reported anywhere.
-namespace Analytics {
-inline void PlayOnSlowDevice() {}
-inline void PlayBonusGame() {}
-}  // namespace Analytics
-
 }  // namespace Game

@@ -119,6 +119,13 @@ void Transformer::Transform(engine::GameObject* existingCar, Damage::HitEntity* 
     if (auto* sounds = PointSoundManager::Registered()) sounds->PlaySoundAtPoint(transform()->position(), TypeOfSound::TransformationMain);
 }
 
+void Transformer::TransformOutOf(engine::GameObject* car, Damage::HitEntity* target) {
+    // It came out of its pool as the car's passenger: the change back starts from the car form.
+    if (transformating) return;
+    currentForm = TransformerForm::Car;
+    Transform(car, target);
+}
+
 void Transformer::Update() {
     if (isPlayer && !transformating)
         if (auto* input = InputManager::Instance(); input && input->GetInput<bool>(InputType::Action, false))

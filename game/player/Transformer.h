@@ -10,6 +10,7 @@
 //
 // An NPC robot has its current controller switched off while it is a car.
 
+#include "game/core/RobotTransformer.h"
 #include "engine/animation/Animator.h"
 #include "engine/physics/PhysicsAll.h"
 #include "engine/platform/EnumTable.h"
@@ -37,7 +38,7 @@ constexpr auto EnumTableOf(TransformerForm) {
     });
 }
 
-class Transformer : public engine::Behaviour {
+class Transformer : public engine::Behaviour, public IRobotTransformer {
 public:
     static constexpr float SpaceCheckHeight = 4;
     static constexpr float SpaceCheckLift = 0.2f;
@@ -88,6 +89,9 @@ public:
     // A car-form body stands up as the robot at once (before the player's body is swapped out);
     // the models and the physics body are left to the caller.
     void ResetToRobotForm();
+    // A robot car's robot: in car form, back into the robot out of `car`, toward `target`.
+    void TransformOutOf(engine::GameObject* car, Damage::HitEntity* target) override;
+    void ResetTransformerState() override { DeInit(); }
     // The stand-up point under a car: the car's position less the body's car offset.
     engine::Vector3 RobotPointFromCar(const engine::Transform& carTransform) const;
 

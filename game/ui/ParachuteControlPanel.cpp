@@ -26,4 +26,16 @@ void DropShipControlPanel::SetComponentActiveStatus(bool on) {
     if (RotatePad) RotatePad->SetEnabled(on);
 }
 
+void DropShipControlPanel::DefferedGetOutButtonActivate() {
+    engine::GameObject* button = GetOutButton.get();
+    if (!button) return;
+    button->SetActive(false);
+    engine::Ptr<engine::GameObject> later(button);
+    Invoke(
+        [later] {
+            if (engine::GameObject* b = later.get()) b->SetActive(true);
+        },
+        GetOutButtonDelay);
+}
+
 }  // namespace Game

@@ -29,6 +29,9 @@ private:
 
 class DropShipControlPanel : public ControlPanel {
 public:
+    // How long after DefferedGetOutButtonActivate the jump-out button shows (seconds).
+    static constexpr float GetOutButtonDelay = 1;
+
     engine::Ptr<TouchPad> RotatePad;
     engine::Ptr<engine::GameObject> GetOutButton;
 
@@ -38,6 +41,9 @@ public:
     void OnClose() override;
     // Switches the look pad on or off.
     void SetComponentActiveStatus(bool on);
+    // Hides the jump-out button and shows it GetOutButtonDelay seconds later, as the copter's
+    // panel does after its opening, so a press meant for something else cannot drop the player.
+    void DefferedGetOutButtonActivate();
 
 protected:
     void Awake() override { instance.Register(this); }

@@ -222,6 +222,11 @@ void DrivableVehicle::ResetDriver() {
     if (auto* status = GetVehicleStatus()) status->Faction = Factions::Faction::NoneFaction;
 }
 
+void DrivableVehicle::ReturnTrafficDriver() {
+    auto* traffic = GetComponentInChildren<Traffic::TrafficDriver>();
+    if (auto* pools = PoolManager::Registered(); pools && traffic) pools->ReturnToPool(traffic->gameObject());
+}
+
 void DrivableVehicle::SetDummyDriver(Vehicles::DummyDriver* driver) {
     if (!driver) return;
     DummyDriver = driver;

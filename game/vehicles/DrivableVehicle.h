@@ -195,6 +195,8 @@ public:
     void ApplyCenterOfMass(engine::Transform* point);
     void CalculateInertiaTensor();
     void ResetDriver();
+    // The traffic driver steering it, back to its pool (none: nothing).
+    void ReturnTrafficDriver();
     // The water sensor, found among the children when not set.
     Sensors::WaterSensor* FindWaterSensor();
 

@@ -19,10 +19,16 @@ void DriverStatus::Init(engine::GameObject* driverObject, bool vulnerable) {
     PlayerTransformed = false;
     if (!driverObject) return;
     if (auto* dummy = driverObject->GetComponent<DummyDriver>()) {
-        // The NPC he stands for comes with the seat drivers; until then the seat keeps its own
-        // health and defence.
+        // The seat stands for the NPC he becomes: its health, defence and faction (a police
+        // driver is police for the crime rules).
         dummyDriver = dummy;
         IsPlayer = false;
+        engine::GameObject* npc = dummy->DriverNPC ? dummy->DriverNPC->Prototype() : nullptr;
+        if (auto* status = npc ? npc->GetComponentInChildren<Damage::HitEntity>(true) : nullptr) {
+            Health.Setup(status->Health.Max, status->Health.Max);
+            Defence = status->Defence;
+            Faction = status->Faction;
+        }
     } else if (auto* player = driverObject->GetComponent<Players::Player>()) {
         playerScript = player;
         Health.Setup(player->Health.Max, player->Health.Current);

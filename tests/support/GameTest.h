@@ -18,6 +18,7 @@ protected:
         OpenStore();
         SkipDailyBonus();  // after the store it writes to
         SkipFirstRun();
+        SkipPrivacyConsent();
         SkipTutorial();
     }
 

@@ -25,6 +25,10 @@ inline void SkipDailyBonus() {
 }
 // A fresh profile's menu goes to the first-run benchmark; fixtures that load scenes mark it as run.
 inline void SkipFirstRun() { Game::BaseProfile::StoreValue(true, std::string(engine::ToString(Game::SystemSettingsList::PerformanceDetected))); }
+// A menu after the first run asks for the privacy consent over everything until it is given;
+// fixtures that load scenes give it in their store, and a test that wants the question clears it.
+inline void SkipPrivacyConsent() { Game::BaseProfile::StoreValue(true, std::string("PPConfirmed")); }
+inline void AskPrivacyConsent() { Game::BaseProfile::ClearValue("PPConfirmed"); }
 // The preset the next Game start applies (the lowest sees 50 m: aim beyond it needs a higher one).
 inline void StorePreset(Game::QualityLvls preset) { Game::QualityManager::ChangeQuality(preset, false); }
 // The HUD tutorial starts on a fresh profile and pauses the game for its tap steps; fixtures

@@ -182,6 +182,9 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
     PreparedFrame frame;
     CameraDrawList list;
     std::vector<MeshBatch> casters;
+    std::vector<MeshBatch> receivers;  // a projector's, for the camera being drawn
+    Program projector;
+    bool projectorBuilt = false, projectorOk = false;
     std::vector<GpuInstance> instances;
     std::shared_ptr<Texture2D> particleTexture = MakeParticleTexture();
     RenderFrameStats stats;
@@ -515,6 +518,55 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         // A texel and a half of depth keeps lit surfaces from shadowing themselves.
         shadowBias = 1.5f * texel / (2 * radius + behind);
         shadowStrength = std::clamp(main->shadowStrength, 0.0f, 1.0f);
+    }
+
+    // ------------------------------------------------------------ projectors
+
+    // Each enabled projector with a material blends its texture over the opaque surfaces it
+    // reaches, redrawn with the mesh vertex stage so their depths match what the camera drew.
+    void ProjectorPass(const Camera& cam) {
+        if (plainShading) return;
+        RenderSystem& rs = RenderSystem::Get();
+        bool any = false;
+        for (const Projector* p : rs.projectors) any = any || (p->isActiveAndEnabled() && p->material);
+        if (!any) return;
+        if (!projectorBuilt) {
+            projectorBuilt = true;
+            projectorOk = projector.Build("projector", render_internal::shaders::kMeshVertex,
+                                          render_internal::shaders::kProjectorFragment);
+            if (projectorOk) {
+                projector.Use();
+                projector.Set("uTex", 0);
+            }
+        }
+        if (!projectorOk) return;
+        currentMesh = nullptr;
+        projector.Use();
+        projector.Set("uViewProj", v.viewProj);
+        projector.Set("uViewDepth", Vector4(v.view[0][2], v.view[1][2], v.view[2][2], v.view[3][2]));
+        SetFog(projector, true);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        glDepthMask(GL_FALSE);
+        for (const Projector* p : rs.projectors) {
+            if (!p->isActiveAndEnabled() || !p->material) continue;
+            const double t0 = Now();
+            BuildProjectorReceivers(*p, cam.cullingMask, frame, receivers);
+            stats.listSeconds += Now() - t0;
+            if (receivers.empty()) continue;
+            const MaterialLook look = LookOf(p->material.get());
+            projector.Set("uProjector", p->worldToProjectorMatrix());
+            projector.Set("uProjectorPos", p->transform()->position());
+            projector.Set("uProjectorDir", Vec3::Normalized(p->transform()->forward()));
+            projector.Set("uProjectorOrtho", p->orthographic ? 1 : 0);
+            projector.Set("uTint", Vector4(look.color.r, look.color.g, look.color.b, look.color.a));
+            glBindTexture(GL_TEXTURE_2D, assets.TextureFor(look.texture.get()));
+            auto first = Upload(receivers);
+            for (std::size_t i = 0; i < receivers.size(); ++i)
+                if (GpuMesh* gm = assets.MeshFor(*receivers[i].mesh)) DrawInstanced(*gm, first[i], receivers[i].instances.size());
+        }
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
     }
 
     // ------------------------------------------------------------ per-frame geometry
@@ -987,6 +1039,7 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         DrawBatches(list.opaque);
         // The sky after the opaque surfaces: only the pixels they left open are shaded.
         if (cam.clearFlags == CameraClearFlags::Skybox && rs.renderSettings.skybox) DrawSky(cam, *rs.renderSettings.skybox);
+        ProjectorPass(cam);
 
         // Sorted: back to front with blending, depth tested but not written.
         glEnable(GL_BLEND);

@@ -165,6 +165,35 @@ out vec4 oColor;
 void main() { oColor = vec4(0.6, 0.6, 0.6, 1.0); }
 )";
 
+// A projector's pass over the surfaces it reaches (the mesh vertex stage's outputs): its texture
+// spread over the frustum's cross section, tinted, blended over what the camera drew there.
+// Outside the frustum and on faces turned away from the projector nothing is drawn.
+inline constexpr const char* kProjectorFragment = "#version 330 core\n" SKYLINE_FOG_GLSL R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec3 vUV;
+in vec4 vColor;
+uniform mat4 uProjector;
+uniform vec3 uProjectorPos;
+uniform vec3 uProjectorDir;
+uniform int uProjectorOrtho;
+uniform vec4 uViewDepth;
+uniform vec4 uTint;
+uniform sampler2D uTex;
+out vec4 oColor;
+void main() {
+    vec4 p = uProjector * vec4(vWorld, 1.0);
+    if (p.w <= 0.0) discard;
+    vec3 q = p.xyz / p.w;
+    if (any(greaterThan(abs(q), vec3(1.0)))) discard;
+    vec3 toSurface = uProjectorOrtho == 1 ? uProjectorDir : vWorld - uProjectorPos;
+    if (dot(vNormal, toSurface) >= 0.0) discard;
+    vec4 c = texture(uTex, q.xy * 0.5 + 0.5) * uTint;
+    if (c.a <= 0.0) discard;
+    oColor = vec4(ApplyFog(c.rgb, dot(uViewDepth, vec4(vWorld, 1.0))), c.a);
+}
+)";
+
 inline constexpr const char* kSpriteVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUV;

@@ -1,6 +1,6 @@
 // What each camera draws, worked out headless: culling by mask and frustum, opaque batches that
 // share a mesh, pipeline and texture whatever their colours, the sorted list of transparent and
-// per-frame draws, shadow casters and the lights a frame gets.
+// per-frame draws, shadow casters, projectors' receivers and the lights a frame gets.
 
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/DrawList.h"
@@ -196,6 +196,45 @@ TEST_F(DrawLists, ShadowCastersAreTheOpaqueRenderersThatCastInTheVolume) {
     // A shadows-only renderer casts but is not seen.
     CameraDrawList l = Build();
     EXPECT_EQ(Instances(l), 2);
+}
+
+TEST_F(DrawLists, AProjectorReachesTheOpaqueRenderersInItsFrustumOnLayersItAndTheCameraKeep) {
+    // Looking down from 10 m with a 20 degree cone: about 1.8 m across at the ground.
+    auto* go = GameObject::Create("Projector");
+    go->transform()->SetPosition({0, 10, 10});
+    go->transform()->SetRotation(Quat::Euler(90, 0, 0));
+    auto* projector = go->AddComponent<Projector>();
+    projector->fieldOfView = 20;
+    projector->farClipPlane = 20;
+    auto m = Mat("Standard");
+    MeshRenderer* under = Box({0, 0, 10}, m);
+    Box({0.5f, 0, 10}, m, 0, RenderSystem::Get().BuiltinMesh(PrimitiveType::Sphere));
+    Box({5, 0, 10}, m);                                              // outside the cone
+    Box({0, -15, 10}, m);                                            // beyond the far plane
+    Box({0, 0, 10.5f}, m, 5);                                        // an ignored layer
+    Box({0, 0, 9.5f}, m, 6);                                         // a layer the camera leaves out
+    Box({-0.5f, 0, 10}, m)->shadowCastingMode = ShadowCastingMode::ShadowsOnly;  // unseen
+    Box({0, 0, 9.7f}, Mat("Transparent/Diffuse", Color(1, 1, 1, 0.5f)));
+    projector->ignoreLayers = 1u << 5;
+    PrepareFrame(RenderSystem::Get(), frame);
+    std::vector<MeshBatch> receivers;
+    BuildProjectorReceivers(*projector, ~(1u << 6), frame, receivers);
+    ASSERT_EQ(receivers.size(), 2u) << "batched by mesh: the cube and the sphere";
+    EXPECT_EQ(receivers[0].instances.size(), 1u);
+    EXPECT_EQ(receivers[1].instances.size(), 1u);
+    EXPECT_EQ(receivers[0].mesh, under->GetComponent<MeshFilter>()->sharedMesh());
+
+    // The ground point straight below maps to the middle of its clip space; 2 m aside lies out.
+    auto ndc = [&](Vector3 p) {
+        Vector4 q = projector->worldToProjectorMatrix() * Vector4(p, 1);
+        return Vector3(q) / q.w;
+    };
+    EXPECT_NEAR(ndc({0, 0, 10}).x, 0, 1e-4f);
+    EXPECT_NEAR(ndc({0, 0, 10}).y, 0, 1e-4f);
+    EXPECT_GT(std::abs(ndc({2, 0, 10}).x), 1.0f);
+    projector->orthographic = true;
+    projector->orthographicSize = 3;
+    EXPECT_NEAR(std::abs(ndc({2, 0, 10}).x), 2.0f / 3.0f, 1e-4f) << "orthographic: half a height of 3 m";
 }
 
 TEST_F(DrawLists, TheMainLightIsTheBrightestDirectionalAndLocalLightsAreBounded) {

@@ -125,3 +125,18 @@ TEST_F(Scenes, StartupHookRunsOnceAfterTheFirstLoadBeforeAnyStart) {
     EXPECT_EQ(runs, before + 1);
     EXPECT_FALSE(sawStart);
 }
+
+TEST_F(Scenes, ASceneAStartupHookLoadsReplacesTheFirstBeforeItsFirstFrame) {
+    // Hooks outlive the world: this one acts only while this test arms it.
+    static bool armed = false;
+    Application::RegisterStartupHook([] {
+        if (armed && SceneManager::GetActiveScene()->name() != "Beta") SceneManager::LoadScene("Beta");
+    });
+    armed = true;
+    SceneManager::LoadScene("Alpha");
+    armed = false;
+    EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Beta");
+    Frame();
+    EXPECT_EQ(NoFrames(), (Strings{"a.Awake", "a.OnEnable", "loaded Alpha", "a.OnDisable", "a.OnDestroy", "unloaded Alpha",
+                                   "b.Awake", "b.OnEnable", "loaded Beta", "b.Start"}));
+}

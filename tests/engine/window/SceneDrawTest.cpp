@@ -1,5 +1,5 @@
 // The 3-D pass drawn in a real window and read back: clearing, opaque and transparent surfaces,
-// fog, lights and shadows, cameras, instanced batches and the per-frame geometry.
+// fog, lights and shadows, projectors, cameras, instanced batches and the per-frame geometry.
 
 #include <cmath>
 
@@ -42,6 +42,46 @@ TEST_F(SceneDraw, TransparentSurfacesBlendBackToFront) {
     EXPECT_TRUE(Near(PixelAt(width() / 2, height() / 2), Color(0.5f, 0.25f, 0.25f), 0.03f)) << "alpha 0 shows all behind";
     EXPECT_FALSE(Near(solid, Color(0.5f, 0.25f, 0.25f), 0.03f));
     (void)wall;
+}
+
+TEST_F(SceneDraw, AProjectorTintsTheSurfacesItFacesInsideItsFrustumOnly) {
+    MakeCamera(Color::blue());
+    GameObject* wall = MakeMesh(Cube(), MakeMaterial("Unlit/Color", Color::white()), {0, 0, 10}, {20, 20, 1});
+    // From 2 m in front of the camera, a 20 degree cone: about 2.6 m across on the wall's face.
+    auto* go = GameObject::Create("Projector");
+    go->transform()->SetPosition({0, 0, 2});
+    auto* projector = go->AddComponent<Projector>();
+    projector->fieldOfView = 20;
+    projector->farClipPlane = 30;
+    projector->material = MakeMaterial("Unlit/Color", Color::red());
+    auto* cam = Camera::main();
+    auto at = [&](Vector3 p) {
+        const Vector3 s = cam->WorldToScreenPoint(p);
+        return PixelAt(static_cast<int>(s.x), static_cast<int>(s.y));
+    };
+    const Vector3 middle(0, 0, 9.5f), aside(3, 0, 9.5f);
+    Draw();
+    EXPECT_TRUE(Near(at(middle), Color::red())) << "the wall's depth matched where it was drawn";
+    EXPECT_TRUE(Near(at(aside), Color::white()));
+    // Half transparent: blended over the surface.
+    projector->material->SetColor(Color(1, 0, 0, 0.5f));
+    Draw();
+    EXPECT_TRUE(Near(at(middle), Color(1, 0.5f, 0.5f), 0.03f));
+    // Nothing on an ignored layer, nor with the projector off, nor from behind the wall.
+    projector->material->SetColor(Color::red());
+    wall->SetLayer(5);
+    projector->ignoreLayers = 1u << 5;
+    Draw();
+    EXPECT_TRUE(Near(at(middle), Color::white()));
+    projector->ignoreLayers = 0;
+    projector->SetEnabled(false);
+    Draw();
+    EXPECT_TRUE(Near(at(middle), Color::white()));
+    projector->SetEnabled(true);
+    go->transform()->SetPosition({0, 0, 20});
+    go->transform()->SetRotation(Quat::Euler(0, 180, 0));
+    Draw();
+    EXPECT_TRUE(Near(at(middle), Color::white())) << "the face toward the camera is turned away from it";
 }
 
 TEST_F(SceneDraw, FogDarkensAFarBoxTowardTheFogColour) {

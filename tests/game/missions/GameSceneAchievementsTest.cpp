@@ -16,6 +16,7 @@
 #include "game/core/GameEvents.h"
 #include "game/missions/Achievement.h"
 #include "game/missions/DailyBonusesManager.h"
+#include "game/missions/Training.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerDieManager.h"
 #include "game/player/PlayerManager.h"
@@ -121,6 +122,39 @@ TEST_F(GameSceneAchievements, ADaysFirstStartOffersTheBonusWhichPaysOnceUntilThe
     Tap(take());
     EXPECT_EQ(PlayerInfoManager::Gems(), gems + 5);
     EXPECT_EQ(Raw("BonusIndex"), IntText(2));
+}
+
+// On a first start the bonus comes first: the tutorial, which explains the controls, waits until
+// the panel has gone, and nothing behind the panel takes a touch meanwhile.
+TEST_F(GameSceneAchievements, TheTutorialWaitsForTheBonusPanelToClose) {
+    skyline_test::ClearDailyBonus();
+    skyline_test::ShowTutorial();
+    Start();
+    ASSERT_TRUE(panel()->activeInHierarchy());
+    auto* tutorial = M::TrainingManager::Instance();
+    ASSERT_NE(tutorial, nullptr);
+    GameObject* controls = GameObject::Find("UI/Canvas")->transform()->Find("Game/Controls")->gameObject();
+    ASSERT_NE(controls, nullptr);
+    EXPECT_FALSE(controls->activeSelf());
+    // The tutorial spaces its steps by the wall clock: it runs with the frames here.
+    auto frame = [&] {
+        Frame();
+        WallClock::Advance(engine::TicksPerSecond / 50);
+    };
+    for (int i = 0; i < 300; ++i) frame();  // past the tutorial's start and its spacing between steps
+    EXPECT_FALSE(tutorial->TrainingPanel->activeSelf()) << "no step over the bonus";
+
+    bonuses()->HideBonusesPanel();
+    EXPECT_TRUE(controls->activeSelf());
+    bool shown = false;
+    for (int i = 0; i < 300 && !shown; ++i) {
+        frame();
+        shown = tutorial->TrainingPanel->activeSelf();
+    }
+    ASSERT_TRUE(shown) << "a step once the panel has gone";
+    const std::string message = tutorial->MessageText->text();
+    EXPECT_TRUE(message == "Move with the stick on the left (W A S D)" || message == "Drag on the right to look around (the mouse)")
+        << message;
 }
 
 // At the desktop the panel's buttons have keys: Return takes today's bonus, Backspace closes.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/MetroContent.h"
+#include "content/QuestScreens.h"
 #include "engine/physics/PhysicsAll.h"
 #include "game/core/GameplayUtils.h"
 #include "game/factions/FactionsManager.h"
@@ -72,10 +73,10 @@ TEST_F(GameSceneMetro, TheTriggerTakesDownOnlyAPlayerOnFootMoreThanTwoMetresBelo
     ASSERT_TRUE(enter->Inited());
     manager->GetInMetro();
     EXPECT_TRUE(manager->InMetro);
-    ASSERT_TRUE(Until([&] { return panel->gameObject()->activeSelf(); }, content::Metro::CutsceneLength + 1));
+    ASSERT_TRUE(Until([&] { return panel->gameObject()->activeSelf(); }, content::QuestScreens::StationCutsceneTime));
     Tap(Station(1)->MetroMark->gameObject());
     Tap(Station(1)->MetroMark->gameObject());
-    ASSERT_TRUE(Until([&] { return !manager->InMetro; }, content::Metro::CutsceneLength + 1));
+    ASSERT_TRUE(Until([&] { return !manager->InMetro; }, content::QuestScreens::StationCutsceneTime));
 
     // At the wheel, never.
     auto* car = CarNear(player->transform()->position());
@@ -113,7 +114,9 @@ TEST_F(GameSceneMetro, ARideFromTheButtonThroughTheMapToAnotherStation) {
     Tap(hub->GetInMetroButton.get());
     EXPECT_TRUE(manager->InMetro);
     EXPECT_FALSE(panel->gameObject()->activeSelf()) << "the entry cutscene plays first";
-    ASSERT_TRUE(Until([&] { return panel->gameObject()->activeSelf(); }, content::Metro::CutsceneLength + 1));
+    Frames(5);
+    EXPECT_FALSE(player->enabled()) << "the cutscene walks the body";
+    ASSERT_TRUE(Until([&] { return panel->gameObject()->activeSelf(); }, content::QuestScreens::StationCutsceneTime));
     EXPECT_TRUE(Game::GameplayUtils::OnPause());
     EXPECT_NEAR(Police(), 1500, 1) << "eased on entry (and recovering a little since)";
     EXPECT_TRUE(Game::UI::MiniMap::Instance()->IsFullScreen);
@@ -146,8 +149,12 @@ TEST_F(GameSceneMetro, ARideFromTheButtonThroughTheMapToAnotherStation) {
     EXPECT_FALSE(Game::UI::MiniMap::Instance()->IsFullScreen);
     for (const auto& m : manager->Metros) EXPECT_EQ(m->MetroMark->Icon->sprite(), panel->MenuMapSprite);
     EXPECT_TRUE(manager->InMetro) << "until the exit cutscene ends";
-    ASSERT_TRUE(Until([&] { return !manager->InMetro; }, content::Metro::CutsceneLength + 1));
-    EXPECT_LT(Vec3::Distance(player->transform()->position(), to->EnterPoint->position()), 1.0f) << "standing there";
+    ASSERT_TRUE(Until([&] { return !manager->InMetro; }, content::QuestScreens::StationCutsceneTime));
+    EXPECT_LT(Vec3::Distance(player->transform()->position(), to->EnterPoint->position()), 1.5f) << "standing there";
+    const Vector3 walkEnd = to->transform()->parent()->Find("ExitCutscene/EndPosition")->position();
+    EXPECT_LT(Vec3::Distance(player->transform()->position() * Vector3(1, 0, 1), walkEnd * Vector3(1, 0, 1)), 0.8f)
+        << "walked out to the exit's end";
+    EXPECT_TRUE(player->enabled()) << "control given back";
 
     // A tap outside the metro is ignored.
     MetroPanel::MetroMarkTapped(other);
@@ -178,14 +185,15 @@ TEST_F(GameSceneMetro, WalkingDownAStationsStairsEntersAndATapPairRidesToAnother
     EXPECT_LT(player->transform()->position().y - from->transform()->position().y, -Metro::EnterDepth) << "down on the landing";
     EXPECT_EQ(manager->CurrentMetro.get(), from);
     EXPECT_TRUE(Game::AsCutscene(from->MainEnterCutsceneManager.get())->Inited()) << "the entry cutscene plays";
-    ASSERT_TRUE(Until([&] { return panel->gameObject()->activeSelf(); }, content::Metro::CutsceneLength + 1));
+    ASSERT_TRUE(Until([&] { return panel->gameObject()->activeSelf(); }, content::QuestScreens::StationCutsceneTime));
     EXPECT_TRUE(Game::GameplayUtils::OnPause()) << "the game pauses on the station map";
 
     Tap(to->MetroMark->gameObject());
     Tap(to->MetroMark->gameObject());
     EXPECT_TRUE(Game::AsCutscene(to->MainExitCutsceneManager.get())->Inited()) << "its exit cutscene plays";
-    ASSERT_TRUE(Until([&] { return !manager->InMetro; }, content::Metro::CutsceneLength + 1));
-    EXPECT_LT(Vec3::Distance(player->transform()->position(), to->EnterPoint->position()), 1.0f) << "up at the other station";
+    ASSERT_TRUE(Until([&] { return !manager->InMetro; }, content::QuestScreens::StationCutsceneTime));
+    EXPECT_LT(Vec3::Distance(player->transform()->position(), to->EnterPoint->position()), 1.5f) << "up at the other station";
+    EXPECT_TRUE(player->enabled());
     EXPECT_NEAR(player->transform()->position().y, to->transform()->position().y, 0.3f) << "at street level";
 }
 

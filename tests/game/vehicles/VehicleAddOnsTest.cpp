@@ -10,6 +10,7 @@
 
 #include "content/Actors.h"
 #include "content/RobotBody.h"
+#include "content/SeatDriversContent.h"
 #include "content/Tables.h"
 #include "content/VehiclesAddOns.h"
 #include "content/world/CityLayout.h"
@@ -40,14 +41,9 @@ protected:
                                                           Vector3(content::city::LaneWidth / 2, 0.05f, z),
                                                           Quat::Euler(0, 180, 0));
     }
-    // The traffic code's part: a driver in the seat as the car comes out of the pool.
-    static DummyDriver* Seat(GameObject* car) {
-        auto* driver = GameObject::Create("Driver", car->transform())->AddComponent<DummyDriver>();
-        driver->driverOnVehicle = true;
-        driver->localDrivableVehicle = car->GetComponent<DrivableCar>();
-        car->GetComponent<DrivableCar>()->SetDummyDriver(driver);
-        return driver;
-    }
+    // The traffic code's part: the police car's seat driver seated as the car comes out of the
+    // pool.
+    static DummyDriver* Seat(GameObject* car) { return content::SeatDriverIn(*car->GetComponent<DrivableCar>()); }
     static bool Dark(const PoliceSiren& siren) {
         return !siren.RedLight->activeSelf() && !siren.BlueLight->activeSelf() && !siren.RedMark->activeSelf() &&
                !siren.BlueMark->activeSelf() && !siren.SirenAudioSource->isPlaying() && !siren.working;
@@ -87,6 +83,7 @@ TEST_F(GameScenePoliceSiren, APoliceCarFlashesWhileItsDriverSitsAndGoesDarkWhenH
     EXPECT_EQ(siren->BlueLight->name(), "SirenBlue");
     EXPECT_EQ(siren->RedMark->layer(), content::Layers::MiniMap);
     DummyDriver* driver = Seat(car);
+    ASSERT_NE(driver, nullptr) << "the police car has a seat driver";
     EXPECT_TRUE(Dark(*siren)) << "nothing before the driver check";
     Frames(12);  // 0.24 s: the check has found him
     EXPECT_TRUE(siren->working);
@@ -102,9 +99,10 @@ TEST_F(GameScenePoliceSiren, APoliceCarFlashesWhileItsDriverSitsAndGoesDarkWhenH
     EXPECT_FALSE(f.marksTogether);
     EXPECT_FALSE(f.lightsOut);
 
-    // He climbs out: dark and silent at once, and it stays so.
+    // He climbs out: dark and silent once he is out, and it stays so.
     driver->InitOutOfVehicle(false, nullptr, false);
-    EXPECT_TRUE(Dark(*siren));
+    EXPECT_TRUE(siren->working) << "still climbing out";
+    EXPECT_TRUE(Until([&] { return Dark(*siren); }, 4));
     EXPECT_EQ(siren->SirenAudioSource->clip(), nullptr);
     EXPECT_EQ(siren->currentDummyDriver.get(), nullptr);
     const Flashes after = Watch(*siren, 60);
@@ -136,11 +134,12 @@ TEST_F(GameScenePoliceSiren, WithoutADriverOrBackInItsPoolThePoliceCarStaysDark)
     DummyDriver* next = Seat(again);
     Frames(20);
     ASSERT_TRUE(siren->working);
-    driver->driverOnVehicle = true;
+    ASSERT_NE(next, driver);
     driver->InitOutOfVehicle(false, nullptr, false);
+    Run(4);
     EXPECT_TRUE(siren->working) << "the first driver's leaving is not the second's";
     next->InitOutOfVehicle(false, nullptr, false);
-    EXPECT_TRUE(Dark(*siren));
+    EXPECT_TRUE(Until([&] { return Dark(*siren); }, 4));
 }
 
 }  // namespace

@@ -1,0 +1,93 @@
+#include "content/RewardContent.h"
+
+#include <string>
+
+#include "content/Audio.h"
+#include "content/PublisherUi.h"
+#include "game/ui/RewardController.h"
+#include "game/ui/RewardOffers.h"
+
+namespace content {
+
+using namespace publisher_ui;
+
+namespace {
+
+// Above every scene's screens: an offer is answered before anything else.
+constexpr int RewardSortingOrder = 80;
+constexpr const char* GiftPanel = "GiftPanel";
+
+// A canvas of the host: the dimming container and one panel with its three buttons.
+void RewardCanvasOf(const char* name, Transform* host, Vector2 panelSize) {
+    RectTransform* rt = OwnCanvas(name, host, RewardSortingOrder);
+    auto* canvas = rt->gameObject()->AddComponent<Game::RewardCanvas>();
+    RectTransform* container = Span(Game::RewardCanvas::ContainerName, rt);
+    Fill(container, DimColor);
+    container->gameObject()->AddComponent<engine::NeedsPointer>();
+
+    RectTransform* panel = At(GiftPanel, rt, Centre, {0, 0}, panelSize);
+    panel->SetPivot(Centre);
+    Fill(panel, {0.14f, 0.16f, 0.22f, 0.97f});
+    Label(At("Title", panel, {0.5f, 1}, {0, -50}, {panelSize.x - 40, 60}), "Gift reward", 40);
+    Label(At("Text", panel, Centre, {0, 30}, {panelSize.x - 40, 80}), "Watch a video to get the reward", 26);
+    auto* reward = panel->gameObject()->AddComponent<Game::RewardPanel>();
+    reward->panelState = 1;
+    engine::Button* get = MakeButton("GetBtn", panel, {0.5f, 0}, {-110, 40}, {200, 72}, "Get", AccentColor);
+    engine::Button* twice = MakeButton("DoubleBtn", panel, {0.5f, 0}, {110, 40}, {200, 72}, "Get double", OfferColor);
+    for (engine::Button* b : {get, twice}) b->GetComponent<RectTransform>()->SetPivot({0.5f, 0});
+    engine::Button* close = MakeButton("CloseBtn", panel, TopRight, {-8, -8}, {56, 56}, "X");
+    canvas->rewardPanels.emplace_back(panel->gameObject());
+
+    engine::Ptr<Game::RewardCanvas> c(canvas);
+    engine::Ptr<Game::RewardPanel> p(reward);
+    close->onClick.Add([c, p] {
+        if (c && p) c->OnCloseBtnClick(p.get());
+    });
+    get->onClick.Add([c, p] {
+        if (c && p) c->OnGetRewardBtnClick(p.get());
+    });
+    twice->onClick.Add([c, p] {
+        if (c && p) c->OnDoubleRewardBtnClick(p.get());
+    });
+}
+
+}  // namespace
+
+void BuildRewardHost() {
+    GameObject* host = GameObject::Create("RewardController");
+    auto* controller = host->AddComponent<Game::RewardController>();
+    controller->isPortrait = false;
+    RewardCanvasOf(Game::RewardController::PortraitCanvas, host->transform(), {560, 720});
+    RewardCanvasOf(Game::RewardController::LandscapeCanvas, host->transform(), {720, 420});
+    Localize(host);
+}
+
+void BuildGameRewards() {
+    GameObject* game = GameObject::Find("UI/Canvas/Game");
+    if (!game) return;
+
+    engine::Button* money = MakeButton("FreeMoney", game->transform(), LeftMiddle, {20, 120}, {150, 60}, "+1000 money", OfferColor);
+    auto* free = money->gameObject()->AddComponent<Game::FreeMoneyManager>();
+    free->MoneyButton = money->gameObject();
+    engine::Ptr<Game::FreeMoneyManager> freeTarget(free);
+    money->onClick.Add([freeTarget] {
+        if (freeTarget) freeTarget->ButtonClick();
+    });
+
+    RectTransform* group = At("GameReward", game->transform(), LeftMiddle, {20, 40}, {150, 60});
+    auto* offers = group->gameObject()->AddComponent<Game::GameReward>();
+    RectTransform* props = Span("RewardProps", group);
+    engine::Button* gift = MakeButton("Gift", props, BottomLeft, {0, 0}, {150, 60}, "Gift", AccentColor);
+    offers->RewardProps = props->gameObject();
+    offers->btns.emplace_back(gift);
+    gift->onClick.Add([] {
+        if (Game::RewardController* host = Game::RewardController::Instance()) host->ChangeThePanelState(1, GiftPanel);
+    });
+    // The lock over the gift: a video takes it away.
+    RectTransform* lock = Span("Lock", props);
+    Fill(lock, {0, 0, 0, 0.7f});
+    Label(Span("Text", lock), "Unlock", 22);
+    lock->gameObject()->AddComponent<Game::VideoNoLockIcon>();
+}
+
+}  // namespace content

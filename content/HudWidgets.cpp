@@ -212,9 +212,9 @@ void BuildValueDisplays(GameObject& game) {
 // Beside the upgrades button: tapping it opens the upgrades as the button does.
 void BuildLevelUped(GameObject& game) {
     GameObject* upgrades = GameObject::Find(std::string(Economy::Canvas) + "/UpgradesButton");
-    RectTransform* rt = TopLeft("LevelUped", game.transform(), {314, -16}, {34, 34});
+    RectTransform* rt = TopLeft("LevelUped", game.transform(), {314, -20}, {40, 30});
     engine::Image* image = Fill(rt, {1, 0.8f, 0.1f, 1}, true);
-    Label(Span("Text", rt), "+", 26, engine::TextAnchor::MiddleCenter)->SetColor({0.1f, 0.1f, 0.1f, 1});
+    Label(Span("Text", rt), "Up", 16, engine::TextAnchor::MiddleCenter)->SetColor({0.1f, 0.1f, 0.1f, 1});
     auto* button = rt->gameObject()->AddComponent<engine::Button>();
     button->SetTargetGraphic(image);
     const engine::Ptr<engine::Button> target(upgrades ? upgrades->GetComponent<engine::Button>() : nullptr);

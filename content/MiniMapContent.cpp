@@ -129,12 +129,10 @@ engine::Image* Picture(RectTransform* rt, const engine::SpriteRef& sprite, Color
 
 // A thin frame inside the rectangle; its middle stays clear for the camera drawn under the HUD.
 void Frame(RectTransform* rt, float width, Color color) {
-    const Vector2 c{0.5f, 0.5f};
     Picture(Rect("Top", rt, {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, width}), Sprites().hudWhite, color, false);
     Picture(Rect("Bottom", rt, {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, width}), Sprites().hudWhite, color, false);
     Picture(Rect("Left", rt, {0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {width, 0}), Sprites().hudWhite, color, false);
     Picture(Rect("Right", rt, {1, 0}, {1, 1}, {1, 0.5f}, {0, 0}, {width, 0}), Sprites().hudWhite, color, false);
-    (void)c;
 }
 
 engine::Button* TextButton(const std::string& name, engine::Transform* parent, Vector2 anchor, Vector2 position, Vector2 size,

@@ -150,6 +150,9 @@ engine::Button* TextButton(const std::string& name, engine::Transform* parent, V
     return button;
 }
 
+// The arrows at the corner circle's edge, in world units (the corner shows 240 across).
+constexpr float ArrowSize = 26;
+
 Game::UI::MiniMap* FindMap() { return engine::FindObjectOfType<Game::UI::MiniMap>(true); }
 
 }  // namespace
@@ -285,12 +288,14 @@ void AddMapMark(GameObject& object, MapMarkKind kind) {
         case MapMarkKind::Quest:
             mark->IconImage = s.disc;
             mark->ArrowImage = s.arrow;
+            mark->ArrowScale = ArrowSize;
             mark->Color = {0.3f, 1, 0.4f, 1};
             mark->SortLayer = 2;
             break;
         case MapMarkKind::QuestTarget:
             mark->IconImage = s.disc;
             mark->ArrowImage = s.arrow;
+            mark->ArrowScale = ArrowSize;
             mark->Color = {1, 0.85f, 0.1f, 1};
             mark->SortLayer = 3;
             break;
@@ -321,6 +326,7 @@ void BuildMapMarks() {
         if (!mark) return;
         mark->IconImage = s.disc;
         mark->ArrowImage = s.arrow;
+        mark->ArrowScale = ArrowSize;
         mark->SortLayer = target ? 3.0f : 2.0f;
         if (!target) mark->Color = {0.3f, 1, 0.4f, 1};
     };

@@ -8,6 +8,17 @@
 // sets the player down across the city and takes the worst frame of the sector switch that
 // sends the old sectors' people back to their pools and spawns the new ones'. One thread, so one
 // core. Goal: >= 20x real time with the people.
+//
+// The traffic run waits until the city traffic has filled (its start-up at 10 s, then up to the
+// limits of cars and pedestrians), then runs 60 s with the player walking there and back along
+// the street: game seconds per wall second, the live NPCs and cars, and the time per pass. Arg 0
+// has the traffic's limits at 0 (the scene without traffic), arg 1 as the scene sets them; the
+// frame of the traffic's start-up (graphs, mixes, pool pre-fill) is reported apart.
+//
+// The survival level (level 2) loads the same way, then runs 60 s with the player placed at the
+// start (no flight) and five pistol and rifle bots fighting each other and him; the player is kept
+// immortal so the match goes on.
+// Goals as for the Game scene: load <= 0.3 s, peak <= 150 MB, >= 100x real time.
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +29,10 @@
 #include <string>
 
 #include "content/Content.h"
+#include "content/ZoneContent.h"
+#include "game/core/MApplication.h"
+#include "game/missions/ZoneManager.h"
+#include "game/npc_traffic/ManualRespawner.h"
 #include "engine/input/DevFeeder.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
@@ -28,6 +43,8 @@
 #include "game/core/PseudoDynamicObject.h"
 #include "game/core/SectorManager.h"
 #include "game/npc_traffic/StatusNPC.h"
+#include "game/npc_traffic/TrafficDriver.h"
+#include "game/npc_traffic/TrafficManager.h"
 #include "game/player/DontGoThroughThings.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
@@ -44,9 +61,10 @@ double PeakMemoryMB() {
     return 0;
 }
 
-void LoadGame() {
+void LoadGame(int level = 1) {
     engine::World::Reset();
     content::RegisterAll();
+    Game::MApplication::SetCurrentLevel(level);
     engine::SceneManager::LoadScene("Game");
 }
 
@@ -200,5 +218,144 @@ void BM_GameScenePeopled60s(benchmark::State& state) {
     engine::World::Reset();
 }
 BENCHMARK(BM_GameScenePeopled60s)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void BM_GameSceneTraffic60s(benchmark::State& state) {
+    const float dt = 0.02f;
+    const int frames = static_cast<int>(60.0f / dt);
+    double wall = 0;
+    int npcs = 0, cars = 0, moving = 0;
+    double startUp = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        LoadGame();
+        auto keys = std::make_shared<engine::ScriptedInput>();
+        engine::Input::SetSource(keys);
+        engine::InputSystem::Install();
+        engine::DevFeeder::SetEnabled(true);
+        auto& world = engine::World::Current();
+        world.Step(dt);
+        auto* traffic = Game::Traffic::TrafficManager::Registered();
+        if (!traffic) {
+            state.SkipWithError("no traffic manager");
+            break;
+        }
+        if (state.range(0) == 0) traffic->MaxCountVehicles = traffic->MaxCountPedestrians = 0;
+        // Filled: the start-up, then the spawner at its limits (or 60 s at most).
+        for (int i = 0; i < 70 * 50; ++i) {
+            const bool starting = !traffic->awaked;
+            const auto f0 = std::chrono::steady_clock::now();
+            world.Step(dt);
+            if (starting && traffic->awaked) startUp = std::chrono::duration<double>(std::chrono::steady_clock::now() - f0).count();
+            if (traffic->awaked && traffic->currentVehicleCount >= traffic->MaxCountVehicles &&
+                traffic->currentPedestrianCount >= traffic->MaxCountPedestrians)
+                break;
+        }
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < frames; ++i) {
+            // Six seconds forward, six back.
+            if (i % 600 == 0) {
+                keys->KeyUp(engine::KeyCode::S);
+                keys->KeyDown(engine::KeyCode::W);
+            } else if (i % 600 == 300) {
+                keys->KeyUp(engine::KeyCode::W);
+                keys->KeyDown(engine::KeyCode::S);
+            }
+            world.Step(dt);
+        }
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.PauseTiming();
+        npcs = LiveNpcs();
+        cars = traffic->currentVehicleCount;
+        moving = 0;
+        for (auto* driver : engine::FindObjectsOfType<Game::Traffic::TrafficDriver>())
+            moving += driver->IsControlled && std::abs(driver->speed) > 1;
+        engine::DevFeeder::Reset();
+        engine::Input::Reset();
+        engine::VirtualInput::Reset();
+        state.ResumeTiming();
+    }
+    state.counters["game_s_per_wall_s"] = 60.0 * static_cast<double>(state.iterations()) / wall;
+    state.counters["ms_per_pass"] = wall * 1000 / (static_cast<double>(frames) * static_cast<double>(state.iterations()));
+    state.counters["live_npcs"] = npcs;
+    state.counters["traffic_cars"] = cars;
+    state.counters["cars_moving"] = moving;
+    state.counters["start_up_frame_ms"] = startUp * 1000;
+    state.counters["peak_MB"] = PeakMemoryMB();
+    engine::World::Reset();
+}
+BENCHMARK(BM_GameSceneTraffic60s)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void BM_ZoneLevelLoad(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine::World::Reset();
+        state.ResumeTiming();
+        LoadGame(content::Zone::Level);
+    }
+    state.counters["peak_MB"] = PeakMemoryMB();
+    engine::World::Reset();
+}
+BENCHMARK(BM_ZoneLevelLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// Five bots from the spots nearest the player, each placed a few metres around him.
+int SpawnFiveBots(Game::Missions::ZoneManager& match, const engine::Vector3& at) {
+    auto spots = engine::FindObjectsOfType<Game::ManualRespawnerBot>();
+    std::sort(spots.begin(), spots.end(), [&](auto* a, auto* b) {
+        return engine::Vec3::Distance(a->transform()->position(), at) < engine::Vec3::Distance(b->transform()->position(), at);
+    });
+    int n = 0;
+    for (auto* spot : spots) {
+        if (n == 5) break;
+        if (auto* bot = spot->Respawn(6 + n % 6, 6 + n % 6)) {
+            match.HitEntities.emplace_back(bot);
+            ++n;
+        }
+    }
+    return n;
+}
+
+int LiveBots(const Game::Missions::ZoneManager& match) {
+    int n = 0;
+    for (const auto& bot : match.HitEntities) n += bot && !bot->IsDead();
+    return n;
+}
+
+void BM_ZoneLevelFight60s(benchmark::State& state) {
+    const float dt = 0.02f;
+    const int frames = static_cast<int>(60.0f / dt);
+    double wall = 0;
+    int spawned = 0, liveAtEnd = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        LoadGame(content::Zone::Level);
+        // Placed at the start in the city, not flown in: the fight begins at once.
+        if (auto* placed = Game::Missions::ZoneManager::Instance())
+            placed->PlayerRespawn = Game::Missions::ZoneManager::PlayerRespawnOptions::Classic;
+        auto& world = engine::World::Current();
+        world.Step(dt);
+        auto* match = Game::Missions::ZoneManager::Instance();
+        auto* player = Game::Players::Player::Current();
+        if (!match || !player) {
+            state.SkipWithError("no match");
+            break;
+        }
+        player->Immortal = true;
+        // The match's own spawns stay out, so the same five bots are measured throughout.
+        match->MaxActiveBotQuantity = 0;
+        spawned = SpawnFiveBots(*match, player->transform()->position());
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < frames; ++i) world.Step(dt);
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        liveAtEnd = LiveBots(*match);
+    }
+    state.counters["bots"] = spawned;
+    state.counters["bots_alive_at_end"] = liveAtEnd;
+    state.counters["game_s_per_wall_s"] = 60.0 * static_cast<double>(state.iterations()) / wall;
+    state.counters["peak_MB"] = PeakMemoryMB();
+    engine::World::Reset();
+}
+BENCHMARK(BM_ZoneLevelFight60s)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 }  // namespace

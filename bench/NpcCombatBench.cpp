@@ -3,6 +3,7 @@
 // planning a path to its target and shoots or strikes it), over a range of N. One frame per
 // physics step. Reported per step: the cost in total and per NPC, and the path searches.
 // Baseline: the same bodies with their controllers switched off (their physics and animation).
+// A second pair runs N walkers alone.
 // Aim: the NPCs' logic costs no more than their physics.
 
 #include <benchmark/benchmark.h>
@@ -30,6 +31,7 @@
 #include "game/npc_traffic/NpcControllers.h"
 #include "game/npc_traffic/StatusNPC.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerInteractionsManager.h"
 
 namespace {
 
@@ -58,6 +60,8 @@ void BuildTown() {
     GameObject::Create("GameEventManager")->AddComponent<Game::Missions::GameEventManager>();
     content::AddPlayerValues();
     GameObject::Create("LevelManager")->AddComponent<Game::Economy::LevelManager>();
+    // As in the Game scene: without the hub every look-up of it searches the whole scene.
+    GameObject::Create("PlayerInteractionsManager")->AddComponent<Game::Players::PlayerInteractionsManager>();
     // The player stands far off in a corner, out of every sensor.
     Game::Players::Player* player = content::BuildPlayer(Vector3(-95, 0, -95), 0);
     content::BuildAiming();
@@ -93,7 +97,7 @@ struct Town {
     std::vector<Game::Enemy::HumanoidStatusNPC*> walkers, fighters;
 };
 
-Town Populate(int n) {
+Town Populate(int n, int fighters) {
     engine::World::Reset();
     content::RegisterAll();
     Game::BaseProfile::ClearProfile();
@@ -112,7 +116,7 @@ Town Populate(int n) {
         auto* walker = pools->GetFromPool<Game::Enemy::HumanoidNPC>(*civilian, StreetPoint(), engine::Quat::Identity());
         town.walkers.push_back(walker->GetComponent<Game::Enemy::HumanoidStatusNPC>());
     }
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < fighters; ++i) {
         const Vector3 at = StreetPoint();
         auto* fighter = pools->GetFromPool<Game::Enemy::HumanoidNPC>(*gang, at, engine::Quat::Identity());
         auto* status = fighter->GetComponent<Game::Enemy::HumanoidStatusNPC>();
@@ -134,14 +138,15 @@ void KeepWalking(const Town& town) {
             if (!walker->IsMoving() && engine::Random::Range(0, 25) == 0) walker->MoveToPoint(StreetPoint());
 }
 
-void Run(benchmark::State& state, bool controllersOn) {
+void Run(benchmark::State& state, bool controllersOn, bool withFighters) {
     const int n = static_cast<int>(state.range(0));
+    const int npcs = withFighters ? 2 * n : n;
     const int steps = 500;  // 10 s
     double wall = 0;
     long long searches = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        Town town = Populate(n);
+        Town town = Populate(n, withFighters ? n : 0);
         if (!controllersOn)
             for (const auto& list : {town.walkers, town.fighters})
                 for (auto* s : list)
@@ -160,15 +165,22 @@ void Run(benchmark::State& state, bool controllersOn) {
     }
     const double perStep = wall / (static_cast<double>(state.iterations()) * steps);
     state.counters["ms_per_step"] = perStep * 1e3;
-    state.counters["us_per_npc_step"] = perStep * 1e6 / (2.0 * n);
+    state.counters["us_per_npc_step"] = perStep * 1e6 / npcs;
     state.counters["path_searches_per_step"] = static_cast<double>(searches) / (static_cast<double>(state.iterations()) * steps);
     engine::World::Reset();
 }
 
-void BM_NpcsWalkingAndFighting(benchmark::State& state) { Run(state, true); }
+void BM_NpcsWalkingAndFighting(benchmark::State& state) { Run(state, true, true); }
 BENCHMARK(BM_NpcsWalkingAndFighting)->Arg(5)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-void BM_NpcsControllersOff(benchmark::State& state) { Run(state, false); }
+void BM_NpcsControllersOff(benchmark::State& state) { Run(state, false, true); }
 BENCHMARK(BM_NpcsControllersOff)->Arg(5)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// Walkers alone, as the street fills: N of them against the same bodies with their brains off.
+void BM_WalkersOnly(benchmark::State& state) { Run(state, true, false); }
+BENCHMARK(BM_WalkersOnly)->Arg(10)->Arg(30)->Arg(60)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void BM_WalkersControllersOff(benchmark::State& state) { Run(state, false, false); }
+BENCHMARK(BM_WalkersControllersOff)->Arg(10)->Arg(30)->Arg(60)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace

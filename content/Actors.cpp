@@ -165,7 +165,8 @@ void BuildCarKind(GameObject& root, const CarLook& look) {
     Point(*points, "CenterOfMass", {0, 0.3f, 0});
     Point(*points, "DriverPosition", {-w * 0.22f, groundClear + 0.35f, 0.1f});
     Point(*points, "PassengerPosition", {w * 0.22f, groundClear + 0.35f, 0.1f});
-    Point(*points, "TrafficDriverPosition", {-w * 0.22f, groundClear + 0.35f, 0.1f});
+    // The traffic driver's look-ahead box starts here, at the front bumper.
+    Point(*points, "TrafficDriverPosition", {0, groundClear + 0.35f, l / 2 + 0.1f});
     Point(*points, "EnterFromLeft", {-w / 2 - 0.6f, 0, 0.2f}, engine::Quat::Euler(0, 90, 0));
     Point(*points, "EnterFromRight", {w / 2 + 0.6f, 0, 0.2f}, engine::Quat::Euler(0, -90, 0));
     Point(*points, "ForcedExit", {-w / 2 - 0.8f, 0, -0.3f}, engine::Quat::Euler(0, -90, 0));

@@ -270,7 +270,7 @@ std::shared_ptr<engine::PhysicMaterial> NpcFriction(float friction) {
     return slot;
 }
 
-void BuildSmartController(GameObject& root) {
+void BuildSmartController(GameObject& root, bool bot) {
     auto* animation = root.AddComponent<Game::Enemy::SmartHumanoidAnimationController>();
     animation->GroundLayerMask = Layers::StaticMask() | (1u << Layers::BigDynamic);
     animation->ZeroFrictionMaterial = NpcFriction(0);
@@ -283,7 +283,8 @@ void BuildSmartController(GameObject& root) {
     auto* agent = root.AddComponent<engine::NavMeshAgent>();
     agent->agentTypeID = Agents::Humanoid;
     agent->SetEnabled(false);
-    auto* smart = root.AddComponent<Game::Enemy::SmartHumanoidController>();
+    Game::Enemy::SmartHumanoidController* smart = bot ? root.AddComponent<Game::Enemy::BotHumanoidController>()
+                                                     : root.AddComponent<Game::Enemy::SmartHumanoidController>();
     smart->AnimatorWithController = HeldController(root, Combat::CombatAnimator);
     smart->AnimationController = animation;
     smart->WeaponController = weapons;
@@ -402,7 +403,9 @@ void RegisterCombatTemplates() {
     engine::Templates::Register(std::string(Combat::Rifle), [](GameObject& r) { BuildWeaponSet(r, false, false, false, true); });
     engine::Templates::Register(std::string(Combat::SimpleController), BuildWalkerController<Game::Enemy::SimpleHumanoidController>);
     engine::Templates::Register(std::string(Combat::PedestrianController), BuildWalkerController<Game::Enemy::PedestrianHumanoidController>);
-    engine::Templates::Register(std::string(Combat::SmartController), BuildSmartController);
+    engine::Templates::Register(std::string(Combat::SmartController), [](GameObject& r) { BuildSmartController(r, false); });
+    engine::Templates::Register(std::string(Combat::BotController), [](GameObject& r) { BuildSmartController(r, true); });
+    engine::Templates::Register(std::string(Combat::FistsOnly), [](GameObject& r) { BuildWeaponSet(r, true, false, false, false); });
 }
 
 void AddPlayerSwingStates(AnimatorController&, AnimatorLayer& base) {

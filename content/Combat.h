@@ -36,11 +36,14 @@ namespace Combat {
 inline constexpr std::string_view SimpleController = "SimpleController";
 inline constexpr std::string_view PedestrianController = "PedestrianController";
 inline constexpr std::string_view SmartController = "SmartController";
+// The zone bot's brain: the combat brain's parts under the bot controller.
+inline constexpr std::string_view BotController = "BotController";
 inline constexpr std::string_view WalkerAnimator = "NpcWalker";
 inline constexpr std::string_view CombatAnimator = "NpcCombat";
 inline constexpr std::string_view FistsAndBat = "FistsAndBat";
 inline constexpr std::string_view PistolAndFists = "PistolAndFists";
 inline constexpr std::string_view Rifle = "Rifle";
+inline constexpr std::string_view FistsOnly = "Fists";
 // Root-motion speeds of the NPC cycles (m/s).
 inline constexpr float WalkSpeed = 1.5f, RunSpeed = 3.8f, SprintSpeed = 6.0f;
 inline constexpr float SensorRadius = 15;

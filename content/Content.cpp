@@ -15,6 +15,7 @@
 #include "content/MenuContent.h"
 #include "content/PlayerBody.h"
 #include "content/Npcs.h"
+#include "content/ZoneContent.h"
 #include "content/PickUpsContent.h"
 #include "content/QuestScreens.h"
 #include "content/SeatDriversContent.h"
@@ -23,6 +24,7 @@
 #include "content/StartupContent.h"
 #include "content/Subsystems.h"
 #include "content/Tables.h"
+#include "content/TrafficContent.h"
 #include "content/Weapons.h"
 #include "content/Yard.h"
 #include "engine/scene/SceneAll.h"
@@ -39,12 +41,14 @@ void RegisterAll() {
     RegisterTables();
     RegisterCameraShaders();
     RegisterVehicleTemplates();
+    RegisterTrafficTemplates();
     RegisterActors();
     RegisterYardTemplates();
     RegisterEffectTemplates();
     RegisterWeaponTemplates();
     RegisterPlayerContent();
     RegisterNpcTemplates();
+    RegisterZoneTemplates();
     RegisterSeatDriverTemplates();
     RegisterDeathTemplates();
     RegisterRobotTemplates();

@@ -269,6 +269,16 @@ void RegisterNpcTemplates() {
     engine::Templates::Register(std::string(Npcs::PoliceOfficer), [](GameObject& r) { BuildNpcBody(r, PoliceLook); });
 }
 
+void BuildBotBody(GameObject& root, Faction faction, std::string_view weapons, float health, const engine::Color& badge) {
+    BuildNpcBody(root, NpcLook{faction, Game::Enemy::ActionType::Agressive, weapons, NPCType::Bot, badge});
+    auto* npc = root.GetComponent<Game::Enemy::HumanoidNPC>();
+    const engine::Template* brain = engine::Templates::Find(Combat::BotController);
+    npc->Controllers = {{NPCType::Bot, brain}, {NPCType::Smart, brain}};
+    auto* status = root.GetComponent<Game::Enemy::HumanoidStatusNPC>();
+    status->Health.Max = health;
+    status->Health.Current = health;
+}
+
 void BuildFactions() {
     auto* canvasObject = GameObject::Create(std::string(Npcs::Canvas));
     canvasObject->AddComponent<engine::RectTransform>();

@@ -14,6 +14,13 @@
 
 #include "engine/base/Math.h"
 
+namespace Game::Factions {
+enum class Faction;
+}
+namespace engine {
+class GameObject;
+}
+
 namespace content {
 
 namespace Npcs {
@@ -36,6 +43,10 @@ inline constexpr std::string_view Canvas = "FactionsCanvas";
 }  // namespace Npcs
 
 void RegisterNpcTemplates();
+// A zone bot's body: the aggressive NPC body whose brain is the bot controller, the one it runs
+// whatever calls for a combat brain (an alarm too), with this weapon set and health.
+void BuildBotBody(engine::GameObject& root, Game::Factions::Faction faction, std::string_view weapons, float health,
+                  const engine::Color& badge);
 // The factions manager's scene values and its sliders (on the scene's manager when one was made).
 void BuildFactions();
 // The factions manager, the player's ragdoll, and NPCs from their pools around `playerStart`.

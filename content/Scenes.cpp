@@ -29,6 +29,7 @@
 #include "content/Weapons.h"
 #include "content/RobotBody.h"
 #include "content/Yard.h"
+#include "content/ZoneContent.h"
 #include "content/Vehicles.h"
 #include "content/world/City.h"
 #include "content/world/Ring.h"
@@ -42,6 +43,7 @@
 #include "content/RewardContent.h"
 #include "content/StartupContent.h"
 #include "content/TrafficLightsContent.h"
+#include "content/TrafficContent.h"
 #include "content/MetroContent.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/SceneAll.h"
@@ -108,6 +110,7 @@ void BuildMenu(engine::Scene&) {
     start->Loader = loader;
     BuildMenuUi();
     BuildMenuSettings();
+    BuildZoneMenuSettings();
     BuildMenuAudio();
     BuildMenuPanels();
     BuildMenuPublisher();
@@ -154,12 +157,17 @@ void BuildGame(engine::Scene& scene) {
     BuildGameVehicles(playerStart);
     BuildExplosions(playerStart);
     BuildDamageAreas(playerStart);
-    BuildNpcs(playerStart);
+    // The survival level has its bots only: none of the city's people.
+    if (IsZoneLevel())
+        BuildFactions();
+    else
+        BuildNpcs(playerStart);
     BuildSeatDrivers();
-    BuildStreetRobot(playerStart + Yard::FromPlayerStart);
+    if (!IsZoneLevel()) BuildStreetRobot(playerStart + Yard::FromPlayerStart);
     BuildPickUps();
-    BuildSpawnPoints(playerStart);
+    if (!IsZoneLevel()) BuildSpawnPoints(playerStart);
     BuildTrafficLights(layout, built);
+    BuildTraffic(layout);
     BuildGameHud();
     BuildGameRewards();
     BuildGameQuality();
@@ -184,6 +192,8 @@ void BuildGame(engine::Scene& scene) {
     BuildMapMarks();
     BuildGameAudio(playerStart);
     if (ring) BuildDropShipContent(*player);
+    // After the ship: the match hands the player to it.
+    if (IsZoneLevel()) BuildZoneMatch(playerStart);
     // The city's props switch with their sectors.
     for (auto* prop : built.root->GetComponentsInChildren<Game::PseudoDynamicObject>(true))
         stash->ObjectsToManage.emplace_back(prop->gameObject());

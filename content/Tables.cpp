@@ -27,6 +27,7 @@ const std::vector<Entry>& Table() {
         {MiniMap, "MiniMap"},
         {ShopRoom, "ShopRoom"},
         {CameraEvent, "CameraEvent"},
+        {TrafficSensor, "TrafficSensor"},
     };
     return table;
 }
@@ -101,6 +102,8 @@ void RegisterTables() {
     OnlyTouches(BuildingInside, {Character});
     // Camera event volumes wait for a body; the player's carries the marker.
     OnlyTouches(CameraEvent, {Character});
+    // A traffic driver looks out for cars, people and red lights, never the road under it.
+    OnlyTouches(TrafficSensor, {BigDynamic, Character, TrafficPseudoObstacles});
     // Sensors sense bodies, statics and pick-ups, not one another.
     engine::Physics::IgnoreLayerCollision(CollisionSensor, CollisionSensor);
 

@@ -33,6 +33,7 @@ inline constexpr int BuildingInside = 20;      // the triggers inside buildings 
 inline constexpr int MiniMap = 21;             // the mini-map plane and its icons
 inline constexpr int ShopRoom = 22;            // the shop's preview room: drawn only by its own camera
 inline constexpr int CameraEvent = 23;         // camera event volumes: met by bodies only
+inline constexpr int TrafficSensor = 24;       // traffic drivers' look-ahead boxes: cars, people, stop lines
 
 struct Entry {
     int number;

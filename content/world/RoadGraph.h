@@ -1,9 +1,7 @@
 #pragma once
 // The road graphs of the city for traffic and pedestrians, built from the street layout the way
-// the road-graph builder turns a node graph into road points, and their text form: a stored
-// array of "Game.Traffic.RoadPoint" records with "Point", "RoadLinks" ("Link", "SpacerLineWidth"),
-// "LineCount" and "SpeedLimit", each point written in full once with "$id" and referred to
-// with "$ref" everywhere else.
+// the road-graph builder turns a node graph into road points. Their stored text form is
+// engine/platform/RoadGraphText's.
 //
 // Vehicles: a node on every junction, two lanes each way, linked along every street.
 // Pedestrians: a node on each sidewalk corner of every junction, linked along the sidewalks and
@@ -16,35 +14,22 @@
 
 #include "content/world/CityLayout.h"
 #include "engine/base/Math.h"
+#include "engine/platform/RoadGraphText.h"
 #include "engine/scene/SceneAll.h"
 
 namespace content::city {
 
 inline constexpr float NodesMaxDistance = 50;
-inline constexpr float NoSpeedLimit = std::numeric_limits<float>::max();
+inline constexpr float NoSpeedLimit = engine::RoadGraphNoSpeedLimit;
 inline constexpr float VehicleSpacerWidth = 0.5f;  // gap between the two directions
 inline constexpr float SidewalkNodeOffset = RoadHalfWidth + SidewalkWidth / 2;
 
-struct RoadLink {
-    int Link = -1;  // index of the linked point
-    float SpacerLineWidth = 0;
-};
-
-struct RoadPoint {
-    engine::Vector3 Point{0};
-    std::vector<RoadLink> RoadLinks;
-    int LineCount = 1;
-    float SpeedLimit = NoSpeedLimit;
-
-    // The spacer width of the first link to that point, 0 without one.
-    float GetSpaceLineWidthToNode(int point) const {
-        for (const auto& l : RoadLinks)
-            if (l.Link == point) return l.SpacerLineWidth;
-        return 0;
-    }
-};
-
-using RoadGraph = std::vector<RoadPoint>;
+// The stored records; their text form is read and written by engine/platform/RoadGraphText.
+using RoadLink = engine::RoadGraphLink;
+using RoadPoint = engine::RoadGraphPoint;
+using RoadGraph = engine::RoadGraphPoints;
+using engine::ReadRoadGraph;
+using engine::WriteRoadGraph;
 
 // A node graph in plain form, as the builder walks it: position, lanes, speed limit and links (to
 // node indices) with their spacer widths. The city's graphs are made in this form; node objects
@@ -61,11 +46,6 @@ RoadGraph BuildRoadPoints(const std::vector<GraphNode>& nodes);
 
 std::vector<GraphNode> VehicleNodes(const Layout& layout);
 std::vector<GraphNode> PedestrianNodes(const Layout& layout);
-
-// The stored text of a graph; the empty text for an empty graph.
-std::string WriteRoadGraph(const RoadGraph& graph);
-// Reads a stored graph back, references resolved; throws engine::JsonError on a malformed text.
-RoadGraph ReadRoadGraph(std::string_view text);
 
 // The editor-side graph as scene objects: a node is a scene object (its position the object's),
 // linked to its neighbours. A two-way road has a link each way.

@@ -206,15 +206,23 @@ PoseWriter::Bone* PoseWriter::Lookup(Transform& root, const std::string& name, s
 }
 
 void PoseWriter::Write(Transform& root, const SkeletalPose& pose) {
+    if (entrySlots_.size() < pose.bones.size()) {
+        const std::size_t known = entrySlots_.size();
+        entrySlots_.resize(pose.bones.size());
+        for (std::size_t i = known; i < entrySlots_.size(); ++i) entrySlots_[i] = i;
+    }
     for (std::size_t i = 0; i < pose.bones.size(); ++i) {
         const SkeletalPose::Entry& e = pose.bones[i];
-        Bone* b = Lookup(root, e.bone, i);
+        Bone* b = Lookup(root, e.bone, entrySlots_[i]);
         if (!b) continue;
+        entrySlots_[i] = static_cast<std::size_t>(b - bones_.data());
         b->transform->SetLocalRotation(e.weight >= 1 ? e.rotation : Quat::Slerp(b->restRotation, e.rotation, e.weight));
     }
     if (pose.rootWeight > 0 && !pose.rootBone.empty())
-        if (Bone* b = Lookup(root, pose.rootBone, bones_.size()))
+        if (Bone* b = Lookup(root, pose.rootBone, rootSlot_)) {
+            rootSlot_ = static_cast<std::size_t>(b - bones_.data());
             b->transform->SetLocalPosition(pose.rootWeight >= 1 ? pose.rootPosition
                                                                : Vec3::Lerp(b->restPosition, pose.rootPosition, pose.rootWeight));
+        }
 }
 }  // namespace engine

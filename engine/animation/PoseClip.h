@@ -110,6 +110,10 @@ private:
     // The bone by name; `hint` is where it stood last time.
     Bone* Lookup(Transform& root, const std::string& name, std::size_t hint);
     std::vector<Bone> bones_;
+    // Where the bone of each pose entry, and the root bone, stood in bones_ last time: poses
+    // blended from different states list their bones in different orders.
+    std::vector<std::size_t> entrySlots_;
+    std::size_t rootSlot_ = 0;
 };
 
 }  // namespace engine

@@ -119,9 +119,31 @@ dtPolyRef navigation_internal::NavQuery::Nearest(const NavMeshData::Impl& m, con
         }
         half[i] = std::min(reach, std::max(center[i] - lo[i], hi[i] - center[i]));
     }
+    // The same search comes again and again: a body asks whether it stands on the mesh and then
+    // for a path from where it stands, and the fighters around the player all plan to where he
+    // stands. The last few answers are kept while the mesh and its carving stay as they were (the
+    // navigation version counts every change). The search reads only the filter's flags.
+    struct Answer {
+        std::uint64_t meshId = 0, version = 0;
+        Vector3 center{0}, half{0};
+        unsigned short include = 0, exclude = 0;
+        dtPolyRef ref = 0;
+        Vector3 out{0};
+    };
+    static thread_local std::array<Answer, 4> answers;
+    static thread_local std::size_t nextAnswer = 0;
+    const std::uint64_t version = Subsystem()->version();
+    for (const Answer& a : answers)
+        if (a.meshId == m.id && a.version == version && a.center == center && a.half == half &&
+            a.include == filter.getIncludeFlags() && a.exclude == filter.getExcludeFlags()) {
+            if (a.ref) point = a.out;
+            return a.ref;
+        }
     dtPolyRef ref = 0;
     Vector3 out = p;
     if (dtStatusFailed(m.query->findNearestPoly(F(center), F(half), &filter, &ref, F(out)))) return 0;
+    answers[nextAnswer] = {m.id, version, center, half, filter.getIncludeFlags(), filter.getExcludeFlags(), ref, out};
+    nextAnswer = (nextAnswer + 1) % answers.size();
     if (ref) point = out;
     return ref;
 }

@@ -24,7 +24,7 @@ void NavigationSystem::OnSceneUnloaded(Scene& s) {
     auto it = std::remove_if(meshes_.begin(), meshes_.end(), [&](const MeshEntry& e) { return e.owner == &s; });
     if (it == meshes_.end()) return;
     meshes_.erase(it, meshes_.end());
-    ++version_;
+    Bump();
 }
 
 void NavigationSystem::Add(std::shared_ptr<NavMeshData> data, Scene* owner) {
@@ -37,7 +37,7 @@ void NavigationSystem::Add(std::shared_ptr<NavMeshData> data, Scene* owner) {
     } else {
         meshes_.push_back({std::move(data), owner});
     }
-    ++version_;
+    Bump();
     // Obstacles that exist already carve the new mesh at once.
     UpdateCarving();
 }
@@ -47,13 +47,13 @@ void NavigationSystem::Remove(int agentTypeID) {
                              [&](const MeshEntry& e) { return e.data->agentTypeID() == agentTypeID; });
     if (it == meshes_.end()) return;
     meshes_.erase(it, meshes_.end());
-    ++version_;
+    Bump();
 }
 
 void NavigationSystem::RemoveAll() {
     if (meshes_.empty()) return;
     meshes_.clear();
-    ++version_;
+    Bump();
 }
 
 NavMeshData* NavigationSystem::Find(int agentTypeID) const {
@@ -104,7 +104,7 @@ void NavigationSystem::Flush(NavMeshData& data) {
         if (dtStatusFailed(m.cache->update(0, m.mesh, &upToDate))) break;
     if (m.process.overflow.exchange(0) > 0)
         Debug::LogWarning("NavMeshObstacle: a carved tile holds more than {0} polygons", m.process.maxPolysPerTile);
-    ++version_;
+    Bump();
 }
 
 void NavigationSystem::UpdateCarving() {

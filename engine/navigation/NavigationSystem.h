@@ -3,6 +3,7 @@
 // Its end-of-frame stage applies the frame's obstacle changes to every mesh's tile cache (see
 // NavMeshObstacle.h). Game code uses NavMesh, NavMeshAgent and NavMeshObstacle instead.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -33,8 +34,9 @@ public:
     NavMeshData* Find(int agentTypeID) const;
     std::shared_ptr<NavMeshData> FindShared(int agentTypeID) const;
 
-    // Bumped whenever a mesh is added or removed or carving rebuilt tiles: cached corners are
-    // stale then.
+    // Changed whenever a mesh is added or removed or carving rebuilt tiles: cached corners and
+    // projections are stale then. Never the same in two worlds, so a mesh handed from one world
+    // to the next is never taken for what it was in the first.
     std::uint64_t version() const { return version_; }
 
     void Register(NavMeshObstacle* o);
@@ -79,7 +81,9 @@ private:
     Roster<NavMeshObstacle> obstacles_;
     std::unordered_map<const NavMeshObstacle*, ObstacleEntry> obstacleState_;
     std::vector<Carve> leftCarves_;  // of obstacles that left; removed by the next carving pass
-    std::uint64_t version_ = 1;
+    void Bump() { version_ = ++lastVersion_; }
+    static inline std::atomic<std::uint64_t> lastVersion_{0};
+    std::uint64_t version_ = ++lastVersion_;
     long long pathSearches_ = 0;
 };
 

@@ -43,10 +43,20 @@ bool ListenerCache::Listens(const GameObject* go) {
     if (go == object && go->componentsVersion() == version) return listens;
     object = go;
     version = go->componentsVersion();
+    silent = 0;
     const auto& components = go->components();
     listens = std::any_of(components.begin(), components.end(),
                           [](const std::unique_ptr<Component>& c) { return ComponentCast<Behaviour>(c.get()) != nullptr; });
     return listens;
+}
+
+bool ListenerCache::Silent(const GameObject* go, unsigned char hookBit) const {
+    return go == object && go->componentsVersion() == version && (silent & hookBit);
+}
+
+void ListenerCache::MarkSilent(const GameObject* go, unsigned char hookBit) {
+    if (go != object || go->componentsVersion() != version) Listens(go);
+    silent |= hookBit;
 }
 
 bool PhysicsWorld::StillPaired(const Ptr<Collider>& c, std::uint64_t seq) {
@@ -354,15 +364,26 @@ void PhysicsWorld::Dispatch() {
                     }
             };
 
-            for (GameObject* go : receivers) {
+            for (int r = 0; r < 2; ++r) {
+                GameObject* go = receivers[r];
                 if (!go) continue;
+                // The first object's hooks may have taken the collider out (nothing more reaches
+                // the second then).
+                if (!StillPaired(self, selfSeq)) break;
+                // The object's own listener answer or its body's, as the pair pass keeps them.
+                ColliderState* selfState = self.get()->state_;
+                ListenerCache& listener = r == 0 ? selfState->ownListener : selfState->bodyListener;
+                if (listener.Silent(go, hookBit)) continue;
                 Ptr<GameObject> goHandle(go);
                 receivers_.clear();
                 // Behaviours whose hook for this event is known to be the empty default are left out.
                 for (auto& c : go->components())
                     if (auto* b = ComponentCast<Behaviour>(c.get()); b && !(b->emptyHooks_ & hookBit))
                         receivers_.emplace_back(b);
-                if (receivers_.empty()) continue;
+                if (receivers_.empty()) {
+                    listener.MarkSilent(go, hookBit);
+                    continue;
+                }
                 build();
                 // The hooks may reach back into physics; they get their own copy of the list.
                 std::vector<Ptr<Behaviour>> list;

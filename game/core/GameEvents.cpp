@@ -69,6 +69,11 @@ bool EventSink::PlayerRespawnsAtRandom() const {
                        [](const auto& e) { return e->Alive() && e->target->PlayerRespawnsAtRandom(); });
 }
 
+void EventSink::MatchCombatants(std::vector<Damage::HitEntity*>& out) const {
+    for (const auto& e : rules)
+        if (e->Alive()) e->target->MatchCombatants(out);
+}
+
 template <class F>
 void EventSink::Each(F&& call) {
     if (listeners.empty()) return;
@@ -142,12 +147,12 @@ void EventSink::PlayerCarrierChangedEvent() {
     Each([](IEvent& l) { l.PlayerCarrierChangedEvent(); });
 }
 
-void EventSink::PlayerKillEnemyEvent() {
-    Each([](IEvent& l) { l.PlayerKillEnemyEvent(); });
+void EventSink::PlayerKillEnemyEvent(Damage::HitEntity* victim) {
+    Each([victim](IEvent& l) { l.PlayerKillEnemyEvent(victim); });
 }
 
-void EventSink::BotKilledBySomethingEvent() {
-    Each([](IEvent& l) { l.BotKilledBySomethingEvent(); });
+void EventSink::BotKilledBySomethingEvent(Damage::HitEntity* victim) {
+    Each([victim](IEvent& l) { l.BotKilledBySomethingEvent(victim); });
 }
 
 void EventSink::PlayerHitEnemyEvent(float damage) {

@@ -108,8 +108,9 @@ public:
     virtual void PlayerCarrierChangedEvent() {}
     // 12, 13: an entity's death counted by the entity registry: killed by the player (not a
     // friend's body standing in for the player), or by anything else (the player's own death too).
-    virtual void PlayerKillEnemyEvent() {}
-    virtual void BotKilledBySomethingEvent() {}
+    // The victim tells the zone its own bots from everything else that dies.
+    virtual void PlayerKillEnemyEvent(Damage::HitEntity* victim) { (void)victim; }
+    virtual void BotKilledBySomethingEvent(Damage::HitEntity* victim) { (void)victim; }
     // 14: the player's hit on another entity took this much health (after its defence).
     virtual void PlayerHitEnemyEvent(float damage) { (void)damage; }
     // 15: the player's death sequence begins (the zone shows its statistics panel).
@@ -125,6 +126,8 @@ public:
     virtual ~IMatchRules() = default;
     // The body enters at a random resurrection point.
     virtual bool PlayerRespawnsAtRandom() const = 0;
+    // The match's combatants that every zone bot fights (none outside a match).
+    virtual void MatchCombatants(std::vector<Damage::HitEntity*>& out) const { (void)out; }
 };
 
 // The sink itself: every operation goes to each live listener in the order they were added.
@@ -143,6 +146,7 @@ public:
     engine::EventToken AddRules(engine::Object* owner, const IMatchRules* rules);
     bool RemoveRules(const engine::Object* owner);
     bool PlayerRespawnsAtRandom() const;
+    void MatchCombatants(std::vector<Damage::HitEntity*>& out) const;
 
     void PlayerDeadEvent(DethType cause) override;
     void NpcKilledEvent(const engine::Vector3& position, Factions::Faction faction, Damage::HitEntity* victim,
@@ -158,8 +162,8 @@ public:
     void GetShopEvent() override;
     void VehicleDrawingEvent(Vehicles::DrivableVehicle* vehicle) override;
     void PlayerCarrierChangedEvent() override;
-    void PlayerKillEnemyEvent() override;
-    void BotKilledBySomethingEvent() override;
+    void PlayerKillEnemyEvent(Damage::HitEntity* victim) override;
+    void BotKilledBySomethingEvent(Damage::HitEntity* victim) override;
     void PlayerHitEnemyEvent(float damage) override;
     void PlayerDeathSequenceEvent() override;
     void BotReturnedToPoolEvent(Damage::HitEntity* bot) override;

@@ -11,12 +11,17 @@ namespace {
 struct Slots {
     Slots() {
         // The counts belong to the loaded Game: a fresh load starts from none out.
-        engine::SceneManager::sceneLoaded().Add([this](engine::Scene&, engine::LoadSceneMode mode) {
+        loaded = engine::SceneManager::sceneLoaded().Add([this](engine::Scene&, engine::LoadSceneMode mode) {
             if (mode == engine::LoadSceneMode::Single) counts = {};
         });
     }
+    // The load event outlives a world's counts: the listener goes with them.
+    ~Slots() { engine::SceneManager::sceneLoaded().Remove(loaded); }
+    Slots(const Slots&) = delete;
+    Slots& operator=(const Slots&) = delete;
     TrafficSlots::Provider* provider = nullptr;
     std::array<int, 3> counts{};
+    engine::EventToken loaded{};
 };
 Slots& The() { return engine::PlainSingleton<Slots>(); }
 }  // namespace

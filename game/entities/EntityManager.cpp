@@ -133,9 +133,9 @@ void EntityManager::OnDeath(Damage::HitEntity* entity) {
     enemies.erase(Key(entity));
     killedEntities.insert(Key(entity));
     if (byPlayer)
-        GameEvents::Sink().PlayerKillEnemyEvent();
+        GameEvents::Sink().PlayerKillEnemyEvent(entity);
     else
-        GameEvents::Sink().BotKilledBySomethingEvent();
+        GameEvents::Sink().BotKilledBySomethingEvent(entity);
 }
 
 void EntityManager::SingleAlarm(Damage::HitEntity* disturber, Damage::HitEntity* victim) {

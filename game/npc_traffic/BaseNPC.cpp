@@ -31,13 +31,9 @@ void BaseNPC::CheckSector() {
         toCheckSectorTimer -= slowUpdateProc->DeltaTime();
         return;
     }
-    // A scene without a sector grid culls nothing.
-    SectorManager* sectors = nullptr;
-    try {
-        sectors = SectorManager::Instance();
-    } catch (const engine::Exception&) {
-        return;
-    }
+    // A scene without a sector grid culls nothing. Asked without the throwing accessor: an
+    // exception records a stack trace, which cost more than the whole body's step.
+    SectorManager* sectors = SectorManager::Registered();
     if (!sectors || sectors->IsInActiveSector(transform()->position())) return;
     if (auto* pools = PoolManager::Registered()) pools->ReturnToPool(gameObject());
 }

@@ -9,7 +9,8 @@
 // path or runs away, by the NPC's temperament; without a target it goes to the last seen
 // position, searches and, once armed by `InitBackToDummyLogic`, hands the body back to its quiet
 // controller. It drives the body only through its animation and weapon controllers
-// (SmartHumanoidParts.h). The zone bot (`BotHumanoidController`) carries a weapon controller.
+// (SmartHumanoidParts.h). The zone bot (`BotHumanoidController`) is the combat controller without
+// factions.
 
 #include <optional>
 #include <vector>
@@ -171,11 +172,11 @@ public:
     void DeInit() override;
     // Once per use, while initialised: hits and targets keep it fighting, and without them it
     // searches and goes quiet again.
-    void InitBackToDummyLogic();
+    virtual void InitBackToDummyLogic();
     void ResetSearchTimer(Damage::HitEntity* disturber);
     void AggroOnHitEvent(Damage::HitEntity* disturber);
-    void AddPersonalTarget(Damage::HitEntity* target);
-    void AddTarget(Damage::HitEntity* target, bool toSecondary);
+    virtual void AddPersonalTarget(Damage::HitEntity* target);
+    virtual void AddTarget(Damage::HitEntity* target, bool toSecondary);
     void RemoveTarget(Damage::HitEntity* target, bool fromSighnLine);
     void UpdateSensorInfo(HumanoidSensorType sensorType);
     void DropSensorStatus();
@@ -184,24 +185,35 @@ public:
     void DropGunOnDeath();
 
 protected:
+    using TargetList = std::vector<engine::Ptr<Damage::HitEntity>>;
+
     void Awake() override;
     void Update() override;
     void FixedUpdate() override;
 
-private:
-    using TargetList = std::vector<engine::Ptr<Damage::HitEntity>>;
-
-    bool TargetAlive(Damage::HitEntity* target) const;
+    // The 0.5 s job: the target choice.
+    virtual void TargetChoiceTick() { UpdateTarget(); }
+    // This frame's answer to the chosen target, by temperament.
+    virtual void ActOnTarget();
+    // The target filters of the personal and the sighted lists.
+    virtual bool TargetAlive(Damage::HitEntity* target) const;
+    virtual bool SightFilter(Damage::HitEntity* target) const;
     bool NotFriendly(Damage::HitEntity* target) const;
-    bool SightFilter(Damage::HitEntity* target) const;
+    // Adds to the personal or a sighted list, past the filters of the caller.
+    void AddPersonalTargetUnchecked(Damage::HitEntity* target);
+    void AddTargetUnchecked(Damage::HitEntity* target, bool toSecondary);
+    void UpdateEnemyState(float sqrRange);
+    void RunAwayFromTarget();
+    engine::Ptr<BaseStatusNPC> currentStatus;
+    float rangeToNearestTarget = 0;
+
+private:
     // Examines the candidates of one list; true when one was chosen.
     bool ChooseFrom(TargetList& list, TargetList& work, bool personal, bool (SmartHumanoidController::*filter)(Damage::HitEntity*) const,
                     float& best);
     float RangeTo(Damage::HitEntity* target) const;
     void RemoveEverywhere(Damage::HitEntity* target);
 
-    void UpdateEnemyState(float sqrRange);
-    void RunAwayFromTarget();
     void SearchForTarget();
     void UpdateEnemyLostState();
     void SwitchOnComfortWeapon(float distance);
@@ -216,13 +228,11 @@ private:
     TargetList personalTargets, targetInSightSensor, secondaryTargetInSightSensor;
     TargetList personalTargetsToAttack, targetsToAttack, secondaryTargetsToAttack;
 
-    engine::Ptr<BaseStatusNPC> currentStatus;
     engine::Ptr<engine::Transform> rootTransform;
     ActionState currentActionState = ActionState::None;
     bool attackEnemy = false;
     bool moveToDestination = false;
     engine::Ptr<Damage::HitEntity> enemyTarget;
-    float rangeToNearestTarget = 0;
     engine::Vector3 enemyTargetPosition{0};
     bool targetAbove = false;
 
@@ -248,12 +258,21 @@ private:
     engine::EventToken hitToken{}, aggroToken{}, deathToken{};
 };
 
-class BotHumanoidController : public BaseControllerNPC {
+// The survival zone's bot: the combat brain fighting every combatant alike. It takes any target
+// (no faction tests), adds the player's body and every bot of the match as primary targets with
+// each target choice, flees a ranged target while it holds no gun, and never goes quiet again.
+class BotHumanoidController : public SmartHumanoidController {
 public:
-    engine::Ptr<SmartHumanoidWeaponController> WeaponController;
+    void AddPersonalTarget(Damage::HitEntity* target) override;
+    void AddTarget(Damage::HitEntity* target, bool toSecondary) override;
+    // Nothing arms a bot's return to its quiet controller.
+    void InitBackToDummyLogic() override {}
 
 protected:
-    void Awake() override;
+    void TargetChoiceTick() override;
+    void ActOnTarget() override;
+    bool TargetAlive(Damage::HitEntity* target) const override;
+    bool SightFilter(Damage::HitEntity* target) const override;
 };
 
 }  // namespace Enemy

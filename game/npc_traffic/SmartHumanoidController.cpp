@@ -22,7 +22,9 @@
 #include "game/npc_traffic/StatusNPC.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerInteractionsManager.h"
 #include "game/player/PlayerManager.h"
+#include "game/core/GameEvents.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/DriverStatus.h"
 #include "game/vehicles/VehicleStatus.h"
@@ -70,7 +72,7 @@ void SmartHumanoidController::Awake() {
     if (!AnimationController) AnimationController = GetComponentInChildren<SmartHumanoidAnimationController>(true);
     if (!WeaponController) WeaponController = GetComponentInChildren<SmartHumanoidWeaponController>(true);
     if (!NavMeshAgent) NavMeshAgent = GetComponent<engine::NavMeshAgent>();
-    slowUpdateProc.emplace([this] { UpdateTarget(); }, TargetChoicePeriod);
+    slowUpdateProc.emplace([this] { TargetChoiceTick(); }, TargetChoicePeriod);
 }
 
 void SmartHumanoidController::FixedUpdate() {
@@ -161,12 +163,20 @@ bool SmartHumanoidController::NotFriendly(Damage::HitEntity* target) const {
 
 void SmartHumanoidController::AddPersonalTarget(Damage::HitEntity* target) {
     if (!IsInited || !NotFriendly(target)) return;
+    AddPersonalTargetUnchecked(target);
+}
+
+void SmartHumanoidController::AddPersonalTargetUnchecked(Damage::HitEntity* target) {
     if (!Contains(personalTargets, target)) personalTargets.emplace_back(target);
     AddTarget(target, false);
 }
 
 void SmartHumanoidController::AddTarget(Damage::HitEntity* target, bool toSecondary) {
     if (!IsInited || !NotFriendly(target)) return;
+    AddTargetUnchecked(target, toSecondary);
+}
+
+void SmartHumanoidController::AddTargetUnchecked(Damage::HitEntity* target, bool toSecondary) {
     if (target == currentStatus.get()) return;
     if (BaseNPC* npc = CurrentControlledNpc.get(); npc && target->transform()->IsChildOf(npc->transform())) return;
     TargetList& list = toSecondary ? secondaryTargetInSightSensor : targetInSightSensor;
@@ -299,16 +309,7 @@ void SmartHumanoidController::Update() {
     if (target && Debug(DebugLog)) engine::Debug::Log(target->gameObject()->name());
     if (target) {
         BackToTargetSearching = BackToTargetSearchingTime;
-        switch (NPCActionType) {
-            case ActionType::Coward: RunAwayFromTarget(); break;
-            case ActionType::Neutral:
-                if (currentStatus && currentStatus->Health.Current > 0.3f * currentStatus->Health.Max)
-                    UpdateEnemyState(rangeToNearestTarget);
-                else
-                    RunAwayFromTarget();
-                break;
-            case ActionType::Agressive: UpdateEnemyState(rangeToNearestTarget); break;
-        }
+        ActOnTarget();
     } else {
         if (changeOnDummy && BackToTargetSearching <= 0) {
             SearchForTarget();
@@ -327,6 +328,19 @@ void SmartHumanoidController::Update() {
         UpdateAttack(currentAttackState);
     }
     ProceedMove();
+}
+
+void SmartHumanoidController::ActOnTarget() {
+    switch (NPCActionType) {
+        case ActionType::Coward: RunAwayFromTarget(); break;
+        case ActionType::Neutral:
+            if (currentStatus && currentStatus->Health.Current > 0.3f * currentStatus->Health.Max)
+                UpdateEnemyState(rangeToNearestTarget);
+            else
+                RunAwayFromTarget();
+            break;
+        case ActionType::Agressive: UpdateEnemyState(rangeToNearestTarget); break;
+    }
 }
 
 bool SmartHumanoidController::PathTo(const Vector3& point) {
@@ -575,8 +589,67 @@ void SmartHumanoidController::DropGunOnDeath() {
 
 // ---------------------------------------------------------------- the zone bot
 
-void BotHumanoidController::Awake() {
-    if (!WeaponController) WeaponController = GetComponentInChildren<SmartHumanoidWeaponController>(true);
+void BotHumanoidController::AddPersonalTarget(Damage::HitEntity* target) {
+    if (!IsInited || !target) return;
+    AddPersonalTargetUnchecked(target);
+}
+
+void BotHumanoidController::AddTarget(Damage::HitEntity* target, bool toSecondary) {
+    if (!IsInited || !target || target->IsDead()) return;
+    AddTargetUnchecked(target, toSecondary);
+}
+
+bool BotHumanoidController::TargetAlive(Damage::HitEntity* target) const { return target && currentStatus; }
+
+bool BotHumanoidController::SightFilter(Damage::HitEntity* target) const { return target != nullptr; }
+
+void BotHumanoidController::TargetChoiceTick() {
+    UpdateTarget();
+    if (!IsInited) return;
+    auto* interactions = Players::PlayerInteractionsManager::Instance();
+    const Weapons::Weapon* weapon = WeaponController ? WeaponController->CurrentWeapon() : nullptr;
+    const bool melee = weapon && weapon->Archetype == WeaponArchetype::Melee;
+    if (interactions && interactions->inVehicle && melee) {
+        // Fists cannot reach a driver: the seat leaves the sighted lists until he is on foot.
+        if (auto* vehicle = interactions->LastDrivableVehicle.get())
+            if (auto* status = vehicle->GetVehicleStatus())
+                if (auto* seat = status->GetVehicleDriver()) RemoveTarget(seat, false);
+    } else if (Players::Player* body = Players::Player::Current()) {
+        AddTarget(body, false);
+    }
+    std::vector<Damage::HitEntity*> combatants;
+    GameEvents::Sink().MatchCombatants(combatants);
+    for (Damage::HitEntity* bot : combatants)
+        if (bot && !bot->IsDead()) AddTarget(bot, false);
+}
+
+void BotHumanoidController::ActOnTarget() {
+    if (NPCActionType != ActionType::Agressive) {
+        SmartHumanoidController::ActOnTarget();
+        return;
+    }
+    if (currentStatus && currentStatus->Health.Current <= 0.3f * currentStatus->Health.Max) {
+        RunAwayFromTarget();
+        return;
+    }
+    UpdateEnemyState(rangeToNearestTarget);
+    // Without a gun of its own a bot does not walk into a gun: the flight replaces the approach.
+    SmartHumanoidWeaponController* own = WeaponController.get();
+    bool ownsRanged = false;
+    if (own)
+        for (const auto& w : own->Weapons)
+            if (w && w->Archetype == WeaponArchetype::Ranged) ownsRanged = true;
+    if (ownsRanged) return;
+    Damage::HitEntity* target = EnemyTarget();
+    if (!target) return;
+    auto* theirs = target->GetComponentInChildren<SmartHumanoidWeaponController>();
+    if (!theirs) {
+        // An NPC's weapon controller runs in its brain, parented under the body.
+        if (auto* npcStatus = dynamic_cast<BaseStatusNPC*>(target); npcStatus && npcStatus->BaseNPC)
+            theirs = npcStatus->BaseNPC->GetComponentInChildren<SmartHumanoidWeaponController>();
+    }
+    const Weapons::Weapon* their = theirs ? theirs->CurrentWeapon() : nullptr;
+    if (their && their->Archetype == WeaponArchetype::Ranged) RunAwayFromTarget();
 }
 
 }  // namespace Enemy

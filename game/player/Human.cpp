@@ -28,13 +28,7 @@ namespace Vec3 = engine::Vec3;
 namespace {
 
 // The scene's pool manager; null in a scene without one (the body then is in no pool).
-PoolManager* Pools() {
-    try {
-        return PoolManager::Instance();
-    } catch (const engine::Exception&) {
-        return nullptr;
-    }
-}
+PoolManager* Pools() { return PoolManager::Registered(); }
 
 }  // namespace
 

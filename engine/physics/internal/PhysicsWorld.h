@@ -157,7 +157,13 @@ struct ListenerCache {
     const GameObject* object = nullptr;
     std::uint64_t version = 0;  // the object's components version the answer is for
     bool listens = false;
+    // Contact hooks (Behaviour hook bits) none of the object's behaviours has but as the empty
+    // default, learnt as events find no one to call: an empty hook stays known as empty, so the
+    // answer holds until the components change.
+    unsigned char silent = 0;
     bool Listens(const GameObject* go);
+    bool Silent(const GameObject* go, unsigned char hookBit) const;
+    void MarkSilent(const GameObject* go, unsigned char hookBit);
 };
 
 // What a Bullet collision object stands for.

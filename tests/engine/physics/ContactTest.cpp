@@ -383,6 +383,39 @@ TEST_F(Contacts, AListenerAddedToATouchingPairHearsItsStays) {
     EXPECT_EQ(log->First("CollisionStay")->collision.rigidbody, Body(crate));
 }
 
+TEST_F(Contacts, AStayHookAddedWhileOnlyEnterHooksListenedIsCalledFromTheNextStep) {
+    // A body whose collider sits on a child object, both objects listening for enters only: their
+    // stays find no one to call. A stay hook added to the body's object later must hear the very
+    // next stay, on a crate resting on the ground and on a ball floating in a trigger.
+    struct Case {
+        const char* name;
+        bool trigger;
+    };
+    for (const Case& c : {Case{"collision", false}, Case{"trigger", true}}) {
+        SCOPED_TRACE(c.name);
+        World::Reset();
+        if (c.trigger)
+            Trigger("Zone", {0, 0, 0}, {4, 4, 4});
+        else
+            Ground();
+        auto* host = GameObject::Create("Host");
+        host->transform()->SetPosition({0, 0.5f, 0});
+        host->AddComponent<Rigidbody>()->SetUseGravity(!c.trigger);
+        auto* part = GameObject::Create("Part", host->transform());
+        part->AddComponent<BoxCollider>()->SetSize({1, 1, 1});
+        for (GameObject* go : {host, part}) {
+            if (c.trigger)
+                go->AddComponent<OnlyTriggerEnter>();
+            else
+                go->AddComponent<OnlyCollisionEnter>();
+        }
+        Frames(5);
+        auto* log = host->AddComponent<ContactLog>();
+        Frames(3);
+        EXPECT_EQ(log->Count(c.trigger ? "TriggerStay" : "CollisionStay"), 3);
+    }
+}
+
 TEST_F(Contacts, OneStepsEventsComeTriggersFirstThenCollisionsInRegistrationOrder) {
     // Registered as solid, trigger, solid, trigger, then the ball that meets all four at once.
     Box("SolidA", {-0.99f, 0, 0}, {1, 1, 1});

@@ -53,8 +53,8 @@ public:
         Say(v ? "VehicleDrawing vehicle" : "VehicleDrawing -");
     }
     void PlayerCarrierChangedEvent() override { Say("PlayerCarrierChanged"); }
-    void PlayerKillEnemyEvent() override { Say("PlayerKillEnemy"); }
-    void BotKilledBySomethingEvent() override { Say("BotKilledBySomething"); }
+    void PlayerKillEnemyEvent(Game::Damage::HitEntity*) override { Say("PlayerKillEnemy"); }
+    void BotKilledBySomethingEvent(Game::Damage::HitEntity*) override { Say("BotKilledBySomething"); }
     void PlayerHitEnemyEvent(float damage) override { Say("PlayerHitEnemy " + std::to_string(static_cast<int>(damage))); }
     void PlayerDeathSequenceEvent() override { Say("PlayerDeathSequence"); }
 
@@ -117,8 +117,8 @@ TEST_F(EventSinkTest, EveryOperationReachesItsOwnOperation) {
         {[] { Sink().GetShopEvent(); }, "A.GetShop"},
         {[&] { Sink().VehicleDrawingEvent(vehicle); }, "A.VehicleDrawing vehicle"},
         {[] { Sink().PlayerCarrierChangedEvent(); }, "A.PlayerCarrierChanged"},
-        {[] { Sink().PlayerKillEnemyEvent(); }, "A.PlayerKillEnemy"},
-        {[] { Sink().BotKilledBySomethingEvent(); }, "A.BotKilledBySomething"},
+        {[] { Sink().PlayerKillEnemyEvent(nullptr); }, "A.PlayerKillEnemy"},
+        {[] { Sink().BotKilledBySomethingEvent(nullptr); }, "A.BotKilledBySomething"},
         {[] { Sink().PlayerHitEnemyEvent(25); }, "A.PlayerHitEnemy 25"},
         {[] { Sink().PlayerDeathSequenceEvent(); }, "A.PlayerDeathSequence"},
     };
@@ -199,14 +199,14 @@ TEST_F(EventSinkTest, AScenesListenersAndRulesGoWithTheScene) {
     EXPECT_FALSE(Sink().PlayerRespawnsAtRandom()) << "no rules: the body starts where it stands";
 
     engine::SceneManager::LoadScene("SinkScene");
-    Sink().PlayerKillEnemyEvent();
+    Sink().PlayerKillEnemyEvent(nullptr);
     EXPECT_EQ(Journal(), Strings{"InScene.PlayerKillEnemy"});
     EXPECT_TRUE(Sink().PlayerRespawnsAtRandom());
 
     // Loading another scene in its place unloads it and everything in it.
     engine::SceneManager::LoadScene("Empty");
     Journal().clear();
-    Sink().PlayerKillEnemyEvent();
+    Sink().PlayerKillEnemyEvent(nullptr);
     EXPECT_TRUE(Journal().empty());
     EXPECT_EQ(Sink().Count(), 0u);
     EXPECT_FALSE(Sink().PlayerRespawnsAtRandom());

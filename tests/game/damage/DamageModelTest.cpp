@@ -306,6 +306,8 @@ TEST_F(HitEntityTest, ZonePointsCountThePlayersHitsOnOthersOnly) {
     manager->Player = player;
     auto* bot = Entity("Bot");
     auto* other = Entity("Other");
+    // Only the match's own bots count as players of the match.
+    zone->HitEntities = {engine::Ptr<HitEntity>(bot), engine::Ptr<HitEntity>(other)};
 
     bot->OnHit(DamageType::Bullet, player, 25, kZero, kZero, 0);  // 25 / 10 = 2
     EXPECT_EQ(zone->playerPoints, 2);

@@ -61,15 +61,18 @@ TEST_F(EntityRegistryTest, ThePlayersOwnDeathIsNoKill) {
     EXPECT_EQ(Experience(), before) << "no experience for dying";
     EXPECT_EQ(kills, 0);
     EXPECT_EQ(zone->killedByPlayer, 0);
-    EXPECT_EQ(zone->AlivePlayers, 99) << "counted as killed by something";
+    EXPECT_EQ(zone->AlivePlayers, 100) << "the player's own death is no rival less";
 
     // Nor is a kill of another entity by a dead killer's stale name: the victim's killer is a
     // bot, not the player.
     HumanoidStatusNPC* gang = Take(content::Npcs::GangMember, {0, 0, 20});
     HumanoidStatusNPC* bot = Take(content::Npcs::GangMember, {3, 0, 20});
+    zone->HitEntities = {engine::Ptr<Game::Damage::HitEntity>(gang)};
     gang->Die(bot);
     EXPECT_EQ(kills, 0);
-    EXPECT_EQ(zone->AlivePlayers, 98);
+    EXPECT_EQ(zone->killedByPlayer, 0);
+    EXPECT_TRUE(zone->gameEnd);
+    EXPECT_EQ(zone->AlivePlayers, 100) << "the player's death ended the match: nothing counts after it";
 }
 
 TEST_F(EntityRegistryTest, AlarmsReachCowardsPoliceAndTheVictimsFriendsEveryTwoSeconds) {

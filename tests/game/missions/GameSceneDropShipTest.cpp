@@ -14,6 +14,7 @@
 #include "game/core/MApplication.h"
 #include "game/core/SectorManager.h"
 #include "game/missions/DropShip.h"
+#include "game/missions/ZoneManager.h"
 #include "game/player/DontGoThroughThings.h"
 #include "game/ui/ParachuteControlPanel.h"
 #include "tests/support/GameSceneFixture.h"
@@ -32,6 +33,9 @@ protected:
         DevFeeder::SetEnabled(true);
         Game::MApplication::SetCurrentLevel(2);
         SceneManager::LoadScene("Game");
+        // These tests fly the ship themselves: the match, which would start its own flight in its
+        // first frame, stays out.
+        if (auto* match = FindObjectOfType<Game::Missions::ZoneManager>()) match->SetEnabled(false);
         Frames(20);
         hub = Game::Players::PlayerInteractionsManager::Instance();
         player = Game::Players::Player::Current();
@@ -225,6 +229,7 @@ TEST_F(GameSceneDropShip, ThePlayerLandsUnhurtOnTheRingAndInTheSea) {
         if (!first) {
             // A fresh match for the next case.
             SceneManager::LoadScene("Game");
+            if (auto* match = FindObjectOfType<Game::Missions::ZoneManager>()) match->SetEnabled(false);
             Frames(20);
             player = Game::Players::Player::Current();
             ship = FindObjectOfType<DropShip>();
@@ -276,6 +281,7 @@ TEST_F(GameSceneDropShip, TheShipDropsAtOrPastItsEndPoint) {
     for (const Case& c : cases) {
         if (!first) {
             SceneManager::LoadScene("Game");
+            if (auto* match = FindObjectOfType<Game::Missions::ZoneManager>()) match->SetEnabled(false);
             Frames(20);
             player = Game::Players::Player::Current();
             ship = FindObjectOfType<DropShip>();

@@ -55,11 +55,16 @@ TEST_F(SinkListenersTest, TheZoneThatInstanceGivesCountsAndAnswersTheRespawnRule
     auto* second = GameObject::Create("Second")->AddComponent<ZoneManager>();
     second->PlayerRespawn = ZoneManager::PlayerRespawnOptions::Random;
     ASSERT_EQ(ZoneManager::Instance(), first);
+    // Deaths count only for the match's own bots.
+    auto* botA = GameObject::Create("BotA")->AddComponent<Game::Damage::HitEntity>();
+    auto* botB = GameObject::Create("BotB")->AddComponent<Game::Damage::HitEntity>();
+    auto* botC = GameObject::Create("BotC")->AddComponent<Game::Damage::HitEntity>();
+    first->HitEntities = {engine::Ptr<Game::Damage::HitEntity>(botA), engine::Ptr<Game::Damage::HitEntity>(botB)};
+    second->HitEntities = {engine::Ptr<Game::Damage::HitEntity>(botC)};
 
-    Sink().PlayerKillEnemyEvent();
-    Sink().BotKilledBySomethingEvent();
+    Sink().PlayerKillEnemyEvent(botA);
+    Sink().BotKilledBySomethingEvent(botB);
     Sink().PlayerHitEnemyEvent(39);
-    Sink().PlayerDeathSequenceEvent();
     EXPECT_EQ(first->killedByPlayer, 1);
     EXPECT_EQ(first->AlivePlayers, 98);
     EXPECT_EQ(first->playerPoints, 103);
@@ -70,7 +75,7 @@ TEST_F(SinkListenersTest, TheZoneThatInstanceGivesCountsAndAnswersTheRespawnRule
     // Without a registered manager, Instance() finds the next one in the scene: it counts now.
     engine::DestroyImmediate(first->gameObject());
     ASSERT_EQ(ZoneManager::Instance(), second);
-    Sink().PlayerKillEnemyEvent();
+    Sink().PlayerKillEnemyEvent(botC);
     EXPECT_EQ(second->killedByPlayer, 1);
     EXPECT_EQ(second->AlivePlayers, 99);
     EXPECT_TRUE(Sink().PlayerRespawnsAtRandom());

@@ -150,7 +150,7 @@ TEST_F(NpcControllersTest, ABlockedPedestrianTurnsBackAfterFourSecondsOfStanding
     Frames(2);
     auto* pedestrian = dynamic_cast<Game::Enemy::PedestrianHumanoidController*>(npc->BaseNPC->CurrentController());
     ASSERT_NE(pedestrian, nullptr);
-    EXPECT_EQ(pedestrian->currentFromPoint, nullptr) << "no sidewalk points: it stands";
+    EXPECT_EQ(pedestrian->currentFromPoint, nullptr) << "no traffic manager in the yard, so no sidewalk points: it stands";
     pedestrian->InitPedestrianPath(&a, &b, 1);
     // A crate right ahead keeps it standing.
     auto* crate = GameObject::Create("Crate");

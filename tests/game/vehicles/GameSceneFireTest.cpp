@@ -11,6 +11,7 @@
 #include "game/core/PoolManager.h"
 #include "game/core/PseudoDynamicObject.h"
 #include "game/npc_traffic/StatusNPC.h"
+#include "game/npc_traffic/TrafficManager.h"
 #include "game/player/PlayerManager.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/VehicleStatus.h"
@@ -83,6 +84,8 @@ protected:
 };
 
 TEST_F(GameSceneFire, AParkedCarShotByThePlayerSmokesBurnsExplodesAndLeavesAWreckAndBurnsAgainWhenTakenAgain) {
+    // No traffic car takes the burned car's copy before the test takes it again.
+    Game::Traffic::TrafficManager::Instance()->MaxCountVehicles = 0;
     DrivableVehicle* car = NearestCar();
     ASSERT_NE(car, nullptr);
     VehicleStatus* status = car->GetVehicleStatus();
@@ -112,7 +115,9 @@ TEST_F(GameSceneFire, AParkedCarShotByThePlayerSmokesBurnsExplodesAndLeavesAWrec
     EXPECT_EQ(InUse(B::CarWreck), 0) << "the wreck went back";
     // The car taken again is as new and burns again.
     DrivableVehicle* again = nullptr;
-    for (int i = 0; i < 6 && again != car; ++i)
+    // Past the copies the traffic's start-up laid in.
+    const int copies = 6 + Game::PoolManager::Instance()->VacantCount(content::ActorTemplates::Car);
+    for (int i = 0; i < copies && again != car; ++i)
         again = Game::PoolManager::Instance()->GetFromPool<DrivableVehicle>(
             *Templates::Find(content::ActorTemplates::Car), player->transform()->position() + Vector3(8.0f * static_cast<float>(i) - 20, 0, 12),
             Quat::Identity());

@@ -19,6 +19,7 @@
 #include "engine/scene/SceneAll.h"
 #include "engine/ui/UIAll.h"
 #include "game/core/PoolManager.h"
+#include "game/npc_traffic/BaseNPC.h"
 #include "game/npc_traffic/StatusNPC.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
@@ -161,6 +162,8 @@ TEST_F(GameSceneHeavy, TheTankDrivesPivotsAimsFiresAndCrushesAnNpc) {
                                                            tank->transform()->position() + tank->transform()->forward() * 9.0f,
                                                            Quat::Identity());
     ASSERT_NE(npc, nullptr);
+    // Standing in the tank's way: a pedestrian would make for its sidewalk.
+    npc->GetComponent<Game::Enemy::BaseNPC>()->ChangeController(Game::Enemy::BaseNPC::NPCControllerType::Simple);
     auto* status = npc->GetComponent<Game::Enemy::BaseStatusNPC>();
     ASSERT_NE(status, nullptr);
     const float health = status->Health.Current;

@@ -11,6 +11,7 @@
 #include "content/Vehicles.h"
 #include "content/Economy.h"
 #include "content/Hud.h"
+#include "content/HudWidgets.h"
 #include "content/MenuContent.h"
 #include "content/PlayerBody.h"
 #include "content/Npcs.h"
@@ -54,6 +55,7 @@ void RegisterAll() {
     RegisterExplosionTemplates();
     RegisterEconomyTemplates();
     RegisterHud();
+    RegisterHudWidgets();
     RegisterQuestTemplates();
     RegisterQuestScreenTemplates();
     RegisterPickUpTemplates();

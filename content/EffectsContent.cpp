@@ -12,9 +12,12 @@
 #include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/SceneAll.h"
+#include "engine/ui/KeyShortcut.h"
+#include "engine/ui/NeedsPointer.h"
 #include "engine/ui/UIAll.h"
 #include "game/core/GameplayUtils.h"
 #include "game/core/StashManager.h"
+#include "game/ui/HudWidgets.h"
 #include "game/weapons/EffectArea.h"
 #include "game/weapons/HitEffects.h"
 #include "game/weapons/LaserTracer.h"
@@ -212,7 +215,6 @@ void BuildChooseWeaponPanel() {
     panelRt->SetPivot({0.5f, 0.5f});
     panelRt->SetSizeDelta({520, 300});
     panelRt->gameObject()->AddComponent<engine::Image>()->SetColor({0.05f, 0.05f, 0.08f, 0.85f});
-    const engine::Ptr<Game::Weapons::WeaponManager> handle(manager);
     auto* closeRt = GameObject::Create("Close", panelRt)->AddComponent<engine::RectTransform>();
     closeRt->SetAnchors({0.5f, 0}, {0.5f, 0});
     closeRt->SetPivot({0.5f, 0});
@@ -231,8 +233,12 @@ void BuildChooseWeaponPanel() {
     label->SetFontSize(26);
     label->alignment = engine::TextAnchor::MiddleCenter;
     label->SetRaycastTarget(false);
-    close->onClick.AddBound(manager, [handle] {
-        if (auto* m = handle.get()) m->CloseWeaponPanel();
+    // The panel opens and closes itself: not in a vehicle, paused while it shows, the mouse free.
+    auto* choose = panelRt->gameObject()->AddComponent<Game::UI::ChooseWeaponPanel>();
+    panelRt->gameObject()->AddComponent<engine::NeedsPointer>();
+    const engine::Ptr<Game::UI::ChooseWeaponPanel> panelHandle(choose);
+    close->onClick.AddBound(choose, [panelHandle] {
+        if (auto* p = panelHandle.get()) p->ClosePanel();
     });
     manager->chooseWeaponPanel = panelRt->gameObject();
     panelRt->gameObject()->SetActive(false);
@@ -246,12 +252,11 @@ void BuildChooseWeaponPanel() {
     openImage->SetColor({0.2f, 0.25f, 0.35f, 0.8f});
     auto* open = openRt->gameObject()->AddComponent<engine::Button>();
     open->SetTargetGraphic(openImage);
-    open->onClick.AddBound(manager, [handle] {
-        auto* m = handle.get();
-        if (!m || !m->chooseWeaponPanel) return;
-        m->chooseWeaponPanel->SetActive(true);
-        Game::GameplayUtils::PauseGame();
+    open->onClick.AddBound(manager, [panelHandle] {
+        if (auto* p = panelHandle.get()) p->OpenPanel();
     });
+    // The desktop's key for it (captured play has no pointer to tap it with).
+    open->gameObject()->AddComponent<engine::KeyShortcut>()->Keys = {engine::KeyCode::Y};
 }
 
 }  // namespace content

@@ -1,4 +1,5 @@
 #include "content/Npcs.h"
+#include "content/HudWidgets.h"
 
 #include "content/CameraRig.h"
 
@@ -195,6 +196,7 @@ void BuildNpcBody(GameObject& root, const NpcLook& look) {
                         {NPCType::Smart, engine::Templates::Find(Combat::SmartController)}};
     status->BaseNPC = npc;
     AddCharacterWaterSensor(root);
+    AddWorldHealthBar(root, *status);
 }
 
 constexpr NpcLook CivilianLook{Faction::Civilian, Game::Enemy::ActionType::Coward, Combat::FistsAndBat, NPCType::Pedestrian,

@@ -16,6 +16,8 @@
 #include "content/Economy.h"
 #include "content/Explosions.h"
 #include "content/Hud.h"
+#include "content/HudWidgets.h"
+#include "content/MiniMapContent.h"
 #include "content/MenuContent.h"
 #include "content/PlayerBody.h"
 #include "content/PlayerClimbStates.h"
@@ -55,7 +57,6 @@
 #include "game/core/SectorManager.h"
 #include "game/core/StashManager.h"
 #include "game/player/Player.h"
-#include "game/ui/StatBar.h"
 
 namespace content {
 
@@ -137,6 +138,8 @@ void BuildGame(engine::Scene& scene) {
     const float playerYaw = start ? start->yaw : 0;
     engine::GameObject::Create("GameManager")->AddComponent<Game::GameManager>();
     engine::GameObject::Create("PoolManager")->AddComponent<Game::PoolManager>();
+    // The map before the quests: their marks look it up when they wake.
+    BuildMiniMap(layout);
     BuildQuests();
     engine::GameObject::Create("MainThreadExecuter")->AddComponent<Game::MainThreadExecuter>();
     // The body wakes after the pools (it prepares its wake-up pool); the rig follows it and the
@@ -173,12 +176,6 @@ void BuildGame(engine::Scene& scene) {
     BuildChooseWeaponPanel();
     BuildCombos();
     ConnectRopeControls(*player);
-    // The HUD's health bar follows the hero's health (a swapped-in body takes it over).
-    if (engine::GameObject* hp = engine::GameObject::Find("UI/Canvas/Game/HpBar")) {
-        auto* bar = hp->AddComponent<Game::UI::StatBar>();
-        player->Health.StatDisplay = bar;
-        bar->Setup(player->Health.Max, player->Health.Current);
-    }
     ConnectVehicleButtons();
     BuildMetro();
     ConnectPowerButtons();
@@ -189,6 +186,10 @@ void BuildGame(engine::Scene& scene) {
     BuildPauseMenuContent();
     BuildAiming();
     BuildWeaponDisplay(*player);
+    // The HUD's stat displays, value displays, banner and weapon slots; the map's corner and marks.
+    BuildHudWidgets(*player);
+    BuildMiniMapHud(*player->gameObject());
+    BuildMapMarks();
     BuildGameAudio(playerStart);
     if (ring) BuildDropShipContent(*player);
     // After the ship: the match hands the player to it.

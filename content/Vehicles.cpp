@@ -27,8 +27,7 @@
 #include "game/damage/SurfaceSensor.h"
 #include "game/player/AnimationController.h"
 #include "game/player/PlayerInteractionsManager.h"
-#include "game/ui/DangerIndicator.h"
-#include "game/ui/MiniMap.h"
+#include "content/MiniMapContent.h"
 #include "game/vehicles/DriverStatus.h"
 #include "game/vehicles/VehicleController.h"
 #include "game/vehicles/VehicleSpecific.h"
@@ -253,8 +252,6 @@ void BuildGameVehicles(const Vector3& playerStart) {
                      {ParkedBike(playerStart), 180, {}, ActorTemplates::Bike},
                      {ParkedRobotCar(playerStart), 0, {}, AddOnTemplates::RobotCar}};
     GameObject::Create("PlayerInteractionsManager")->AddComponent<Game::Players::PlayerInteractionsManager>();
-    GameObject::Create("DangerIndicator")->AddComponent<Game::UI::DangerIndicator>();
-    GameObject::Create("MiniMap")->AddComponent<Game::UI::MiniMap>();
     BuildHeavyVehicles(playerStart);
 }
 
@@ -263,6 +260,7 @@ void MakeDrivableCar(GameObject& root, const CarParts& parts) {
     const float w = parts.width, g = parts.groundClear;
     DrivableCar* car = parts.forTransformer ? root.AddComponent<DrivableCarForTransformer>() : root.AddComponent<DrivableCar>();
     car->MaxSpeed = parts.maxSpeed;
+    AddMapMark(root, MapMarkKind::Car);  // cars show on the mini-map
     // Air and rolling drag: the small wheel torques the controller leaves on at top speed do not
     // carry the car past it.
     if (auto* body = root.GetComponent<engine::Rigidbody>()) body->SetDrag(0.1f);

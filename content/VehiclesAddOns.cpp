@@ -9,6 +9,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/platform/Resources.h"
 #include "engine/scene/SceneAll.h"
+#include "content/MiniMapContent.h"
 #include "game/core/MarkForMiniMap.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/PoliceSiren.h"
@@ -24,9 +25,12 @@ void AddPoliceSiren(GameObject& policeCar) {
     auto mark = [&](const char* name, const engine::Color& color) {
         auto* object = GameObject::Create(name, policeCar.transform());
         object->SetLayer(Layers::MiniMap);
-        auto* marker = object->AddComponent<Game::UI::MarkForMiniMap>();
-        marker->Color = color;
-        marker->ShowIcon();
+        // On the map where the scene has one.
+        AddMapMark(*object, MapMarkKind::Siren);
+        if (auto* marker = object->GetComponent<Game::UI::MarkForMiniMap>()) {
+            marker->Color = color;
+            marker->ShowIcon();
+        }
         return object;
     };
     siren->RedMark = mark("RedMark", {1, 0.1f, 0.1f, 1});

@@ -58,7 +58,7 @@ struct DevFeederSettings {
     float padLookPerSecond = 0.25f;    // look axes per second at full right-stick deflection
     float padDeadZone = 0.2f;          // stick values below this read as 0
     float triggerThreshold = 0.5f;     // a trigger beyond this presses its button
-    float wheelScale = 0.1f;           // "MapZoom" per wheel step
+    float wheelScale = -5.0f;          // "MapZoom" per wheel step (away from the user zooms the map in)
 };
 
 class DevFeeder {

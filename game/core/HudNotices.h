@@ -45,8 +45,9 @@ public:
     static HudNotices& Get();
 
     // ---- to the HUD
-    // The mini-map follows this object from now on (null: nothing).
+    // The mini-map follows this object from now on (null: nothing) / the current player's body.
     engine::Event<engine::GameObject*> MiniMapTarget;
+    engine::Event<> MiniMapTargetReset;
     // The warning banner shows this message (while it shows, the first message stays) / hides.
     engine::Event<const std::string&> DangerShown;
     engine::Event<> DangerHidden;

@@ -478,7 +478,7 @@ void PlayerInteractionsManager::AfterExit(DrivableVehicle& vehicle, bool cameraT
         if (cameraToBody && player) cameras->SetCameraTarget(player->transform());
     }
     Controls::SetControlsSubPanel(ControlsType::Character, 0);
-    HudNotices::Get().MiniMapTarget.Invoke(player ? player->gameObject() : nullptr);
+    HudNotices::Get().MiniMapTargetReset.Invoke();  // the map follows the current body again
     vehicle.GetOut();
     if (player) player->ProceedDriverStatus(&vehicle, false, 0);
     if (vehicle.IsAbleToEnter()) SwitchInOutVehicleButtons(true, false, true);
@@ -582,7 +582,7 @@ void PlayerInteractionsManager::LeaveSilently(Players::Player& player, DrivableV
         cameras->SetCameraTarget(player.transform());
     }
     Controls::SetControlsByType(ControlsType::Character);
-    HudNotices::Get().MiniMapTarget.Invoke(player.gameObject());
+    HudNotices::Get().MiniMapTargetReset.Invoke();
     vehicle.GetOut();
     player.ProceedDriverStatus(&vehicle, false, 0);
     outFromCar = true;

@@ -82,7 +82,7 @@ void MetroPanel::Update() {
         const engine::Color toward = firstHalf ? AnimationSettings.StartColor : AnimationSettings.EndColor;
         const float scale = firstHalf ? NormalScale * AnimationSettings.Scale : NormalScale;
         mark->SetIconColor(engine::Color::Lerp(mark->IconColor(), toward, step * 8));
-        mark->SetIconScale(engine::Mathf::Lerp(mark->IconScale(), scale, 2 * step));
+        mark->SetIconScale(engine::Mathf::Lerp(mark->IconScaleNow(), scale, 2 * step));
     }
     if (timer > AnimationSettings.timePerFrame) timer = 0;
 }

@@ -1,14 +1,18 @@
 #pragma once
-// The HUD bar of a character stat (the player's health and stamina).
+// The views of a character stat: the HUD bar (the player's health and stamina), the HUD text and
+// the bar floating over a world object (the NPCs' health).
 //
-// Built so far: the fill (the slider on the bar's object shows current / max), the bar colour and
-// the blink the player's low stamina asks for (BlinkLow). The colouring, the start-up checks and
-// the blink animation come with the HUD widgets.
+// They hang on the stat's display hooks: the stat sends its value, the view shows it; a bar blinks
+// on every change. A blink asked for while the bar is hidden plays when it shows again.
 
-#include <algorithm>
+#include <string>
+#include <vector>
 
+#include "engine/animation/Animator.h"
 #include "engine/base/Math.h"
+#include "engine/render/TextMesh.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/UIAll.h"
 #include "game/damage/CharacterStat.h"
 
 namespace Game {
@@ -18,32 +22,72 @@ class StatBar : public Stats::CharacterStatDisplay {
 public:
     bool DoSetColor = false;
     engine::Color BarColor = engine::Color::white();
-    bool DoBlink = true;
-    // Blinks requested so far (the blink itself comes with the HUD widgets).
-    int BlinkRequests = 0;
-    engine::Color LastBlinkColor = engine::Color::white();
-
     float fillAmountPercent = 1;
+    bool DoBlink = true;
+    // Found among the children when not set: a state machine with the trigger "Blink".
+    engine::Ptr<engine::Animator> BlinkingAnimator;
+    engine::Ptr<engine::Slider> slider;
+    engine::Ptr<engine::Image> fillImage;
+    engine::Ptr<engine::Image> blinkingImage;
+    bool delayedBlink = false;
     // The last fill fraction shown.
     float dx = 0;
 
-    void UpdateDisplayValue() override {
-        dx = max > 0 ? std::clamp(current / max, 0.0f, 1.0f) : 0.0f;
-        if (!slider) slider = GetComponent<engine::Slider>();
-        if (auto* s = slider.get()) s->SetValue(fillAmountPercent * dx);
-    }
-    void OnChanged(float) override {
-        if (DoBlink) Blink(BarColor);
-    }
+    // Blinks asked for so far, and the last colour asked.
+    int BlinkRequests = 0;
+    engine::Color LastBlinkColor = engine::Color::white();
+
+    void UpdateDisplayValue() override;
+    void OnChanged(float amount) override;
     // The player's low stamina: a blink in the bar's colour.
     void BlinkLow() override { Blink(BarColor); }
-    void Blink(const engine::Color& color) {
-        ++BlinkRequests;
-        LastBlinkColor = color;
-    }
+    void Blink(const engine::Color& color);
+    void BlinkRed() { Blink(engine::Color::red()); }
+    void BlinkGreen() { Blink(engine::Color::green()); }
+
+protected:
+    void Awake() override;
+    // A blink asked for while hidden plays in the first frame shown (after the enable hooks of
+    // the bar's children, whose animator would forget a trigger set before its own).
+    void Update() override;
+};
+
+class StatText : public Stats::CharacterStatDisplay {
+public:
+    engine::Ptr<engine::Text> text;
+
+    // The current value without decimals.
+    void UpdateDisplayValue() override;
+    void OnChanged(float) override {}
+
+protected:
+    void Awake() override;
+};
+
+class WorldStatBar : public Stats::CharacterStatDisplay {
+public:
+    // The camera the bar faces; the main camera when not set.
+    engine::Ptr<engine::Transform> CamTrf;
+    // Scaled across by the fraction.
+    engine::Ptr<engine::Transform> SpriteFrontTrf;
+    // The first 3D text among the children when not set.
+    engine::Ptr<engine::TextMesh> TextMesh;
+    float percentage = 0;
+    // Switched together; the direct children when none are given.
+    std::vector<engine::Ptr<engine::GameObject>> Children;
+    bool isSetActive = true;
+
+    // Hidden at 0 and when full; otherwise the fraction, "NN%" and facing the camera.
+    void UpdateDisplayValue() override;
+    void OnChanged(float) override {}
+
+protected:
+    void Start() override;
 
 private:
-    engine::Ptr<engine::Slider> slider;
+    void SetShown(bool shown);
+    bool defaultsTaken = false;
+    void TakeDefaults();
 };
 
 }  // namespace UI

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/ui/PlayerInfoDisplay.h"
 #include "content/Content.h"
 #include "engine/platform/Resources.h"
 #include "engine/scene/SceneAll.h"
@@ -58,7 +59,8 @@ protected:
             if (auto* l = text->GetComponent<LocalizationText>()) {
                 EXPECT_TRUE(table.HasKey(l->key)) << scene << ": " << l->key;
                 ++localized;
-            } else {
+            } else if (!text->GetComponent<Game::UI::PlayerIntInfoDisplay>()) {
+                // (A value display writes its own text: its type's prefix and the value.)
                 EXPECT_TRUE(SetInCode(text->text())) << scene << ": \"" << text->text() << "\" on "
                                                      << text->gameObject()->name() << " has no key";
             }

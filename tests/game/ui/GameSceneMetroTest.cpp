@@ -119,7 +119,7 @@ TEST_F(GameSceneMetro, ARideFromTheButtonThroughTheMapToAnotherStation) {
     ASSERT_TRUE(Until([&] { return panel->gameObject()->activeSelf(); }, content::QuestScreens::StationCutsceneTime));
     EXPECT_TRUE(Game::GameplayUtils::OnPause());
     EXPECT_NEAR(Police(), 1500, 1) << "eased on entry (and recovering a little since)";
-    EXPECT_TRUE(Game::UI::MiniMap::Instance()->FullScreen);
+    EXPECT_TRUE(Game::UI::MiniMap::Instance()->IsFullScreen);
     for (const auto& m : manager->Metros) {
         EXPECT_EQ(m->MetroMark->Icon->sprite(), panel->MetroMapSprite);
         EXPECT_EQ(StateOf(m.get()), m.get() == from ? MetroMarkForMiniMap::State::Current : MetroMarkForMiniMap::State::Normal);
@@ -130,11 +130,11 @@ TEST_F(GameSceneMetro, ARideFromTheButtonThroughTheMapToAnotherStation) {
     EXPECT_EQ(manager->TerminusMetro.get(), other);
     EXPECT_EQ(StateOf(other), MetroMarkForMiniMap::State::Selected);
     Frames(20);
-    EXPECT_GT(other->MetroMark->IconScale(), panel->NormalScale * 1.1f) << "growing toward twice its size";
+    EXPECT_GT(other->MetroMark->IconScaleNow(), panel->NormalScale * 1.1f) << "growing toward twice its size";
     // Another choice: the old pulse stops at the normal scale on the next frame.
     Tap(to->MetroMark->gameObject());
     EXPECT_EQ(manager->TerminusMetro.get(), to);
-    EXPECT_FLOAT_EQ(other->MetroMark->IconScale(), panel->NormalScale);
+    EXPECT_FLOAT_EQ(other->MetroMark->IconScaleNow(), panel->NormalScale);
     EXPECT_EQ(StateOf(other), MetroMarkForMiniMap::State::Normal);
     EXPECT_EQ(StateOf(to), MetroMarkForMiniMap::State::Selected);
     EXPECT_TRUE(Game::GameplayUtils::OnPause());
@@ -146,7 +146,7 @@ TEST_F(GameSceneMetro, ARideFromTheButtonThroughTheMapToAnotherStation) {
     EXPECT_EQ(manager->TerminusMetro.get(), nullptr);
     EXPECT_LT(Vec3::Distance(player->transform()->position(), to->EnterPoint->position()), 0.5f);
     EXPECT_FALSE(panel->gameObject()->activeSelf());
-    EXPECT_FALSE(Game::UI::MiniMap::Instance()->FullScreen);
+    EXPECT_FALSE(Game::UI::MiniMap::Instance()->IsFullScreen);
     for (const auto& m : manager->Metros) EXPECT_EQ(m->MetroMark->Icon->sprite(), panel->MenuMapSprite);
     EXPECT_TRUE(manager->InMetro) << "until the exit cutscene ends";
     ASSERT_TRUE(Until([&] { return !manager->InMetro; }, content::QuestScreens::StationCutsceneTime));

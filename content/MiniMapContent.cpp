@@ -1,0 +1,340 @@
+#include "content/MiniMapContent.h"
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "content/Hud.h"
+#include "content/Quests.h"
+#include "content/Tables.h"
+#include "content/world/CityLayout.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/SceneAll.h"
+#include "engine/ui/KeyShortcut.h"
+#include "engine/ui/NeedsPointer.h"
+#include "engine/ui/UIAll.h"
+#include "game/core/MarkForMiniMap.h"
+#include "game/ui/MiniMap.h"
+#include "game/ui/TouchPad.h"
+
+namespace content {
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::RectTransform;
+using engine::Vector2;
+using engine::Vector3;
+namespace M = MiniMapLayout;
+
+// A white shape on a transparent square, `n` pixels, from a coverage test over -1..1.
+std::shared_ptr<engine::Texture2D> ShapeTexture(const char* name, int n, const std::function<bool(float, float)>& inside) {
+    auto texture = std::make_shared<engine::Texture2D>(n, n);
+    texture->name = name;
+    std::vector<Color> pixels(static_cast<std::size_t>(n * n));
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const float u = (x + 0.5f) / n * 2 - 1, v = (y + 0.5f) / n * 2 - 1;
+            pixels[static_cast<std::size_t>(y * n + x)] = inside(u, v) ? Color(1, 1, 1, 1) : Color(1, 1, 1, 0);
+        }
+    texture->SetPixels(pixels);
+    texture->Apply();
+    return texture;
+}
+
+bool Disc(float u, float v) { return u * u + v * v <= 0.8f; }
+bool Diamond(float u, float v) { return std::fabs(u) + std::fabs(v) <= 0.9f; }
+bool Box(float u, float v) { return std::fabs(u) <= 0.55f && std::fabs(v) <= 0.85f; }
+// Pointing up (+v): a wide arrow head.
+bool Arrow(float u, float v) { return v >= -0.8f && std::fabs(u) <= (0.9f - v) * 0.5f && v <= 0.9f; }
+bool Pin(float u, float v) { return (u * u + (v - 0.3f) * (v - 0.3f) <= 0.3f) || (std::fabs(u) <= (v + 0.9f) * 0.35f && v < 0.3f && v > -0.9f); }
+// A quarter circle opening upward from the bottom centre: the camera's view.
+bool Cone(float u, float v) {
+    const float y = (v + 1) / 2;
+    return y > 0 && u * u + y * y * 4 <= 4 && std::fabs(u) <= y * 2;
+}
+
+// One sprite per shape for the map layer (1 unit across) and for the HUD.
+struct MapSprites {
+    std::shared_ptr<engine::Sprite> disc, diamond, box, arrow, pin;
+    engine::SpriteRef hudArrow, hudCone, hudWhite;
+};
+
+std::shared_ptr<engine::Sprite> WorldSprite(const char* name, const std::function<bool(float, float)>& inside) {
+    const int n = 64;
+    auto sprite = engine::Sprite::Create(ShapeTexture(name, n, inside), engine::Rect(0, 0, n, n), {0.5f, 0.5f}, n);
+    sprite->name = name;
+    return sprite;
+}
+
+engine::SpriteRef HudSprite(const char* name, const std::function<bool(float, float)>& inside) {
+    const int n = 64;
+    auto sprite = std::make_shared<engine::UISprite>();
+    sprite->name = name;
+    sprite->texture = ShapeTexture(name, n, inside);
+    sprite->rect = engine::Rect(0, 0, n, n);
+    return sprite;
+}
+
+const MapSprites& Sprites() {
+    static const MapSprites sprites = [] {
+        MapSprites s;
+        s.disc = WorldSprite("MapDisc", Disc);
+        s.diamond = WorldSprite("MapDiamond", Diamond);
+        s.box = WorldSprite("MapBox", Box);
+        s.arrow = WorldSprite("MapArrow", Arrow);
+        s.pin = WorldSprite("MapPin", Pin);
+        s.hudArrow = HudSprite("MapHudArrow", Arrow);
+        s.hudCone = HudSprite("MapHudCone", Cone);
+        s.hudWhite = HudSprite("MapHudWhite", [](float, float) { return true; });
+        return s;
+    }();
+    return sprites;
+}
+
+// A flat sprite on the map layer under the world rectangle.
+GameObject* MapSprite(const char* name, engine::Transform* space, std::shared_ptr<engine::Sprite> sprite, Color color, float scale) {
+    auto* go = GameObject::Create(name, space);
+    go->SetLayer(Layers::MiniMap);
+    go->transform()->SetLocalPosition({0, 2, 0});
+    go->transform()->SetLocalRotation(engine::Quat::Euler(90, 0, 0));
+    go->transform()->SetLocalScale(Vector3(scale));
+    auto* renderer = go->AddComponent<engine::SpriteRenderer>();
+    renderer->sprite = std::move(sprite);
+    renderer->color = color;
+    return go;
+}
+
+RectTransform* Rect(const std::string& name, engine::Transform* parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot,
+                    Vector2 position, Vector2 size) {
+    auto* rt = GameObject::Create(name, parent)->AddComponent<RectTransform>();
+    rt->SetAnchors(anchorMin, anchorMax);
+    rt->SetPivot(pivot);
+    rt->SetSizeDelta(size);
+    rt->SetAnchoredPosition(position);
+    return rt;
+}
+
+engine::Image* Picture(RectTransform* rt, const engine::SpriteRef& sprite, Color color, bool raycast) {
+    auto* image = rt->gameObject()->AddComponent<engine::Image>();
+    image->SetSprite(sprite);
+    image->SetColor(color);
+    image->SetRaycastTarget(raycast);
+    return image;
+}
+
+// A thin frame inside the rectangle; its middle stays clear for the camera drawn under the HUD.
+void Frame(RectTransform* rt, float width, Color color) {
+    Picture(Rect("Top", rt, {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, width}), Sprites().hudWhite, color, false);
+    Picture(Rect("Bottom", rt, {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, width}), Sprites().hudWhite, color, false);
+    Picture(Rect("Left", rt, {0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {width, 0}), Sprites().hudWhite, color, false);
+    Picture(Rect("Right", rt, {1, 0}, {1, 1}, {1, 0.5f}, {0, 0}, {width, 0}), Sprites().hudWhite, color, false);
+}
+
+engine::Button* TextButton(const std::string& name, engine::Transform* parent, Vector2 anchor, Vector2 position, Vector2 size,
+                           const std::string& label) {
+    RectTransform* rt = Rect(name, parent, anchor, anchor, anchor, position, size);
+    auto* image = Picture(rt, Sprites().hudWhite, {0.15f, 0.17f, 0.22f, 0.9f}, true);
+    auto* button = rt->gameObject()->AddComponent<engine::Button>();
+    button->SetTargetGraphic(image);
+    auto* textRt = Rect("Text", rt, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    auto* text = textRt->gameObject()->AddComponent<engine::Text>();
+    text->SetText(label);
+    text->SetFontSize(24);
+    text->alignment = engine::TextAnchor::MiddleCenter;
+    text->SetRaycastTarget(false);
+    return button;
+}
+
+// The arrows at the corner circle's edge, in world units (the corner shows 240 across).
+constexpr float ArrowSize = 26;
+
+Game::UI::MiniMap* FindMap() { return engine::FindObjectOfType<Game::UI::MiniMap>(true); }
+
+}  // namespace
+
+std::shared_ptr<engine::Texture2D> DrawMapTexture(const city::Layout& layout, Vector3 centre, float worldSize, int pixels) {
+    const Color outside{0.12f, 0.14f, 0.18f, 1}, water{0.16f, 0.36f, 0.62f, 1}, park{0.28f, 0.55f, 0.3f, 1},
+        plaza{0.62f, 0.6f, 0.55f, 1}, plinth{0.5f, 0.5f, 0.52f, 1}, building{0.78f, 0.74f, 0.66f, 1}, road{0.2f, 0.2f, 0.22f, 1},
+        crossing{0.85f, 0.85f, 0.85f, 1};
+    auto texture = std::make_shared<engine::Texture2D>(pixels, pixels);
+    texture->name = "CityMap";
+    std::vector<Color> out(static_cast<std::size_t>(pixels * pixels), outside);
+    for (int j = 0; j < pixels; ++j) {
+        for (int i = 0; i < pixels; ++i) {
+            // The plane is turned half round: u grows toward -x, v toward -z.
+            const float u = (i + 0.5f) / pixels, v = (j + 0.5f) / pixels;
+            const float x = centre.x + (0.5f - u) * worldSize, z = centre.z + (0.5f - v) * worldSize;
+            Color c = outside;
+            if (x >= -city::HalfSize && x <= city::HalfSize && z >= -city::HalfSize && z <= city::HalfSize) c = plinth;
+            if (layout.water.Contains(x, z) || z < city::QuayEdgeZ) c = water;
+            for (const city::Block& b : layout.blocks) {
+                if (!b.plinth.Contains(x, z)) continue;
+                c = b.kind == city::BlockKind::Park ? park : b.kind == city::BlockKind::Plaza ? plaza : plinth;
+                for (const city::Building& bd : b.buildings)
+                    if (std::fabs(x - bd.center.x) <= bd.size.x / 2 && std::fabs(z - bd.center.z) <= bd.size.z / 2) c = building;
+                break;
+            }
+            if (layout.park.Contains(x, z) && c != building) c = park;
+            if (layout.OnRoad(x, z)) {
+                c = road;
+                for (const city::Rect& r : layout.crossings)
+                    if (r.Contains(x, z)) c = crossing;
+            }
+            out[static_cast<std::size_t>(j * pixels + i)] = c;
+        }
+    }
+    texture->SetPixels(out);
+    texture->Apply();
+    return texture;
+}
+
+void BuildMiniMap(const city::Layout& layout) {
+    auto* space = GameObject::Create("MiniMapWorldSpace");
+    space->SetLayer(Layers::MiniMap);
+    space->transform()->SetPosition({0, M::PlaneY, 0});
+    space->AddComponent<Game::UI::WorldSpaceForMiniMap>();
+
+    auto* mapObject = GameObject::Create("MiniMap");
+    auto* cameraObject = GameObject::Create("MiniMapCamera", mapObject->transform());
+    cameraObject->transform()->SetLocalPosition({0, M::PlaneY + M::CameraHeight, 0});
+    cameraObject->transform()->SetLocalRotation(engine::Quat::Euler(90, 0, 0));
+    auto* camera = cameraObject->AddComponent<engine::Camera>();
+    camera->orthographic = true;
+    camera->nearClipPlane = 1;
+    camera->farClipPlane = M::CameraHeight * 2;
+    camera->clearFlags = engine::CameraClearFlags::SolidColor;
+    camera->backgroundColor = {0.12f, 0.14f, 0.18f, 1};
+    camera->depth = 10;  // over the game view, under the HUD
+
+    auto* map = mapObject->AddComponent<Game::UI::MiniMap>();
+    map->MiniMapCamera = camera;
+    map->WorldSpace = space->transform();
+    map->WorldSpaceSize = {M::WorldSize, M::WorldSize};
+    map->MapTexture = DrawMapTexture(layout, Vector3(0), M::WorldSize, M::TextureSize);
+    // Lit by nothing down there: the picture shows as drawn.
+    map->emessiveColor = {1, 1, 1, 0.9f};
+    map->PlayerMark = MapSprite("PlayerMark", space->transform(), Sprites().arrow, {0.2f, 0.9f, 1, 1}, 40);
+    map->UserMark = MapSprite("UserMark", space->transform(), Sprites().pin, {1, 0.3f, 0.3f, 1}, 40);
+}
+
+void BuildMiniMapHud(GameObject& target) {
+    GameObject* game = GameObject::Find("UI/Canvas/Game");
+    Game::UI::MiniMap* map = FindMap();
+    if (!game || !map) return;
+    const engine::Ptr<Game::UI::MiniMap> mapHandle(map);
+
+    // The corner: on the right below the row of the vehicle buttons (get out, transform), above
+    // the aim button.
+    RectTransform* corner = Rect("MiniMap", game->transform(), {1, 1}, {1, 1}, {1, 1}, {-16, -166}, {M::CornerSize, M::CornerSize});
+    auto* cornerImage = Picture(corner, Sprites().hudWhite, {1, 1, 1, 0}, true);
+    Frame(corner, 3, {0.9f, 0.9f, 0.95f, 0.9f});
+    RectTransform* cone = Rect("VisibleArea", corner, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0}, {0, 0}, {90, 90});
+    Picture(cone, Sprites().hudCone, {1, 1, 1, 0.18f}, false);
+    RectTransform* playerIcon = Rect("PlayerIcon", corner, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {26, 26});
+    Picture(playerIcon, Sprites().hudArrow, {0.2f, 0.9f, 1, 1}, false);
+    auto* open = corner->gameObject()->AddComponent<engine::Button>();
+    open->SetTargetGraphic(cornerImage);
+    corner->gameObject()->AddComponent<engine::KeyShortcut>()->Keys = {engine::KeyCode::I};
+
+    // The full map: a panel of its own over the HUD, the mouse free while it shows.
+    RectTransform* full = Rect("FullMap", game->transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    CoverHud(*full->gameObject());
+    Picture(full, Sprites().hudWhite, {0.05f, 0.06f, 0.08f, 0.6f}, true);
+    full->gameObject()->AddComponent<engine::NeedsPointer>();
+    RectTransform* area = Rect("Map", full, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -10}, {-160, -100});
+    // The map camera's picture (its texture is the map's while full screen).
+    area->gameObject()->AddComponent<engine::RawImage>();
+    Frame(area, 4, {0.9f, 0.9f, 0.95f, 0.95f});
+    auto* pad = area->gameObject()->AddComponent<Game::UI::TouchPadForUserMark>();
+    pad->MainRect = area;
+    area->gameObject()->AddComponent<Game::UI::ZoomPinch>();
+    auto* scroll = area->gameObject()->AddComponent<Game::TouchPad>();
+    scroll->HorizontalAxisName = "Horizontal_Map";
+    scroll->VerticalAxisName = "Vertical_Map";
+    scroll->ControlType = Game::ControlStyle::Look;
+    engine::Button* close = TextButton("Close", full, {1, 1}, {-24, -16}, {150, 56}, "Close");
+    close->gameObject()->AddComponent<engine::KeyShortcut>()->Keys = {engine::KeyCode::I};
+    full->gameObject()->SetActive(false);
+
+    const engine::Ptr<GameObject> fullPanel(full->gameObject());
+    open->onClick.Add([mapHandle, fullPanel] {
+        if (!mapHandle || !fullPanel) return;
+        fullPanel->SetActive(true);
+        mapHandle->ChangeMapSize(true);
+    });
+    close->onClick.Add([mapHandle, fullPanel] {
+        if (!mapHandle || !fullPanel) return;
+        fullPanel->SetActive(false);
+        mapHandle->ChangeMapSize(false);
+    });
+
+    map->SetTarget(&target);
+    map->CornerView = corner;
+    map->FullMapView = area;
+    map->PlayerIcon = playerIcon;
+    map->VisibleAreaImage = cone;
+}
+
+void AddMapMark(GameObject& object, MapMarkKind kind) {
+    if (!FindMap()) return;
+    auto* mark = object.AddComponent<Game::UI::MarkForMiniMap>();
+    const MapSprites& s = Sprites();
+    switch (kind) {
+        case MapMarkKind::Quest:
+            mark->IconImage = s.disc;
+            mark->ArrowImage = s.arrow;
+            mark->ArrowScale = ArrowSize;
+            mark->Color = {0.3f, 1, 0.4f, 1};
+            mark->SortLayer = 2;
+            break;
+        case MapMarkKind::QuestTarget:
+            mark->IconImage = s.disc;
+            mark->ArrowImage = s.arrow;
+            mark->ArrowScale = ArrowSize;
+            mark->Color = {1, 0.85f, 0.1f, 1};
+            mark->SortLayer = 3;
+            break;
+        case MapMarkKind::PickUp:
+            mark->IconImage = s.diamond;
+            mark->Color = {1, 0.6f, 0.9f, 1};
+            mark->IconScale = 14;
+            mark->SortLayer = 1;
+            break;
+        case MapMarkKind::Car:
+            mark->IconImage = s.box;
+            mark->Color = {0.85f, 0.85f, 1, 1};
+            mark->IconScale = 9;
+            break;
+        case MapMarkKind::Siren:
+            mark->IconImage = s.disc;
+            mark->IconScale = 12;
+            mark->SortLayer = 4;
+            break;
+    }
+}
+
+void BuildMapMarks() {
+    if (!FindMap()) return;
+    const MapSprites& s = Sprites();
+    // The quest marks exist already (the hub switches them); they get their looks.
+    auto looks = [&](Game::UI::MarkForMiniMap* mark, bool target) {
+        if (!mark) return;
+        mark->IconImage = s.disc;
+        mark->ArrowImage = s.arrow;
+        mark->ArrowScale = ArrowSize;
+        mark->SortLayer = target ? 3.0f : 2.0f;
+        if (!target) mark->Color = {0.3f, 1, 0.4f, 1};
+    };
+    if (GameObject* marks = GameObject::Find(std::string(Quests::MarksList)))
+        for (auto* mark : marks->GetComponentsInChildren<Game::UI::MarkForMiniMap>(true)) looks(mark, false);
+    if (GameObject* target = GameObject::Find("QuestTargetMark")) looks(target->GetComponent<Game::UI::MarkForMiniMap>(), true);
+    if (GameObject* points = GameObject::Find("Anchors/PickUps"))
+        for (engine::Transform* spot : points->transform()->children()) AddMapMark(*spot->gameObject(), MapMarkKind::PickUp);
+}
+
+}  // namespace content

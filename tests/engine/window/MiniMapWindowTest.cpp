@@ -1,0 +1,107 @@
+// The mini-map drawn in a real window: the corner shows the city's picture around the hero (not
+// the game view), and the full map opened from the HUD shows streets and blocks across its panel.
+// The frames are saved as PNG files in the test's data folder (SKYLINE_SHOTS names another).
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "content/Content.h"
+#include "engine/input/DevFeeder.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/render/Graphics.h"
+#include "engine/ui/UIAll.h"
+#include "game/ui/MiniMap.h"
+#include "tests/engine/platform/TempDir.h"
+#include "tests/engine/window/WindowFixture.h"
+#include "tests/support/TestStore.h"
+
+namespace window_test {
+namespace {
+
+class MiniMapWindow : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        SDL_SetWindowSize(window()->native(), 1280, 720);
+        window()->PumpEvents();
+        window()->Present();
+        AppInfo::SetScreen(window()->width(), window()->height(), 0);
+        content::RegisterAll();
+        PreferenceStore::SetDefault(std::make_unique<PreferenceStore>(dir.File("prefs.db")));
+        skyline_test::SkipDailyBonus();
+        skyline_test::SkipFirstRun();
+        skyline_test::SkipTutorial();
+        SceneManager::LoadScene("Game");
+        // Past the loading screen.
+        DetachWindow();
+        Frames(260);
+        AttachWindow(*window());
+        Draw(2);
+    }
+    void TearDown() override {
+        SDL_SetWindowSize(window()->native(), kWidth, kHeight);
+        WindowTest::TearDown();
+        PreferenceStore::SetDefault(nullptr);
+    }
+
+    std::string Shot(const std::string& name) {
+        const char* dirName = std::getenv("SKYLINE_SHOTS");
+        const std::string path = (dirName ? std::string(dirName) : dir.File("")) + "/" + name;
+        ScreenCapture::CaptureScreenshot(path);
+        Draw(1);  // written after the next drawn frame
+        return path;
+    }
+    // Distinct colours among the pixels of a screen rectangle (coarsely binned).
+    int Colours(const Rect& r) {
+        auto px = Pixels();
+        std::set<int> bins;
+        for (int y = static_cast<int>(r.y) + 4; y < static_cast<int>(r.y + r.height) - 4; y += 2)
+            for (int x = static_cast<int>(r.x) + 4; x < static_cast<int>(r.x + r.width) - 4; x += 2) {
+                const std::size_t i = (static_cast<std::size_t>(y) * width() + x) * 4;
+                bins.insert((px[i] / 32) * 64 + (px[i + 1] / 32) * 8 + px[i + 2] / 32);
+            }
+        return static_cast<int>(bins.size());
+    }
+    // The colour drawn most in the rectangle, as (r, g, b) bins of 32.
+    bool Shows(const Rect& r, Color c, int atLeast) {
+        auto px = Pixels();
+        int n = 0;
+        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
+                const std::size_t i = (static_cast<std::size_t>(y) * width() + x) * 4;
+                if (std::abs(px[i] - c.r * 255) < 20 && std::abs(px[i + 1] - c.g * 255) < 20 && std::abs(px[i + 2] - c.b * 255) < 20)
+                    ++n;
+            }
+        return n >= atLeast;
+    }
+
+    platform_test::TempDir dir;
+};
+
+TEST_F(MiniMapWindow, TheCornerAndTheFullMapShowTheCity) {
+    auto* map = Game::UI::MiniMap::Instance();
+    ASSERT_NE(map->CornerView.get(), nullptr);
+    const Rect corner = map->CornerView->worldRect();
+    Draw(2);
+    Shot("minimap-corner.png");
+    // The city's streets (dark grey) and its blocks (light grey) inside the corner.
+    EXPECT_TRUE(Shows(corner, {0.2f, 0.2f, 0.22f, 1}, 200)) << "streets in the corner";
+    EXPECT_TRUE(Shows(corner, {0.5f, 0.5f, 0.52f, 1}, 200)) << "sidewalks and lots in the corner";
+
+    // Full screen from the corner's button.
+    map->CornerView->GetComponent<Button>()->onClick.Invoke();
+    Draw(3);
+    Shot("minimap-full.png");
+    const Rect full = map->FullMapView->worldRect();
+    EXPECT_TRUE(map->IsFullScreen);
+    EXPECT_TRUE(Shows(full, {0.2f, 0.2f, 0.22f, 1}, 2000)) << "streets across the full map";
+    EXPECT_TRUE(Shows(full, {0.16f, 0.36f, 0.62f, 1}, 2000)) << "the water south of the quay";
+    EXPECT_GE(Colours(full), 6);
+}
+
+}  // namespace
+}  // namespace window_test

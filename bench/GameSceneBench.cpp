@@ -151,11 +151,13 @@ void BM_GameSceneDriving60s(benchmark::State& state) {
         }
         hub->InstantEnterVehicle(car, false);
         keys->KeyDown(engine::KeyCode::W);
+        // The drive may end in the water or a wreck, and the car go back to its pool or away.
+        engine::Ptr<Game::Vehicles::DrivableCar> driven(car);
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
         for (int i = 0; i < frames; ++i) {
             world.Step(dt);
-            top = std::max(top, car->Speed());
+            if (auto* c = driven.get()) top = std::max(top, c->Speed());
         }
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.PauseTiming();

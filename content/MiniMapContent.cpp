@@ -1,8 +1,11 @@
 #include "content/MiniMapContent.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "content/Hud.h"
 #include "content/Quests.h"
@@ -163,31 +166,75 @@ std::shared_ptr<engine::Texture2D> DrawMapTexture(const city::Layout& layout, Ve
         crossing{0.85f, 0.85f, 0.85f, 1};
     auto texture = std::make_shared<engine::Texture2D>(pixels, pixels);
     texture->name = "CityMap";
-    std::vector<Color> out(static_cast<std::size_t>(pixels * pixels), outside);
-    for (int j = 0; j < pixels; ++j) {
-        for (int i = 0; i < pixels; ++i) {
-            // The plane is turned half round: u grows toward -x, v toward -z.
-            const float u = (i + 0.5f) / pixels, v = (j + 0.5f) / pixels;
-            const float x = centre.x + (0.5f - u) * worldSize, z = centre.z + (0.5f - v) * worldSize;
-            Color c = outside;
-            if (x >= -city::HalfSize && x <= city::HalfSize && z >= -city::HalfSize && z <= city::HalfSize) c = plinth;
-            if (layout.water.Contains(x, z) || z < city::QuayEdgeZ) c = water;
-            for (const city::Block& b : layout.blocks) {
-                if (!b.plinth.Contains(x, z)) continue;
-                c = b.kind == city::BlockKind::Park ? park : b.kind == city::BlockKind::Plaza ? plaza : plinth;
-                for (const city::Building& bd : b.buildings)
-                    if (std::fabs(x - bd.center.x) <= bd.size.x / 2 && std::fabs(z - bd.center.z) <= bd.size.z / 2) c = building;
-                break;
-            }
-            if (layout.park.Contains(x, z) && c != building) c = park;
-            if (layout.OnRoad(x, z)) {
-                c = road;
-                for (const city::Rect& r : layout.crossings)
-                    if (r.Contains(x, z)) c = crossing;
-            }
-            out[static_cast<std::size_t>(j * pixels + i)] = c;
+    const std::size_t n = static_cast<std::size_t>(pixels) * static_cast<std::size_t>(pixels);
+    std::vector<Color> out(n, outside);
+    // What a pixel shows is decided shape by shape, in rising priority, over only the pixels a
+    // shape's box covers (a pixel-by-pixel search of every shape took a large part of the load).
+    enum : std::uint8_t { Other = 0, Building = 1, Road = 2 };
+    std::vector<std::uint8_t> kind(n, Other);
+    // The plane is turned half round: u grows toward -x, v toward -z.
+    const float step = worldSize / static_cast<float>(pixels);
+    auto worldX = [&](int i) { return centre.x + (0.5f - (i + 0.5f) / pixels) * worldSize; };
+    auto worldZ = [&](int j) { return centre.z + (0.5f - (j + 0.5f) / pixels) * worldSize; };
+    auto column = [&](float x) { return static_cast<int>(std::floor((centre.x - x) / step + pixels * 0.5f)); };
+    auto row = [&](float z) { return static_cast<int>(std::floor((centre.z - z) / step + pixels * 0.5f)); };
+    // Calls paint(index, x, z) for every pixel whose centre may lie in the box (a pixel's margin
+    // round it: the caller's own test decides).
+    auto overBox = [&](float minX, float minZ, float maxX, float maxZ, auto&& paint) {
+        const int i0 = std::max(0, column(maxX) - 1), i1 = std::min(pixels - 1, column(minX) + 1);
+        const int j0 = std::max(0, row(maxZ) - 1), j1 = std::min(pixels - 1, row(minZ) + 1);
+        for (int j = j0; j <= j1; ++j) {
+            const float z = worldZ(j);
+            for (int i = i0; i <= i1; ++i) paint(static_cast<std::size_t>(j) * pixels + i, worldX(i), z);
+        }
+    };
+    const float h = city::HalfSize;
+    overBox(-h, -h, h, h, [&](std::size_t k, float x, float z) {
+        if (x >= -h && x <= h && z >= -h && z <= h) out[k] = plinth;
+    });
+    overBox(layout.water.minX, layout.water.minZ, layout.water.maxX, layout.water.maxZ, [&](std::size_t k, float x, float z) {
+        if (layout.water.Contains(x, z)) out[k] = water;
+    });
+    overBox(centre.x - worldSize, centre.z - worldSize, centre.x + worldSize, city::QuayEdgeZ, [&](std::size_t k, float, float z) {
+        if (z < city::QuayEdgeZ) out[k] = water;
+    });
+    // The first block that holds a pixel gives its ground and buildings: drawn last to first.
+    for (auto b = layout.blocks.rbegin(); b != layout.blocks.rend(); ++b) {
+        const city::Rect& p = b->plinth;
+        const Color ground = b->kind == city::BlockKind::Park ? park : b->kind == city::BlockKind::Plaza ? plaza : plinth;
+        overBox(p.minX, p.minZ, p.maxX, p.maxZ, [&](std::size_t k, float x, float z) {
+            if (!p.Contains(x, z)) return;
+            out[k] = ground;
+            kind[k] = Other;
+        });
+        for (const city::Building& bd : b->buildings) {
+            const float hx = bd.size.x / 2, hz = bd.size.z / 2;
+            overBox(bd.center.x - hx, bd.center.z - hz, bd.center.x + hx, bd.center.z + hz, [&](std::size_t k, float x, float z) {
+                if (!p.Contains(x, z) || std::fabs(x - bd.center.x) > hx || std::fabs(z - bd.center.z) > hz) return;
+                out[k] = building;
+                kind[k] = Building;
+            });
         }
     }
+    const city::Rect& pk = layout.park;
+    overBox(pk.minX, pk.minZ, pk.maxX, pk.maxZ, [&](std::size_t k, float x, float z) {
+        if (pk.Contains(x, z) && kind[k] != Building) out[k] = park;
+    });
+    for (const auto& s : layout.segments) {
+        const Vector3 a = layout.junctions[static_cast<std::size_t>(s.a)].position;
+        const Vector3 b = layout.junctions[static_cast<std::size_t>(s.b)].position;
+        const float r = city::RoadHalfWidth;
+        const city::Rect lane = s.alongX ? city::Rect{a.x - r, a.z - r, b.x + r, a.z + r} : city::Rect{a.x - r, a.z - r, a.x + r, b.z + r};
+        overBox(lane.minX, lane.minZ, lane.maxX, lane.maxZ, [&](std::size_t k, float x, float z) {
+            if (!lane.Contains(x, z)) return;
+            out[k] = road;
+            kind[k] = Road;
+        });
+    }
+    for (const city::Rect& c : layout.crossings)
+        overBox(c.minX, c.minZ, c.maxX, c.maxZ, [&](std::size_t k, float x, float z) {
+            if (kind[k] == Road && c.Contains(x, z)) out[k] = crossing;
+        });
     texture->SetPixels(out);
     texture->Apply();
     return texture;

@@ -4,6 +4,7 @@
 
 #include "content/Audio.h"
 #include "content/Hud.h"
+#include "content/UiBuild.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/scene/SceneAll.h"
@@ -34,57 +35,10 @@ using engine::Transform;
 using engine::Vector2;
 using Game::Constants;
 
-constexpr Color ButtonColor{0.12f, 0.14f, 0.18f, 0.72f};
-constexpr Color AccentColor{0.85f, 0.25f, 0.2f, 0.75f};
-constexpr Color DimColor{0, 0, 0, 0.6f};
+using namespace ui_build;
+
 constexpr Color StarColor{1, 0.85f, 0.2f, 1};
-constexpr Vector2 Centre{0.5f, 0.5f};
 constexpr Vector2 TopCentre{0.5f, 1};
-constexpr Vector2 BottomLeft{0, 0};
-
-RectTransform* At(const std::string& name, Transform* parent, Vector2 anchor, Vector2 offset, Vector2 size) {
-    auto* rt = GameObject::Create(name, parent)->AddComponent<RectTransform>();
-    rt->SetAnchors(anchor, anchor);
-    rt->SetPivot(anchor);
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition(offset);
-    return rt;
-}
-
-RectTransform* Span(const std::string& name, Transform* parent) {
-    auto* rt = GameObject::Create(name, parent)->AddComponent<RectTransform>();
-    rt->SetAnchors({0, 0}, {1, 1});
-    rt->SetSizeDelta({0, 0});
-    rt->SetAnchoredPosition({0, 0});
-    return rt;
-}
-
-engine::Image* Fill(RectTransform* rt, Color color, bool raycast = true) {
-    auto* image = rt->gameObject()->AddComponent<engine::Image>();
-    image->SetColor(color);
-    image->SetRaycastTarget(raycast);
-    return image;
-}
-
-engine::Text* Label(RectTransform* rt, const std::string& text, int fontSize,
-                    engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter) {
-    auto* label = rt->gameObject()->AddComponent<engine::Text>();
-    label->SetText(text);
-    label->SetFontSize(fontSize);
-    label->alignment = alignment;
-    label->SetColor(Color::white());
-    label->SetRaycastTarget(false);
-    return label;
-}
-
-engine::Button* MakeButton(const std::string& name, Transform* parent, Vector2 anchor, Vector2 offset, Vector2 size,
-                           const std::string& text, Color color = ButtonColor) {
-    RectTransform* rt = At(name, parent, anchor, offset, size);
-    auto* button = rt->gameObject()->AddComponent<engine::Button>();
-    button->SetTargetGraphic(Fill(rt, color));
-    Label(Span("Text", rt), text, 22);
-    return button;
-}
 
 // A panel of the menu's panel manager, hidden until opened.
 RectTransform* Panel(const std::string& name, Transform* parent, const std::string& title) {

@@ -3,13 +3,13 @@
 #include <string>
 
 #include "content/Audio.h"
-#include "content/PublisherUi.h"
+#include "content/UiBuild.h"
 #include "game/ui/RewardController.h"
 #include "game/ui/RewardOffers.h"
 
 namespace content {
 
-using namespace publisher_ui;
+using namespace ui_build;
 
 namespace {
 

@@ -167,7 +167,8 @@ void BuildGame(engine::Scene& scene) {
     BuildPickUps();
     if (!IsZoneLevel()) BuildSpawnPoints(playerStart);
     BuildTrafficLights(layout, built);
-    BuildTraffic(layout);
+    // Nor its traffic: the match's bots are the only people on its streets.
+    if (!IsZoneLevel()) BuildTraffic(layout);
     BuildGameHud();
     BuildGameRewards();
     BuildGameQuality();

@@ -6,7 +6,7 @@
 
 #include "content/Audio.h"
 #include "content/Hud.h"
-#include "content/PublisherUi.h"
+#include "content/UiBuild.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/animation/PropertyClip.h"
@@ -23,7 +23,7 @@
 
 namespace content {
 
-using namespace publisher_ui;
+using namespace ui_build;
 using Game::ButtonMgr;
 
 namespace {

@@ -7,6 +7,7 @@
 #include "content/Combat.h"
 #include "content/Death.h"
 #include "content/Npcs.h"
+#include "content/UiBuild.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/Shader.h"
@@ -40,14 +41,7 @@ std::string_view WeaponsOf(int level) {
     return Combat::Rifle;
 }
 
-RectTransform* At(const std::string& name, Transform* parent, Vector2 anchor, Vector2 offset, Vector2 size) {
-    auto* rt = GameObject::Create(name, parent)->AddComponent<RectTransform>();
-    rt->SetAnchors(anchor, anchor);
-    rt->SetPivot(anchor);
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition(offset);
-    return rt;
-}
+using ui_build::At;
 
 engine::Text* TextAt(const std::string& name, Transform* parent, Vector2 anchor, Vector2 offset, Vector2 size, int fontSize) {
     auto* text = At(name, parent, anchor, offset, size)->gameObject()->AddComponent<engine::Text>();

@@ -1,13 +1,13 @@
 #pragma once
-// Small builders shared by the start-up and reward content: elements anchored at a point of
-// their parent, fills, labels and buttons in the HUD's colours.
+// Small builders the content's screens share: elements anchored at a point of their parent,
+// fills, labels and buttons in the HUD's colours.
 
 #include <string>
 
 #include "engine/scene/SceneAll.h"
 #include "engine/ui/UIAll.h"
 
-namespace content::publisher_ui {
+namespace content::ui_build {
 
 using engine::Color;
 using engine::GameObject;
@@ -50,11 +50,12 @@ inline engine::Image* Fill(RectTransform* rt, Color color, bool raycast = true) 
     return image;
 }
 
-inline engine::Text* Label(RectTransform* rt, const std::string& text, int fontSize) {
+inline engine::Text* Label(RectTransform* rt, const std::string& text, int fontSize,
+                           engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter) {
     auto* label = rt->gameObject()->AddComponent<engine::Text>();
     label->SetText(text);
     label->SetFontSize(fontSize);
-    label->alignment = engine::TextAnchor::MiddleCenter;
+    label->alignment = alignment;
     label->SetColor(Color::white());
     label->SetRaycastTarget(false);
     return label;
@@ -85,4 +86,4 @@ inline RectTransform* OwnCanvas(const std::string& name, Transform* parent, int 
     return rt;
 }
 
-}  // namespace content::publisher_ui
+}  // namespace content::ui_build

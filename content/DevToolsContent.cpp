@@ -5,6 +5,7 @@
 #include "content/Assets.h"
 #include "content/Explosions.h"
 #include "content/Hud.h"
+#include "content/UiBuild.h"
 #include "content/Yard.h"
 #include "engine/physics/PhysicsAll.h"
 #include "engine/platform/AppInfo.h"
@@ -27,14 +28,7 @@ namespace {
 
 constexpr Color ToolColor{0.15f, 0.35f, 0.2f, 0.75f};
 
-RectTransform* At(const std::string& name, Transform* parent, Vector2 anchor, Vector2 offset, Vector2 size) {
-    auto* rt = GameObject::Create(name, parent)->AddComponent<RectTransform>();
-    rt->SetAnchors(anchor, anchor);
-    rt->SetPivot(anchor);
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition(offset);
-    return rt;
-}
+using ui_build::At;
 
 engine::Button* ToolButton(const std::string& name, Transform* parent, Vector2 offset, const std::string& text) {
     RectTransform* rt = At(name, parent, {0, 0.5f}, offset, {130, 44});

@@ -5,6 +5,7 @@
 #include "content/Explosions.h"
 #include "content/Hud.h"
 #include "content/Npcs.h"
+#include "content/UiBuild.h"
 #include "content/world/City.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
@@ -43,29 +44,9 @@ constexpr Vector2 BottomLeft{0, 0};
 constexpr Vector2 BottomRight{1, 0};
 constexpr Vector2 TopLeft{0, 1};
 
-RectTransform* At(const std::string& name, Transform* parent, Vector2 anchor, Vector2 offset, Vector2 size) {
-    auto* rt = GameObject::Create(name, parent)->AddComponent<RectTransform>();
-    rt->SetAnchors(anchor, anchor);
-    rt->SetPivot(anchor);
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition(offset);
-    return rt;
-}
-
-RectTransform* Span(const std::string& name, Transform* parent) {
-    auto* rt = GameObject::Create(name, parent)->AddComponent<RectTransform>();
-    rt->SetAnchors({0, 0}, {1, 1});
-    rt->SetSizeDelta({0, 0});
-    rt->SetAnchoredPosition({0, 0});
-    return rt;
-}
-
-engine::Image* Fill(RectTransform* rt, Color color, bool raycast = true) {
-    auto* image = rt->gameObject()->AddComponent<engine::Image>();
-    image->SetColor(color);
-    image->SetRaycastTarget(raycast);
-    return image;
-}
+using ui_build::At;
+using ui_build::Span;
+using ui_build::Fill;
 
 engine::Text* TextAt(const std::string& name, Transform* parent, Vector2 anchor, Vector2 offset, Vector2 size,
                      const std::string& text, int fontSize) {

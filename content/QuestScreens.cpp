@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "content/Hud.h"
+#include "content/UiBuild.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/animation/PropertyClip.h"
 #include "engine/navigation/NavMesh.h"
@@ -35,29 +36,9 @@ namespace {
 constexpr Color PanelColor{0.06f, 0.07f, 0.1f, 0.88f};
 constexpr Color ButtonColor{0.12f, 0.14f, 0.18f, 0.85f};
 
-RectTransform* At(const std::string& name, Transform* parent, Vector2 anchor, Vector2 offset, Vector2 size) {
-    auto* rt = GameObject::Create(name, parent)->AddComponent<RectTransform>();
-    rt->SetAnchors(anchor, anchor);
-    rt->SetPivot(anchor);
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition(offset);
-    return rt;
-}
-
-RectTransform* Span(const std::string& name, Transform* parent) {
-    auto* rt = GameObject::Create(name, parent)->AddComponent<RectTransform>();
-    rt->SetAnchors({0, 0}, {1, 1});
-    rt->SetSizeDelta({0, 0});
-    rt->SetAnchoredPosition({0, 0});
-    return rt;
-}
-
-engine::Image* Fill(RectTransform* rt, Color color, bool raycast = true) {
-    auto* image = rt->gameObject()->AddComponent<engine::Image>();
-    image->SetColor(color);
-    image->SetRaycastTarget(raycast);
-    return image;
-}
+using ui_build::At;
+using ui_build::Span;
+using ui_build::Fill;
 
 engine::Text* Label(RectTransform* rt, const std::string& text, int size, engine::TextAnchor alignment) {
     auto* label = rt->gameObject()->AddComponent<engine::Text>();

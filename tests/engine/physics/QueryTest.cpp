@@ -533,3 +533,50 @@ TEST_F(Queries, WhatRidesOnAFallingBodyIsFoundWhereTheBodyTookIt) {
         }
     }
 }
+
+// A city's worth of still colliders, large and small, through the still tree's rebuild: every
+// collider is still found where it stands, bodies still land on large and small ones, and
+// colliders taken away after it are gone from queries.
+TEST_F(Queries, TheStillTreesRebuildsKeepEveryColliderFindable) {
+    std::vector<GameObject*> boxes;
+    for (int i = 0; i < 400; ++i) {
+        const bool large = i % 25 == 0;
+        const float x = static_cast<float>(i % 20) * 12 - 120, z = static_cast<float>(i / 20) * 12 - 120;
+        // Small ones on a grid; large thin ones under them, at different heights so rays can tell.
+        boxes.push_back(large ? Box("Large" + std::to_string(i), {x, -1.0f - static_cast<float>(i) * 0.01f, z}, {90, 0.2f, 90})
+                              : Box("Small" + std::to_string(i), {x, 0.5f, z}, {1, 1, 1}));
+    }
+    auto* onLarge = Ball("OnLarge", {6, 3, 6}, 0.4f, 1);
+    auto* onSmall = Ball("OnSmall", {-108, 3, -120}, 0.2f, 1);  // over the second box, a small one
+    auto expectAllFound = [&](const char* when) {
+        for (auto* b : boxes) {
+            if (!b->activeSelf()) continue;
+            const Vector3 at = b->transform()->position();
+            RaycastHit hit;
+            const bool large = b->name().rfind("Large", 0) == 0;
+            // Down onto each small box's top; up onto each large one's underside, clear of the rest.
+            const Vector3 from = large ? at + Vector3{6, -5, 6} : at + Vector3{0.4f, 3, 0.4f};
+            ASSERT_TRUE(Physics::Raycast(from, large ? Vec3::up : Vec3::down, hit, 10)) << when << " " << b->name();
+            EXPECT_EQ(NameOf(hit), b->name()) << when;
+        }
+    };
+    Frames(5);
+    expectAllFound("built");
+    Frames(300);
+    expectAllFound("later");
+    float largeTop = -100;  // the highest large box under (6, 6)
+    for (auto* b : boxes) {
+        const Vector3 at = b->transform()->position();
+        if (b->name().rfind("Large", 0) == 0 && std::abs(at.x - 6) < 45 && std::abs(at.z - 6) < 45) largeTop = std::max(largeTop, at.y + 0.1f);
+    }
+    ASSERT_GT(largeTop, -5.0f);
+    EXPECT_NEAR(onLarge->transform()->position().y, largeTop + 0.4f, 0.05f);
+    EXPECT_NEAR(onSmall->transform()->position().y, 1.0f + 0.2f, 0.05f);
+    for (std::size_t i = 0; i < boxes.size(); i += 3) boxes[i]->SetActive(false);
+    Frames(2);
+    for (std::size_t i = 0; i < boxes.size(); i += 3) {
+        const Vector3 at = boxes[i]->transform()->position();
+        EXPECT_EQ(FirstHit(at + Vector3{0, 3, 0}, Vec3::down, AllLayers, QueryTriggerInteraction::UseGlobal, 10) == boxes[i]->name(), false);
+    }
+    expectAllFound("some taken away");
+}

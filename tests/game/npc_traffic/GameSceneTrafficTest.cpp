@@ -12,7 +12,9 @@
 
 #include "content/Actors.h"
 #include "content/Tables.h"
+#include "content/RobotBody.h"
 #include "content/TrafficContent.h"
+#include "content/VehiclesAddOns.h"
 #include "content/world/CityLayout.h"
 #include "engine/physics/PhysicsAll.h"
 #include "engine/time/Time.h"
@@ -27,8 +29,10 @@
 #include "game/npc_traffic/TrafficDriver.h"
 #include "game/npc_traffic/TrafficLight.h"
 #include "game/npc_traffic/TrafficManager.h"
+#include "game/player/Transformer.h"
 #include "game/vehicles/Autopilot.h"
 #include "game/vehicles/DummyDriver.h"
+#include "game/vehicles/VehicleStatus.h"
 #include "tests/support/GameSceneFixture.h"
 
 namespace camera_test {
@@ -347,6 +351,87 @@ TEST_F(GameSceneTraffic, RobotCarsComeFastWhileThePlayerIsInAFastSpawnArea) {
     player->transform()->SetPosition(area + Vector3(60, -2.9f, 4));
     EXPECT_TRUE(Until([&] { return manager->TransformerSpawnCooldown == TrafficManager::DefaultTransformerSpawnTime; }, 3));
     EXPECT_FALSE(Game::Traffic::FastSpawnArea::PlayerInArea());
+}
+
+// Standing in a fast-spawn area the player draws a robot car (one at his level) on its
+// transformer autopilot. Damaged, it catches up with him; at the drop its robot comes out with
+// the car's health, and the robot template keeps its own.
+TEST_F(GameSceneTraffic, ARobotCarComesInTrafficAndItsRobotStandsUpAsDamagedAsTheCar) {
+    manager->MaxCountPedestrians = 0;
+    manager->MaxCountVehicles = 4;
+    const engine::Template* robotCar = engine::Templates::Find(content::AddOnTemplates::RobotCar);
+    ASSERT_EQ(manager->TransformerVehiclesPrefab, std::vector<const engine::Template*>{robotCar});
+    ASSERT_EQ(manager->OstrivanMaxCount(), 1);
+    const auto* robotTemplate = engine::Templates::Find(content::Robot::Npc)->GetPrototypeComponent<Game::Damage::HitEntity>();
+    ASSERT_NE(robotTemplate, nullptr);
+    const float templateMax = robotTemplate->Health.Max, templateCurrent = robotTemplate->Health.Current;
+
+    auto* areas = GameObject::Find("TrafficManager/FastSpawnAreas");
+    ASSERT_NE(areas, nullptr);
+    const Vector3 area = areas->transform()->GetChild(0)->position();
+    player->transform()->SetPosition(area + Vector3(4, -2.9f, 4));
+    ASSERT_TRUE(Until([] { return Game::Traffic::FastSpawnArea::PlayerInArea(); }, 2));
+    ASSERT_TRUE(manager->StartTraffic());
+    auto* pools = Game::PoolManager::Instance();
+    Game::Vehicles::TransformerAutopilot* pilot = nullptr;
+    int most = 0;
+    ASSERT_TRUE(Until(
+        [&] {
+            for (auto* p : FindObjectsOfType<Game::Vehicles::TransformerAutopilot>())
+                if (p->IsWorking() && p->transform()->IsChildOf(manager->transform())) pilot = p;
+            return pilot != nullptr;
+        },
+        5, [&] { most = std::max(most, manager->currentOstrivanCount); }))
+        << "a robot car in traffic";
+    Until([] { return false; }, 1, [&] { most = std::max(most, manager->currentOstrivanCount); });
+    EXPECT_EQ(most, 1) << "no more robot cars than the level allows";
+    auto* car = pilot->drivableVehicle.get();
+    ASSERT_NE(car, nullptr);
+    EXPECT_EQ(pools->PrefabOf(car->gameObject()), robotCar);
+    EXPECT_EQ(pilot->tactic, Game::Vehicles::Autopilot::Tactic::Chase);
+    auto* status = car->GetVehicleStatus();
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->Faction, Game::Factions::Faction::Transformer);
+    EXPECT_EQ(car->DummyDriver.get(), nullptr) << "no seat driver: the car is the robot";
+
+    // Shot at on its way; it is set down on the street short of the player, who stands.
+    status->OnHit(Game::Damage::DamageType::Instant, nullptr, status->Health.Max * 0.4f, Vec3::zero, Vec3::zero, 0);
+    const float carMax = status->Health.Max, carCurrent = status->Health.Current;
+    ASSERT_LT(carCurrent, carMax);
+    ASSERT_GT(carCurrent, 0);
+    RoadPoint* junction = nullptr;
+    for (RoadPoint* p : manager->listRoadPoints)
+        if (p->RoadLinks.size() >= 3 && (!junction || Vec3::Distance(p->Point, area) < Vec3::Distance(junction->Point, area)))
+            junction = p;
+    ASSERT_NE(junction, nullptr);
+    Vector3 start, end;
+    manager->CalcTargetPoint(*junction->RoadLinks[0].Link, *junction, 1, start, end);
+    const Vector3 dir = Vec3::Normalized(end - start);
+    const Vector3 at = end;
+    auto* body = car->MainRigidbody();
+    body->SetVelocity(Vec3::zero);
+    body->SetPosition(at);
+    body->SetRotation(engine::Quat::LookRotation(dir));
+    car->transform()->SetPositionAndRotation(at, engine::Quat::LookRotation(dir));
+    ASSERT_LT(Vec3::Distance(at, player->transform()->position()), pilot->MaxDistanceToDrop);
+    ASSERT_TRUE(Until([&] { return pilot->Robot.get() != nullptr; }, 8)) << "the drop";
+    GameObject* robot = pilot->Robot.get();
+    auto* robotStatus = robot->GetComponent<Game::Damage::HitEntity>();
+    ASSERT_NE(robotStatus, nullptr);
+    EXPECT_FLOAT_EQ(robotStatus->Health.Max, carMax);
+    EXPECT_FLOAT_EQ(robotStatus->Health.Current, carCurrent);
+    EXPECT_FLOAT_EQ(robotTemplate->Health.Max, templateMax);
+    EXPECT_FLOAT_EQ(robotTemplate->Health.Current, templateCurrent);
+    // Stood up, it turns on the player, still as hurt.
+    auto* transformer = robot->GetComponentInChildren<Game::Players::Transformer>();
+    ASSERT_NE(transformer, nullptr);
+    ASSERT_TRUE(Until([&] { return !transformer->transformating; }, 6));
+    EXPECT_EQ(transformer->currentForm, Game::Players::TransformerForm::Robot);
+    auto* npc = robot->GetComponent<Game::Enemy::BaseNPC>();
+    ASSERT_NE(npc, nullptr);
+    EXPECT_EQ(npc->CurrentControllerType(), Game::Enemy::BaseNPC::NPCControllerType::Smart);
+    EXPECT_FLOAT_EQ(robotStatus->Health.Current, carCurrent);
+    EXPECT_EQ(log.Count(engine::LogLevel::Exception), 0) << (log.Texts(engine::LogLevel::Exception).empty() ? "" : log.Texts(engine::LogLevel::Exception)[0]);
 }
 
 TEST_F(GameSceneTraffic, WithThePoliceStandingLowPoliceCarsComeAndChase) {

@@ -16,6 +16,7 @@
 #include "game/core/Layers.h"
 #include "game/core/PlayerBody.h"
 #include "game/core/PoolManager.h"
+#include "game/core/QualityManager.h"
 #include "game/core/SectorManager.h"
 #include "game/damage/SurfaceSensor.h"
 #include "game/factions/FactionsManager.h"
@@ -304,6 +305,10 @@ int TrafficManager::SlotCount(TrafficSlots::Kind kind) const {
         case TrafficSlots::Kind::TransformerVehicle: return currentOstrivanCount;
     }
     return 0;
+}
+
+void TrafficManager::SetLimit(TrafficSlots::Limit limit, int value) {
+    (limit == TrafficSlots::Limit::Vehicles ? MaxCountVehicles : MaxCountPedestrians) = value;
 }
 
 void TrafficManager::FixedUpdate() {
@@ -689,6 +694,24 @@ int TrafficManager::SpawnPedestrtianAtPoint(RoadPoint* point) {
             pedestrian->InitPedestrianPath(point, to, line);
     }
     return 1;
+}
+
+// ---------------------------------------------------------------- density slider
+
+void TrafficSlider::Awake() {
+    slider = GetComponentInChildren<engine::Slider>(true);
+    QualityManager::RefreshTrafficSlider = &TrafficSlider::UpdteValue;
+}
+
+void TrafficSlider::UpdteValue() {
+    // Shown without a callback: showing is not moving, and moving stores and shows again.
+    if (auto* s = slider.get()) s->SetValueWithoutNotify(static_cast<float>(QualityManager::CountPedestrians()));
+}
+
+void TrafficSlider::ChangeValue(float value) {
+    const int count = static_cast<int>(value);
+    QualityManager::SetCountPedestrians(count);
+    QualityManager::SetCountVehicles(count);
 }
 
 // ---------------------------------------------------------------- fast-spawn areas

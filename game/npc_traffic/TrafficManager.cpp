@@ -550,9 +550,13 @@ int TrafficManager::SpawnVehicleAtPoint(RoadPoint* point) {
     const int firstLine = engine::Random::Range(0, lines);
     int line = 0;
     Vector3 start, end;
+    SectorManager* sectors = SectorManager::Registered();
     for (int k = 0; k < lines && !line; ++k) {
         const int candidate = (firstLine + k) % lines + 1;
         CalcTargetPoint(*point, *to, candidate, start, end);
+        // A lane starting across the edge of the active sectors would send a chasing car, which
+        // keeps to the vehicles' own sector rule, straight back to its pool.
+        if (sectors && !sectors->IsInActiveSector(start)) continue;
         if (LaneStartFree(start, maxLength)) line = candidate;
     }
     if (!line) return 0;

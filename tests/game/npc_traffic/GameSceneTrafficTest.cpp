@@ -3,7 +3,9 @@
 // right-hand lanes of the drawn streets, and pedestrians walking the sidewalks. Single cars set on
 // a lane by the player's junction stop at the red stop line and go on green, halt and honk behind
 // a standing car, and go back to their pool once left out of the active sectors unseen. With the
-// police standing at two stars, two police cars come with officers at the wheel and chase.
+// police standing at two stars, two police cars come with officers at the wheel and chase, set
+// down only on lanes that start in an active sector. A robot car comes to a player in a
+// fast-spawn area and drops its robot with the car's health.
 
 #include <algorithm>
 #include <cmath>
@@ -462,10 +464,92 @@ TEST_F(GameSceneTraffic, WithThePoliceStandingLowPoliceCarsComeAndChase) {
         EXPECT_EQ(car->GetVehicleStatus()->Faction, Faction::Police);
         ++chasing;
     }
-    // (A car set down across a sector edge into a sector out of the active set goes back at once.)
     EXPECT_GE(chasing, 1);
     EXPECT_EQ(chasing, manager->currentCopsVehicleCount);
     EXPECT_EQ(log.Count(engine::LogLevel::Exception), 0) << (log.Texts(engine::LogLevel::Exception).empty() ? "" : log.Texts(engine::LogLevel::Exception)[0]);
+}
+
+// A chasing police car is set down only where the cars' own sector rule keeps it: a lane whose
+// start lies across the edge of the active sectors is no place for it, though its road point
+// lies inside. A point whose only lane starts across spawns none; of a two-lane point the inside
+// lane is taken every time.
+TEST_F(GameSceneTraffic, APoliceCarIsSetDownOnlyOnALaneStartingInAnActiveSector) {
+    NoSpawning();
+    auto* factions = Game::Factions::FactionsManager::Instance();
+    using Game::Factions::Faction;
+    factions->ChangePlayerRelations(Faction::Police, -4500 - factions->GetPlayerRelationsValue(Faction::Police));
+    // Past the police cars' first cooldown.
+    ASSERT_TRUE(Until([&] { return engine::Time::time() > manager->CopsSpawnCooldown + 0.1f; }, 2));
+    auto* sectors = Game::SectorManager::Instance();
+    auto* pools = Game::PoolManager::Instance();
+    const int n = sectors->SectorLineCount;
+    const int vx = sectors->ViewerSector() % n;
+    ASSERT_GE(vx, 1);
+    ASSERT_LE(vx, n - 2);
+    // The east edge of the active block, a road along it just inside.
+    const float edge = sectors->StartPoint().x + static_cast<float>(vx + 2) * sectors->SectorSize;
+    // Along a stretch of the edge clear of parked cars and people.
+    auto clear = [&](float at) {
+        return !engine::Physics::CheckSphere({edge, 0.5f, at}, 12, manager->CollisionDetectionLayes,
+                                             engine::QueryTriggerInteraction::Ignore);
+    };
+    float z = sectors->GetSectorCenter(sectors->ViewerSector()).z;
+    for (float dz : {0.0f, 15.0f, -15.0f, 30.0f, -30.0f})
+        if (clear(z + dz)) {
+            z += dz;
+            break;
+        }
+    ASSERT_TRUE(clear(z));
+    auto chasers = [&] {
+        std::vector<Game::Vehicles::Autopilot*> out;
+        for (auto* pilot : FindObjectsOfType<Game::Vehicles::Autopilot>())
+            if (pilot->IsWorking() && pilot->transform()->IsChildOf(manager->transform())) out.push_back(pilot);
+        return out;
+    };
+    struct Case {
+        int lines;
+        float inside;  // metres from the edge
+        bool spawns;
+    };
+    for (const Case c : {Case{1, 1.0f, false}, Case{2, 3.0f, true}}) {
+        SCOPED_TRACE(c.lines);
+        RoadPoint from, to;
+        from.LineCount = to.LineCount = c.lines;
+        from.Point = {edge - c.inside, 0, z};
+        // The lanes lie right of the way: run the road so that right is east.
+        to.Point = {edge - c.inside, 0, z + 40};
+        Vector3 start, end;
+        manager->CalcTargetPoint(from, to, 1, start, end);
+        if (start.x < from.Point.x) to.Point.z = z - 40;
+        from.RoadLinks = {{&to, 0}};
+        to.RoadLinks = {{&from, 0}};
+        manager->CalcTargetPoint(from, to, c.lines, start, end);
+        ASSERT_TRUE(sectors->IsInActiveSector(from.Point));
+        ASSERT_FALSE(sectors->IsInActiveSector(start)) << "the outer lane starts across the edge";
+        for (int trial = 0; trial < 8; ++trial) {
+            SCOPED_TRACE(trial);
+            const int cops = manager->currentCopsVehicleCount;
+            const int placed = manager->SpawnVehicleAtPoint(&from);
+            manager->currentVehicleCount += placed;  // as the cycle counts it
+            Frames(2);
+            const std::vector<Game::Vehicles::Autopilot*> now = chasers();
+            if (!c.spawns) {
+                EXPECT_EQ(placed, 0);
+                EXPECT_TRUE(now.empty());
+                EXPECT_EQ(manager->currentCopsVehicleCount, cops);
+                break;
+            }
+            ASSERT_EQ(placed, 1);
+            ASSERT_EQ(now.size(), 1u) << "kept, not sent back at once";
+            auto* car = now[0]->drivableVehicle.get();
+            ASSERT_NE(car, nullptr);
+            EXPECT_TRUE(sectors->IsInActiveSector(car->transform()->position()));
+            EXPECT_LT(car->transform()->position().x, edge);
+            pools->ReturnToPool(car->gameObject());
+            Frame();
+            EXPECT_EQ(manager->currentCopsVehicleCount, cops);
+        }
+    }
 }
 
 }  // namespace

@@ -14,7 +14,9 @@
 #include "game/core/LoadSceneController.h"
 #include "game/core/LocalizationManager.h"
 #include "game/core/MApplication.h"
+#include "game/core/QualityManager.h"
 #include "game/missions/Training.h"
+#include "game/npc_traffic/TrafficManager.h"
 #include "game/ui/AchievmentPanel.h"
 #include "game/ui/BackButton.h"
 #include "game/ui/CreditsManager.h"
@@ -212,6 +214,26 @@ void BuildSoundRows(GameObject* canvas, GameObject* settings) {
     Label(At("Label", tutorial, {1, 0.5f}, {200, 0}, {180, 50}), "Tutorial", 26, engine::TextAnchor::MiddleLeft);
 }
 
+// The traffic density: a labelled slider over the quality settings' counts (whole numbers).
+void BuildTrafficRow(GameObject* settings, float y) {
+    RectTransform* row = At("TrafficRow", settings->transform(), Centre, {0, y}, {700, 50});
+    Label(At("Label", row, {0, 0.5f}, {90, 0}, {180, 50}), "Traffic", 26, engine::TextAnchor::MiddleLeft);
+    RectTransform* rt = At("Slider", row, {1, 0.5f}, {-260, 0}, {520, 36});
+    Fill(rt, {0, 0, 0, 0.5f});
+    RectTransform* fill = Span("Fill", Span("Fill Area", rt));
+    Fill(fill, AccentColor, false);
+    auto* slider = rt->gameObject()->AddComponent<engine::Slider>();
+    slider->SetFillRect(fill);
+    slider->SetMinValue(static_cast<float>(Game::QualityManager::MinCountPedestrians));
+    slider->SetMaxValue(static_cast<float>(Game::QualityManager::MaxCountPedestrians));
+    slider->SetWholeNumbers(true);
+    auto* density = row->gameObject()->AddComponent<Game::Traffic::TrafficSlider>();
+    engine::Ptr<Game::Traffic::TrafficSlider> target(density);
+    slider->onValueChanged.Add([target](float v) {
+        if (target) target->ChangeValue(v);
+    });
+}
+
 void BuildCredits(GameObject* canvas, Game::MenuPanelManager* menu, engine::Animator* mainView) {
     RectTransform* credits = Panel("CreditsPanel", canvas->transform(), "Credits");
     RectTransform* area = At("Lines", credits, Centre, {0, -30}, {900, 500});
@@ -269,7 +291,10 @@ void BuildMenuPanels() {
 
     RectTransform* loading = Panel("LoadingPanel", canvas->transform(), "Loading...");
     BuildLevels(levels, menu, loading->GetComponent<engine::Animator>());
-    if (GameObject* settings = Child(canvas, "SettingsPanel")) BuildSoundRows(canvas, settings);
+    if (GameObject* settings = Child(canvas, "SettingsPanel")) {
+        BuildSoundRows(canvas, settings);
+        BuildTrafficRow(settings, -270);
+    }
     BuildCredits(canvas, menu, mainView);
 
     engine::Button* credits = MakeButton("Credits", main->transform(), Centre, {0, -220}, {320, 90}, "Credits");
@@ -297,6 +322,8 @@ void BuildPauseMenuContent() {
 
     engine::Button* restart = MakeButton("Restart", pause->transform(), Centre, {-400, 40}, {240, 80}, "Restart");
     restart->gameObject()->AddComponent<Game::LevelReset>();
+    // The pause's settings take the density at once, below the view distance.
+    if (GameObject* settings = Child(GameObject::Find("UI/Canvas"), "SettingsPanel")) BuildTrafficRow(settings, -100);
     Localize(pause);
 }
 

@@ -9,12 +9,14 @@
 //   row "LevelButtons" of LevelSelectBtns "LevelBtn1" and "LevelBtn2" with their locks, which load
 //   the entry scenes "1" and "2". Level 1 is the city, level 2 the survival zone.
 // - "SettingsPanel" gets the rows "SoundRow" and "MusicRow" (a toggle "Toggle" and the volume
-//   slider of each type) and the tutorial switch "TrainingToggle".
+//   slider of each type), the tutorial switch "TrainingToggle" and the traffic density
+//   "TrafficRow" (a TrafficSlider, its "Slider" over 3-10).
 // - "CreditsPanel": the scrolling credits, with the music heard in the game at their end.
 // - "LoadingPanel": shown while Game loads.
 //
-// Game: the pause panel's achievement list "Pause/Achievements" (pooled "AchievementItem"s) and
-// its restart button "Pause/Restart".
+// Game: the pause panel's achievement list "Pause/Achievements" (pooled "AchievementItem"s), its
+// restart button "Pause/Restart" and, in the pause's settings panel, the same "TrafficRow",
+// which sets the traffic's limits at once.
 
 #include <string_view>
 

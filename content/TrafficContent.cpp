@@ -7,6 +7,7 @@
 #include "content/Npcs.h"
 #include "content/SeatDriversContent.h"
 #include "content/Tables.h"
+#include "content/VehiclesAddOns.h"
 #include "content/VehiclesHeavy.h"
 #include "content/world/RoadGraph.h"
 #include "engine/physics/PhysicsAll.h"
@@ -77,6 +78,8 @@ void BuildTraffic(const city::Layout& layout) {
     auto find = [](std::string_view name) { return engine::Templates::Find(name); };
     manager->VehiclesPrefab = {find(ActorTemplates::Car)};
     manager->CopVehiclesPrefab = {find(ActorTemplates::PoliceCar)};
+    // The robot car: on its transformer autopilot it hunts the player and stands up as its robot.
+    manager->TransformerVehiclesPrefab = {find(AddOnTemplates::RobotCar)};
     // Motorcycles, bicycles and the heavy vehicles only ever come to the player.
     manager->OnlyPlayerVehicles = {find(ActorTemplates::Motorcycle), find(ActorTemplates::Bike),
                                    find(HeavyVehicles::Helicopter), find(HeavyVehicles::Tank),

@@ -7,6 +7,7 @@
 #include "engine/render/RenderSettings.h"
 #include "game/core/BaseProfile.h"
 #include "game/core/SystemSettingsList.h"
+#include "game/core/TrafficSlots.h"
 
 namespace Game {
 
@@ -47,10 +48,17 @@ void QualityManager::SetCountPedestriansValue(int value) {
     BaseProfile::StoreValue(std::clamp(value, MinCountPedestrians, MaxCountPedestrians), PedestriansKey);
 }
 
-// The scene's traffic manager would take the unclamped value as its live limit; the city has no
-// traffic manager, so only the stored value changes.
-void QualityManager::SetCountPedestrians(int value) { SetCountPedestriansValue(value); }
-void QualityManager::SetCountVehicles(int value) { SetCountVehiclesValue(value); }
+void QualityManager::SetCountPedestrians(int value) {
+    SetCountPedestriansValue(value);
+    if (RefreshTrafficSlider) RefreshTrafficSlider();
+    if (!applyingStored) TrafficSlots::SetLimit(TrafficSlots::Limit::Pedestrians, value);
+}
+
+void QualityManager::SetCountVehicles(int value) {
+    SetCountVehiclesValue(value);
+    if (RefreshTrafficSlider) RefreshTrafficSlider();
+    if (!applyingStored) TrafficSlots::SetLimit(TrafficSlots::Limit::Vehicles, value);
+}
 
 // ---------------------------------------------------------------- presets
 
@@ -120,7 +128,15 @@ void QualityManager::ChangeFog(bool disable) {
     settings.fogStartDistance = static_cast<float>(farClip / 4);
 }
 
-void QualityManager::Start() { SetQuality(StoredLevel(), FarClipPlane(), true); }
+void QualityManager::Start() {
+    // The stored counts stop at 10 and Low pins them at 3; the city's traffic keeps its own
+    // limits until the player picks a preset or a density here.
+    struct Applying {
+        Applying() { applyingStored = true; }
+        ~Applying() { applyingStored = false; }
+    } applying;
+    SetQuality(StoredLevel(), FarClipPlane(), true);
+}
 
 // ---------------------------------------------------------------- waiting panel
 

@@ -74,9 +74,14 @@ public:
     // Off when asked or at level 6; else linear from a quarter of the stored far clip to it.
     static void ChangeFog(bool disable);
 
-    // Stored clamped to 3-10; a traffic manager, when the scene has one, takes the value as given.
+    // Stored clamped to 3-10, the traffic-density slider refreshed; a traffic manager, when the
+    // scene has one, takes the value as given. The Game scene's first-frame apply of the stored
+    // preset stores the counts but leaves the scene's own limits standing: only a preset or a
+    // density the player chooses while the scene runs changes them.
     static void SetCountPedestrians(int value);
     static void SetCountVehicles(int value);
+    // Set by the density slider's layer (none: no slider to refresh).
+    static inline void (*RefreshTrafficSlider)() = nullptr;
 
     static int CountVehicles();
     static void SetCountVehiclesValue(int value);
@@ -92,6 +97,7 @@ protected:
     void Start() override;
 
 private:
+    static inline bool applyingStored = false;
     static inline engine::SceneSingleton<QualityManager> instance;
 };
 

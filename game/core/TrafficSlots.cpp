@@ -41,6 +41,10 @@ int TrafficSlots::Count(Kind kind) {
     return The().counts[static_cast<int>(kind)];
 }
 
+void TrafficSlots::SetLimit(Limit limit, int value) {
+    if (auto* p = The().provider) p->SetLimit(limit, value);
+}
+
 void TrafficSlots::Install(Provider* provider) { The().provider = provider; }
 
 void TrafficSlots::Uninstall(Provider* provider) {

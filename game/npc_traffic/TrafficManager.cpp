@@ -16,6 +16,7 @@
 #include "game/core/Layers.h"
 #include "game/core/PlayerBody.h"
 #include "game/core/PoolManager.h"
+#include "game/core/QualityManager.h"
 #include "game/core/SectorManager.h"
 #include "game/damage/SurfaceSensor.h"
 #include "game/factions/FactionsManager.h"
@@ -306,6 +307,10 @@ int TrafficManager::SlotCount(TrafficSlots::Kind kind) const {
     return 0;
 }
 
+void TrafficManager::SetLimit(TrafficSlots::Limit limit, int value) {
+    (limit == TrafficSlots::Limit::Vehicles ? MaxCountVehicles : MaxCountPedestrians) = value;
+}
+
 void TrafficManager::FixedUpdate() {
     if (awaked && slowUpdateProc) slowUpdateProc->ProceedOnFixedUpdate();
     if (DebugShowLines) DrawLanes();
@@ -545,9 +550,13 @@ int TrafficManager::SpawnVehicleAtPoint(RoadPoint* point) {
     const int firstLine = engine::Random::Range(0, lines);
     int line = 0;
     Vector3 start, end;
+    SectorManager* sectors = SectorManager::Registered();
     for (int k = 0; k < lines && !line; ++k) {
         const int candidate = (firstLine + k) % lines + 1;
         CalcTargetPoint(*point, *to, candidate, start, end);
+        // A lane starting across the edge of the active sectors would send a chasing car, which
+        // keeps to the vehicles' own sector rule, straight back to its pool.
+        if (sectors && !sectors->IsInActiveSector(start)) continue;
         if (LaneStartFree(start, maxLength)) line = candidate;
     }
     if (!line) return 0;
@@ -689,6 +698,24 @@ int TrafficManager::SpawnPedestrtianAtPoint(RoadPoint* point) {
             pedestrian->InitPedestrianPath(point, to, line);
     }
     return 1;
+}
+
+// ---------------------------------------------------------------- density slider
+
+void TrafficSlider::Awake() {
+    slider = GetComponentInChildren<engine::Slider>(true);
+    QualityManager::RefreshTrafficSlider = &TrafficSlider::UpdteValue;
+}
+
+void TrafficSlider::UpdteValue() {
+    // Shown without a callback: showing is not moving, and moving stores and shows again.
+    if (auto* s = slider.get()) s->SetValueWithoutNotify(static_cast<float>(QualityManager::CountPedestrians()));
+}
+
+void TrafficSlider::ChangeValue(float value) {
+    const int count = static_cast<int>(value);
+    QualityManager::SetCountPedestrians(count);
+    QualityManager::SetCountVehicles(count);
 }
 
 // ---------------------------------------------------------------- fast-spawn areas

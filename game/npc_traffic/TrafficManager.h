@@ -21,6 +21,7 @@
 #include "engine/scene/SceneAll.h"
 #include "engine/scene/Singleton.h"
 #include "engine/scene/Templates.h"
+#include "engine/ui/Selectable.h"
 #include "game/core/SlowUpdateProc.h"
 #include "game/core/TrafficSlots.h"
 #include "game/npc_traffic/PrefabDistribution.h"
@@ -125,6 +126,8 @@ public:
     void TakeSlot(TrafficSlots::Kind kind) override;
     void FreeSlot(TrafficSlots::Kind kind) override;
     int SlotCount(TrafficSlots::Kind kind) const override;
+    // The quality settings' live limit, taken as given.
+    void SetLimit(TrafficSlots::Limit limit, int value) override;
 
     // Both limits = value truncated.
     void ChangeTrafficDensity(float value);
@@ -220,6 +223,25 @@ private:
     std::vector<RoadPoint> vehiclePoints, pedestrianPoints;  // own the registry's points
     std::vector<int> currentActiveSectors;
     std::uint64_t startUpCall = 0;
+};
+
+// The settings slider of the traffic density (the slider on this object or below it). It shows
+// the stored pedestrian count on its first frame and whenever the quality settings change the
+// counts; moved, it stores its value, truncated, as both counts, which a scene's traffic manager
+// takes as its limits at once.
+class TrafficSlider : public engine::Behaviour {
+public:
+    static void UpdteValue();
+    void ChangeValue(float value);
+    // The slider registered last, while it lives.
+    static engine::Slider* RegisteredSlider() { return slider.get(); }
+
+protected:
+    void Awake() override;
+    void Start() override { UpdteValue(); }
+
+private:
+    static inline engine::Ptr<engine::Slider> slider;
 };
 
 // A trigger volume: while the player's body stays inside, robot cars come fast.

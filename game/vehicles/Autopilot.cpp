@@ -15,6 +15,7 @@
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/DummyDriver.h"
 #include "game/vehicles/VehicleSpecific.h"
+#include "game/vehicles/VehicleStatus.h"
 
 namespace Game {
 namespace Vehicles {
@@ -462,6 +463,13 @@ void TransformerAutopilot::DropPassangers() {
         pools->GetFromPool(*transformer->NPCRobotPrefab, vehicle->transform()->position(), vehicle->transform()->rotation());
     if (!robot) return;
     Robot = robot;
+    // The robot comes out as damaged as the car was. It is this copy's health that changes: the
+    // robot template, which every later robot is taken from, keeps its own.
+    if (auto* carStatus = vehicle->GetVehicleStatus())
+        if (auto* robotStatus = robot->GetComponent<Damage::HitEntity>()) {
+            const Damage::HitEntity* holder = carStatus->HealthOwner() ? carStatus->HealthOwner() : carStatus;
+            robotStatus->Health.Setup(holder->Health.Current, holder->Health.Max);
+        }
     pools->AddBeforeReturnEvent(robot, PoolManager::PoolEvent([](engine::GameObject* going) {
         TrafficSlots::Free(TrafficSlots::Kind::TransformerVehicle);
         if (IRobotTransformer* t = going ? RobotTransformerOf(*going) : nullptr) t->ResetTransformerState();

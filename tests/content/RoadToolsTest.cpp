@@ -90,6 +90,34 @@ TEST_F(RoadToolsTest, CureNodesMakesLinksTwoWayAndDropsBadOnes) {
     EXPECT_EQ(NodeHelper::FindLink(c->NodeLinks, b), nullptr);
 }
 
+// Nodes under the traffic manager (at any depth) get their plain links as node links, spacer 0;
+// nodes elsewhere, empty entries and targets linked already are left alone, so it runs twice
+// the same.
+TEST_F(RoadToolsTest, ProblemFixerCarriesPlainLinksIntoNodeLinksOnce) {
+    auto* manager = GameObject::Create("TrafficManager");
+    auto* container = GameObject::Create("VehicleNodes", manager->transform());
+    Node* a = MakeNode("A", {0, 0, 0}, container);
+    Node* b = MakeNode("B", {10, 0, 0}, container);
+    Node* c = MakeNode("C", {0, 0, 10}, manager);
+    Node* outside = MakeNode("Outside", {20, 0, 0});
+    a->Links = {engine::Ptr<Node>(b), engine::Ptr<Node>(c), engine::Ptr<Node>()};
+    Link(b, a, 0.5f);
+    b->Links = {engine::Ptr<Node>(a), engine::Ptr<Node>(c)};
+    c->Links = {engine::Ptr<Node>(a)};
+    outside->Links = {engine::Ptr<Node>(a)};
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        ProblemFixer(*manager);
+        EXPECT_EQ(a->GetLinkedNodesList(), (std::vector<Node*>{b, c}));
+        EXPECT_EQ(a->GetSpaceLineWidthToNode(b), 0);
+        EXPECT_EQ(b->GetLinkedNodesList(), (std::vector<Node*>{a, c}));
+        EXPECT_FLOAT_EQ(b->GetSpaceLineWidthToNode(a), 0.5f) << "a node link there already stays as it was";
+        EXPECT_EQ(c->GetLinkedNodesList(), (std::vector<Node*>{a}));
+        EXPECT_TRUE(outside->NodeLinks.empty());
+        EXPECT_EQ(a->Links.size(), 3u) << "the plain list stays";
+    }
+}
+
 TEST_F(RoadToolsTest, ClickHelpersLinkUnlinkAndUndo) {
     Node* a = MakeNode("A", {0, 0, 0});
     Node* b = MakeNode("B", {10, 0, 0});

@@ -26,6 +26,13 @@ void CureNodes(const std::vector<Node*>& nodes) {
     }
 }
 
+void ProblemFixer(GameObject& trafficManager) {
+    for (Node* node : trafficManager.GetComponentsInChildren<Node>(true))
+        for (const engine::Ptr<Node>& to : node->Links)
+            // A doubled link would make a plain road point look like a crossing to the traffic.
+            if (to && !NodeHelper::FindLink(node->NodeLinks, to.get())) node->NodeLinks.push_back({to, 0});
+}
+
 const NodeLink* NodeHelper::FindLink(const std::vector<NodeLink>& list, const Node* node) {
     for (auto it = list.rbegin(); it != list.rend(); ++it)
         if (it->Link.get() == node) return &*it;

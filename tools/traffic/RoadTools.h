@@ -1,6 +1,7 @@
 #pragma once
 // Editor tools for the road graphs and the crossings' lights; nothing in the game calls them.
 //   CureNodes            makes every node link two-way and drops links to nothing or to self
+//   ProblemFixer         carries the nodes' older plain links over into their node links
 //   NodeHelper           link look-up on a node
 //   TrafficNodeClick     links two picked nodes, or drops a node's last link
 //   TrafficPointClick    undoes the last placed node, clears its links
@@ -19,6 +20,11 @@ namespace content::city::tools {
 // For each node: links to nothing or to the node itself go (from the last backwards); every
 // other link whose target does not link back gets a link back with the same spacer width.
 void CureNodes(const std::vector<Node*>& nodes);
+
+// For every node under `trafficManager` (its own object included): each node of its plain
+// `Links` becomes a node link with spacer width 0. A target it links to already, or none, is
+// skipped, so a second run changes nothing.
+void ProblemFixer(engine::GameObject& trafficManager);
 
 class NodeHelper {
 public:

@@ -3,7 +3,9 @@
 // right-hand lanes of the drawn streets, and pedestrians walking the sidewalks. Single cars set on
 // a lane by the player's junction stop at the red stop line and go on green, halt and honk behind
 // a standing car, and go back to their pool once left out of the active sectors unseen. With the
-// police standing at two stars, two police cars come with officers at the wheel and chase.
+// police standing at two stars, two police cars come with officers at the wheel and chase, set
+// down only on lanes that start in an active sector. A robot car comes to a player in a
+// fast-spawn area and drops its robot with the car's health.
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +14,9 @@
 
 #include "content/Actors.h"
 #include "content/Tables.h"
+#include "content/RobotBody.h"
 #include "content/TrafficContent.h"
+#include "content/VehiclesAddOns.h"
 #include "content/world/CityLayout.h"
 #include "engine/physics/PhysicsAll.h"
 #include "engine/time/Time.h"
@@ -27,8 +31,10 @@
 #include "game/npc_traffic/TrafficDriver.h"
 #include "game/npc_traffic/TrafficLight.h"
 #include "game/npc_traffic/TrafficManager.h"
+#include "game/player/Transformer.h"
 #include "game/vehicles/Autopilot.h"
 #include "game/vehicles/DummyDriver.h"
+#include "game/vehicles/VehicleStatus.h"
 #include "tests/support/GameSceneFixture.h"
 
 namespace camera_test {
@@ -349,6 +355,87 @@ TEST_F(GameSceneTraffic, RobotCarsComeFastWhileThePlayerIsInAFastSpawnArea) {
     EXPECT_FALSE(Game::Traffic::FastSpawnArea::PlayerInArea());
 }
 
+// Standing in a fast-spawn area the player draws a robot car (one at his level) on its
+// transformer autopilot. Damaged, it catches up with him; at the drop its robot comes out with
+// the car's health, and the robot template keeps its own.
+TEST_F(GameSceneTraffic, ARobotCarComesInTrafficAndItsRobotStandsUpAsDamagedAsTheCar) {
+    manager->MaxCountPedestrians = 0;
+    manager->MaxCountVehicles = 4;
+    const engine::Template* robotCar = engine::Templates::Find(content::AddOnTemplates::RobotCar);
+    ASSERT_EQ(manager->TransformerVehiclesPrefab, std::vector<const engine::Template*>{robotCar});
+    ASSERT_EQ(manager->OstrivanMaxCount(), 1);
+    const auto* robotTemplate = engine::Templates::Find(content::Robot::Npc)->GetPrototypeComponent<Game::Damage::HitEntity>();
+    ASSERT_NE(robotTemplate, nullptr);
+    const float templateMax = robotTemplate->Health.Max, templateCurrent = robotTemplate->Health.Current;
+
+    auto* areas = GameObject::Find("TrafficManager/FastSpawnAreas");
+    ASSERT_NE(areas, nullptr);
+    const Vector3 area = areas->transform()->GetChild(0)->position();
+    player->transform()->SetPosition(area + Vector3(4, -2.9f, 4));
+    ASSERT_TRUE(Until([] { return Game::Traffic::FastSpawnArea::PlayerInArea(); }, 2));
+    ASSERT_TRUE(manager->StartTraffic());
+    auto* pools = Game::PoolManager::Instance();
+    Game::Vehicles::TransformerAutopilot* pilot = nullptr;
+    int most = 0;
+    ASSERT_TRUE(Until(
+        [&] {
+            for (auto* p : FindObjectsOfType<Game::Vehicles::TransformerAutopilot>())
+                if (p->IsWorking() && p->transform()->IsChildOf(manager->transform())) pilot = p;
+            return pilot != nullptr;
+        },
+        5, [&] { most = std::max(most, manager->currentOstrivanCount); }))
+        << "a robot car in traffic";
+    Until([] { return false; }, 1, [&] { most = std::max(most, manager->currentOstrivanCount); });
+    EXPECT_EQ(most, 1) << "no more robot cars than the level allows";
+    auto* car = pilot->drivableVehicle.get();
+    ASSERT_NE(car, nullptr);
+    EXPECT_EQ(pools->PrefabOf(car->gameObject()), robotCar);
+    EXPECT_EQ(pilot->tactic, Game::Vehicles::Autopilot::Tactic::Chase);
+    auto* status = car->GetVehicleStatus();
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->Faction, Game::Factions::Faction::Transformer);
+    EXPECT_EQ(car->DummyDriver.get(), nullptr) << "no seat driver: the car is the robot";
+
+    // Shot at on its way; it is set down on the street short of the player, who stands.
+    status->OnHit(Game::Damage::DamageType::Instant, nullptr, status->Health.Max * 0.4f, Vec3::zero, Vec3::zero, 0);
+    const float carMax = status->Health.Max, carCurrent = status->Health.Current;
+    ASSERT_LT(carCurrent, carMax);
+    ASSERT_GT(carCurrent, 0);
+    RoadPoint* junction = nullptr;
+    for (RoadPoint* p : manager->listRoadPoints)
+        if (p->RoadLinks.size() >= 3 && (!junction || Vec3::Distance(p->Point, area) < Vec3::Distance(junction->Point, area)))
+            junction = p;
+    ASSERT_NE(junction, nullptr);
+    Vector3 start, end;
+    manager->CalcTargetPoint(*junction->RoadLinks[0].Link, *junction, 1, start, end);
+    const Vector3 dir = Vec3::Normalized(end - start);
+    const Vector3 at = end;
+    auto* body = car->MainRigidbody();
+    body->SetVelocity(Vec3::zero);
+    body->SetPosition(at);
+    body->SetRotation(engine::Quat::LookRotation(dir));
+    car->transform()->SetPositionAndRotation(at, engine::Quat::LookRotation(dir));
+    ASSERT_LT(Vec3::Distance(at, player->transform()->position()), pilot->MaxDistanceToDrop);
+    ASSERT_TRUE(Until([&] { return pilot->Robot.get() != nullptr; }, 8)) << "the drop";
+    GameObject* robot = pilot->Robot.get();
+    auto* robotStatus = robot->GetComponent<Game::Damage::HitEntity>();
+    ASSERT_NE(robotStatus, nullptr);
+    EXPECT_FLOAT_EQ(robotStatus->Health.Max, carMax);
+    EXPECT_FLOAT_EQ(robotStatus->Health.Current, carCurrent);
+    EXPECT_FLOAT_EQ(robotTemplate->Health.Max, templateMax);
+    EXPECT_FLOAT_EQ(robotTemplate->Health.Current, templateCurrent);
+    // Stood up, it turns on the player, still as hurt.
+    auto* transformer = robot->GetComponentInChildren<Game::Players::Transformer>();
+    ASSERT_NE(transformer, nullptr);
+    ASSERT_TRUE(Until([&] { return !transformer->transformating; }, 6));
+    EXPECT_EQ(transformer->currentForm, Game::Players::TransformerForm::Robot);
+    auto* npc = robot->GetComponent<Game::Enemy::BaseNPC>();
+    ASSERT_NE(npc, nullptr);
+    EXPECT_EQ(npc->CurrentControllerType(), Game::Enemy::BaseNPC::NPCControllerType::Smart);
+    EXPECT_FLOAT_EQ(robotStatus->Health.Current, carCurrent);
+    EXPECT_EQ(log.Count(engine::LogLevel::Exception), 0) << (log.Texts(engine::LogLevel::Exception).empty() ? "" : log.Texts(engine::LogLevel::Exception)[0]);
+}
+
 TEST_F(GameSceneTraffic, WithThePoliceStandingLowPoliceCarsComeAndChase) {
     manager->MaxCountPedestrians = 0;
     // Room for the civil cars of the first second (the police cooldown) and the police cars.
@@ -377,10 +464,92 @@ TEST_F(GameSceneTraffic, WithThePoliceStandingLowPoliceCarsComeAndChase) {
         EXPECT_EQ(car->GetVehicleStatus()->Faction, Faction::Police);
         ++chasing;
     }
-    // (A car set down across a sector edge into a sector out of the active set goes back at once.)
     EXPECT_GE(chasing, 1);
     EXPECT_EQ(chasing, manager->currentCopsVehicleCount);
     EXPECT_EQ(log.Count(engine::LogLevel::Exception), 0) << (log.Texts(engine::LogLevel::Exception).empty() ? "" : log.Texts(engine::LogLevel::Exception)[0]);
+}
+
+// A chasing police car is set down only where the cars' own sector rule keeps it: a lane whose
+// start lies across the edge of the active sectors is no place for it, though its road point
+// lies inside. A point whose only lane starts across spawns none; of a two-lane point the inside
+// lane is taken every time.
+TEST_F(GameSceneTraffic, APoliceCarIsSetDownOnlyOnALaneStartingInAnActiveSector) {
+    NoSpawning();
+    auto* factions = Game::Factions::FactionsManager::Instance();
+    using Game::Factions::Faction;
+    factions->ChangePlayerRelations(Faction::Police, -4500 - factions->GetPlayerRelationsValue(Faction::Police));
+    // Past the police cars' first cooldown.
+    ASSERT_TRUE(Until([&] { return engine::Time::time() > manager->CopsSpawnCooldown + 0.1f; }, 2));
+    auto* sectors = Game::SectorManager::Instance();
+    auto* pools = Game::PoolManager::Instance();
+    const int n = sectors->SectorLineCount;
+    const int vx = sectors->ViewerSector() % n;
+    ASSERT_GE(vx, 1);
+    ASSERT_LE(vx, n - 2);
+    // The east edge of the active block, a road along it just inside.
+    const float edge = sectors->StartPoint().x + static_cast<float>(vx + 2) * sectors->SectorSize;
+    // Along a stretch of the edge clear of parked cars and people.
+    auto clear = [&](float at) {
+        return !engine::Physics::CheckSphere({edge, 0.5f, at}, 12, manager->CollisionDetectionLayes,
+                                             engine::QueryTriggerInteraction::Ignore);
+    };
+    float z = sectors->GetSectorCenter(sectors->ViewerSector()).z;
+    for (float dz : {0.0f, 15.0f, -15.0f, 30.0f, -30.0f})
+        if (clear(z + dz)) {
+            z += dz;
+            break;
+        }
+    ASSERT_TRUE(clear(z));
+    auto chasers = [&] {
+        std::vector<Game::Vehicles::Autopilot*> out;
+        for (auto* pilot : FindObjectsOfType<Game::Vehicles::Autopilot>())
+            if (pilot->IsWorking() && pilot->transform()->IsChildOf(manager->transform())) out.push_back(pilot);
+        return out;
+    };
+    struct Case {
+        int lines;
+        float inside;  // metres from the edge
+        bool spawns;
+    };
+    for (const Case c : {Case{1, 1.0f, false}, Case{2, 3.0f, true}}) {
+        SCOPED_TRACE(c.lines);
+        RoadPoint from, to;
+        from.LineCount = to.LineCount = c.lines;
+        from.Point = {edge - c.inside, 0, z};
+        // The lanes lie right of the way: run the road so that right is east.
+        to.Point = {edge - c.inside, 0, z + 40};
+        Vector3 start, end;
+        manager->CalcTargetPoint(from, to, 1, start, end);
+        if (start.x < from.Point.x) to.Point.z = z - 40;
+        from.RoadLinks = {{&to, 0}};
+        to.RoadLinks = {{&from, 0}};
+        manager->CalcTargetPoint(from, to, c.lines, start, end);
+        ASSERT_TRUE(sectors->IsInActiveSector(from.Point));
+        ASSERT_FALSE(sectors->IsInActiveSector(start)) << "the outer lane starts across the edge";
+        for (int trial = 0; trial < 8; ++trial) {
+            SCOPED_TRACE(trial);
+            const int cops = manager->currentCopsVehicleCount;
+            const int placed = manager->SpawnVehicleAtPoint(&from);
+            manager->currentVehicleCount += placed;  // as the cycle counts it
+            Frames(2);
+            const std::vector<Game::Vehicles::Autopilot*> now = chasers();
+            if (!c.spawns) {
+                EXPECT_EQ(placed, 0);
+                EXPECT_TRUE(now.empty());
+                EXPECT_EQ(manager->currentCopsVehicleCount, cops);
+                break;
+            }
+            ASSERT_EQ(placed, 1);
+            ASSERT_EQ(now.size(), 1u) << "kept, not sent back at once";
+            auto* car = now[0]->drivableVehicle.get();
+            ASSERT_NE(car, nullptr);
+            EXPECT_TRUE(sectors->IsInActiveSector(car->transform()->position()));
+            EXPECT_LT(car->transform()->position().x, edge);
+            pools->ReturnToPool(car->gameObject());
+            Frame();
+            EXPECT_EQ(manager->currentCopsVehicleCount, cops);
+        }
+    }
 }
 
 }  // namespace

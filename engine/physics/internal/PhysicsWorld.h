@@ -78,6 +78,8 @@ inline constexpr float ContactOffset = 0.01f;
 inline constexpr float KinematicTeleportDistance = 5.0f;
 
 bool LayersCollide(int a, int b);
+// Capsule-against-box contacts found directly (CapsuleBoxContact.cpp).
+void RegisterCapsuleBoxContacts(btCollisionDispatcher& dispatcher);
 void SetLayersCollide(int a, int b, bool collide);
 void ResetLayerMatrix();
 

@@ -83,6 +83,8 @@ TEST_F(HandOver, SimulationTakesOverFromWhereTheChainStandsWithoutAJump) {
     EXPECT_LT(Vec3::Distance(c.hips->transform()->position(), hips), 0.02f) << "no jump at the hand-over";
     EXPECT_LT(Vec3::Distance(c.head->transform()->position(), head), 0.03f);
     EXPECT_LT(std::fabs(Body(c.hips)->velocity().x), 0.2f) << "it starts at rest, not with the animated speed";
+    // Dropped upright it lands balanced on end; a nudge, and a simulated chain topples.
+    Body(c.head)->AddForce({0.3f, 0, 0}, ForceMode::VelocityChange);
     Frames(100);
     EXPECT_LT(c.head->transform()->position().y, 1.0f) << "and is simulated again: it falls over";
 

@@ -33,6 +33,7 @@
 #include "game/core/MApplication.h"
 #include "game/missions/ZoneManager.h"
 #include "game/npc_traffic/ManualRespawner.h"
+#include "engine/base/Random.h"
 #include "engine/input/DevFeeder.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
@@ -63,6 +64,8 @@ double PeakMemoryMB() {
 
 void LoadGame(int level = 1) {
     engine::World::Reset();
+    // The same spawns and choices every run, so runs compare.
+    engine::Random::InitState(17);
     content::RegisterAll();
     Game::MApplication::SetCurrentLevel(level);
     engine::SceneManager::LoadScene("Game");

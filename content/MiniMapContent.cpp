@@ -170,7 +170,12 @@ engine::Button* TextButton(const std::string& name, engine::Transform* parent, V
 // The arrows at the corner circle's edge, in world units (the corner shows 240 across).
 constexpr float ArrowSize = 26;
 
-Game::UI::MiniMap* FindMap() { return engine::FindObjectOfType<Game::UI::MiniMap>(true); }
+// Cars are built all through play (the traffic's pools): the registered map spares a walk over
+// the scene; while the scene is still being built the map has not woken yet.
+Game::UI::MiniMap* FindMap() {
+    if (auto* map = Game::UI::MiniMap::Registered()) return map;
+    return engine::FindObjectOfType<Game::UI::MiniMap>(true);
+}
 
 }  // namespace
 

@@ -658,47 +658,55 @@ bool PhysicsWorld::CastAgainst(const Cast& c, ColliderState& cs, const btCollisi
     return true;
 }
 
-void PhysicsWorld::CastHits(const Cast& c, const QueryFilter& f, bool all, const std::set<const ColliderState*>* skip,
-                            std::vector<QueryHit>& out) {
-    struct Broad : btBroadphaseRayCallback {
-        const PhysicsWorld& w;
-        const Cast& cast;
-        const QueryFilter& filter;
-        bool all;
-        const std::set<const ColliderState*>* skip;
-        std::vector<QueryHit>& hits;
-        Broad(const PhysicsWorld& pw, const Cast& c, const QueryFilter& f, bool every,
-              const std::set<const ColliderState*>* s, std::vector<QueryHit>& into)
-            : w(pw), cast(c), filter(f), all(every), skip(s), hits(into) {
-            for (int i = 0; i < 3; ++i) {
-                m_rayDirectionInverse[i] = c.dir[i] == 0 ? BT_LARGE_FLOAT : 1.0f / c.dir[i];
-                m_signs[i] = m_rayDirectionInverse[i] < 0;
-            }
-            m_lambda_max = c.length;
+namespace {
+
+// What a cast meets among the broadphase's proxies: every hit, or the nearest (equal distances
+// go to the earlier collider, so the order proxies come in does not matter).
+struct CastCollector : btBroadphaseRayCallback {
+    const PhysicsWorld& w;
+    const PhysicsWorld::Cast& cast;
+    const QueryFilter& filter;
+    bool all;
+    const std::set<const ColliderState*>* skip;
+    std::vector<QueryHit>& hits;
+    CastCollector(const PhysicsWorld& pw, const PhysicsWorld::Cast& c, const QueryFilter& f, bool every,
+          const std::set<const ColliderState*>* s, std::vector<QueryHit>& into)
+        : w(pw), cast(c), filter(f), all(every), skip(s), hits(into) {
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = c.dir[i] == 0 ? BT_LARGE_FLOAT : 1.0f / c.dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
         }
-        void Visit(ColliderState* cs, const btCollisionObject* owner, const btTransform& tr) {
-            if (!filter.Accepts(cs) || (skip && skip->count(cs))) return;
-            float maxT = all || hits.empty() ? cast.length : hits[0].distance;
-            QueryHit h;
-            if (!w.CastAgainst(cast, *cs, owner, tr, maxT, h)) return;
-            if (all) hits.push_back(h);
-            else if (hits.empty() || h.distance < hits[0].distance ||
-                     (h.distance == hits[0].distance && cs->seq < hits[0].collider->seq))
-                hits.assign(1, h);
-        }
-        bool process(const btBroadphaseProxy* proxy) override {
-            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            auto* ref = o ? static_cast<ObjectRef*>(o->getUserPointer()) : nullptr;
-            if (!ref) return true;
-            if (ref->collider) {
-                Visit(ref->collider, o, o->getWorldTransform());
-                return true;
-            }
-            for (ColliderState* cs : ref->body->children)
-                if (cs) Visit(cs, o, o->getWorldTransform() * ref->body->ChildTransform(cs->childIndex));
+        m_lambda_max = c.length;
+    }
+    void Visit(ColliderState* cs, const btCollisionObject* owner, const btTransform& tr) {
+        if (!filter.Accepts(cs) || (skip && skip->count(cs))) return;
+        float maxT = all || hits.empty() ? cast.length : hits[0].distance;
+        QueryHit h;
+        if (!w.CastAgainst(cast, *cs, owner, tr, maxT, h)) return;
+        if (all) hits.push_back(h);
+        else if (hits.empty() || h.distance < hits[0].distance ||
+                 (h.distance == hits[0].distance && cs->seq < hits[0].collider->seq))
+            hits.assign(1, h);
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        auto* ref = o ? static_cast<ObjectRef*>(o->getUserPointer()) : nullptr;
+        if (!ref) return true;
+        if (ref->collider) {
+            Visit(ref->collider, o, o->getWorldTransform());
             return true;
         }
-    } broad(*this, c, f, all, skip, out);
+        for (ColliderState* cs : ref->body->children)
+            if (cs) Visit(cs, o, o->getWorldTransform() * ref->body->ChildTransform(cs->childIndex));
+        return true;
+    }
+};
+
+}  // namespace
+
+void PhysicsWorld::CastHits(const Cast& c, const QueryFilter& f, bool all, const std::set<const ColliderState*>* skip,
+                            std::vector<QueryHit>& out) {
+    CastCollector broad(*this, c, f, all, skip, out);
     out.clear();
     btVector3 lo(0, 0, 0), hi(0, 0, 0);
     if (c.shape) {
@@ -719,6 +727,41 @@ void PhysicsWorld::RayHits(const Vector3& origin, const Vector3& dir, float leng
     c.dir = ToBt(dir);
     c.length = length;
     CastHits(c, f, all, nullptr, out);
+}
+
+void PhysicsWorld::ProxiesIn(const btVector3& lo, const btVector3& hi, std::vector<btBroadphaseProxy*>& out) {
+    struct Collect : btBroadphaseAabbCallback {
+        std::vector<btBroadphaseProxy*>& found;
+        explicit Collect(std::vector<btBroadphaseProxy*>& into) : found(into) {}
+        bool process(const btBroadphaseProxy* p) override {
+            found.push_back(const_cast<btBroadphaseProxy*>(p));
+            return true;
+        }
+    } collect(out);
+    out.clear();
+    broadphase->aabbTest(lo, hi, collect);
+}
+
+// The same test the broadphase's ray walk makes at its leaves, over a list found beforehand.
+void PhysicsWorld::NearestRayHitAmong(const std::vector<btBroadphaseProxy*>& proxies, const Vector3& origin,
+                                      const Vector3& dir, float length, const QueryFilter& f,
+                                      std::vector<QueryHit>& out) {
+    Cast c;
+    c.origin = ToBt(origin);
+    c.dir = ToBt(dir);
+    c.length = length;
+    out.clear();
+    CastCollector broad(*this, c, f, false, nullptr, out);
+    btVector3 bounds[2];
+    for (btBroadphaseProxy* p : proxies) {
+        const btDbvtVolume& v = static_cast<btDbvtProxy*>(p)->leaf->volume;
+        bounds[0] = v.Mins();
+        bounds[1] = v.Maxs();
+        btScalar tmin = 1, lambdaMin = 0;
+        if (btRayAabb2(c.origin, broad.m_rayDirectionInverse, broad.m_signs, bounds, tmin, lambdaMin,
+                       broad.m_lambda_max))
+            broad.process(p);
+    }
 }
 
 std::vector<ColliderState*> PhysicsWorld::OverlapHits(const btCollisionShape& shape, const Vector3& center,

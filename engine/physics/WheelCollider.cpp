@@ -146,9 +146,15 @@ void SolveTyres(std::vector<TyreContact>& contacts) {
 
 void PhysicsWorld::StepWheels(float dt) {
     std::vector<TyreContact> contacts;
+    // Every wheel's body and pose first: a body's probes are searched for together.
+    BeginWheelPass();
     for (ColliderState* ws : wheels) {
+        ws->body = FindBodyFor(ws->collider->transform());
+        wheelPass_.push_back({ws, WorldPose(ws->collider->transform())});
+    }
+    for (const PosedWheel& p : wheelPass_) {
         TyreContact c{};
-        if (StepWheel(*ws, dt, c)) contacts.push_back(c);
+        if (StepWheel(*p.wheel, p.pose, dt, c)) contacts.push_back(c);
     }
     SolveTyres(contacts);
     for (TyreContact& c : contacts) {
@@ -169,19 +175,49 @@ std::vector<QueryHit> PhysicsWorld::WheelProbe(const WheelCollider& w, const Bod
     f.excludeBody = body;
     f.collideWithLayer = w.gameObject()->layer();
     std::vector<QueryHit> hits;
-    RayHits(origin, -up, w.suspensionDistance_ + w.radius_, f, false, hits);
+    NearestRayHitAmong(WheelCandidates(body), origin, -up, w.suspensionDistance_ + w.radius_, f, hits);
     return hits;
+}
+
+// The broadphase's proxies around all of a body's wheel probes, from the poses this pass read;
+// found on the body's first probe of the pass.
+const std::vector<btBroadphaseProxy*>& PhysicsWorld::WheelCandidates(const BodyState* body) {
+    for (std::size_t i = wheelAreasUsed_; i-- > 0;)
+        if (wheelAreas_[i].body == body) return wheelAreas_[i].proxies;
+    if (wheelAreasUsed_ == wheelAreas_.size()) wheelAreas_.emplace_back();
+    WheelArea& area = wheelAreas_[wheelAreasUsed_++];
+    area.body = body;
+    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+    for (const PosedWheel& posed : wheelPass_) {
+        if (posed.wheel->body != body) continue;
+        auto& w = static_cast<WheelCollider&>(*posed.wheel->collider);
+        const Pose& pose = posed.pose;
+        Vector3 up = pose.rotation * Vec3::up;
+        Vector3 origin = pose.position + pose.rotation * (w.center_ * pose.scale);
+        for (const Vector3& p : {origin, origin - up * (w.suspensionDistance_ + w.radius_)}) {
+            lo.setMin(ToBt(p));
+            hi.setMax(ToBt(p));
+        }
+    }
+    const btVector3 pad(0.01f, 0.01f, 0.01f);
+    ProxiesIn(lo - pad, hi + pad, area.proxies);
+    return area.proxies;
 }
 
 // The step's probe ran where the body stood before it moved. Whatever reads the wheels between
 // steps (drawing, roll control from suspension travel) must see the travel under the body as it
 // stands now: a step-old travel fed back as a stiff roll torque rocks the car harder each step.
 void PhysicsWorld::RefreshWheelPoses() {
+    BeginWheelPass();
     for (ColliderState* ws : wheels) {
         BodyState* body = ws->body;
         if (!body || !body->inWorld || !body->dynamic() || !body->body || !body->body->isActive()) continue;
-        auto& w = static_cast<WheelCollider&>(*ws->collider);
-        Pose pose = WorldPose(w.transform());
+        wheelPass_.push_back({ws, WorldPose(ws->collider->transform())});
+    }
+    for (const PosedWheel& posed : wheelPass_) {
+        BodyState* body = posed.wheel->body;
+        auto& w = static_cast<WheelCollider&>(*posed.wheel->collider);
+        const Pose& pose = posed.pose;
         Vector3 up = pose.rotation * Vec3::up;
         Vector3 origin = pose.position + pose.rotation * (w.center_ * pose.scale);
         std::vector<QueryHit> hits = WheelProbe(w, body, origin, up);
@@ -191,11 +227,9 @@ void PhysicsWorld::RefreshWheelPoses() {
 }
 
 // Ground probe and suspension; fills `out` and returns true when the tyre pushes a body.
-bool PhysicsWorld::StepWheel(ColliderState& ws, float dt, TyreContact& out) {
+bool PhysicsWorld::StepWheel(ColliderState& ws, const Pose& pose, float dt, TyreContact& out) {
     auto& w = static_cast<WheelCollider&>(*ws.collider);
-    BodyState* body = FindBodyFor(w.transform());
-    ws.body = body;
-    Pose pose = WorldPose(w.transform());
+    BodyState* body = ws.body;
     Vector3 up = pose.rotation * Vec3::up;
     Vector3 origin = pose.position + pose.rotation * (w.center_ * pose.scale);
     float radius = w.radius_;

@@ -406,6 +406,12 @@ public:
     // The hits into `out` (emptied first).
     void RayHits(const Vector3& origin, const Vector3& dir, float length, const QueryFilter& f, bool all,
                  std::vector<QueryHit>& out);
+    // Every proxy whose broadphase box meets [lo, hi]: the candidates of several short rays in
+    // that region, for NearestRayHitAmong while the broadphase stays as it is.
+    void ProxiesIn(const btVector3& lo, const btVector3& hi, std::vector<btBroadphaseProxy*>& out);
+    // RayHits' nearest hit, over candidates holding every proxy the ray can meet.
+    void NearestRayHitAmong(const std::vector<btBroadphaseProxy*>& proxies, const Vector3& origin, const Vector3& dir,
+                            float length, const QueryFilter& f, std::vector<QueryHit>& out);
     std::vector<QueryHit> SweepHits(const btConvexShape& shape, const Quaternion& orientation, const Vector3& origin,
                                     const Vector3& dir, float length, const QueryFilter& f, bool all);
     std::vector<ColliderState*> OverlapHits(const btCollisionShape& shape, const Vector3& center,
@@ -520,12 +526,31 @@ private:
 
     // Wheels (WheelCollider.cpp).
     void StepWheels(float dt);
-    bool StepWheel(ColliderState& ws, float dt, TyreContact& out);
+    bool StepWheel(ColliderState& ws, const Pose& pose, float dt, TyreContact& out);
     // After the step: each moving wheel's suspension where its body now stands (its pose).
     void RefreshWheelPoses();
     // The wheel's solid ground below `origin` (the step's filter), nearest first.
     std::vector<QueryHit> WheelProbe(const WheelCollider& w, const BodyState* body, const Vector3& origin,
                                      const Vector3& up);
+    // A car's wheels probe the ground side by side: one broadphase search over the box of all
+    // its probes serves them all, where a ray each would walk the whole tree four times.
+    struct WheelArea {
+        const BodyState* body = nullptr;
+        std::vector<btBroadphaseProxy*> proxies;
+    };
+    std::vector<WheelArea> wheelAreas_;
+    std::size_t wheelAreasUsed_ = 0;
+    // The wheels of a pass over them, each where it stands (read once per pass).
+    struct PosedWheel {
+        ColliderState* wheel;
+        Pose pose;
+    };
+    std::vector<PosedWheel> wheelPass_;
+    void BeginWheelPass() {
+        wheelAreasUsed_ = 0;
+        wheelPass_.clear();
+    }
+    const std::vector<btBroadphaseProxy*>& WheelCandidates(const BodyState* body);
 
     // Contacts and triggers (PhysicsContacts.cpp).
     struct PairKey {

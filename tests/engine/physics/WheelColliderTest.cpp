@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <random>
 #include <vector>
 
 #include "engine/physics/internal/PhysicsWorld.h"
@@ -271,4 +272,57 @@ TEST_F(Wheels, ASleepingCarFallsWhenItsGroundGoes) {
     EXPECT_FALSE(car.body->IsSleeping());
     for (auto* w : car.wheels) EXPECT_FALSE(w->isGrounded());
     EXPECT_LT(car.root->transform()->position().y, -0.1f);
+}
+
+// A body's wheels share one broadphase search over the box of their probes: each probe must meet
+// exactly what its own ray through the whole broadphase meets, among big and small, still and
+// moving, solid and trigger colliders, with equal tops (ties) and rays that miss.
+TEST_F(Wheels, ProbesAmongTheirAreasProxiesMeetWhatTheirOwnRaysMeet) {
+    std::mt19937 rng(7);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    Box("Road", {0, -0.5f, 0}, {400, 1, 400});
+    Box("Strip", {0, -3, 0}, {600, 6, 8});  // its top meets the road's: a tie along it
+    for (int i = 0; i < 150; ++i) {
+        const float w = i % 10 == 0 ? uniform(20, 80) : uniform(0.2f, 3);
+        Box("Block" + std::to_string(i), {uniform(-40, 40), uniform(-0.3f, 0.8f), uniform(-40, 40)}, {w, uniform(0.1f, 1.5f), uniform(0.2f, 4)});
+    }
+    for (int i = 0; i < 20; ++i) Ball("Ball" + std::to_string(i), {uniform(-30, 30), uniform(0.5f, 3), uniform(-30, 30)}, uniform(0.2f, 1));
+    for (int i = 0; i < 20; ++i) Trigger("Zone" + std::to_string(i), {uniform(-30, 30), 0.3f, uniform(-30, 30)}, {3, 1, 3});
+    Frames(30);  // some balls fall and roll, others come to rest: both broadphase trees hold proxies
+
+    auto& physics = physics_internal::PhysicsWorld::Get();
+    physics_internal::QueryFilter filter;
+    filter.hitTriggers = false;
+    std::vector<btBroadphaseProxy*> proxies;
+    std::vector<physics_internal::QueryHit> together, alone;
+    int hits = 0, misses = 0;
+    for (int car = 0; car < 400; ++car) {
+        const Vector3 at{uniform(-35, 35), uniform(0.2f, 2.5f), uniform(-35, 35)};
+        const float length = uniform(0.3f, 1.5f);
+        Vector3 down = Vec3::Normalized(Vector3{uniform(-0.2f, 0.2f), -1, uniform(-0.2f, 0.2f)});
+        std::vector<Vector3> origins;
+        for (float z : {1.4f, -1.4f})
+            for (float x : {-0.75f, 0.75f}) origins.push_back(at + Vector3{x, 0, z});
+        btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+        for (const Vector3& o : origins)
+            for (const Vector3& p : {o, o + down * length}) {
+                lo.setMin(btVector3(p.x, p.y, p.z));
+                hi.setMax(btVector3(p.x, p.y, p.z));
+            }
+        physics.ProxiesIn(lo, hi, proxies);
+        for (const Vector3& o : origins) {
+            physics.NearestRayHitAmong(proxies, o, down, length, filter, together);
+            physics.RayHits(o, down, length, filter, false, alone);
+            ASSERT_EQ(together.size(), alone.size()) << "car " << car;
+            if (alone.empty()) {
+                ++misses;
+                continue;
+            }
+            ++hits;
+            EXPECT_EQ(together[0].collider, alone[0].collider) << "car " << car;
+            EXPECT_EQ(together[0].distance, alone[0].distance) << "car " << car;
+        }
+    }
+    EXPECT_GT(hits, 100);
+    EXPECT_GT(misses, 100);
 }

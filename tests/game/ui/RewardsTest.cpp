@@ -12,6 +12,7 @@
 #include "content/Economy.h"
 #include "content/RewardContent.h"
 #include "engine/input/DevFeeder.h"
+#include "engine/ui/KeyShortcut.h"
 #include "game/bridge/Analytics.h"
 #include "game/bridge/UITemplateDebug.h"
 #include "game/progress/PlayerInfoManager.h"
@@ -348,6 +349,15 @@ TEST_F(RewardsTest, InTheGameTheOffersGrantOncePerVideoAndTheGiftAsksTheHost) {
     EXPECT_TRUE(Shown(Gift));
 }
 
+// The name of the UI's top hit at a screen point.
+std::string TopHitAt(Vector2 p) {
+    engine::PointerEventData at;
+    at.position = p;
+    std::vector<engine::RaycastResult> hits;
+    engine::EventSystem::current()->RaycastAll(at, hits);
+    return hits.empty() || !hits.front().gameObject ? std::string("nothing") : hits.front().gameObject->name();
+}
+
 // On the desktop each offer's button has its key, which does what a click does and only while
 // the button shows uncovered: the free money, the gift (the lock's button while the lock covers
 // it), and the reward panel's get, double and close, whose keys do nothing before it shows.
@@ -373,6 +383,11 @@ TEST_F(RewardsTest, InTheGameEachOfferAnswersItsKeyAsItsClick) {
     EXPECT_EQ(host->CallCount("openVideo"), 0);
     EXPECT_TRUE(StateReports().empty());
 
+    ASSERT_EQ(engine::SceneManager::GetActiveScene()->name(), "Game");
+    // The key acts only on a button nothing covers (what the top hit at its centre is, if not).
+    auto* money = engine::GameObject::Find("UI/Canvas/Game/FreeMoney");
+    ASSERT_NE(money, nullptr);
+    ASSERT_TRUE(money->GetComponent<engine::KeyShortcut>()->Uncovered()) << TopHitAt(FreeMoneyButton);
     const int before = Money::Money();
     key(KeyCode::P);
     EXPECT_EQ(host->CallCount("openVideo"), 1);

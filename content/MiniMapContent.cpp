@@ -231,8 +231,9 @@ std::shared_ptr<engine::Texture2D> DrawMapTexture(const city::Layout& layout, Ve
     });
     // The sea south of the quay: the city's own strip where the ring's land runs beside it.
     const float seaMinX = ring ? -h : centre.x - worldSize, seaMaxX = ring ? h : centre.x + worldSize;
-    overBox(seaMinX, centre.z - worldSize, seaMaxX, city::QuayEdgeZ, [&](std::size_t k, float x, float z) {
-        if (z < city::QuayEdgeZ && x >= seaMinX && x <= seaMaxX) out[k] = water;
+    const float seaMinZ = ring ? -ringHalfSize : centre.z - worldSize;
+    overBox(seaMinX, seaMinZ, seaMaxX, city::QuayEdgeZ, [&](std::size_t k, float x, float z) {
+        if (z < city::QuayEdgeZ && z >= seaMinZ && x >= seaMinX && x <= seaMaxX) out[k] = water;
     });
     // The first block that holds a pixel gives its ground and buildings: drawn last to first.
     for (auto b = layout.blocks.rbegin(); b != layout.blocks.rend(); ++b) {

@@ -136,9 +136,12 @@ TEST_F(GameSceneMiniMap, TheSurvivalLevelsMapCoversTheRingWithItsOwnPicture) {
         SCOPED_TRACE(testing::Message() << at.x << ", " << at.y);
         EXPECT_TRUE(blue(PictureAt(*map, at.x, at.y)));
     }
-    const Color beyond = PictureAt(*map, ring + 20, ring + 20);
-    EXPECT_NE(beyond, PictureAt(*map, 700, 0)) << "no land past the ring's edge";
-    EXPECT_NE(beyond, PictureAt(*map, 0, -700)) << "nor sea";
+    for (const Vector2 at : {Vector2{ring + 20, ring + 20}, Vector2{0, -ring - 20}, Vector2{-ring - 20, 0}}) {
+        SCOPED_TRACE(testing::Message() << at.x << ", " << at.y);
+        const Color beyond = PictureAt(*map, at.x, at.y);
+        EXPECT_NE(beyond, PictureAt(*map, 700, 0)) << "no land past the ring's edge";
+        EXPECT_NE(beyond, PictureAt(*map, 0, -700)) << "nor sea";
+    }
     // The city where the city's picture has it.
     int same = 0;
     for (const Sample& s : samples) same += PictureAt(*map, s.x, s.z) == s.color;

@@ -55,19 +55,27 @@ protected:
         const float perPixel = 2 * map->CameraSize() / r.height;
         return {r.x + r.width / 2 + (world.x - camera.x) / perPixel, r.y + r.height / 2 + (world.z - camera.z) / perPixel};
     }
-    // A finger taps the map view at `at`: down in one frame, up in the next.
-    void TapAt(Vector2 at) {
-        script->TouchBegin(0, at);
+    // A finger (or the desktop's mouse) taps the map view at `at`: down in one frame, up in the next.
+    void TapAt(Vector2 at, bool mouse = false) {
+        if (mouse) {
+            script->MouseMoveTo(at);
+            script->MouseDown(0);
+        } else {
+            script->TouchBegin(0, at);
+        }
         Frame();
-        script->TouchEnd(0);
+        if (mouse)
+            script->MouseUp(0);
+        else
+            script->TouchEnd(0);
         Frame();
     }
-    // A finger taps the station's icon where the map shows it.
-    void TapStation(Metro* m, RectTransform* view = nullptr) {
+    // A finger (or the mouse) taps the station's icon where the map shows it.
+    void TapStation(Metro* m, RectTransform* view = nullptr, bool mouse = false) {
         if (!view) view = MetroMap();
         const Vector2 at = OnMap(view, m->MetroMark->Icon()->transform()->position());
         ASSERT_TRUE(view->worldRect().Contains(at)) << "the station's mark shows on the map";
-        TapAt(at);
+        TapAt(at, mouse);
     }
     static MetroMarkForMiniMap::State StateOf(Metro* m) { return m->MetroMark->CurrentState(); }
     static float Police() { return Game::Factions::FactionsManager::Instance()->GetPlayerRelationsValue(Faction::Police); }
@@ -248,8 +256,10 @@ TEST_F(GameSceneMetro, WalkingDownAStationsStairsEntersAndATapPairRidesToAnother
     ASSERT_TRUE(Until([&] { return panel->gameObject()->activeSelf(); }, content::QuestScreens::StationCutsceneTime));
     EXPECT_TRUE(Game::GameplayUtils::OnPause()) << "the game pauses on the station map";
 
-    TapStation(to);
-    TapStation(to);
+    // On the desktop the mouse clicks the marks.
+    TapStation(to, nullptr, true);
+    EXPECT_EQ(manager->TerminusMetro.get(), to);
+    TapStation(to, nullptr, true);
     EXPECT_TRUE(Game::AsCutscene(to->MainExitCutsceneManager.get())->Inited()) << "its exit cutscene plays";
     ASSERT_TRUE(Until([&] { return !manager->InMetro; }, content::QuestScreens::StationCutsceneTime));
     EXPECT_LT(Vec3::Distance(player->transform()->position(), to->EnterPoint->position()), 1.5f) << "up at the other station";

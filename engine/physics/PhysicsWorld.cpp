@@ -1179,10 +1179,28 @@ void PhysicsWorld::SyncColliderPose(ColliderState& cs) {
             ++groundEpoch_;
         }
         cs.object->setWorldTransform(ToBt(wp.position, wp.rotation) * cs.offset);
-        world->updateSingleAabb(cs.object.get());
+        if (cs.body && cs.trigger) RefitRider(*cs.object);
+        else world->updateSingleAabb(cs.object.get());
         cs.synced = wp;
         cs.hasSynced = true;
     }
+}
+
+// A trigger riding on a body moves with it every step. Its broadphase box is kept a little larger
+// than the trigger, so the tree is refitted (and searched for new pairs) only when the trigger
+// leaves that box. Its overlaps are decided by its shape, so the larger box changes no event.
+void PhysicsWorld::RefitRider(btCollisionObject& o) {
+    constexpr float Slack = 0.3f;
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    lo -= threshold;
+    hi += threshold;
+    auto* proxy = static_cast<btDbvtProxy*>(o.getBroadphaseHandle());
+    if (!proxy) return;
+    if (proxy->leaf && proxy->leaf->volume.Contain(btDbvtVolume::FromMM(lo, hi))) return;
+    const btVector3 slack(Slack, Slack, Slack);
+    broadphase->setAabb(proxy, lo - slack, hi + slack, dispatcher.get());
 }
 
 void PhysicsWorld::PrepareQuery() {

@@ -510,6 +510,7 @@ private:
     void SyncBodies(bool step, float dt);
     void SyncBody(BodyState& b, bool step, float dt);
     void SyncColliderPose(ColliderState& cs);
+    void RefitRider(btCollisionObject& o);
     void BodyAbove(BodyState& b);
     void ApplyFactors(BodyState& b);
     void PreStep(float dt);

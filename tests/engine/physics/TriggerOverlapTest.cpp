@@ -2,7 +2,10 @@
 // (not their bounding boxes), also for a body of several colliders and a trigger over a mesh, and
 // Bullet keeps no contact manifold for them.
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "engine/physics/internal/PhysicsWorld.h"
@@ -157,6 +160,68 @@ TEST_F(TriggerOverlaps, BulletKeepsNoManifoldForATriggerPair) {
     EXPECT_EQ(log->Count("TriggerEnter"), 5);
     EXPECT_EQ(log->Count("TriggerExit"), 0);
     EXPECT_EQ(TriggerManifolds(), 0);
+}
+
+// A trigger riding on a moving body, slow and fast, meets a static box, a static zone and a body
+// asleep: each enter and exit comes in the step after the one that carried its sphere onto or off
+// the other (a rider is placed after its body's step), whatever margin its broadphase box keeps.
+TEST_F(TriggerOverlaps, ARidingTriggerEntersAndLeavesInTheStepsItsShapeDoes) {
+    constexpr float Radius = 0.5f;
+    struct Thing {
+        const char* name;
+        Vector3 centre, half;
+    };
+    // Edges placed so that no crossing falls on a step's end at these speeds.
+    const Thing things[] = {
+        {"Crate", {4.07f, 0, 0.3f}, {0.5f, 0.5f, 0.5f}},
+        {"Zone", {9.13f, 0, -0.2f}, {1.0f, 1.0f, 1.0f}},
+        {"Sleeper", {14.31f, 0, 0.4f}, {0.5f, 0.5f, 0.5f}},
+    };
+    auto touches = [&](const Thing& t, Vector3 at) {
+        const Vector3 d{std::max(std::abs(at.x - t.centre.x) - t.half.x, 0.0f),
+                        std::max(std::abs(at.y - t.centre.y) - t.half.y, 0.0f),
+                        std::max(std::abs(at.z - t.centre.z) - t.half.z, 0.0f)};
+        return Vec3::Magnitude(d) < Radius;
+    };
+    for (float speed : {0.7f, 3.3f, 13.0f}) {
+        SCOPED_TRACE(speed);
+        World::Reset();
+        Box("Floor", {0, -3, 0}, {100, 1, 100});
+        Box(things[0].name, things[0].centre, things[0].half * 2.0f);
+        Trigger(things[1].name, things[1].centre, things[1].half * 2.0f);
+        auto* sleeper = Box(things[2].name, things[2].centre, things[2].half * 2.0f, 1);
+        Body(sleeper)->SetUseGravity(false);
+        Body(sleeper)->Sleep();
+        auto* car = GameObject::Create("Car");
+        car->transform()->SetPosition({0, 0, 0});
+        auto* body = car->AddComponent<Rigidbody>();
+        body->SetIsKinematic(true);
+        auto* sensor = GameObject::Create("Sensor", car->transform());
+        sensor->AddComponent<SphereCollider>()->SetRadius(Radius);
+        sensor->GetComponent<SphereCollider>()->SetIsTrigger(true);
+        auto* log = sensor->AddComponent<ContactLog>();
+        Frame();
+        std::map<std::string, std::vector<std::string>> expected, seen;
+        std::map<std::string, bool> inside;
+        for (int step = 1; step * speed * 0.02f < 17; ++step) {
+            const Vector3 at{step * speed * 0.02f, 0, 0};
+            body->MovePosition(at);
+            log->entries.clear();
+            Frame();
+            for (const Thing& t : things) {
+                const bool now = touches(t, at);
+                if (now != inside[t.name]) expected[t.name].push_back((now ? "enter " : "exit ") + std::to_string(step + 1));
+                inside[t.name] = now;
+            }
+            for (auto& e : log->entries)
+                if (e.kind == "TriggerEnter" || e.kind == "TriggerExit")
+                    seen[e.other].push_back((e.kind == "TriggerEnter" ? "enter " : "exit ") + std::to_string(step));
+        }
+        for (const Thing& t : things) {
+            EXPECT_EQ(seen[t.name], expected[t.name]) << t.name;
+            EXPECT_EQ(expected[t.name].size(), 2u) << t.name;
+        }
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/Hud.h"
+#include "content/MiniMapContent.h"
 #include "content/QuestScreens.h"
 #include "content/Tables.h"
 #include "content/world/City.h"
@@ -18,6 +19,7 @@
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/ui/MenuPanelManager.h"
 #include "game/ui/MetroPanel.h"
+#include "game/ui/MiniMap.h"
 
 namespace content {
 
@@ -57,8 +59,6 @@ engine::Text* Caption(RectTransform* parent, const std::string& text, int size) 
     return label;
 }
 
-engine::SpriteRef IconSprite(const std::string& name) { return engine::UISprite::Create(name, "", engine::Rect(0, 0, 64, 64)); }
-
 }  // namespace
 
 void BuildMetro() {
@@ -79,11 +79,14 @@ void BuildMetro() {
     auto* animator = panelObject->AddComponent<engine::Animator>();
     animator->SetRuntimeAnimatorController(engine::AnimatorController::Load("MenuPanel"));
     animator->SetUpdateMode(engine::AnimatorUpdateMode::UnscaledTime);
-    auto* title = At("Title", panelRect, {0.5f, 1}, {0, -60}, {800, 80});
+    auto* title = At("Title", panelRect, {0.5f, 1}, {0, -40}, {800, 60});
     Caption(title, "Metro: tap a station, tap it again to ride", 34);
+    // The full-screen map, its stations drawn as metro icons; a tap's ray picks the station.
+    RectTransform* mapView = BuildFullMapView(*panelRect, {0, -30}, {-80, -100});
     auto* panel = panelObject->AddComponent<Game::UI::MetroPanel>();
-    panel->MenuMapSprite = IconSprite("MetroStationIcon");
-    panel->MetroMapSprite = IconSprite("MetroMapIcon");
+    panel->MenuMapSprite = MetroMapSprite(false);
+    panel->MetroMapSprite = MetroMapSprite(true);
+    panel->NormalScale = MiniMapLayout::MetroIconScale;
     panel->MetroPaneleAnimator = animator;
     panel->MenuManager = canvas->GetComponent<Game::MenuPanelManager>();
     panelObject->SetActive(false);
@@ -127,22 +130,10 @@ void BuildMetro() {
         station->MainEnterCutsceneManager = entry;
         station->MainExitCutsceneManager = exit;
 
-        // Its mark on the station map, where it lies in the city.
-        const Vector3 at = anchor->position();
-        auto* markRect = At("Station" + std::to_string(i + 1), panelRect, {0.5f, 0.5f}, {at.x * 0.6f, at.z * 0.6f}, {96, 96});
-        auto* icon = markRect->gameObject()->AddComponent<engine::Image>();
-        icon->SetSprite(panel->MenuMapSprite);
-        auto* button = markRect->gameObject()->AddComponent<engine::Button>();
-        button->SetTargetGraphic(icon);
-        Caption(markRect, std::to_string(i + 1), 30)->SetColor({0.05f, 0.05f, 0.1f, 1});
-        auto* mark = markRect->gameObject()->AddComponent<Game::UI::MetroMarkForMiniMap>();
-        mark->Icon = icon;
-        station->MetroMark = mark;
-        engine::Ptr<Game::Traffic::Metro> stationPtr(station);
-        button->onClick.Add([stationPtr] {
-            if (stationPtr) Game::UI::MetroPanel::MetroMarkTapped(stationPtr.get());
-        });
+        // Its mark on the map, which a tap on the full map reaches.
+        station->MetroMark = AddMetroMark(*stationObject, *station);
     }
+    if (auto* map = engine::FindObjectOfType<Game::UI::MiniMap>(true)) map->OtherFullMapViews.emplace_back(mapView);
 
     // The metro button in the on-foot controls, shown beside a station.
     GameObject* onFoot = GameObject::Find("UI/Canvas/Game/Controls/Character/OnGroundControls");

@@ -1,10 +1,10 @@
 #pragma once
 // The metro: a station at each "Anchors/MetroStations/MetroStation<n>" (its trigger at the foot
 // of the stairwell beside it, its street-level collider that the player's sensor meets, the point
-// where a rider comes up, the two cutscenes and the station's mark on the station map), the
-// scene's MetroManager, the HUD's "UI/Canvas/MetroPanel" (the full-screen station map: one mark
-// per station, tapped to choose and again to ride) and the metro button "MetroButton" in the
-// on-foot controls (key M).
+// where a rider comes up, the two cutscenes and the station's mark on the mini-map), the scene's
+// MetroManager, the HUD's "UI/Canvas/MetroPanel" (the full-screen map "Map" the mini-map's camera
+// draws into while the player chooses: a station's mark tapped to choose and again to ride) and
+// the metro button "MetroButton" in the on-foot controls (key M).
 
 #include <string_view>
 

@@ -11,6 +11,7 @@
 #include "content/Quests.h"
 #include "content/Tables.h"
 #include "content/world/CityLayout.h"
+#include "content/world/Ring.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
@@ -33,6 +34,7 @@ using engine::RectTransform;
 using engine::Vector2;
 using engine::Vector3;
 namespace M = MiniMapLayout;
+static_assert(M::RingWorldSize > 2 * city::RingHalfSize, "the ring's map covers the ring");
 
 // A white shape on a transparent square, `n` pixels, from a coverage test over -1..1.
 std::shared_ptr<engine::Texture2D> ShapeTexture(const char* name, int n, const std::function<bool(float, float)>& inside) {
@@ -55,6 +57,16 @@ bool Box(float u, float v) { return std::fabs(u) <= 0.55f && std::fabs(v) <= 0.8
 // Pointing up (+v): a wide arrow head.
 bool Arrow(float u, float v) { return v >= -0.8f && std::fabs(u) <= (0.9f - v) * 0.5f && v <= 0.9f; }
 bool Pin(float u, float v) { return (u * u + (v - 0.3f) * (v - 0.3f) <= 0.3f) || (std::fabs(u) <= (v + 0.9f) * 0.35f && v < 0.3f && v > -0.9f); }
+// The metro's sign, a ring crossed by a bar, for a station outside the metro; inside, a disc
+// with a hole (a station to choose).
+bool MetroSign(float u, float v) {
+    const float r = u * u + v * v;
+    return (r >= 0.5f && r <= 0.85f) || (std::fabs(v) <= 0.16f && std::fabs(u) <= 0.98f);
+}
+bool MetroStop(float u, float v) {
+    const float r = u * u + v * v;
+    return r <= 0.85f && r >= 0.08f;
+}
 // A quarter circle opening upward from the bottom centre: the camera's view.
 bool Cone(float u, float v) {
     const float y = (v + 1) / 2;
@@ -63,7 +75,7 @@ bool Cone(float u, float v) {
 
 // One sprite per shape for the map layer (1 unit across) and for the HUD.
 struct MapSprites {
-    std::shared_ptr<engine::Sprite> disc, diamond, box, arrow, pin;
+    std::shared_ptr<engine::Sprite> disc, diamond, box, arrow, pin, metroSign, metroStop;
     engine::SpriteRef hudArrow, hudCone, hudWhite;
 };
 
@@ -91,6 +103,8 @@ const MapSprites& Sprites() {
         s.box = WorldSprite("MapBox", Box);
         s.arrow = WorldSprite("MapArrow", Arrow);
         s.pin = WorldSprite("MapPin", Pin);
+        s.metroSign = WorldSprite("MetroStationIcon", MetroSign);
+        s.metroStop = WorldSprite("MetroMapIcon", MetroStop);
         s.hudArrow = HudSprite("MapHudArrow", Arrow);
         s.hudCone = HudSprite("MapHudCone", Cone);
         s.hudWhite = HudSprite("MapHudWhite", [](float, float) { return true; });
@@ -165,8 +179,10 @@ Game::UI::MiniMap* FindMap() {
 
 }  // namespace
 
-std::shared_ptr<engine::Texture2D> DrawMapTexture(const city::Layout& layout, Vector3 centre, float worldSize, int pixels) {
+std::shared_ptr<engine::Texture2D> DrawMapTexture(const city::Layout& layout, Vector3 centre, float worldSize, int pixels,
+                                                  float ringHalfSize) {
     const Color outside{0.12f, 0.14f, 0.18f, 1}, water{0.16f, 0.36f, 0.62f, 1}, park{0.28f, 0.55f, 0.3f, 1},
+        land{0.36f, 0.5f, 0.3f, 1},
         plaza{0.62f, 0.6f, 0.55f, 1}, plinth{0.5f, 0.5f, 0.52f, 1}, building{0.78f, 0.74f, 0.66f, 1}, road{0.2f, 0.2f, 0.22f, 1},
         crossing{0.85f, 0.85f, 0.85f, 1};
     auto texture = std::make_shared<engine::Texture2D>(pixels, pixels);
@@ -194,14 +210,30 @@ std::shared_ptr<engine::Texture2D> DrawMapTexture(const city::Layout& layout, Ve
         }
     };
     const float h = city::HalfSize;
+    const bool ring = ringHalfSize > 0;
+    if (ring) {
+        // The ring around the city: land to the north, east and west, the sea to the south.
+        const float r = ringHalfSize;
+        const city::Rect grounds[] = {{-r, h, r, r}, {h, -h, r, h}, {-r, -h, -h, h}};
+        for (const city::Rect& g : grounds)
+            overBox(g.minX, g.minZ, g.maxX, g.maxZ, [&](std::size_t k, float x, float z) {
+                if (g.Contains(x, z)) out[k] = land;
+            });
+        overBox(-r, -r, r, -h, [&](std::size_t k, float x, float z) {
+            if (x >= -r && x <= r && z >= -r && z < -h) out[k] = water;
+        });
+    }
     overBox(-h, -h, h, h, [&](std::size_t k, float x, float z) {
         if (x >= -h && x <= h && z >= -h && z <= h) out[k] = plinth;
     });
     overBox(layout.water.minX, layout.water.minZ, layout.water.maxX, layout.water.maxZ, [&](std::size_t k, float x, float z) {
         if (layout.water.Contains(x, z)) out[k] = water;
     });
-    overBox(centre.x - worldSize, centre.z - worldSize, centre.x + worldSize, city::QuayEdgeZ, [&](std::size_t k, float, float z) {
-        if (z < city::QuayEdgeZ) out[k] = water;
+    // The sea south of the quay: the city's own strip where the ring's land runs beside it.
+    const float seaMinX = ring ? -h : centre.x - worldSize, seaMaxX = ring ? h : centre.x + worldSize;
+    const float seaMinZ = ring ? -ringHalfSize : centre.z - worldSize;
+    overBox(seaMinX, seaMinZ, seaMaxX, city::QuayEdgeZ, [&](std::size_t k, float x, float z) {
+        if (z < city::QuayEdgeZ && z >= seaMinZ && x >= seaMinX && x <= seaMaxX) out[k] = water;
     });
     // The first block that holds a pixel gives its ground and buildings: drawn last to first.
     for (auto b = layout.blocks.rbegin(); b != layout.blocks.rend(); ++b) {
@@ -245,7 +277,7 @@ std::shared_ptr<engine::Texture2D> DrawMapTexture(const city::Layout& layout, Ve
     return texture;
 }
 
-void BuildMiniMap(const city::Layout& layout) {
+void BuildMiniMap(const city::Layout& layout, bool ring) {
     auto* space = GameObject::Create("MiniMapWorldSpace");
     space->SetLayer(Layers::MiniMap);
     space->transform()->SetPosition({0, M::PlaneY, 0});
@@ -266,12 +298,29 @@ void BuildMiniMap(const city::Layout& layout) {
     auto* map = mapObject->AddComponent<Game::UI::MiniMap>();
     map->MiniMapCamera = camera;
     map->WorldSpace = space->transform();
-    map->WorldSpaceSize = {M::WorldSize, M::WorldSize};
-    map->MapTexture = DrawMapTexture(layout, Vector3(0), M::WorldSize, M::TextureSize);
+    const float worldSize = ring ? M::RingWorldSize : M::WorldSize;
+    map->WorldSpaceSize = {worldSize, worldSize};
+    map->MapTexture = ring ? DrawMapTexture(layout, Vector3(0), worldSize, M::RingTextureSize, city::RingHalfSize)
+                           : DrawMapTexture(layout, Vector3(0), worldSize, M::TextureSize);
     // Lit by nothing down there: the picture shows as drawn.
     map->emessiveColor = {1, 1, 1, 0.9f};
     map->PlayerMark = MapSprite("PlayerMark", space->transform(), Sprites().arrow, {0.2f, 0.9f, 1, 1}, 40);
     map->UserMark = MapSprite("UserMark", space->transform(), Sprites().pin, {1, 0.3f, 0.3f, 1}, 40);
+}
+
+RectTransform* BuildFullMapView(RectTransform& parent, Vector2 offset, Vector2 inset) {
+    RectTransform* area = Rect("Map", &parent, {0, 0}, {1, 1}, {0.5f, 0.5f}, offset, inset);
+    // The map camera's picture (its texture is the map's while full screen).
+    area->gameObject()->AddComponent<engine::RawImage>();
+    Frame(area, 4, {0.9f, 0.9f, 0.95f, 0.95f});
+    auto* pad = area->gameObject()->AddComponent<Game::UI::TouchPadForUserMark>();
+    pad->MainRect = area;
+    area->gameObject()->AddComponent<Game::UI::ZoomPinch>();
+    auto* scroll = area->gameObject()->AddComponent<Game::TouchPad>();
+    scroll->HorizontalAxisName = "Horizontal_Map";
+    scroll->VerticalAxisName = "Vertical_Map";
+    scroll->ControlType = Game::ControlStyle::Look;
+    return area;
 }
 
 void BuildMiniMapHud(GameObject& target) {
@@ -298,17 +347,7 @@ void BuildMiniMapHud(GameObject& target) {
     CoverHud(*full->gameObject());
     Picture(full, Sprites().hudWhite, {0.05f, 0.06f, 0.08f, 0.6f}, true);
     full->gameObject()->AddComponent<engine::NeedsPointer>();
-    RectTransform* area = Rect("Map", full, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -10}, {-160, -100});
-    // The map camera's picture (its texture is the map's while full screen).
-    area->gameObject()->AddComponent<engine::RawImage>();
-    Frame(area, 4, {0.9f, 0.9f, 0.95f, 0.95f});
-    auto* pad = area->gameObject()->AddComponent<Game::UI::TouchPadForUserMark>();
-    pad->MainRect = area;
-    area->gameObject()->AddComponent<Game::UI::ZoomPinch>();
-    auto* scroll = area->gameObject()->AddComponent<Game::TouchPad>();
-    scroll->HorizontalAxisName = "Horizontal_Map";
-    scroll->VerticalAxisName = "Vertical_Map";
-    scroll->ControlType = Game::ControlStyle::Look;
+    RectTransform* area = BuildFullMapView(*full, {0, -10}, {-160, -100});
     engine::Button* close = TextButton("Close", full, {1, 1}, {-24, -16}, {150, 56}, "Close");
     close->gameObject()->AddComponent<engine::KeyShortcut>()->Keys = {engine::KeyCode::I};
     full->gameObject()->SetActive(false);
@@ -369,6 +408,19 @@ void AddMapMark(GameObject& object, MapMarkKind kind) {
             break;
     }
 }
+
+Game::UI::MetroMarkForMiniMap* AddMetroMark(GameObject& object, engine::Behaviour& station) {
+    if (!FindMap()) return nullptr;
+    auto* mark = object.AddComponent<Game::UI::MetroMarkForMiniMap>();
+    mark->MainMetro = &station;
+    mark->IconImage = Sprites().metroSign;
+    mark->IconScale = M::MetroIconScale;
+    // Over every other mark: the taps' rays meet the stations first.
+    mark->SortLayer = 5;
+    return mark;
+}
+
+std::shared_ptr<engine::Sprite> MetroMapSprite(bool inMetro) { return inMetro ? Sprites().metroStop : Sprites().metroSign; }
 
 void BuildMapMarks() {
     if (!FindMap()) return;

@@ -4,6 +4,7 @@
 
 #include "content/Audio.h"
 #include "content/UiBuild.h"
+#include "engine/ui/KeyShortcut.h"
 #include "game/ui/RewardController.h"
 #include "game/ui/RewardOffers.h"
 
@@ -16,6 +17,9 @@ namespace {
 // Above every scene's screens: an offer is answered before anything else.
 constexpr int RewardSortingOrder = 80;
 constexpr const char* GiftPanel = "GiftPanel";
+
+// The desktop key that clicks the button (keys free in play: an offer's key does nothing else).
+void Shortcut(engine::Button& button, engine::KeyCode key) { button.gameObject()->AddComponent<engine::KeyShortcut>()->Keys = {key}; }
 
 // A canvas of the host: the dimming container and one panel with its three buttons.
 void RewardCanvasOf(const char* name, Transform* host, Vector2 panelSize) {
@@ -36,6 +40,10 @@ void RewardCanvasOf(const char* name, Transform* host, Vector2 panelSize) {
     engine::Button* twice = MakeButton("DoubleBtn", panel, {0.5f, 0}, {110, 40}, {200, 72}, "Get double", OfferColor);
     for (engine::Button* b : {get, twice}) b->GetComponent<RectTransform>()->SetPivot({0.5f, 0});
     engine::Button* close = MakeButton("CloseBtn", panel, TopRight, {-8, -8}, {56, 56}, "X");
+    // Desktop keys: a key acts only while its button shows uncovered, as a click would.
+    Shortcut(*get, engine::KeyCode::Return);
+    Shortcut(*twice, engine::KeyCode::Tab);
+    Shortcut(*close, engine::KeyCode::Delete);
     canvas->rewardPanels.emplace_back(panel->gameObject());
 
     engine::Ptr<Game::RewardCanvas> c(canvas);
@@ -69,6 +77,7 @@ void BuildGameRewards() {
     engine::Button* money = MakeButton("FreeMoney", game->transform(), LeftMiddle, {20, 120}, {150, 60}, "+1000 money", OfferColor);
     auto* free = money->gameObject()->AddComponent<Game::FreeMoneyManager>();
     free->MoneyButton = money->gameObject();
+    Shortcut(*money, engine::KeyCode::P);
     engine::Ptr<Game::FreeMoneyManager> freeTarget(free);
     money->onClick.Add([freeTarget] {
         if (freeTarget) freeTarget->ButtonClick();
@@ -88,6 +97,10 @@ void BuildGameRewards() {
     Fill(lock, {0, 0, 0, 0.7f});
     Label(Span("Text", lock), "Unlock", 22);
     lock->gameObject()->AddComponent<Game::VideoNoLockIcon>();
+    // The gift's key: while the lock covers the gift a click there meets the lock, so the key
+    // takes the lock's button then (its start adds it) and the gift's afterwards.
+    Shortcut(*gift, engine::KeyCode::F1);
+    lock->gameObject()->AddComponent<engine::KeyShortcut>()->Keys = {engine::KeyCode::F1};
 }
 
 }  // namespace content

@@ -139,7 +139,7 @@ void BuildGame(engine::Scene& scene) {
     engine::GameObject::Create("GameManager")->AddComponent<Game::GameManager>();
     engine::GameObject::Create("PoolManager")->AddComponent<Game::PoolManager>();
     // The map before the quests: their marks look it up when they wake.
-    BuildMiniMap(layout);
+    BuildMiniMap(layout, ring);
     BuildQuests();
     engine::GameObject::Create("MainThreadExecuter")->AddComponent<Game::MainThreadExecuter>();
     // The body wakes after the pools (it prepares its wake-up pool); the rig follows it and the

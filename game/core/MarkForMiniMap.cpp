@@ -91,9 +91,12 @@ void MarkForMiniMap::Update() {
     if (!drawing || !icon) return;
     engine::Transform* t = icon->transform();
     t->SetPosition(Flat(transform()->position(), iconY));
+    t->SetLocalScale(engine::Vector3(ShownScale()));
+}
+
+float MarkForMiniMap::ShownScale() const {
     MiniMapBase* m = map.get();
-    const float scale = IconScale + (m && m->IsFullScreen ? m->CameraSize() / 8 : 0.0f);
-    t->SetLocalScale(engine::Vector3(scale));
+    return IconScale + (m && m->IsFullScreen ? m->CameraSize() / 8 : 0.0f);
 }
 
 void MarkForMiniMap::CheckVisibility() {
@@ -168,9 +171,8 @@ void MarkForMiniMap::RotateIcon(const engine::Vector3& euler) {
 // ---------------------------------------------------------------- metro stations
 
 void MetroMarkForMiniMap::DrawIcon() {
-    // A station listed on a HUD panel shows there, not on the map.
-    if (Icon) return;
     const bool first = !icon;
+    if (first) authoredScale = IconScale;
     MarkForMiniMap::DrawIcon();
     if (!first || !icon) return;
     // The full map's tap finds the station by a ray against this box.
@@ -181,38 +183,29 @@ void MetroMarkForMiniMap::DrawIcon() {
     icon->AddComponent<MarkButton>()->mark = this;
 }
 
-void MetroMarkForMiniMap::SetMetroSprite(engine::SpriteRef sprite) {
-    if (auto* r = iconRenderer.get(); r && MetroMapIcon) r->sprite = MetroMapIcon;
-    if (Icon) Icon->SetSprite(std::move(sprite));
+void MetroMarkForMiniMap::SetMetroSprite(std::shared_ptr<engine::Sprite> sprite) {
+    if (auto* r = iconRenderer.get()) r->sprite = std::move(sprite);
 }
 
-void MetroMarkForMiniMap::SetNormalSprite(engine::SpriteRef sprite) {
+void MetroMarkForMiniMap::SetNormalSprite() {
     if (auto* r = iconRenderer.get()) r->sprite = IconImage;
-    if (Icon && sprite) Icon->SetSprite(std::move(sprite));
-    SetIconScale(IconScale);
+    // The pulse moved IconScale: back to the scale the mark was made with.
+    SetIconScale(authoredScale);
     SetIconColor(engine::Color::white());
 }
 
-float MetroMarkForMiniMap::IconScaleNow() const {
-    if (icon) return icon->transform()->localScale().x;
-    if (Icon) return Icon->transform()->localScale().x;
-    return IconScale;
-}
-
 void MetroMarkForMiniMap::SetIconScale(float scale) {
-    if (icon) icon->transform()->SetLocalScale(engine::Vector3(scale));
-    if (Icon) Icon->transform()->SetLocalScale(engine::Vector3(scale, scale, 1));
+    IconScale = scale;
+    if (icon) icon->transform()->SetLocalScale(engine::Vector3(ShownScale()));
 }
 
 engine::Color MetroMarkForMiniMap::IconColor() const {
     if (auto* r = iconRenderer.get()) return r->color;
-    if (Icon) return Icon->color();
     return Color;
 }
 
 void MetroMarkForMiniMap::SetIconColor(const engine::Color& color) {
     if (auto* r = iconRenderer.get()) r->color = color;
-    if (Icon) Icon->SetColor(color);
 }
 
 void MetroMarkForMiniMap::MarckOnClick() {

@@ -12,6 +12,7 @@
 // fails with "MiniMap is not initialized") and measures from the map's target of the moment in
 // every frame, so a mark needs no word when the target changes.
 
+#include <functional>
 #include <memory>
 
 #include "engine/base/Math.h"
@@ -105,6 +106,8 @@ protected:
     void CheckVisibility();
     void DrawArrow(const engine::Vector3& position, bool draw);
     void ApplyAlpha();
+    // The icon's drawn scale: IconScale, grown with the full map's size.
+    float ShownScale() const;
 
     engine::Ptr<engine::GameObject> icon;
     engine::Ptr<engine::GameObject> arrow;
@@ -126,22 +129,18 @@ private:
 
 // A metro station's mark: its icon on the map shows the station's sprite outside the metro and
 // the metro sprite inside, and marks the current station and the chosen terminus. A tap on it
-// while in the metro chooses or rides (the metro panel answers it through OnTapped).
+// while in the metro chooses or rides (the metro panel answers it through the tap handler).
 class MetroMarkForMiniMap : public MarkForMiniMap {
 public:
     enum class State { Normal = 0, Current = 1, Selected = 2 };
 
     // The station (a Traffic::Metro, above this layer): what a tap names.
     engine::Ptr<engine::Behaviour> MainMetro;
-    // A HUD image standing for the icon where the station list shows the marks; optional.
-    engine::Ptr<engine::Image> Icon;
-    // The map icon's sprite while the player rides the metro.
-    std::shared_ptr<engine::Sprite> MetroMapIcon;
 
-    // The metro sprite: the map icon takes MetroMapIcon, the HUD image this one.
-    void SetMetroSprite(engine::SpriteRef sprite);
-    // Back to IconImage at IconScale, white (the HUD image takes the sprite given).
-    void SetNormalSprite(engine::SpriteRef sprite = nullptr);
+    // The map icon takes the sprite given (the metro panel's sprite while the player rides).
+    void SetMetroSprite(std::shared_ptr<engine::Sprite> sprite);
+    // Back to IconImage at the IconScale it was made with (the pulse changes IconScale), white.
+    void SetNormalSprite();
     // Yellow plus red (added as colours).
     void SetCurrent() { SetState(State::Current, engine::Color::yellow() + engine::Color::red()); }
     // Green.
@@ -150,14 +149,16 @@ public:
     void DisableSelected() { SetState(State::Normal, engine::Color::white()); }
     State CurrentState() const { return state; }
 
-    // The icon's uniform scale and tint (the map icon's; the HUD image's too where there is one).
-    float IconScaleNow() const;
+    // IconScale, which the terminus's pulse moves; the icon takes it at once.
+    float IconScaleNow() const { return IconScale; }
     void SetIconScale(float scale);
+    // The map icon's tint.
     engine::Color IconColor() const;
     void SetIconColor(const engine::Color& color);
 
+    // The icon, with the box the full map's tap finds by its ray.
     void DrawIcon() override;
-    // Only while the player rides the metro: OnTapped answers (the metro panel installs it).
+    // Only while the player rides the metro: the tap handler answers (the metro panel installs it).
     void MarckOnClick() override;
     static void SetTapHandler(std::function<void(MetroMarkForMiniMap&)> handler);
 
@@ -167,6 +168,7 @@ private:
         SetIconColor(color);
     }
     State state = State::Normal;
+    float authoredScale = 20;
 };
 
 // On a metro mark's icon: what the full map's tap finds by its ray.

@@ -37,7 +37,7 @@ void MetroPanel::OnDisable() {
     if (!manager) return;
     if (auto* hud = UIGame::Instance()) hud->Resume();
     for (const auto& metro : manager->Metros)
-        if (metro && metro->MetroMark) metro->MetroMark->SetNormalSprite(MenuMapSprite);
+        if (metro && metro->MetroMark) metro->MetroMark->SetNormalSprite();
     if (auto* map = MiniMap::Registered()) map->ChangeMapSize(false);
 }
 

@@ -1,10 +1,13 @@
 #pragma once
-// The HUD panel open while the player picks a metro station: the game pauses, every station's
-// mark shows the metro sprite and the current station and the terminus are marked; the terminus's
-// icon pulses. Closing it resumes the game, gives the marks their normal sprite back and returns
-// the map to its corner.
+// The HUD panel open while the player picks a metro station on the full-screen map: the game
+// pauses, every station's map mark shows the metro sprite and the current station and the
+// terminus are marked; the terminus's icon pulses. Closing it resumes the game, gives the marks
+// their normal sprite back and returns the map to its corner.
+
+#include <memory>
 
 #include "engine/base/Math.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/SceneAll.h"
 #include "engine/scene/Singleton.h"
 #include "engine/ui/UIAll.h"
@@ -26,9 +29,11 @@ public:
         float timePerFrame = 2;
     };
 
-    engine::SpriteRef MenuMapSprite;
-    engine::SpriteRef MetroMapSprite;
-    float NormalScale = 1;
+    // The station icons on the map outside and inside the metro.
+    std::shared_ptr<engine::Sprite> MenuMapSprite;
+    std::shared_ptr<engine::Sprite> MetroMapSprite;
+    // A station mark's icon scale.
+    float NormalScale = 20;
     engine::Ptr<engine::Animator> MetroPaneleAnimator;
     engine::Ptr<MenuPanelManager> MenuManager;
     AnimationSetup AnimationSettings;

@@ -156,7 +156,7 @@ void MiniMap::Update() {
 
 void MiniMap::FitViewport() {
     engine::Camera* camera = MiniMapCamera.get();
-    engine::RectTransform* view = (IsFullScreen ? FullMapView : CornerView).get();
+    engine::RectTransform* view = IsFullScreen ? FullScreenView() : CornerView.get();
     if (!camera || !view) return;
     const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
     if (w <= 0 || h <= 0) return;
@@ -174,6 +174,12 @@ void MiniMap::FitViewport() {
     }
     camera->targetTexture = nullptr;
     camera->rect = engine::Rect(r.x / w, r.y / h, r.width / w, r.height / h);
+}
+
+engine::RectTransform* MiniMap::FullScreenView() const {
+    for (const auto& view : OtherFullMapViews)
+        if (view && view->gameObject()->activeInHierarchy()) return view.get();
+    return FullMapView.get();
 }
 
 bool MiniMap::CastDown(const engine::Vector3& offset, engine::RaycastHit& hit) const {

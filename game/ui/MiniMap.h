@@ -11,10 +11,12 @@
 // The camera draws into the HUD rectangle of the view in use: in the corner (CornerView) its
 // viewport follows that rectangle each frame, under the HUD; full screen it draws into a texture
 // that the full-map panel's RawImage (FullMapView) shows at the panel's place among the HUD's
-// canvases, so the HUD's controls do not show through the map.
+// canvases, so the HUD's controls do not show through the map. The metro's station map is such a
+// full-screen view too.
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/input/VirtualInput.h"
 #include "engine/physics/Physics.h"
@@ -40,6 +42,9 @@ public:
     // The HUD rectangles the camera draws into: the corner and the full-map panel.
     engine::Ptr<engine::RectTransform> CornerView;
     engine::Ptr<engine::RectTransform> FullMapView;
+    // More full-screen views (the metro's station map): while one of them shows, the camera
+    // draws into it in place of FullMapView.
+    std::vector<engine::Ptr<engine::RectTransform>> OtherFullMapViews;
 
     float ScrollSpeed = 2;
     float ZoomSpeed = 10;
@@ -80,6 +85,8 @@ private:
     // The map camera's ray down from its position + offset, against its layers.
     bool CastDown(const engine::Vector3& offset, engine::RaycastHit& hit) const;
     void FitViewport();
+    // The full-screen view that shows (FullMapView when none does).
+    engine::RectTransform* FullScreenView() const;
 
     engine::Ptr<engine::GameObject> plane;
     std::shared_ptr<engine::Material> planeMaterial;

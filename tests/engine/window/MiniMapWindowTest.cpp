@@ -1,5 +1,6 @@
 // The mini-map drawn in a real window: the corner shows the city's picture around the hero (not
-// the game view), and the full map opened from the HUD shows streets and blocks across its panel.
+// the game view), the full map opened from the HUD shows streets and blocks across its panel, and
+// in the metro the full-screen map shows the stations' marks.
 // The frames are saved as PNG files in the test's data folder (SKYLINE_SHOTS names another).
 
 #include <SDL.h>
@@ -14,6 +15,9 @@
 #include "engine/platform/PreferenceStore.h"
 #include "engine/render/Graphics.h"
 #include "engine/ui/UIAll.h"
+#include "game/core/HudNotices.h"
+#include "game/npc_traffic/Metro.h"
+#include "game/ui/MetroPanel.h"
 #include "game/ui/MiniMap.h"
 #include "tests/engine/platform/TempDir.h"
 #include "tests/engine/window/WindowFixture.h"
@@ -101,6 +105,35 @@ TEST_F(MiniMapWindow, TheCornerAndTheFullMapShowTheCity) {
     EXPECT_TRUE(Shows(full, {0.2f, 0.2f, 0.22f, 1}, 2000)) << "streets across the full map";
     EXPECT_TRUE(Shows(full, {0.16f, 0.36f, 0.62f, 1}, 2000)) << "the water south of the quay";
     EXPECT_GE(Colours(full), 6);
+}
+
+// In the metro the full-screen map in the station panel shows every station's mark: the current
+// station's in yellow, the others in white.
+TEST_F(MiniMapWindow, InTheMetroTheFullMapShowsTheStations) {
+    auto* manager = Game::Traffic::MetroManager::Instance();
+    ASSERT_EQ(manager->Metros.size(), 4u);
+    // Past the entry: what the manager asks of the HUD when its cutscene ends.
+    manager->CurrentMetro = manager->Metros[0];
+    manager->InMetro = true;
+    Game::HudNotices::Get().MiniMapSizeChanged.Invoke(true);
+    Game::HudNotices::Get().MetroPanelOpenRequested.Invoke();
+    auto* panel = Game::UI::MetroPanel::Registered();
+    ASSERT_TRUE(panel && panel->isActiveAndEnabled());
+    Draw(3);
+    Shot("minimap-metro.png");
+    auto* map = Game::UI::MiniMap::Instance();
+    auto* view = panel->transform()->Find("Map")->GetComponent<RectTransform>();
+    const Rect r = view->worldRect();
+    const Vector3 camera = map->MiniMapCamera->transform()->position();
+    const float perPixel = 2 * map->CameraSize() / r.height;
+    for (std::size_t i = 0; i < manager->Metros.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Vector3 at = manager->Metros[i]->MetroMark->Icon()->transform()->position();
+        const Vector2 p{r.x + r.width / 2 + (at.x - camera.x) / perPixel, r.y + r.height / 2 + (at.z - camera.z) / perPixel};
+        ASSERT_TRUE(r.Contains(p));
+        const Color colour = i == 0 ? Color(1, 0.92f, 0.02f, 1) : Color(1, 1, 1, 1);
+        EXPECT_TRUE(Shows(Rect(p.x - 20, p.y - 20, 40, 40), colour, 100)) << "the station's mark";
+    }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The metro in the Game scene: the station's trigger and its height rule, the police easing on
-// entry, and a whole ride: the button beside a station, the entry cutscene, the paused station
-// map with its marks, choosing a terminus (its mark pulses; a changed choice stops the old pulse),
-// the second tap riding there and the exit cutscene.
+// entry, and a whole ride: the button beside a station, the entry cutscene, the paused full-screen
+// map with the stations' marks, choosing a terminus by a tap on its mark (its icon pulses; a
+// changed choice stops the old pulse), the second tap riding there and the exit cutscene.
 
 #include <string>
 
@@ -42,6 +42,41 @@ protected:
         guard->SetPrevPostion(player->transform()->position() + guard->offset);
     }
     Metro* Station(int i) { return manager->Metros[static_cast<std::size_t>(i)].get(); }
+    // The metro panel's map and the HUD's full map: the views the map camera draws into.
+    RectTransform* MetroMap() { return panel->transform()->Find("Map")->GetComponent<RectTransform>(); }
+    static RectTransform* FullMap() {
+        return GameObject::Find("UI/Canvas/Game")->transform()->Find("FullMap/Map")->GetComponent<RectTransform>();
+    }
+    // Where the map camera shows a world point on the view (screen pixels).
+    static Vector2 OnMap(RectTransform* view, const Vector3& world) {
+        auto* map = Game::UI::MiniMap::Instance();
+        const Rect r = view->worldRect();
+        const Vector3 camera = map->MiniMapCamera->transform()->position();
+        const float perPixel = 2 * map->CameraSize() / r.height;
+        return {r.x + r.width / 2 + (world.x - camera.x) / perPixel, r.y + r.height / 2 + (world.z - camera.z) / perPixel};
+    }
+    // A finger (or the desktop's mouse) taps the map view at `at`: down in one frame, up in the next.
+    void TapAt(Vector2 at, bool mouse = false) {
+        if (mouse) {
+            script->MouseMoveTo(at);
+            script->MouseDown(0);
+        } else {
+            script->TouchBegin(0, at);
+        }
+        Frame();
+        if (mouse)
+            script->MouseUp(0);
+        else
+            script->TouchEnd(0);
+        Frame();
+    }
+    // A finger (or the mouse) taps the station's icon where the map shows it.
+    void TapStation(Metro* m, RectTransform* view = nullptr, bool mouse = false) {
+        if (!view) view = MetroMap();
+        const Vector2 at = OnMap(view, m->MetroMark->Icon()->transform()->position());
+        ASSERT_TRUE(view->worldRect().Contains(at)) << "the station's mark shows on the map";
+        TapAt(at, mouse);
+    }
     static MetroMarkForMiniMap::State StateOf(Metro* m) { return m->MetroMark->CurrentState(); }
     static float Police() { return Game::Factions::FactionsManager::Instance()->GetPlayerRelationsValue(Faction::Police); }
 
@@ -59,11 +94,14 @@ TEST_F(GameSceneMetro, TheTriggerTakesDownOnlyAPlayerOnFootMoreThanTwoMetresBelo
         bool flying;
         bool enters;
     };
+    // Over the landing at the foot of the stairs, where the trigger is (the station's origin is on
+    // the sidewalk, with solid ground below it).
+    const Vector3 landing = station->transform()->TransformPoint(station->GetComponent<BoxCollider>()->center());
     for (const Case& c : {Case{1.9f, false, false}, Case{2.1f, true, false}, Case{2.1f, false, true}}) {
         SCOPED_TRACE(testing::Message() << c.below << " m below, flying " << c.flying);
         manager->CurrentMetro = station;
         locomotion->IsSuperFlying = c.flying;
-        player->transform()->SetPosition(station->transform()->position() - Vector3(0, c.below, 0));
+        Place({landing.x, station->transform()->position().y - c.below, landing.z});
         static_cast<Behaviour*>(station)->OnTriggerEnter(sensor);
         EXPECT_EQ(manager->InMetro, c.enters);
         locomotion->IsSuperFlying = false;
@@ -74,8 +112,8 @@ TEST_F(GameSceneMetro, TheTriggerTakesDownOnlyAPlayerOnFootMoreThanTwoMetresBelo
     manager->GetInMetro();
     EXPECT_TRUE(manager->InMetro);
     ASSERT_TRUE(Until([&] { return panel->gameObject()->activeSelf(); }, content::QuestScreens::StationCutsceneTime));
-    Tap(Station(1)->MetroMark->gameObject());
-    Tap(Station(1)->MetroMark->gameObject());
+    TapStation(Station(1));
+    TapStation(Station(1));
     ASSERT_TRUE(Until([&] { return !manager->InMetro; }, content::QuestScreens::StationCutsceneTime));
 
     // At the wheel, never.
@@ -119,20 +157,32 @@ TEST_F(GameSceneMetro, ARideFromTheButtonThroughTheMapToAnotherStation) {
     ASSERT_TRUE(Until([&] { return panel->gameObject()->activeSelf(); }, content::QuestScreens::StationCutsceneTime));
     EXPECT_TRUE(Game::GameplayUtils::OnPause());
     EXPECT_NEAR(Police(), 1500, 1) << "eased on entry (and recovering a little since)";
-    EXPECT_TRUE(Game::UI::MiniMap::Instance()->IsFullScreen);
+    auto* map = Game::UI::MiniMap::Instance();
+    EXPECT_TRUE(map->IsFullScreen);
+    // The map camera draws the full-screen map into the panel's view.
+    Frame();
+    EXPECT_TRUE(map->MiniMapCamera->enabled());
+    ASSERT_NE(map->MiniMapCamera->targetTexture, nullptr);
+    EXPECT_EQ(MetroMap()->GetComponent<RawImage>()->textureAsset, map->MiniMapCamera->targetTexture);
     for (const auto& m : manager->Metros) {
-        EXPECT_EQ(m->MetroMark->Icon->sprite(), panel->MetroMapSprite);
+        EXPECT_EQ(m->MetroMark->IconRenderer()->sprite, panel->MetroMapSprite);
+        EXPECT_EQ(m->MetroMark->Icon()->layer(), Game::UI::MiniMap::MapLayer()) << "on the map";
         EXPECT_EQ(StateOf(m.get()), m.get() == from ? MetroMarkForMiniMap::State::Current : MetroMarkForMiniMap::State::Normal);
     }
 
+    // A tap on the map where no station is chooses nothing.
+    const Vector3 between = (other->transform()->position() + to->transform()->position()) / 2.0f;
+    TapAt(OnMap(MetroMap(), between));
+    EXPECT_EQ(manager->TerminusMetro.get(), nullptr);
+
     // A first tap chooses; the chosen icon pulses while the game stands still.
-    Tap(other->MetroMark->gameObject());
+    TapStation(other);
     EXPECT_EQ(manager->TerminusMetro.get(), other);
     EXPECT_EQ(StateOf(other), MetroMarkForMiniMap::State::Selected);
     Frames(20);
     EXPECT_GT(other->MetroMark->IconScaleNow(), panel->NormalScale * 1.1f) << "growing toward twice its size";
     // Another choice: the old pulse stops at the normal scale on the next frame.
-    Tap(to->MetroMark->gameObject());
+    TapStation(to);
     EXPECT_EQ(manager->TerminusMetro.get(), to);
     EXPECT_FLOAT_EQ(other->MetroMark->IconScaleNow(), panel->NormalScale);
     EXPECT_EQ(StateOf(other), MetroMarkForMiniMap::State::Normal);
@@ -140,14 +190,19 @@ TEST_F(GameSceneMetro, ARideFromTheButtonThroughTheMapToAnotherStation) {
     EXPECT_TRUE(Game::GameplayUtils::OnPause());
 
     // The second tap rides: resumed, at the terminus's exit, its cutscene, the map closed.
-    Tap(to->MetroMark->gameObject());
+    Frames(10);
+    ASSERT_GT(to->MetroMark->IconScaleNow(), panel->NormalScale * 1.1f) << "pulsing";
+    TapStation(to);
     EXPECT_FALSE(Game::GameplayUtils::OnPause());
     EXPECT_EQ(manager->CurrentMetro.get(), to);
     EXPECT_EQ(manager->TerminusMetro.get(), nullptr);
     EXPECT_LT(Vec3::Distance(player->transform()->position(), to->EnterPoint->position()), 0.5f);
     EXPECT_FALSE(panel->gameObject()->activeSelf());
     EXPECT_FALSE(Game::UI::MiniMap::Instance()->IsFullScreen);
-    for (const auto& m : manager->Metros) EXPECT_EQ(m->MetroMark->Icon->sprite(), panel->MenuMapSprite);
+    for (const auto& m : manager->Metros) {
+        EXPECT_EQ(m->MetroMark->IconRenderer()->sprite, panel->MenuMapSprite);
+        EXPECT_FLOAT_EQ(m->MetroMark->IconScaleNow(), panel->NormalScale) << "the pulse does not outlast the ride";
+    }
     EXPECT_TRUE(manager->InMetro) << "until the exit cutscene ends";
     ASSERT_TRUE(Until([&] { return !manager->InMetro; }, content::QuestScreens::StationCutsceneTime));
     EXPECT_LT(Vec3::Distance(player->transform()->position(), to->EnterPoint->position()), 1.5f) << "standing there";
@@ -156,9 +211,22 @@ TEST_F(GameSceneMetro, ARideFromTheButtonThroughTheMapToAnotherStation) {
         << "walked out to the exit's end";
     EXPECT_TRUE(player->enabled()) << "control given back";
 
-    // A tap outside the metro is ignored.
+    // A tap outside the metro is ignored, on the HUD's full map as well.
     MetroPanel::MetroMarkTapped(other);
     EXPECT_EQ(manager->TerminusMetro.get(), nullptr);
+    script->KeyDown(KeyCode::I);
+    Frame();
+    script->KeyUp(KeyCode::I);
+    Frame();
+    ASSERT_TRUE(FullMap()->gameObject()->activeInHierarchy());
+    TapStation(other, FullMap());
+    EXPECT_EQ(manager->TerminusMetro.get(), nullptr);
+    EXPECT_FALSE(manager->InMetro);
+    script->KeyDown(KeyCode::I);
+    Frame();
+    script->KeyUp(KeyCode::I);
+    Frame();
+    ASSERT_FALSE(FullMap()->gameObject()->activeInHierarchy());
 
     // Walked away: the button hides within the manager's 2 s job; the station stays current.
     ASSERT_TRUE(Until([&] { return hub->GetInMetroButton->activeSelf(); }, 1)) << "shown at the arrival";
@@ -188,8 +256,10 @@ TEST_F(GameSceneMetro, WalkingDownAStationsStairsEntersAndATapPairRidesToAnother
     ASSERT_TRUE(Until([&] { return panel->gameObject()->activeSelf(); }, content::QuestScreens::StationCutsceneTime));
     EXPECT_TRUE(Game::GameplayUtils::OnPause()) << "the game pauses on the station map";
 
-    Tap(to->MetroMark->gameObject());
-    Tap(to->MetroMark->gameObject());
+    // On the desktop the mouse clicks the marks.
+    TapStation(to, nullptr, true);
+    EXPECT_EQ(manager->TerminusMetro.get(), to);
+    TapStation(to, nullptr, true);
     EXPECT_TRUE(Game::AsCutscene(to->MainExitCutsceneManager.get())->Inited()) << "its exit cutscene plays";
     ASSERT_TRUE(Until([&] { return !manager->InMetro; }, content::QuestScreens::StationCutsceneTime));
     EXPECT_LT(Vec3::Distance(player->transform()->position(), to->EnterPoint->position()), 1.5f) << "up at the other station";

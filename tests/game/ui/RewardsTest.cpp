@@ -11,6 +11,8 @@
 
 #include "content/Economy.h"
 #include "content/RewardContent.h"
+#include "engine/input/DevFeeder.h"
+#include "engine/ui/KeyShortcut.h"
 #include "game/bridge/Analytics.h"
 #include "game/bridge/UITemplateDebug.h"
 #include "game/progress/PlayerInfoManager.h"
@@ -345,6 +347,101 @@ TEST_F(RewardsTest, InTheGameTheOffersGrantOncePerVideoAndTheGiftAsksTheHost) {
     Click(GiftButton);
     EXPECT_FALSE(Shown(props));
     EXPECT_TRUE(Shown(Gift));
+}
+
+// The name of the UI's top hit at a screen point.
+std::string TopHitAt(Vector2 p) {
+    engine::PointerEventData at;
+    at.position = p;
+    std::vector<engine::RaycastResult> hits;
+    engine::EventSystem::current()->RaycastAll(at, hits);
+    return hits.empty() || !hits.front().gameObject ? std::string("nothing") : hits.front().gameObject->name();
+}
+
+// On the desktop each offer's button has its key, which does what a click does and only while
+// the button shows uncovered: the free money, the gift (the lock's button while the lock covers
+// it), and the reward panel's get, double and close, whose keys do nothing before it shows.
+TEST_F(RewardsTest, InTheGameEachOfferAnswersItsKeyAsItsClick) {
+    using engine::KeyCode;
+    engine::DevFeeder::SetEnabled(true);
+    world().Get<engine::PlatformSystem>();
+    host->SetAnswer("getChannel", std::string("none"));
+    engine::SceneManager::LoadScene("health");
+    Frame();
+    engine::SceneManager::LoadScene("Game");
+    Frame();
+    host->ClearCalls();
+    auto key = [&](KeyCode k) {
+        script->KeyDown(k);
+        Frame();
+        script->KeyUp(k);
+        Frame();
+    };
+
+    // The panel's keys before it shows: nothing.
+    for (KeyCode k : {KeyCode::Return, KeyCode::Tab, KeyCode::Delete}) key(k);
+    EXPECT_EQ(host->CallCount("openVideo"), 0);
+    EXPECT_TRUE(StateReports().empty());
+
+    ASSERT_EQ(engine::SceneManager::GetActiveScene()->name(), "Game");
+    // The key acts only on a button nothing covers (what the top hit at its centre is, if not).
+    auto* money = engine::GameObject::Find("UI/Canvas/Game/FreeMoney");
+    ASSERT_NE(money, nullptr);
+    ASSERT_TRUE(money->GetComponent<engine::KeyShortcut>()->Uncovered()) << TopHitAt(FreeMoneyButton);
+    const int before = Money::Money();
+    key(KeyCode::P);
+    EXPECT_EQ(host->CallCount("openVideo"), 1);
+    host->Post("RewardSuccess");
+    Frame();
+    EXPECT_EQ(Money::Money(), before + 1000);
+
+    const std::string props = "UI/Canvas/Game/GameReward/RewardProps";
+    key(KeyCode::F1);
+    EXPECT_EQ(host->CallCount("openVideo"), 2) << "the lock's video";
+    EXPECT_TRUE(Shown(props + "/Lock"));
+    EXPECT_FALSE(Shown(Gift));
+    host->Post("RewardSuccess");
+    Frame();
+    EXPECT_FALSE(Shown(props + "/Lock"));
+    key(KeyCode::F1);
+    EXPECT_FALSE(Shown(props)) << "the offer hidden for its 30 s";
+    ASSERT_TRUE(Shown(Gift));
+
+    struct Case {
+        KeyCode key;
+        int videos;
+        Strings logged;
+    };
+    const Case cases[] = {
+        {KeyCode::Delete, 0, {}},
+        {KeyCode::Return, 1, {"领取奖励", "111"}},
+        {KeyCode::Tab, 1, {"领取双倍奖励", "111"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.key));
+        if (!Shown(Gift)) Game::RewardController::Instance()->ChangeThePanelState(1, "GiftPanel");
+        ASSERT_TRUE(Shown(Gift));
+        const int videos = host->CallCount("openVideo");
+        // Over the HUD: the money button's key does not reach it.
+        key(KeyCode::P);
+        EXPECT_EQ(host->CallCount("openVideo"), videos);
+        if (c.key == KeyCode::Delete) {
+            key(c.key);
+            EXPECT_TRUE(Shown(Gift)) << "the close button is not shown yet";
+        }
+        Run(3.5f);
+        host->ClearCalls();
+        key(c.key);
+        EXPECT_FALSE(Shown(Gift));
+        EXPECT_FALSE(Shown(Container));
+        EXPECT_EQ(StateReports(), std::vector<int>{1});
+        EXPECT_EQ(host->CallCount("openVideo"), c.videos);
+        host->Post("RewardSuccess");
+        Frame();
+        for (const auto& line : c.logged) EXPECT_TRUE(log.Contains(LogLevel::Log, line)) << line;
+        log.Clear();
+    }
+    engine::DevFeeder::SetEnabled(false);
 }
 
 }  // namespace

@@ -38,19 +38,6 @@ protected:
         engine::Scene* s = engine::SceneManager::GetActiveScene();
         return s ? s->name() : "";
     }
-    bool Until(const std::function<bool()>& condition, int frames) {
-        for (int i = 0; i < frames && !condition(); ++i) Frame();
-        return condition();
-    }
-    void Tap(const char* path) {
-        engine::GameObject* button = engine::GameObject::Find(path);
-        ASSERT_TRUE(button && button->activeInHierarchy()) << path;
-        const engine::Rect r = button->GetComponent<engine::RectTransform>()->worldRect();
-        script->TouchBegin(0, {r.x + r.width / 2, r.y + r.height / 2});
-        Frame();
-        script->TouchEnd(0);
-        Frame();
-    }
     static void ExpectApplied(int level, int farClip) {
         EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), level);
         ASSERT_NE(engine::Camera::main(), nullptr);

@@ -21,26 +21,10 @@ using Game::Traffic::TrafficManager;
 
 class TrafficSliderTest : public skyline_test::PlayTest {
 protected:
-    bool Until(const std::function<bool()>& condition, int frames) {
-        for (int i = 0; i < frames && !condition(); ++i) Frame();
-        return condition();
-    }
-    void Tap(const char* path) {
-        engine::GameObject* button = engine::GameObject::Find(path);
-        ASSERT_TRUE(button && button->activeInHierarchy()) << path;
-        const engine::Rect r = button->GetComponent<engine::RectTransform>()->worldRect();
-        PointAt({r.x + r.width / 2, r.y + r.height / 2});
-    }
     // A press and release at a share of the slider's length.
     void Slide(engine::Slider* slider, float share) {
         const engine::Rect r = slider->GetComponent<engine::RectTransform>()->worldRect();
-        PointAt({r.x + r.width * share, r.y + r.height / 2});
-    }
-    void PointAt(engine::Vector2 at) {
-        script->TouchBegin(0, at);
-        Frame();
-        script->TouchEnd(0);
-        Frame();
+        TouchAt({r.x + r.width * share, r.y + r.height / 2});
     }
     static engine::Slider* SettingsSlider() {
         engine::GameObject* row = engine::GameObject::Find("UI/Canvas/SettingsPanel/TrafficRow");

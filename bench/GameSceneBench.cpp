@@ -71,6 +71,15 @@ void LoadGame(int level = 1) {
     engine::SceneManager::LoadScene("Game");
 }
 
+// Desktop keys played by the bench, through the input system as a player's would be.
+std::shared_ptr<engine::ScriptedInput> ScriptedKeys() {
+    auto keys = std::make_shared<engine::ScriptedInput>();
+    engine::Input::SetSource(keys);
+    engine::InputSystem::Install();
+    engine::DevFeeder::SetEnabled(true);
+    return keys;
+}
+
 void BM_GameSceneLoad(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
@@ -134,10 +143,7 @@ void BM_GameSceneDriving60s(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         LoadGame();
-        auto keys = std::make_shared<engine::ScriptedInput>();
-        engine::Input::SetSource(keys);
-        engine::InputSystem::Install();
-        engine::DevFeeder::SetEnabled(true);
+        auto keys = ScriptedKeys();
         auto& world = engine::World::Current();
         world.Step(dt);
         auto* hub = Game::Players::PlayerInteractionsManager::Instance();
@@ -233,10 +239,7 @@ void BM_GameSceneTraffic60s(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         LoadGame();
-        auto keys = std::make_shared<engine::ScriptedInput>();
-        engine::Input::SetSource(keys);
-        engine::InputSystem::Install();
-        engine::DevFeeder::SetEnabled(true);
+        auto keys = ScriptedKeys();
         auto& world = engine::World::Current();
         world.Step(dt);
         auto* traffic = Game::Traffic::TrafficManager::Registered();

@@ -40,21 +40,6 @@ using Game::Constants;
 using namespace ui_build;
 
 constexpr Color StarColor{1, 0.85f, 0.2f, 1};
-constexpr Vector2 TopCentre{0.5f, 1};
-
-// A panel of the menu's panel manager, hidden until opened.
-RectTransform* Panel(const std::string& name, Transform* parent, const std::string& title) {
-    RectTransform* rt = Span(name, parent);
-    auto* animator = rt->gameObject()->AddComponent<engine::Animator>();
-    animator->SetRuntimeAnimatorController(engine::AnimatorController::Load("MenuPanel"));
-    animator->SetUpdateMode(engine::AnimatorUpdateMode::UnscaledTime);
-    CoverHud(*rt->gameObject());
-    rt->gameObject()->AddComponent<engine::NeedsPointer>();
-    Fill(rt, DimColor);
-    Label(At("Title", rt, TopCentre, {0, -100}, {800, 80}), title, 52);
-    rt->gameObject()->SetActive(false);
-    return rt;
-}
 
 // A check box: the toggle on a dark square with its mark.
 engine::Toggle* MakeToggle(RectTransform* rt) {
@@ -235,7 +220,7 @@ void BuildTrafficRow(GameObject* settings, float y) {
 }
 
 void BuildCredits(GameObject* canvas, Game::MenuPanelManager* menu, engine::Animator* mainView) {
-    RectTransform* credits = Panel("CreditsPanel", canvas->transform(), "Credits");
+    RectTransform* credits = MenuPanel("CreditsPanel", canvas->transform(), "Credits");
     RectTransform* area = At("Lines", credits, Centre, {0, -30}, {900, 500});
     RectTransform* start = At("Start", area, {0.5f, 0}, {0, 0}, {0, 0});
     RectTransform* end = At("End", area, TopCentre, {0, 0}, {0, 0});
@@ -289,7 +274,7 @@ void BuildMenuPanels() {
     auto* menu = canvas->GetComponent<Game::MenuPanelManager>();
     engine::Animator* mainView = main->GetComponent<engine::Animator>();
 
-    RectTransform* loading = Panel("LoadingPanel", canvas->transform(), "Loading...");
+    RectTransform* loading = MenuPanel("LoadingPanel", canvas->transform(), "Loading...");
     BuildLevels(levels, menu, loading->GetComponent<engine::Animator>());
     if (GameObject* settings = Child(canvas, "SettingsPanel")) {
         BuildSoundRows(canvas, settings);

@@ -35,58 +35,7 @@ using Game::Constants;
 
 namespace {
 
-constexpr Color ButtonColor{0.12f, 0.14f, 0.18f, 0.72f};
-constexpr Color AccentColor{0.85f, 0.25f, 0.2f, 0.75f};
-constexpr Color DimColor{0, 0, 0, 0.6f};
-constexpr Vector2 Centre{0.5f, 0.5f};
-constexpr Vector2 TopCentre{0.5f, 1};
-constexpr Vector2 BottomLeft{0, 0};
-constexpr Vector2 BottomRight{1, 0};
-constexpr Vector2 TopLeft{0, 1};
-
-using ui_build::At;
-using ui_build::Span;
-using ui_build::Fill;
-
-engine::Text* TextAt(const std::string& name, Transform* parent, Vector2 anchor, Vector2 offset, Vector2 size,
-                     const std::string& text, int fontSize) {
-    auto* label = At(name, parent, anchor, offset, size)->gameObject()->AddComponent<engine::Text>();
-    label->SetText(text);
-    label->SetFontSize(fontSize);
-    label->alignment = engine::TextAnchor::MiddleCenter;
-    label->SetColor(Color::white());
-    label->SetRaycastTarget(false);
-    return label;
-}
-
-engine::Button* MakeButton(const std::string& name, Transform* parent, Vector2 anchor, Vector2 offset, Vector2 size,
-                           const std::string& text, Color color = ButtonColor) {
-    RectTransform* rt = At(name, parent, anchor, offset, size);
-    engine::Image* image = Fill(rt, color);
-    auto* button = rt->gameObject()->AddComponent<engine::Button>();
-    button->SetTargetGraphic(image);
-    auto* label = Span("Text", rt)->gameObject()->AddComponent<engine::Text>();
-    label->SetText(text);
-    label->SetFontSize(22);
-    label->alignment = engine::TextAnchor::MiddleCenter;
-    label->SetColor(Color::white());
-    label->SetRaycastTarget(false);
-    return button;
-}
-
-// A panel of the canvas's panel manager: the menus' animated view on unscaled time.
-RectTransform* Panel(const std::string& name, Transform* parent, const std::string& title) {
-    RectTransform* rt = Span(name, parent);
-    auto* animator = rt->gameObject()->AddComponent<engine::Animator>();
-    animator->SetRuntimeAnimatorController(engine::AnimatorController::Load("MenuPanel"));
-    animator->SetUpdateMode(engine::AnimatorUpdateMode::UnscaledTime);
-    CoverHud(*rt->gameObject());
-    rt->gameObject()->AddComponent<engine::NeedsPointer>();
-    Fill(rt, DimColor);
-    TextAt("Title", rt, TopCentre, {0, -100}, {800, 80}, title, 52);
-    rt->gameObject()->SetActive(false);
-    return rt;
-}
+using namespace ui_build;
 
 engine::Slider* MakeSlider(const std::string& name, Transform* parent, Vector2 offset) {
     RectTransform* rt = At(name, parent, Centre, offset, {520, 36});
@@ -101,7 +50,7 @@ engine::Slider* MakeSlider(const std::string& name, Transform* parent, Vector2 o
 
 // The four preset buttons and the view-distance slider; returns the panel.
 RectTransform* SettingsPanel(Transform* canvas, bool applyNow) {
-    RectTransform* panel = Panel("SettingsPanel", canvas, "Settings");
+    RectTransform* panel = MenuPanel("SettingsPanel", canvas, "Settings");
     const char* names[4] = {"Low", "Mid", "High", "Ultra"};
     for (int i = 0; i < 4; ++i) {
         engine::Button* b = MakeButton(std::string("Quality") + names[i], panel, Centre,
@@ -118,7 +67,7 @@ RectTransform* SettingsPanel(Transform* canvas, bool applyNow) {
             if (target) target->SetQualityLvl();
         });
     }
-    TextAt("ViewDistanceLabel", panel, Centre, {0, 30}, {520, 40}, "View distance", 26);
+    Label(At("ViewDistanceLabel", panel, Centre, {0, 30}, {520, 40}), "View distance", 26);
     GameObject* sliderHolder = Span("ViewDistance", panel)->gameObject();
     engine::Slider* slider = MakeSlider("Slider", sliderHolder->transform(), {0, -20});
     auto* view = sliderHolder->AddComponent<Game::QualitySlider>();
@@ -184,7 +133,7 @@ void BuildGameQuality() {
     CoverHud(*panel->gameObject());
     // It shows the wait; it takes no taps, so the game under it stays playable meanwhile.
     Fill(panel, {0, 0, 0, 0.85f}, false);
-    TextAt("Text", panel, Centre, {0, 0}, {600, 80}, "Please wait...", 40);
+    Label(At("Text", panel, Centre, {0, 0}, {600, 80}), "Please wait...", 40);
     panel->gameObject()->SetActive(false);
     waiting->PanelWaiting = panel->gameObject();
 
@@ -279,11 +228,11 @@ void BuildPerformanceDetectingScene(engine::Scene& scene) {
     GameObject::Create("EventSystem", canvas->transform()->parent())->AddComponent<engine::EventSystem>();
     engine::Slider* bar = MakeSlider("ProgressBar", canvas, {0, -300});
     bar->SetInteractable(false);
-    engine::Text* percent = TextAt("ProgressText", canvas, Centre, {0, -250}, {300, 50}, "0%", 34);
-    engine::Text* memory = TextAt("Test", canvas, TopLeft, {20, -20}, {400, 40}, "", 24);
+    engine::Text* percent = Label(At("ProgressText", canvas, Centre, {0, -250}, {300, 50}), "0%", 34);
+    engine::Text* memory = Label(At("Test", canvas, TopLeft, {20, -20}, {400, 40}), "", 24);
     RectTransform* result = Span("ResultPanel", canvas);
     Fill(result, DimColor);
-    TextAt("Title", result, TopCentre, {0, -120}, {900, 80}, "This device may be too slow", 44);
+    Label(At("Title", result, TopCentre, {0, -120}, {900, 80}), "This device may be too slow", 44);
     engine::Button* anyway = MakeButton("PlayAnyway", result, Centre, {-180, 0}, {320, 90}, "Play anyway", AccentColor);
     engine::Button* bonus = MakeButton("PlayBonusGame", result, Centre, {180, 0}, {320, 90}, "Bonus game");
     // The run decides alone: the panel only shows when asked for.

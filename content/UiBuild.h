@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "content/Hud.h"
+#include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorController.h"
 #include "engine/scene/SceneAll.h"
 #include "engine/ui/UIAll.h"
 
@@ -21,6 +24,7 @@ inline constexpr Color OfferColor{0.7f, 0.4f, 0.05f, 0.9f};
 inline constexpr Color DimColor{0, 0, 0, 0.6f};
 inline constexpr Vector2 Centre{0.5f, 0.5f};
 inline constexpr Vector2 TopLeft{0, 1};
+inline constexpr Vector2 TopCentre{0.5f, 1};
 inline constexpr Vector2 TopRight{1, 1};
 inline constexpr Vector2 BottomLeft{0, 0};
 inline constexpr Vector2 BottomRight{1, 0};
@@ -69,6 +73,21 @@ inline engine::Button* MakeButton(const std::string& name, Transform* parent, Ve
     button->SetTargetGraphic(image);
     Label(Span("Text", rt), text, 22);
     return button;
+}
+
+// A panel of a menu panel manager, titled, over the HUD, hidden until opened: the menus' animated
+// view on unscaled time.
+inline RectTransform* MenuPanel(const std::string& name, Transform* parent, const std::string& title) {
+    RectTransform* rt = Span(name, parent);
+    auto* animator = rt->gameObject()->AddComponent<engine::Animator>();
+    animator->SetRuntimeAnimatorController(engine::AnimatorController::Load("MenuPanel"));
+    animator->SetUpdateMode(engine::AnimatorUpdateMode::UnscaledTime);
+    CoverHud(*rt->gameObject());
+    rt->gameObject()->AddComponent<engine::NeedsPointer>();
+    Fill(rt, DimColor);
+    Label(At("Title", rt, TopCentre, {0, -100}, {800, 80}), title, 52);
+    rt->gameObject()->SetActive(false);
+    return rt;
 }
 
 // A screen-space canvas of its own, sorted at `order`, scaled as the HUD is.

@@ -13,24 +13,16 @@
 #include "engine/ui/Gui.h"
 #include "game/core/SoundManager.h"
 #include "game/ui/MenuPanelManager.h"
-#include "tests/engine/platform/TempDir.h"
-#include "tests/engine/window/WindowFixture.h"
+#include "tests/engine/window/GameWindowFixture.h"
 #include "tests/support/TestStore.h"
 
 namespace window_test {
 namespace {
 
-class MenuWindow : public WindowTest {
+class MenuWindow : public GameWindowTest {
 protected:
     void SetUp() override {
-        WindowTest::SetUp();
-        SDL_SetWindowSize(window()->native(), 1280, 720);
-        window()->PumpEvents();
-        window()->Present();
-        AppInfo::SetScreen(window()->width(), window()->height(), 0);
-        content::RegisterAll();
-        PreferenceStore::SetDefault(std::make_unique<PreferenceStore>(dir.File("prefs.db")));
-        skyline_test::SkipDailyBonus();
+        GameWindowTest::SetUp();
         skyline_test::SkipFirstRun();
         skyline_test::SkipPrivacyConsent();
         SDL_WarpMouseGlobal(0, 0);
@@ -90,15 +82,6 @@ protected:
         auto* menu = FindObjectOfType<Game::MenuPanelManager>();
         return menu && menu->GetCurrentPanel() ? menu->GetCurrentPanel()->gameObject()->name() : "";
     }
-    // With SKYLINE_SHOT_DIR set the frame is also written there, to be looked at.
-    void Shot(const std::string& name) {
-        if (const char* d = std::getenv("SKYLINE_SHOT_DIR")) {
-            ScreenCapture::CaptureScreenshot(std::string(d) + "/" + name + ".png");
-            Draw();
-        }
-    }
-
-    platform_test::TempDir dir;
 };
 
 TEST_F(MenuWindow, TheMouseOpensThePanelsAndDragsTheMusicVolume) {

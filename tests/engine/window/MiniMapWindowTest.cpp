@@ -19,24 +19,16 @@
 #include "game/npc_traffic/Metro.h"
 #include "game/ui/MetroPanel.h"
 #include "game/ui/MiniMap.h"
-#include "tests/engine/platform/TempDir.h"
-#include "tests/engine/window/WindowFixture.h"
+#include "tests/engine/window/GameWindowFixture.h"
 #include "tests/support/TestStore.h"
 
 namespace window_test {
 namespace {
 
-class MiniMapWindow : public WindowTest {
+class MiniMapWindow : public GameWindowTest {
 protected:
     void SetUp() override {
-        WindowTest::SetUp();
-        SDL_SetWindowSize(window()->native(), 1280, 720);
-        window()->PumpEvents();
-        window()->Present();
-        AppInfo::SetScreen(window()->width(), window()->height(), 0);
-        content::RegisterAll();
-        PreferenceStore::SetDefault(std::make_unique<PreferenceStore>(dir.File("prefs.db")));
-        skyline_test::SkipDailyBonus();
+        GameWindowTest::SetUp();
         skyline_test::SkipFirstRun();
         skyline_test::SkipTutorial();
         SceneManager::LoadScene("Game");
@@ -82,8 +74,6 @@ protected:
             }
         return n >= atLeast;
     }
-
-    platform_test::TempDir dir;
 };
 
 TEST_F(MiniMapWindow, TheCornerAndTheFullMapShowTheCity) {

@@ -21,25 +21,16 @@
 #include "game/shop/ShopManager.h"
 #include "game/weapons/Weapon.h"
 #include "content/Weapons.h"
-#include "tests/engine/platform/TempDir.h"
-#include "tests/engine/window/WindowFixture.h"
+#include "tests/engine/window/GameWindowFixture.h"
 #include "tests/support/TestStore.h"
 
 namespace window_test {
 namespace {
 
-class ShopWindow : public WindowTest {
+class ShopWindow : public GameWindowTest {
 protected:
     void SetUp() override {
-        WindowTest::SetUp();
-        // The shop is laid out for the game's window size.
-        SDL_SetWindowSize(window()->native(), 1280, 720);
-        window()->PumpEvents();
-        window()->Present();
-        AppInfo::SetScreen(window()->width(), window()->height(), 0);
-        content::RegisterAll();
-        PreferenceStore::SetDefault(std::make_unique<PreferenceStore>(dir.File("prefs.db")));
-        skyline_test::SkipDailyBonus();
+        GameWindowTest::SetUp();
         DevFeeder::SetEnabled(true);
         SDL_WarpMouseGlobal(0, 0);
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
@@ -94,15 +85,6 @@ protected:
             Draw();
         }
     }
-    // With SKYLINE_SHOT_DIR set the frame is also written there, to be looked at.
-    void Shot(const std::string& name) {
-        if (const char* d = std::getenv("SKYLINE_SHOT_DIR")) {
-            ScreenCapture::CaptureScreenshot(std::string(d) + "/" + name + ".png");
-            Draw();
-        }
-    }
-
-    platform_test::TempDir dir;
 };
 
 TEST_F(ShopWindow, AWeaponIsBoughtAndPlacedInASlotWithTheMouse) {

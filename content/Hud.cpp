@@ -22,6 +22,7 @@
 #include "game/ui/CharacterControlPanel.h"
 #include "game/ui/ControlButtonManager.h"
 #include "game/ui/ControlsPanelManager.h"
+#include "game/ui/DesktopControls.h"
 #include "game/ui/LookControlsSwitcher.h"
 #include "game/ui/MenuPanelManager.h"
 #include "game/ui/MenuPreSetter.h"
@@ -518,6 +519,8 @@ void BuildControls(Transform* game) {
 
     // Every set's widgets start as their panel opens them: the aim pads off, the rest on.
     controls->gameObject()->AddComponent<Game::ControlsPanelManager>();
+    // At the desk the touch controls stand invisible until a touch.
+    controls->gameObject()->AddComponent<Game::DesktopControls>();
 }
 
 Game::UniversalYesNoPanel* BuildYesNo(Transform* canvas) {

@@ -191,6 +191,7 @@ void BuildSoundRows(GameObject* canvas, GameObject* settings) {
             }
             rt->SetParent(row, false);
             rt->SetSizeDelta({360, 30});
+            if (auto* track = sliderObject->GetComponent<engine::Image>()) track->SetColor(TrackColor);
             auto* slider = sliderObject->GetComponent<engine::Slider>();
             AddHandle(slider);
             RowValue(row, slider, "%", 100);

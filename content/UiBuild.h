@@ -139,6 +139,8 @@ inline engine::SpriteRef StarSprite(bool filled) {
 // ---- rows of a settings-like panel: a column of rows, each a label, its control and its value
 
 inline constexpr float RowWidth = 760;
+// A slider's track: light enough to show on the dark panels.
+inline constexpr Color TrackColor{1, 1, 1, 0.18f};
 inline constexpr float RowHeight = 48;
 
 // The panel lays its rows out top down, below its title; the title and the corner buttons keep
@@ -199,7 +201,7 @@ inline void AddHandle(engine::Slider* slider) {
 // A track with its fill and handle.
 inline engine::Slider* RowSlider(const std::string& name, Transform* row, float width = 360, Color fill = AccentColor) {
     RectTransform* rt = Cell(name, row, {width, 30});
-    Fill(rt, {0, 0, 0, 0.55f});
+    Fill(rt, TrackColor);
     RectTransform* fillRect = Span("Fill", Span("Fill Area", rt));
     Fill(fillRect, fill, false);
     auto* slider = rt->gameObject()->AddComponent<engine::Slider>();

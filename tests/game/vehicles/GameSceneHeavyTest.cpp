@@ -288,6 +288,32 @@ TEST_F(GameSceneHeavy, AHelicopterLeftInTheAirTiltsAwayAfterItsDelay) {
         << "pushed over to its side";
 }
 
+// In the air during its spin-up (lifted off its pad before the rotor reached flying speed) it is
+// left as any airborne helicopter is: it falls, and 2.7 s later the tilt pushes it on its side.
+TEST_F(GameSceneHeavy, AHelicopterLeftInTheAirDuringItsSpinUpTiltsAwayToo) {
+    auto* heli = Nearest<DrivableHelicopter>(Start() + H::HelicopterFromPlayerStart);
+    ASSERT_NE(heli, nullptr);
+    GetIn(heli, heli->transform()->position() + heli->transform()->right() * -1.6f);
+    auto* flight = dynamic_cast<Game::Vehicles::HelicopterController*>(heli->Controller());
+    ASSERT_NE(flight, nullptr);
+    ASSERT_TRUE(Until([&] { return flight->IsInitialized; }, 6));
+    Until([] { return false; }, 2);
+    ASSERT_FALSE(flight->AvaibleToFly()) << "still spinning up";
+    auto* body = heli->MainRigidbody();
+    heli->transform()->SetPosition(heli->transform()->position() + Vector3(0, 90, 0));
+    Frames(3);
+    ASSERT_FALSE(flight->IsGrounded());
+    ASSERT_FALSE(flight->AvaibleToFly());
+    hub->GetOutFromVehicle(false);
+    ASSERT_TRUE(Until([&] { return !hub->inVehicle; }, 1));
+    Until([] { return false; }, 2.0f);
+    EXPECT_LT(Vec3::Magnitude(body->angularVelocity()), 0.1f) << "falling straight before the tilt";
+    Until([] { return false; }, 1.0f);
+    ASSERT_GT(heli->transform()->position().y, Start().y + 20) << "still in the air";
+    EXPECT_GT(std::fabs(Vec3::Dot(body->velocity(), heli->transform()->right())) + Vec3::Magnitude(body->angularVelocity()), 0.5f)
+        << "pushed over to its side";
+}
+
 // Put out within the controller's 5 s start (the get-out button is not up yet: a forced exit),
 // the flight's pending start and camera set-up die with it: while the cabin closes past the 5 s
 // mark, neither the camera nor the controls go back to the left helicopter.

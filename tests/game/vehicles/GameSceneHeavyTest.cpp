@@ -395,6 +395,54 @@ TEST_F(GameSceneHeavy, TheMechWalksTurnsOncePerPressAndFires) {
     EXPECT_TRUE(Until([&] { return !animator->enabled(); }, 3.5f)) << "switched off after sitting down";
 }
 
+// Each turn trigger has its own condition: both turn buttons held give a quarter turn each way,
+// one after the other (back where it started); a turn button held in the step the stick is
+// pulled right back gives the quarter turn and then the half turn.
+TEST_F(GameSceneHeavy, TheMechsTurnTriggersEachFollowTheirOwnInput) {
+    auto* mech = Nearest<DrivableMech>(Start() + H::MechFromPlayerStart);
+    ASSERT_NE(mech, nullptr);
+    auto* animator = mech->GetComponent<Animator>();
+    const auto turnsSeen = [animator](std::vector<std::string>& states) {
+        for (const char* turn : {"Right90", "Left90", "Turn180"})
+            if (animator->GetCurrentAnimatorStateInfo(0).IsName(turn) && (states.empty() || states.back() != turn))
+                states.push_back(turn);
+    };
+    {
+        SCOPED_TRACE("a turn button with the stick back, no driver: one step of its legs");
+        auto* legs = mech->AnimationController.get();
+        ASSERT_NE(legs, nullptr);
+        legs->StandUp();
+        ASSERT_TRUE(Until([&] { return animator->GetCurrentAnimatorStateInfo(0).IsName("Walk"); }, 3));
+        script->KeyDown(KeyCode::E);
+        Frame();
+        Game::Vehicles::MechInputs back;
+        back.move = {0, -1};
+        legs->Move(back);
+        EXPECT_TRUE(animator->GetBool("Right90"));
+        EXPECT_TRUE(animator->GetBool("Turn180"));
+        script->KeyUp(KeyCode::E);
+        std::vector<std::string> states;
+        Until([] { return false; }, 4.5f, [&] { turnsSeen(states); });
+        EXPECT_EQ(states, (std::vector<std::string>{"Right90", "Turn180"}));
+        legs->Down();
+        Until([] { return false; }, 3.5f);
+    }
+    SCOPED_TRACE("both turn buttons, driven");
+    GetIn(mech, mech->transform()->position() + mech->transform()->right() * 1.8f);
+    ASSERT_TRUE(Until([&] { return animator->GetCurrentAnimatorStateInfo(0).IsName("Walk"); }, 3)) << "stood up";
+    const float before = Yaw(mech);
+    float turned = 0, yaw = before;
+    std::vector<std::string> states;
+    Hold({KeyCode::E, KeyCode::Q}, 5, [&] {
+        turned += Mathf::DeltaAngle(yaw, Yaw(mech));
+        yaw = Yaw(mech);
+        turnsSeen(states);
+    });
+    Frames(30);
+    EXPECT_EQ(states, (std::vector<std::string>{"Right90", "Left90"}));
+    EXPECT_NEAR(turned, 0, 15) << "a quarter turn each way";
+}
+
 // The spider walks on its legs below its origin and keeps its body on the surface under it.
 TEST_F(GameSceneHeavy, TheSpiderMechWalksLevelOnTheGround) {
     auto* mech = Nearest<DrivableMech>(Start() + H::SpiderFromPlayerStart);

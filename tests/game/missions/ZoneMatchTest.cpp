@@ -342,6 +342,32 @@ TEST_F(ZoneMatchTest, SpawnsTakeTheFirstReadySpotBeyondTheDistanceAndListEachBot
     EXPECT_EQ(m->AlivePlayers, 99);
 }
 
+// The spot count and a return of a bot not listed are plain log lines; only the list's own
+// changes are debug lines.
+TEST_F(ZoneMatchTest, TheSpotCountAndAStrayReturnAreLoggedWithoutDebug) {
+    ZoneManager* m = Match({50, 0, 50});
+    ASSERT_FALSE(m->debug);
+    Spot({60, 0, 60});
+    Spot({5, 0, 5});
+    log.Clear();
+    m->UpdateObjects();
+    EXPECT_EQ(log.Texts(engine::LogLevel::Log), std::vector<std::string>{"Added 2/2 Managing objects found. \nManaging objects: 2"});
+    Frames(2);
+    auto* bot = GameObject::Create("Bot")->AddComponent<HitEntity>();
+    auto* stray = GameObject::Create("Stray")->AddComponent<HitEntity>();
+    m->HitEntities = {engine::Ptr<HitEntity>(bot)};
+    log.Clear();
+    m->ReturnedToPool(stray);
+    m->ReturnedToPool(bot);
+    EXPECT_TRUE(m->HitEntities.empty());
+    EXPECT_EQ(log.Texts(engine::LogLevel::Log), std::vector<std::string>{"error"}) << "no debug line without debug";
+    m->debug = true;
+    m->HitEntities = {engine::Ptr<HitEntity>(bot)};
+    log.Clear();
+    m->ReturnedToPool(bot);
+    EXPECT_EQ(log.Texts(engine::LogLevel::Log), std::vector<std::string>{"return -1 = 0"});
+}
+
 TEST_F(ZoneMatchTest, OnlyTheMatchsBotsCountAndThePlayersDeathEndsTheMatch) {
     ZoneManager* m = Match();
     Frames(2);

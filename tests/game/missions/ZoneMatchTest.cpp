@@ -268,6 +268,22 @@ TEST_F(ZoneMatchTest, TheSlidersShowThePlayerBetweenTheCircles) {
     Frames(12);  // 12 physics steps of 2 m: half of the 25 steps
     const float r = zone->CurrentZoneRadius;
     EXPECT_NEAR(sliders->CurrentCircleSlider->value(), 1 - (r - 50) / (100 - 50), 1e-3f);
+    // Between the circles the player's share of the way is scaled by what the current circle's
+    // slider showed before this frame's value.
+    const float shownBefore = sliders->CurrentCircleSlider->value();
+    player->transform()->SetPosition(away * (nextEdge + 10));
+    Frame();
+    const Vector3 at = player->transform()->position();
+    const auto nearest = [&](const Vector3& centre, float radius) {
+        const float d = engine::Vec3::Distance(at, centre);
+        return at + engine::Vec3::Normalized(centre - at) * (d - radius);
+    };
+    const Vector3 n = nearest(zone->NextZoneCenter(), zone->NextZoneRadius);
+    const Vector3 c = nearest(zone->CurrentZoneCenter, zone->CurrentZoneRadius);
+    ASSERT_GT(engine::Vec3::Distance(at, zone->NextZoneCenter()), zone->NextZoneRadius) << "outside the next circle";
+    ASSERT_GT(sliders->CurrentCircleSlider->value(), shownBefore + 0.01f) << "the current slider moved on this frame";
+    EXPECT_NEAR(sliders->PlayerSlider->value(),
+                engine::Vec3::Distance(n, at) / engine::Vec3::Distance(n, c) * (1 - shownBefore), 1e-4f);
     zone->Deactivate();
     Frame();
     EXPECT_FALSE(sliders->PlayerSlider->gameObject()->activeSelf()) << "hidden while it does not";

@@ -282,11 +282,17 @@ TEST_F(ShopScreenGameSceneTest, TheInfoPanelsNameTheItemsValuesAndJump) {
     EXPECT_EQ(Ui(info + "DefaultInfo"), nullptr) << "one panel at a time";
     EXPECT_EQ(Ui("Shop/BlockedItemPanel"), nullptr);
 
-    // A weapon past the damage cap fills the bar.
+    // A weapon past the damage cap fills the bar; its defence ignorance reads in whole percents
+    // (0.3f times 100 is 30.000002).
+    constexpr int RpgItem = 104;  // content/Economy.cpp
+    auto* rpg = dynamic_cast<Game::Items::GameItemWeapon*>(Game::Items::ItemsManager::Instance()->GetItem(RpgItem));
+    ASSERT_NE(rpg, nullptr);
+    rpg->Weapon->GetPrototypeComponent<Game::Weapons::Weapon>()->DefenceIgnorence = 0.3f;
     Click("Shop/Elements/Weapons/Viewport/Content/RPG");
     auto* damage = Ui(info + "WeaponInfo/Damage")->GetComponent<engine::Slider>();
     EXPECT_GT(damage->maxValue(), 0);
     EXPECT_FLOAT_EQ(damage->value(), damage->maxValue());
+    EXPECT_EQ(TextOf(info + "WeaponInfo/DefenceIgnorence"), "防御: 30%");
     Click("Shop/Elements/Weapons/Viewport/Content/Glock");
 
     // The ammunition jump selects the rounds; their panel counts what the container holds.

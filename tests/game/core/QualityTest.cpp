@@ -143,7 +143,7 @@ TEST_F(QualityTest, GameStartAppliesTheStoredPresetAfterTheWaitingPanelAndPauseS
     Frames(20);
     Tap("UI/Canvas/Game/PauseButton");
     Tap("UI/Canvas/Pause/Settings");
-    Tap("UI/Canvas/SettingsPanel/QualityUltra");
+    Tap("UI/Canvas/SettingsPanel/Presets/QualityUltra");
     Frames(2);
     ExpectApplied(9, 650);
     EXPECT_EQ(QualityManager::QualityLvl(), QualityLvls::Ultra);
@@ -166,7 +166,7 @@ TEST_F(QualityTest, MenuSettingsStoreForTheNextStartAndOutliveTheirScene) {
     Frames(3);
     Tap("UI/Canvas/MainPanel/Settings");
     EXPECT_EQ(engine::AppInfo::IsDevelopmentBuild(), engine::GameObject::Find("UI/Canvas/SettingsPanel/ClearPrefs") != nullptr);
-    Tap("UI/Canvas/SettingsPanel/QualityMid");
+    Tap("UI/Canvas/SettingsPanel/Presets/QualityMid");
     EXPECT_EQ(QualityManager::QualityLvl(), QualityLvls::Mid);
     EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), 6);  // waits for the Game start
     auto* slider = engine::FindObjectOfType<Game::QualitySlider>();

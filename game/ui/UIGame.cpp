@@ -21,6 +21,7 @@
 #include "game/player/PlayerSetuper.h"
 #include "game/player/Transformer.h"
 #include "game/progress/UpgradeManager.h"
+#include "game/ui/BackButton.h"
 #include "game/ui/ControlsPanelManager.h"
 #include "game/ui/LevelsProfile.h"
 #include "game/ui/UISetUpHelper.h"
@@ -48,6 +49,8 @@ engine::Button* ButtonAt(engine::Transform* parent, const char* path) {
 void UIGame::Awake() {
     GameplayUtils::ResumeGame();
     _isCompleted = false;
+    // A panel of the last scene that switched the back buttons off does not outlive it.
+    BackButton::ChangeBackButtonsStatus(true);
     instance.Register(this);
     // The game's savers hear this root's pause panel and exit through the notices; they listen
     // before anything that subscribes to the root itself later.

@@ -26,6 +26,9 @@ struct LogState {
     std::vector<SinkEntry> sinks;
     int nextToken = 1;
     bool console = true;
+    std::FILE* file = nullptr;  // written under fileMutex
+    std::string filePath;
+    std::mutex fileMutex;
     bool breakRequested = false;
     std::function<bool()> debuggerProbe;
 };
@@ -74,14 +77,24 @@ Exception::Exception(const std::string& message) : std::runtime_error(message), 
 void Log::Write(LogLevel level, std::string_view text) {
     std::vector<Sink> sinks;
     bool console;
+    auto& s = State();
     {
-        auto& s = State();
         std::lock_guard lock(s.mutex);
         for (auto& e : s.sinks) sinks.push_back(e.sink);
         console = s.console;
     }
     LogEntry entry{level, std::string(text)};
-    if (console) {
+    bool toFile = false;
+    {
+        std::lock_guard lock(s.fileMutex);
+        if (s.file) {
+            toFile = true;
+            std::fprintf(s.file, "%s%s\n", LevelTag(level), entry.text.c_str());
+            std::fflush(s.file);  // a crash keeps every line before it
+        }
+    }
+    // With a log file the terminal keeps only what needs a reader's eye.
+    if (console && !(toFile && level == LogLevel::Log)) {
         std::FILE* f = level == LogLevel::Log ? stdout : stderr;
         std::fprintf(f, "%s%s\n", LevelTag(level), entry.text.c_str());
         std::fflush(f);
@@ -118,6 +131,31 @@ bool Log::ConsoleEnabled() {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     return s.console;
+}
+
+bool Log::OpenFile(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    if (!f) return false;
+    auto& s = State();
+    std::lock_guard lock(s.fileMutex);
+    if (s.file) std::fclose(s.file);
+    s.file = f;
+    s.filePath = path;
+    return true;
+}
+
+void Log::CloseFile() {
+    auto& s = State();
+    std::lock_guard lock(s.fileMutex);
+    if (s.file) std::fclose(s.file);
+    s.file = nullptr;
+    s.filePath.clear();
+}
+
+std::string Log::FilePath() {
+    auto& s = State();
+    std::lock_guard lock(s.fileMutex);
+    return s.filePath;
 }
 
 LogCapture::LogCapture(bool echoToConsole) : prevConsole_(Log::ConsoleEnabled()) {

@@ -44,6 +44,12 @@ public:
     static void RemoveSink(int token);
     static void SetConsoleEnabled(bool on);
     static bool ConsoleEnabled();
+    // Every entry also goes to this file (created afresh, each line written through), and the
+    // console then shows only warnings and errors (on stderr). False, with nothing changed, when
+    // the file cannot be opened. Closing hands the plain lines back to stdout.
+    static bool OpenFile(const std::string& path);
+    static void CloseFile();
+    static std::string FilePath();  // empty when no file is open
 };
 
 // Records every entry written while it lives.

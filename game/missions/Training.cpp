@@ -11,6 +11,7 @@
 #include "game/core/BaseProfile.h"
 #include "game/core/GameplayUtils.h"
 #include "game/core/HudNotices.h"
+#include "game/core/LocalizationManager.h"
 
 namespace Game {
 namespace Missions {
@@ -294,7 +295,7 @@ void TrainingManager::StartTraining(TrainingBase* step) {
     step->gameObject()->SetActive(true);
     engine::Debug::Log(step->ObjectDescription);
     if (engine::Text* text = MessageText.get()) text->SetText(step->ObjectDescription);
-    if (engine::Text* text = ToContinueMessageText.get()) text->SetText(step->GetContinueMessage());
+    if (engine::Text* text = ToContinueMessageText.get()) text->SetText(LocalizedText(step->GetContinueMessage()));
     FramePointers(*element, step->AdditionalPointerScalling);
     if (engine::Image* image = pointerImage.get()) {
         const engine::Image* source = element->GetComponent<engine::Image>();

@@ -8,6 +8,7 @@
 #include "game/bridge/Constant.h"
 #include "game/core/BaseProfile.h"
 #include "game/core/GameEvents.h"
+#include "game/core/LocalizationManager.h"
 #include "game/progress/ItemsManager.h"
 #include "game/progress/PlayerInfoManager.h"
 #include "game/shop/SalesManager.h"
@@ -142,14 +143,14 @@ void ShopManager::Equip(GameItem* item, bool equipOnly) {
 void ShopManager::AddMoney() {
     Constant::openVideo([] {
         PlayerInfoManager::Instance()->ChangeInfoValue(PlayerInfoType::Money, 1000, false);
-        Constant::showTip("恭喜获得一千金币");
+        Constant::showTip(LocalizedText("恭喜获得一千金币"));
     });
 }
 
 void ShopManager::AddGems() {
     Constant::openVideo([] {
         PlayerInfoManager::Instance()->ChangeInfoValue(PlayerInfoType::Gems, 100, false);
-        Constant::showTip("恭喜获得一百钻石");
+        Constant::showTip(LocalizedText("恭喜获得一百钻石"));
     });
 }
 

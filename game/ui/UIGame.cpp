@@ -15,6 +15,7 @@
 #include "engine/ui/UIAll.h"
 #include "game/core/Constants.h"
 #include "game/core/GameplayUtils.h"
+#include "game/core/LocalizationManager.h"
 #include "game/core/MApplication.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
@@ -123,7 +124,7 @@ void UIGame::Resume() { GameplayUtils::ResumeGame(); }
 void UIGame::ExitInMenu() {
     engine::Ptr<UIGame> self(this);
     UniversalYesNoPanel::Instance()->DisplayOffer(
-        "退出游戏", "你确定吗?",
+        LocalizedText("退出游戏"), LocalizedText("你确定吗?"),
         [self] {
             if (UIGame* hud = self.get()) hud->OnExitInMenu.Invoke();
             engine::Application::Sleep(ExitWaitSeconds);

@@ -659,7 +659,8 @@ void BuildGameHud() {
     // hidden (a timed mission counts down on the quests' own timer).
     for (GameObject* levelOnly : {timer->gameObject(), score->gameObject(), progress->gameObject()}) levelOnly->SetActive(false);
     engine::Button* pause = MakeButton("PauseButton", game, TopRight, {-16, -16}, {110, 64}, "Pause");
-    pause->gameObject()->AddComponent<Game::BackButton>();  // Escape
+    // Escape; the pad's B and Back crouch and turn the camera in play (Start pauses).
+    pause->gameObject()->AddComponent<Game::BackButton>()->PadBack = false;
     Shortcut(pause->gameObject(), {}, {engine::PadButton::Start});
     BuildTooltip(game);
 

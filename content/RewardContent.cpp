@@ -6,6 +6,7 @@
 #include "content/UiBuild.h"
 #include "engine/ui/CoversBelow.h"
 #include "engine/ui/KeyShortcut.h"
+#include "game/ui/BackButton.h"
 #include "game/ui/RewardController.h"
 #include "game/ui/RewardOffers.h"
 
@@ -45,6 +46,7 @@ void RewardCanvasOf(const char* name, Transform* host, Vector2 panelSize) {
     Shortcut(*get, engine::KeyCode::Return);
     Shortcut(*twice, engine::KeyCode::Tab);
     Shortcut(*close, engine::KeyCode::Delete);
+    close->gameObject()->AddComponent<Game::BackButton>();
     canvas->rewardPanels.emplace_back(panel->gameObject());
 
     engine::Ptr<Game::RewardCanvas> c(canvas);

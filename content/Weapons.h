@@ -45,7 +45,7 @@ inline constexpr std::string_view Blaster = "Blaster";
 inline constexpr std::string_view Lasergun = "Lasergun";
 inline constexpr std::string_view Tracer = "BulletTrace";
 // The catalogue IDs of the gun items (weapons 101..) and of the ammunition items (201..).
-inline constexpr int GlockItem = 102, Ak74Item = 103, ShotgunItem = 105, MinigunItem = 106, BlasterItem = 107,
+inline constexpr int BatItem = 101, GlockItem = 102, Ak74Item = 103, ShotgunItem = 105, MinigunItem = 106, BlasterItem = 107,
                      LasergunItem = 108;
 inline constexpr int Rounds9mmItem = 201, Rounds556Item = 202, Shells12Item = 204, Rounds762Item = 205;
 // The player's slots, in order: fists (type None, holding "Fists" with no weapon), melee,

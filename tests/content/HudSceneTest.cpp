@@ -251,10 +251,10 @@ TEST_F(HudSceneTest, HostMessagesReachTheReceiverAcrossSceneLoads) {
     Frame();
     EXPECT_EQ(rewards, 1);
     EXPECT_EQ(engine::Prefs::GetInt("budan123"), 1);
-    // (A fresh store holds no loadout; the shop's start-up says so.)
+    // (A fresh store holds no loadout; the shop's start-up says so in the log, not as a warning.)
+    EXPECT_TRUE(log.Contains(LogLevel::Log, "Cant find saved loadout. Creating new one."));
     EXPECT_EQ(log.Texts(LogLevel::Warning),
-              (Strings{"Cant find saved loadout. Creating new one.",
-                       "RewardNode: budan order number is not 1 to 64 ASCII digits; ignored",
+              (Strings{"RewardNode: budan order number is not 1 to 64 ASCII digits; ignored",
                        "No component of 'RewardNode' takes the message 'refund'"}));
 
     engine::SceneManager::LoadScene("Menu");

@@ -329,6 +329,28 @@ TEST_F(QualityTest, FirstRunGoesMenuBenchmarkMenuAndTheNextStartStays) {
     EXPECT_EQ(ActiveScene(), "Menu");
 }
 
+// The frame-rate test counts its last frame too: MaxFps frames a second give 100, half as many 50.
+TEST_F(QualityTest, TheFrameRateTestCountsItsLastFrame) {
+    struct Case {
+        float maxFps;
+        float result;
+    };
+    for (const Case c : {Case{4, 100}, Case{8, 50}}) {
+        SCOPED_TRACE(c.maxFps);
+        auto* fps = engine::GameObject::Create("Fps")->AddComponent<Game::FpsTest>();
+        fps->DetectingTime = 1;
+        fps->MaxFps = c.maxFps;
+        std::vector<float> reported;
+        fps->EndTestingEvent.Add([&reported](float r, Game::PerformanceTest*) { reported.push_back(r); });
+        fps->Init();
+        Frames(6, 0.25f);  // 4 frames a second, exact in binary: the countdown ends on the 4th
+        EXPECT_EQ(reported, std::vector<float>{c.result});
+        EXPECT_FLOAT_EQ(fps->Result, c.result);
+        engine::Destroy(fps->gameObject());
+        Frame();
+    }
+}
+
 TEST_F(QualityTest, ASmallMemoryConcludesTheBenchmarkAtOnce) {
     Game::BaseProfile::ClearValue(Key(Game::SystemSettingsList::PerformanceDetected));
     engine::AppInfo::SetSystemMemorySize(512);

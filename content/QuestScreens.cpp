@@ -322,7 +322,7 @@ protected:
 };
 
 // At the desk the touch controls stand invisible: a step that frames one frames its key (and pad
-// button) instead, written in the frame where the control would show, the frame drawn solid.
+// button) instead, written in the frame where the control would show, the frame drawn stronger.
 class KeyInFrame : public engine::Behaviour {
 public:
     engine::Ptr<engine::Text> Key;
@@ -339,7 +339,7 @@ protected:
         if (desk && desk->hidden())
             if (auto it = Keys.find(element->gameObject()->name()); it != Keys.end()) text = it->second;
         if (Key && Key->text() != text) Key->SetText(text);
-        if (Frame) Frame->SetColor({1, 0.85f, 0.1f, text.empty() ? 0.35f : 0.85f});
+        if (Frame) Frame->SetColor({1, 0.85f, 0.1f, text.empty() ? 0.35f : 0.55f});
         if (Key) Key->SetColor(text.empty() ? engine::Color(1, 1, 1, 1) : engine::Color(0.08f, 0.08f, 0.1f, 1));
     }
 };

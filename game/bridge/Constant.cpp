@@ -117,8 +117,10 @@ std::string Constant::getCopyRighter() {
 void Constant::exit() {
     ConstantState& s = State();
     engine::Debug::Log("exit");
-    if (s.isTest) engine::Application::Quit();
-    else if (OnDevice()) engine::Host::Current()->Call("exit");
+    // Off the device the game ends as closing its window ends it: the loop stops and the
+    // quit saves the stores.
+    if (ReachesHost(s)) engine::Host::Current()->Call("exit");
+    else engine::Application::Quit();
 }
 
 void Constant::moreGame() { Tell("moreGame", true, "moreGame"); }

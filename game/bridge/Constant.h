@@ -75,7 +75,8 @@ public:
     static std::string getCopyRighter();
 
     // ---- requests
-    // In test mode the application quits at once, on any platform.
+    // On the device (test mode off) the device ends the game; in test mode or off the device the
+    // application quits at once, as closing the window does.
     static void exit();
     static void moreGame();
     static void clickYS();

@@ -187,13 +187,13 @@ TEST_F(BridgeTest, CallsLogBeforeTheHostAndSomeLogOnlyOutOfTestMode) {
     EXPECT_EQ(calls[4].args, std::vector<engine::HostArg>{std::string("你好")});
 }
 
-TEST_F(BridgeTest, ExitQuitsAtOnceInTestModeOnAnyPlatform) {
+TEST_F(BridgeTest, ExitQuitsAtOnceInTestModeAndOffTheDeviceAndAsksTheDeviceOtherwise) {
     struct Case {
         Mode mode;
         bool quits;
         int hostExits;
     };
-    const Case cases[] = {{Mode::Test, true, 0}, {Mode::OffDevice, false, 0}, {Mode::Device, false, 1}};
+    const Case cases[] = {{Mode::Test, true, 0}, {Mode::OffDevice, true, 0}, {Mode::Device, false, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.mode));
         engine::World::Reset();

@@ -210,9 +210,9 @@ constexpr NpcLook PoliceLook{Faction::Police, Game::Enemy::ActionType::Neutral, 
 engine::Slider* MakeSlider(GameObject& canvas, const char* name, const Vector3& at, const engine::Color& color) {
     auto* go = GameObject::Create(name, canvas.transform());
     auto* rect = go->AddComponent<engine::RectTransform>();
-    rect->SetAnchorMin({0.5f, 1});
-    rect->SetAnchorMax({0.5f, 1});
-    rect->SetPivot({0.5f, 1});
+    rect->SetAnchorMin({0, 1});
+    rect->SetAnchorMax({0, 1});
+    rect->SetPivot({0, 1});
     rect->SetAnchoredPosition({at.x, at.y});
     rect->SetSizeDelta({200, 12});
     go->AddComponent<engine::Image>()->SetColor({0.1f, 0.1f, 0.1f, 0.6f});
@@ -283,10 +283,8 @@ void BuildFactions() {
     auto* canvasObject = GameObject::Create(std::string(Npcs::Canvas));
     canvasObject->AddComponent<engine::RectTransform>();
     canvasObject->AddComponent<engine::Canvas>()->SetSortingOrder(5);
-    // The police standing at the top in the middle, under the experience bar, where a player
-    // glances during a fight: the HUD's buttons in the corners would cover it.
-    auto* main = MakeSlider(*canvasObject, "CopRelationSlider", {0, -68, 0}, {0.2f, 0.4f, 1, 1});
-    auto* sub = MakeSlider(*canvasObject, "CopRelationSubSlider", {0, -84, 0}, {1, 0.3f, 0.2f, 1});
+    auto* main = MakeSlider(*canvasObject, "CopRelationSlider", {360, -66, 0}, {0.2f, 0.4f, 1, 1});
+    auto* sub = MakeSlider(*canvasObject, "CopRelationSubSlider", {360, -82, 0}, {1, 0.3f, 0.2f, 1});
 
     // The scene's manager (made beside the player) is set up before it wakes after the build.
     GameObject* go = GameObject::Find(std::string(Npcs::Factions));

@@ -1,13 +1,17 @@
 #include "app/Run.h"
 
 #include <chrono>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <thread>
 
 #include "content/Content.h"
 #include "content/StartupContent.h"
+#include "engine/base/Log.h"
 #include "engine/input/DevFeeder.h"
+#include "engine/platform/AppInfo.h"
+#include "engine/platform/Host.h"
 #include "engine/render/Graphics.h"
 #include "engine/scene/SceneAll.h"
 #include "engine/window/FramePacer.h"
@@ -17,6 +21,12 @@
 namespace skyline {
 
 int Run(const RunOptions& opt) {
+    const std::string data = engine::AppInfo::PersistentDataPath();
+    std::error_code ec;
+    std::filesystem::create_directories(data, ec);
+    const std::string logPath = data + "/" + LogFileName;
+    if (!engine::Log::OpenFile(logPath)) std::cerr << "skyline: the log file " << logPath << " cannot be written; logging to the terminal\n";
+    if (!opt.channel.empty() && !engine::DesktopHost::StoreChannel(opt.channel)) return 1;
     content::RegisterAll();
     auto& world = engine::World::Current();
     // Started without a scene, the run begins as on the device: the first scene, then at once
@@ -89,6 +99,7 @@ int Run(const RunOptions& opt) {
     world.Quit();
     engine::World::Reset();
     window.reset();
+    engine::Log::CloseFile();
     return 0;
 }
 

@@ -227,7 +227,7 @@ void BuildCatalogue(GameObject& root, Game::Players::Player& player, engine::Tra
         int price;
         bool gems;
         int level;
-    } weaponItems[] = {{"Bat", 101, "ItemBat", 300, false, 1},
+    } weaponItems[] = {{"Bat", WeaponContent::BatItem, "ItemBat", 300, false, 1},
                        {"Glock", WeaponContent::GlockItem, WeaponContent::Glock, 800, false, 1},
                        {"Ak74", WeaponContent::Ak74Item, WeaponContent::Ak74, 2500, false, 3},
                        {"RPG", 104, "ItemRPG", 40, true, 1},

@@ -45,6 +45,11 @@ bool KeyShortcut::Uncovered(Transform& element, RaycastResult* hit) {
 
 void KeyShortcut::Update() {
     if (!DevFeeder::enabled() || !PressedThisFrame()) return;
+    // A switch's key flips it, as a click on it does.
+    if (auto* toggle = GetComponent<Toggle>()) {
+        if (toggle->IsInteractable() && Uncovered()) toggle->SetIsOn(!toggle->isOn());
+        return;
+    }
     auto* button = GetComponent<Button>();
     if (!button || !button->IsInteractable() || !Uncovered()) return;
     button->Press();

@@ -11,6 +11,7 @@
 #include "game/core/BaseProfile.h"
 #include "game/core/GameplayUtils.h"
 #include "game/core/HudNotices.h"
+#include "game/core/LocalizationManager.h"
 
 namespace Game {
 namespace Missions {
@@ -64,7 +65,8 @@ void TrainingInput::Update() {
         }
         all = all && axis.TestComplete;
     }
-    if (all && !TestableAxis.empty()) EndTraining();
+    // With no controls to try there is nothing to wait for: the step ends on its first frame.
+    if (all) EndTraining();
 }
 
 void TrainingOffSceneObject::Start() { StartCoroutine(Watch()); }
@@ -294,7 +296,7 @@ void TrainingManager::StartTraining(TrainingBase* step) {
     step->gameObject()->SetActive(true);
     engine::Debug::Log(step->ObjectDescription);
     if (engine::Text* text = MessageText.get()) text->SetText(step->ObjectDescription);
-    if (engine::Text* text = ToContinueMessageText.get()) text->SetText(step->GetContinueMessage());
+    if (engine::Text* text = ToContinueMessageText.get()) text->SetText(LocalizedText(step->GetContinueMessage()));
     FramePointers(*element, step->AdditionalPointerScalling);
     if (engine::Image* image = pointerImage.get()) {
         const engine::Image* source = element->GetComponent<engine::Image>();

@@ -242,8 +242,9 @@ void BuildQuestList(Transform* canvas, Game::MenuPanelManager* panels) {
 
     // Back to the pause panel; the pause panel's button opens the list.
     engine::Button* back = MakeButton("Back", screen, {0.5f, 0}, {200, 150}, {220, 64}, "Back");
+    // Escape and the pad's B and Back as the back button; Backspace as the list's own key.
     back->gameObject()->AddComponent<Game::BackButton>();
-    Shortcut(back->gameObject(), engine::KeyCode::Backspace, engine::PadButton::B);
+    back->gameObject()->AddComponent<engine::KeyShortcut>()->Keys = {engine::KeyCode::Backspace};
     Transform* pauseRect = canvas->Find("Pause");
     if (!pauseRect) return;
     GameObject* pauseObject = pauseRect->gameObject();

@@ -1,21 +1,32 @@
 #include "app/Run.h"
 
 #include <chrono>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <thread>
 
 #include "content/Content.h"
 #include "content/StartupContent.h"
+#include "engine/base/Log.h"
 #include "engine/input/DevFeeder.h"
+#include "engine/platform/AppInfo.h"
+#include "engine/platform/Host.h"
 #include "engine/render/Graphics.h"
 #include "engine/scene/SceneAll.h"
+#include "engine/window/FramePacer.h"
 #include "engine/window/Window.h"
 #include "engine/window/WindowedPlay.h"
 
 namespace skyline {
 
 int Run(const RunOptions& opt) {
+    const std::string data = engine::AppInfo::PersistentDataPath();
+    std::error_code ec;
+    std::filesystem::create_directories(data, ec);
+    const std::string logPath = data + "/" + LogFileName;
+    if (!engine::Log::OpenFile(logPath)) std::cerr << "skyline: the log file " << logPath << " cannot be written; logging to the terminal\n";
+    if (!opt.channel.empty() && !engine::DesktopHost::StoreChannel(opt.channel)) return 1;
     content::RegisterAll();
     auto& world = engine::World::Current();
     // Started without a scene, the run begins as on the device: the first scene, then at once
@@ -56,6 +67,7 @@ int Run(const RunOptions& opt) {
     const bool paced = window != nullptr;
     engine::Application::SetUsesRealClock(paced);
     auto last = std::chrono::steady_clock::now();
+    engine::FramePacer pacer;
     while (!world.quitRequested()) {
         if (opt.frames >= 0 && frame >= opt.frames) break;
         if (opt.seconds >= 0 && elapsed >= opt.seconds) break;
@@ -77,18 +89,17 @@ int Run(const RunOptions& opt) {
                 // Hold the target frame rate (60 unless the game sets one). A driver may take
                 // vsync and still return from the swap at once (software GL without a real
                 // display), so the cap holds with vsync too; there it sits a quarter above the
-                // target, never delaying a swap the display has already paced.
-                int fps = engine::Application::targetFrameRate() > 0 ? engine::Application::targetFrameRate() : 60;
-                const double period = (window->vsync() ? 0.8 : 1.0) / fps;
-                auto next = last + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                       std::chrono::duration<double>(period));
-                std::this_thread::sleep_until(next);
+                // target, never delaying a swap the display has already paced. A still screen
+                // draws at the pacer's low rate and wakes at the first input.
+                const int fps = engine::Application::targetFrameRate() > 0 ? engine::Application::targetFrameRate() : 60;
+                pacer.Pace(*window, last, (window->vsync() ? 0.8 : 1.0) / fps);
             }
         }
     }
     world.Quit();
     engine::World::Reset();
     window.reset();
+    engine::Log::CloseFile();
     return 0;
 }
 

@@ -2,7 +2,11 @@
 // `skyline --headless --frames N` (or `--seconds S`) runs the same loop without one, for tests,
 // benchmarks and smoke runs. `--screenshot FILE` writes the last frame of a --frames run as a PNG.
 // `--development` turns on the development tools (cheat panel, frame-rate label, inspector) in a
-// release build; debug builds have them anyway.
+// release build; debug builds have them anyway. `--channel NAME` sets the distribution channel the
+// desktop stands in with ("overseas" plays in English), kept for later starts.
+//
+// The game's log goes to skyline.log in the data folder; the terminal shows only its warnings and
+// errors.
 
 #include <chrono>
 #include <cstdlib>
@@ -13,6 +17,8 @@
 
 #include "app/Run.h"
 #include "engine/platform/AppInfo.h"
+#include "engine/platform/Host.h"
+#include "game/bridge/Constant.h"
 
 int main(int argc, char** argv) {
     skyline::RunOptions opt;
@@ -37,11 +43,19 @@ int main(int argc, char** argv) {
             opt.fullScreen = true;
         } else if (a == "--screenshot") {
             opt.screenshot = next("a file name");
+        } else if (a == "--channel") {
+            opt.channel = next("a channel name");
+            if (!Game::Constant::IsChannel(opt.channel)) {
+                std::cerr << "skyline: unknown channel '" << opt.channel << "'; one of:";
+                for (const char* c : Game::Constant::Channels) std::cerr << ' ' << c;
+                std::cerr << "\n";
+                return 2;
+            }
         } else if (a == "--development") {
             engine::AppInfo::SetDevelopmentBuild(true);
         } else if (a == "--help" || a == "-h") {
             std::cout << "usage: skyline [--headless | --fullscreen] [--frames N | --seconds S] [--scene NAME] "
-                         "[--screenshot FILE] [--development]\n";
+                         "[--screenshot FILE] [--development] [--channel NAME]\n";
             return 0;
         } else {
             std::cerr << "skyline: unknown option " << a << "\n";

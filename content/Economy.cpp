@@ -14,7 +14,9 @@
 #include "content/Tables.h"
 #include "content/Weapons.h"
 #include "engine/scene/SceneAll.h"
+#include "engine/ui/NeedsPointer.h"
 #include "engine/ui/UIAll.h"
+#include "game/ui/BackButton.h"
 #include "game/progress/GameItem.h"
 #include "game/progress/ItemsManager.h"
 #include "game/progress/LevelManager.h"
@@ -225,7 +227,7 @@ void BuildCatalogue(GameObject& root, Game::Players::Player& player, engine::Tra
         int price;
         bool gems;
         int level;
-    } weaponItems[] = {{"Bat", 101, "ItemBat", 300, false, 1},
+    } weaponItems[] = {{"Bat", WeaponContent::BatItem, "ItemBat", 300, false, 1},
                        {"Glock", WeaponContent::GlockItem, WeaponContent::Glock, 800, false, 1},
                        {"Ak74", WeaponContent::Ak74Item, WeaponContent::Ak74, 2500, false, 3},
                        {"RPG", 104, "ItemRPG", 40, true, 1},
@@ -523,6 +525,18 @@ void BuildUpgradeScreen(engine::Transform& canvas) {
         }
     }
     manager->SwitchBackground(PanelsList::Personage);
+    // Closed by its own back (Escape, the pad's B and Back) or its button again; the mouse is
+    // free while it shows.
+    screen->gameObject()->AddComponent<engine::NeedsPointer>();
+    auto* backRt = Rect("Back", screen, {1, 0}, {1, 0}, {1, 0}, {-20, 20}, {160, 56});  // clear of the HUD's buttons
+    backRt->gameObject()->AddComponent<engine::Image>()->SetColor({0.25f, 0.3f, 0.4f, 1});
+    auto* back = backRt->gameObject()->AddComponent<engine::Button>();
+    Label(backRt, "Back");
+    back->gameObject()->AddComponent<Game::BackButton>();
+    const engine::Ptr<GameObject> screenHandle(screen->gameObject());
+    back->onClick.Add([screenHandle] {
+        if (screenHandle) screenHandle->SetActive(false);
+    });
     screen->gameObject()->SetActive(false);
 }
 

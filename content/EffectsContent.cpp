@@ -17,6 +17,7 @@
 #include "engine/ui/UIAll.h"
 #include "game/core/GameplayUtils.h"
 #include "game/core/StashManager.h"
+#include "game/ui/BackButton.h"
 #include "game/ui/HudWidgets.h"
 #include "game/weapons/EffectArea.h"
 #include "game/weapons/HitEffects.h"
@@ -224,6 +225,7 @@ void BuildChooseWeaponPanel() {
     closeImage->SetColor({0.3f, 0.3f, 0.35f, 0.9f});
     auto* close = closeRt->gameObject()->AddComponent<engine::Button>();
     close->SetTargetGraphic(closeImage);
+    closeRt->gameObject()->AddComponent<Game::BackButton>();  // Escape, the pad's B and Back
     // Labelled with a key of the table (the scene's texts are localised by key afterwards).
     auto* labelRt = GameObject::Create("Text", closeRt)->AddComponent<engine::RectTransform>();
     labelRt->SetAnchors({0, 0}, {1, 1});

@@ -401,7 +401,7 @@ void RegisterKitDemoScenes() {
     for (auto mode : {Modes::Type::ThirdPerson, Modes::Type::RTS, Modes::Type::RPG, Modes::Type::LookAt, Modes::Type::Orbit,
                       Modes::Type::Dead})
         engine::GuiSystem::RequestGlyphs(Game::HelpScreen::Text(mode));
-    engine::GuiSystem::RequestGlyphs("按 'R' 键复活玩家。");
+    engine::GuiSystem::RequestGlyphs(Game::HelpScreen::RespawnHint);
     engine::AnimatorController::Register("KitZombie", BuildZombieController);
     engine::Templates::Register(std::string(KitDemo::ZombieTemplate), [](GameObject& root) { ZombieBody(root, false); });
     engine::Templates::Register(std::string(KitDemo::WormTemplate), [](GameObject& root) { ZombieBody(root, true); });

@@ -21,6 +21,7 @@
 #include "engine/ui/NeedsPointer.h"
 #include "engine/ui/UIAll.h"
 #include "game/core/MarkForMiniMap.h"
+#include "game/ui/BackButton.h"
 #include "game/ui/MiniMap.h"
 #include "game/ui/TouchPad.h"
 
@@ -350,6 +351,7 @@ void BuildMiniMapHud(GameObject& target) {
     RectTransform* area = BuildFullMapView(*full, {0, -10}, {-160, -100});
     engine::Button* close = TextButton("Close", full, {1, 1}, {-24, -16}, {150, 56}, "Close");
     close->gameObject()->AddComponent<engine::KeyShortcut>()->Keys = {engine::KeyCode::I};
+    close->gameObject()->AddComponent<Game::BackButton>();
     full->gameObject()->SetActive(false);
 
     const engine::Ptr<GameObject> fullPanel(full->gameObject());

@@ -38,13 +38,15 @@ namespace {
 
 engine::AudioClipPtr Clip(const std::string& name) { return engine::Resources::LoadAudioClip("Sounds/" + name); }
 
-// The shipped guns that take ammunition: their item, weapon name and ammunition.
+// The shipped weapons a dying body can drop: their item, weapon name and ammunition (none for
+// the bat and the energy guns).
 struct Gun {
     int item;
     WeaponNameList name;
     AmmoTypes ammo;
 };
 constexpr Gun Guns[] = {
+    {WeaponContent::BatItem, WeaponNameList::Bat, AmmoTypes::None},
     {WeaponContent::GlockItem, WeaponNameList::Glock, AmmoTypes::mm9},
     {WeaponContent::ShotgunItem, WeaponNameList::Shotgun, AmmoTypes::cal12},
     {WeaponContent::Ak74Item, WeaponNameList::Ak74, AmmoTypes::NATO556mm},

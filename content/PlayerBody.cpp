@@ -187,8 +187,18 @@ void BuildPlayerBody(GameObject& root) {
     sensor->SurfaceLayerMask = statics | bigDynamic | (1u << Layers::Water) | (1u << Layers::Default);
     sensor->TransformPositionOffset = PlayerContent::SensorOffset;
     sensor->CheckingRayLenght = PlayerContent::SensorRayLength;
-    if (auto* characterSensor = root.transform()->Find("CharacterSensor"))
+    if (auto* characterSensor = root.transform()->Find("CharacterSensor")) {
         characterSensor->gameObject()->AddComponent<Game::Players::CharacterSensor>();
+        // Vehicles are sensed from a step or two away; the sensor's own sphere keeps its reach
+        // for pick-ups, quest points and stations.
+        auto* reach = GameObject::Create("VehicleSensor", characterSensor);
+        reach->SetLayer(Layers::CollisionSensor);
+        auto* sphere = reach->AddComponent<engine::SphereCollider>();
+        sphere->SetCenter({0, 0.9f, 0});
+        sphere->SetRadius(Game::Players::VehicleSensor::Reach);
+        sphere->SetIsTrigger(true);
+        reach->AddComponent<Game::Players::VehicleSensor>();
+    }
     // The marker collider of the player's own body: it stays on while the body sits in a vehicle
     // (entry switches the body's collider and sensor off), so vehicle quest points meet it.
     auto* sourceObject = GameObject::Create("CharacterSource", root.transform());
@@ -214,6 +224,7 @@ void BuildPlayerBody(GameObject& root) {
         fists->Name = "Fists";
         fists->WeaponNameInList = Game::Weapons::WeaponNameList::Fists;
         fists->AttackDelay = 0.5f;
+        fists->image = FistsIcon();  // the weapon display shows them as it shows a gun
         SetUpPlayerFists(root, *fists);
         if (!holder->WeaponSet.Slots.empty()) holder->WeaponSet.Slots[0].WeaponInstance = fists;
     }

@@ -347,6 +347,8 @@ void BuildTutorial(Transform* canvas) {
     // The blocker: darkens the screen and takes every pointer event, passing them on below.
     RectTransform* blocker = Span("Training", canvas);
     CoverHud(*blocker->gameObject());
+    // Under the panels that cover the HUD (pause, dialogs, the death screen), so they open over a step.
+    blocker->GetComponent<engine::Canvas>()->SetSortingOrder(CoveringSortingOrder - 1);
     engine::Image* dim = Fill(blocker, {0, 0, 0, 0.45f});
     // The pass-through first, so a tap reaches the element below before the step ends on it.
     auto* reverse = blocker->gameObject()->AddComponent<T::ClickableReverse>();
@@ -363,7 +365,11 @@ void BuildTutorial(Transform* canvas) {
     engine::Text* message = Label(At("Text", box, {0.5f, 1}, {0, -10}, {860, 90}), "", 30, engine::TextAnchor::MiddleCenter);
     engine::Text* next = Label(At("Continue", box, {0.5f, 0}, {0, 8}, {860, 40}), "", 22, engine::TextAnchor::MiddleCenter);
     next->SetColor({1, 1, 1, 0.7f});
-    engine::Button* skip = MakeButton("Skip", blocker, {1, 1}, {-24, -40}, {200, 60}, "Skip tutorial");
+    // Return and the pad's A continue a tap step, as a tap on the blocker does.
+    Shortcut(blocker->gameObject(), engine::KeyCode::Return, engine::PadButton::A);
+    // Under the message, clear of the HUD's buttons (Escape still finds the pause button).
+    engine::Button* skip = MakeButton("Skip", blocker, {0.5f, 1}, {0, -200}, {220, 60}, "Skip tutorial");
+    skip->gameObject()->AddComponent<engine::KeyShortcut>()->Keys = {engine::KeyCode::F2};
     RectTransform* helper = At("EmptyHelper", canvas, {0.5f, 0.5f}, {0, 0}, {0, 0});
 
     GameObject* steps = GameObject::Create("Trainings", canvas);
@@ -384,12 +390,17 @@ void BuildTutorial(Transform* canvas) {
     auto* look = AddStep<T::TrainingInput>(steps->transform(), "Look", element("LookPad"),
                                            "Drag on the right to look around (the mouse)");
     look->TestableAxis = {Axis("Horizontal_R", 0.3f)};
+    look->TestableAxis[0].AlsoNames = {"Mouse X"};  // mouse look on the desktop
     auto* jump = AddStep<T::TrainingBase>(steps->transform(), "Jump", element("Jump"), "This button jumps (Space)");
     auto* sprint = AddStep<T::TrainingBase>(steps->transform(), "Sprint", element("Sprint"),
                                             "Hold this button to sprint (left Shift)");
     // Near a car the get-in button shows: its step watches it from the start.
     auto* getIn = AddStep<T::TrainingOffSceneObject>(steps->transform(), "GetIn", element("GetInButton"),
                                        "Get into the car next to you (T)");
+    // The desktop's keys and pad buttons for each framed button continue its step as a tap on it.
+    jump->ContinueButtons = {"Jump"};
+    sprint->ContinueButtons = {"Sprint"};
+    getIn->ContinueButtons = {"Action"};
     // A tap step frees the desktop cursor for its tap while it shows; input steps keep mouse look.
     for (T::TrainingBase* step : std::initializer_list<T::TrainingBase*>{jump, sprint, getIn}) {
         auto* cursor = step->gameObject()->AddComponent<CursorWhileShowing>();

@@ -360,9 +360,8 @@ void ConnectVehicleButtons() {
         engine::Transform* in = controls->transform()->Find(path);
         auto* button = in ? in->GetComponent<engine::Button>() : nullptr;
         if (!button) continue;
+        // Play's own buttons leave the desktop cursor captured for mouse look: T presses them.
         if (!hub->GetInVehicleButton) hub->GetInVehicleButton = in->gameObject();
-        // In desktop play the cursor is free while the button shows, so it can be clicked.
-        if (!in->GetComponent<engine::NeedsPointer>()) in->gameObject()->AddComponent<engine::NeedsPointer>();
         button->onClick.Add([target] {
             if (auto* h = target.get()) h->GetIntoVehicle();
         });
@@ -372,7 +371,6 @@ void ConnectVehicleButtons() {
         auto* button = out ? out->GetComponent<engine::Button>() : nullptr;
         if (!button) continue;
         if (std::string_view(panel) == "Car") hub->GetOutVehicleButton = out->gameObject();
-        if (!out->GetComponent<engine::NeedsPointer>()) out->gameObject()->AddComponent<engine::NeedsPointer>();
         button->onClick.Add([target] {
             if (auto* h = target.get()) h->GetOutFromVehicle(false);
         });

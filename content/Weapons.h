@@ -17,6 +17,8 @@
 
 #include "engine/base/Math.h"
 
+#include "engine/ui/UISprite.h"
+
 namespace engine {
 class AnimatorController;
 class GameObject;
@@ -43,7 +45,7 @@ inline constexpr std::string_view Blaster = "Blaster";
 inline constexpr std::string_view Lasergun = "Lasergun";
 inline constexpr std::string_view Tracer = "BulletTrace";
 // The catalogue IDs of the gun items (weapons 101..) and of the ammunition items (201..).
-inline constexpr int GlockItem = 102, Ak74Item = 103, ShotgunItem = 105, MinigunItem = 106, BlasterItem = 107,
+inline constexpr int BatItem = 101, GlockItem = 102, Ak74Item = 103, ShotgunItem = 105, MinigunItem = 106, BlasterItem = 107,
                      LasergunItem = 108;
 inline constexpr int Rounds9mmItem = 201, Rounds556Item = 202, Shells12Item = 204, Rounds762Item = 205;
 // The player's slots, in order: fists (type None, holding "Fists" with no weapon), melee,
@@ -110,5 +112,8 @@ void BuildWeapons(const engine::Vector3& playerStart, Game::Players::Player& pla
 // The ammunition text and the weapon icon, given to the body's holder: on the HUD's playing
 // panel (built before), else on the canvas "WeaponHud".
 void BuildWeaponDisplay(Game::Players::Player& player);
+
+// The fists' picture for the weapon display and the weapon panel (a clenched fist).
+engine::SpriteRef FistsIcon();
 
 }  // namespace content

@@ -8,8 +8,13 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <dlfcn.h>
+
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -261,11 +266,43 @@ private:
 
 }  // namespace
 
+namespace {
+
+// ALSA's own complaints while OpenAL probes it (no card, no default device) go to the log file.
+void AlsaToLog(const char* file, int line, const char* function, int err, const char* fmt, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(text, sizeof text, fmt, args);
+    va_end(args);
+    Debug::Log(std::string("ALSA: ") + (function ? function : "") + ": " + text +
+               (err ? std::string(" (") + std::strerror(err < 0 ? -err : err) + ")" : std::string()));
+    (void)file, (void)line;
+}
+
+// OpenAL Soft and the ALSA library under it write their device probing straight to stderr; the
+// game says once itself when no device opens. OpenAL's level is read on its first call, so it
+// is set before that (a level the user set stays); ALSA's handler is set on the library OpenAL
+// loads (the same one, kept loaded).
+void QuietDeviceProbing() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        setenv("ALSOFT_LOGLEVEL", "0", 0);
+        if (void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL)) {
+            using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+            if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"))) set(AlsaToLog);
+        }
+    });
+}
+
+}  // namespace
+
 std::unique_ptr<AudioBackend> MakeOpenALBackend(std::string& why) {
     if (const char* drv = std::getenv("SDL_AUDIODRIVER"); drv && std::strcmp(drv, "dummy") == 0) {
         why = "SDL_AUDIODRIVER is dummy";
         return nullptr;
     }
+    QuietDeviceProbing();
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device) {
         why = "OpenAL found no device";

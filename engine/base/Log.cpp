@@ -2,6 +2,7 @@
 
 #include <execinfo.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -26,6 +27,9 @@ struct LogState {
     std::vector<SinkEntry> sinks;
     int nextToken = 1;
     bool console = true;
+    std::FILE* file = nullptr;  // written under fileMutex
+    std::string filePath;
+    std::mutex fileMutex;
     bool breakRequested = false;
     std::function<bool()> debuggerProbe;
 };
@@ -55,13 +59,20 @@ std::string FrameText(const char* symbol) {
 
 }  // namespace
 
-std::string StackTrace(int skipFrames) {
+namespace {
+
+std::vector<void*> Frames(int skipFrames) {
     void* frames[48];
-    int n = backtrace(frames, 48);
-    char** symbols = backtrace_symbols(frames, n);
-    std::string out;
+    const int n = backtrace(frames, 48);
     // Skip this function itself and the caller-requested frames.
-    for (int i = 1 + skipFrames; i < n; ++i) {
+    const int from = std::min(n, 1 + skipFrames);
+    return std::vector<void*>(frames + from, frames + n);
+}
+
+std::string Named(const std::vector<void*>& frames) {
+    char** symbols = backtrace_symbols(frames.data(), static_cast<int>(frames.size()));
+    std::string out;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
         out += symbols ? FrameText(symbols[i]) : std::string("?");
         out += '\n';
     }
@@ -69,19 +80,41 @@ std::string StackTrace(int skipFrames) {
     return out;
 }
 
-Exception::Exception(const std::string& message) : std::runtime_error(message), stack_(StackTrace(1)) {}
+}  // namespace
+
+std::string StackTrace(int skipFrames) { return Named(Frames(skipFrames + 1)); }
+
+Exception::Exception(const std::string& message) : std::runtime_error(message), frames_(Frames(1)) {}
+
+const std::string& Exception::stackTrace() const {
+    if (!named_) {
+        stack_ = Named(frames_);
+        named_ = true;
+    }
+    return stack_;
+}
 
 void Log::Write(LogLevel level, std::string_view text) {
     std::vector<Sink> sinks;
     bool console;
+    auto& s = State();
     {
-        auto& s = State();
         std::lock_guard lock(s.mutex);
         for (auto& e : s.sinks) sinks.push_back(e.sink);
         console = s.console;
     }
     LogEntry entry{level, std::string(text)};
-    if (console) {
+    bool toFile = false;
+    {
+        std::lock_guard lock(s.fileMutex);
+        if (s.file) {
+            toFile = true;
+            std::fprintf(s.file, "%s%s\n", LevelTag(level), entry.text.c_str());
+            std::fflush(s.file);  // a crash keeps every line before it
+        }
+    }
+    // With a log file the terminal keeps only what needs a reader's eye.
+    if (console && !(toFile && level == LogLevel::Log)) {
         std::FILE* f = level == LogLevel::Log ? stdout : stderr;
         std::fprintf(f, "%s%s\n", LevelTag(level), entry.text.c_str());
         std::fflush(f);
@@ -118,6 +151,31 @@ bool Log::ConsoleEnabled() {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     return s.console;
+}
+
+bool Log::OpenFile(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    if (!f) return false;
+    auto& s = State();
+    std::lock_guard lock(s.fileMutex);
+    if (s.file) std::fclose(s.file);
+    s.file = f;
+    s.filePath = path;
+    return true;
+}
+
+void Log::CloseFile() {
+    auto& s = State();
+    std::lock_guard lock(s.fileMutex);
+    if (s.file) std::fclose(s.file);
+    s.file = nullptr;
+    s.filePath.clear();
+}
+
+std::string Log::FilePath() {
+    auto& s = State();
+    std::lock_guard lock(s.fileMutex);
+    return s.filePath;
 }
 
 LogCapture::LogCapture(bool echoToConsole) : prevConsole_(Log::ConsoleEnabled()) {

@@ -29,9 +29,14 @@ std::string StackTrace(int skipFrames = 0);
 class Exception : public std::runtime_error {
 public:
     explicit Exception(const std::string& message);
-    const std::string& stackTrace() const { return stack_; }
+    // Named on first use: the frames are taken when the exception is made, and turning them into
+    // names costs far more than the throw (readers of bad input throw often and never ask).
+    const std::string& stackTrace() const;
+
 private:
-    std::string stack_;
+    std::vector<void*> frames_;
+    mutable std::string stack_;
+    mutable bool named_ = false;
 };
 
 class Log {
@@ -44,6 +49,12 @@ public:
     static void RemoveSink(int token);
     static void SetConsoleEnabled(bool on);
     static bool ConsoleEnabled();
+    // Every entry also goes to this file (created afresh, each line written through), and the
+    // console then shows only warnings and errors (on stderr). False, with nothing changed, when
+    // the file cannot be opened. Closing hands the plain lines back to stdout.
+    static bool OpenFile(const std::string& path);
+    static void CloseFile();
+    static std::string FilePath();  // empty when no file is open
 };
 
 // Records every entry written while it lives.

@@ -1,8 +1,11 @@
 #include "engine/platform/Host.h"
 
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 
 #include "engine/base/Log.h"
+#include "engine/platform/AppInfo.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/GameObject.h"
 
@@ -153,6 +156,8 @@ HostResult DesktopHost::Invoke(const std::string& method, const std::vector<Host
         {"getAge", 8},              {"getStatus", 0},    {"getAdProj", true},
         {"getPlan", 0},             {"getRuanZhu", std::string()},
     };
+    if (method == "getChannel")
+        if (auto channel = StoredChannel()) return *channel;
     if (auto it = answers.find(method); it != answers.end()) return it->second;
     if (method == "showTip") {
         const std::string* text = args.empty() ? nullptr : std::get_if<std::string>(&args.front());
@@ -167,6 +172,31 @@ HostResult DesktopHost::Invoke(const std::string& method, const std::vector<Host
         else Application::Quit();
     }
     return DefaultResult(want);
+}
+
+std::string DesktopHost::ChannelFile() { return AppInfo::PersistentDataPath() + "/channel"; }
+
+std::optional<std::string> DesktopHost::StoredChannel() const {
+    std::ifstream in(ChannelFile());
+    std::string name;
+    if (!in || !std::getline(in, name)) return std::nullopt;
+    while (!name.empty() && (name.back() == '\r' || name.back() == ' ')) name.pop_back();
+    if (name.empty()) return std::nullopt;
+    return name;
+}
+
+bool DesktopHost::StoreChannel(const std::string& name) {
+    const std::string path = ChannelFile();
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    std::ofstream out(path, std::ios::trunc);
+    out << name << '\n';
+    out.close();
+    if (!out) {
+        Debug::LogError("The channel could not be stored in {0}", path);
+        return false;
+    }
+    return true;
 }
 
 HostResult ScriptedHost::Invoke(const std::string& method, const std::vector<HostArg>& args, HostReturn want) {

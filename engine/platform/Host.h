@@ -32,6 +32,9 @@ public:
     virtual HostResult Invoke(const std::string& method, const std::vector<HostArg>& args, HostReturn want) = 0;
     // True for a host that stands for the device itself.
     virtual bool IsDevice() const { return false; }
+    // The distribution channel this stand-in keeps for the bridge off the device; none when it
+    // keeps none (the bridge then keeps its own).
+    virtual std::optional<std::string> StoredChannel() const { return std::nullopt; }
 
     // Typed calls. A result of another type than asked for logs an error and gives the
     // type's default (false, 0, "").
@@ -69,12 +72,22 @@ public:
 };
 
 // Off the device: answers with the values the game's bridge starts with ("getChannel" ->
-// "Velmor", "getAge" -> 8, "getReward" and "getAdProj" -> true, "getOrder" -> false, the other
-// getters 0 or ""), turns "showTip" into a log line and "exit" into a quit request, and does
-// nothing for the other calls.
+// "Velmor" or the stored channel, "getAge" -> 8, "getReward" and "getAdProj" -> true, "getOrder"
+// -> false, the other getters 0 or ""), turns "showTip" into a log line and "exit" into a quit
+// request, and does nothing for the other calls.
+//
+// The channel is chosen on the desktop (the game's --channel) and kept in the file "channel" of
+// the data folder, so later starts keep it; a profile's "Clear saves" does not touch it.
 class DesktopHost : public Host {
 public:
     HostResult Invoke(const std::string& method, const std::vector<HostArg>& args, HostReturn want) override;
+    std::optional<std::string> StoredChannel() const override;
+
+    // Writes the channel for this and later starts; false, with the error logged, when the file
+    // cannot be written.
+    static bool StoreChannel(const std::string& name);
+    // The data folder's "channel" file.
+    static std::string ChannelFile();
 };
 
 // For tests: records every call, answers from a script, and posts messages on demand.

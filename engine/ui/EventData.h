@@ -67,6 +67,12 @@ class IEventSystemHandler {
 public:
     virtual ~IEventSystemHandler() = default;
 };
+// Marks an element that hands the pointer events it takes on to what lies below it (a tutorial's
+// dimming blocker): a cover test looks through it, so the keys of the buttons below still act.
+class IPointerPassThrough {
+public:
+    virtual ~IPointerPassThrough() = default;
+};
 class IPointerEnterHandler : public virtual IEventSystemHandler {
 public:
     virtual void OnPointerEnter(PointerEventData& eventData) = 0;

@@ -20,8 +20,8 @@ bool KeyShortcut::PressedThisFrame() const {
     return false;
 }
 
-bool KeyShortcut::Uncovered() const {
-    auto* rect = dynamic_cast<RectTransform*>(transform());
+bool KeyShortcut::Uncovered(Transform& element, RaycastResult* hit) {
+    auto* rect = dynamic_cast<RectTransform*>(&element);
     EventSystem* events = EventSystem::current();
     if (!rect || !events) return true;
     const auto corners = rect->GetWorldCorners();
@@ -30,13 +30,26 @@ bool KeyShortcut::Uncovered() const {
     std::vector<RaycastResult> hits;
     events->RaycastAll(at, hits);
     if (hits.empty()) return true;
-    for (Transform* t = hits.front().gameObject ? hits.front().gameObject->transform() : nullptr; t; t = t->parent())
-        if (t == transform()) return true;
-    return false;
+    for (const RaycastResult& h : hits) {
+        GameObject* go = h.gameObject.get();
+        if (!go) continue;
+        for (Transform* t = go->transform(); t; t = t->parent())
+            if (t == &element) {
+                if (hit) *hit = h;
+                return true;
+            }
+        if (!go->GetComponent<IPointerPassThrough>()) return false;
+    }
+    return true;
 }
 
 void KeyShortcut::Update() {
     if (!DevFeeder::enabled() || !PressedThisFrame()) return;
+    // A switch's key flips it, as a click on it does.
+    if (auto* toggle = GetComponent<Toggle>()) {
+        if (toggle->IsInteractable() && Uncovered()) toggle->SetIsOn(!toggle->isOn());
+        return;
+    }
     auto* button = GetComponent<Button>();
     if (!button || !button->IsInteractable() || !Uncovered()) return;
     button->Press();

@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Host.h"
 #include "engine/scene/Application.h"
+#include "game/core/LocalizationManager.h"
 
 namespace Game {
 
@@ -116,8 +117,10 @@ std::string Constant::getCopyRighter() {
 void Constant::exit() {
     ConstantState& s = State();
     engine::Debug::Log("exit");
-    if (s.isTest) engine::Application::Quit();
-    else if (OnDevice()) engine::Host::Current()->Call("exit");
+    // Off the device the game ends as closing its window ends it: the loop stops and the
+    // quit saves the stores.
+    if (ReachesHost(s)) engine::Host::Current()->Call("exit");
+    else engine::Application::Quit();
 }
 
 void Constant::moreGame() { Tell("moreGame", true, "moreGame"); }
@@ -163,13 +166,16 @@ void Constant::UpdateCopyrightText() {
     const std::string& old = text->text();
     const std::size_t lastBreak = old.rfind('\n');
     std::string kept = lastBreak == std::string::npos ? std::string() : old.substr(0, lastBreak + 1);
-    text->SetText(kept + "著作权人：" + holder);
+    text->SetText(kept + LocalizedText("著作权人：") + holder);
     copyrightHolder = holder;
 }
 
 void Constant::Awake() {
     engine::Debug::Log("Constant Start");
     instance.Register(this);  // the first live bridge wins; a later one still runs the rest
+    // Off the device the desktop stand-in may keep a channel of its own choosing for the bridge.
+    if (!OnDevice())
+        if (auto channel = engine::Host::Current()->StoredChannel()) sChannel = *channel;
     if (engine::GameObject::Find(engine::Host::ReceiverName)) {
         engine::Debug::Log("RewardNode already exists in the scene.");
     } else if (RewardNode) {
@@ -180,6 +186,12 @@ void Constant::Awake() {
         engine::Debug::LogError("RewardNode prefab not found in Resources/my/prefabs.");
     }
     UpdateCopyrightText();
+}
+
+bool Constant::IsChannel(const std::string& name) {
+    for (const char* known : Channels)
+        if (name == known) return true;
+    return false;
 }
 
 void Constant::OnDestroy() { instance.Unregister(this); }

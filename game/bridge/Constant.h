@@ -56,6 +56,10 @@ public:
     // Passed with the customer-service dialog (a build setting).
     std::string CustomerServiceEmail;
 
+    // The distribution channels the game knows: test mode's, the overseas one and the stores.
+    static constexpr const char* Channels[] = {"none", "overseas", "Velmor", "Sarnic", "Dunelo", "Kemra", "Trelgo"};
+    static bool IsChannel(const std::string& name);
+
     // The first live bridge; null when there is none.
     static Constant* Instance() { return instance.Get(); }
 
@@ -71,7 +75,8 @@ public:
     static std::string getCopyRighter();
 
     // ---- requests
-    // In test mode the application quits at once, on any platform.
+    // On the device (test mode off) the device ends the game; in test mode or off the device the
+    // application quits at once, as closing the window does.
     static void exit();
     static void moreGame();
     static void clickYS();

@@ -14,6 +14,7 @@
 #include "game/camera_input/CameraEffects.h"
 #include "game/camera_input/CursorLocking.h"
 #include "game/camera_input/KitInputPresets.h"
+#include "game/core/LocalizationManager.h"
 #include "game/core/PoolManager.h"
 
 namespace Game {
@@ -124,29 +125,45 @@ void DummyDemo::OnGUI() {
 
 // --- help ---
 
-std::string HelpScreen::Text(Modes::Type mode) {
-    std::string text = "按 Tab 键锁定鼠标光标\n按 Escape 键解锁鼠标光标\n按 'H' 键显示/隐藏此窗口\n\n";
-    std::vector<const char*> lines;
+namespace {
+
+std::vector<const char*> HelpLines(Modes::Type mode) {
+    std::vector<const char*> lines = {"按 Tab 键锁定鼠标光标", "按 Escape 键解锁鼠标光标", "按 'H' 键显示/隐藏此窗口", ""};
+    std::vector<const char*> more;
     switch (mode) {
         case Modes::Type::ThirdPerson:
-            lines = {"WASD - 在场景中移动", "右键 - 瞄准", "左键 - 射击", "空格键 - 跳跃", "C 键 - 蹲下",
-                     "左Shift键 - 冲刺", "CapsLock键 - 走路", "----------------------------", "你也可以使用游戏手柄！"};
+            more = {"WASD - 在场景中移动", "右键 - 瞄准", "左键 - 射击", "空格键 - 跳跃", "C 键 - 蹲下",
+                    "左Shift键 - 冲刺", "CapsLock键 - 走路", "----------------------------", "你也可以使用游戏手柄！"};
             break;
         case Modes::Type::RTS:
-            lines = {"使用右键设置路径点位置。", "使用右键攻击敌人。", "要移动相机，将鼠标移动到屏幕边缘，使用 WSAD 或拖动画面。",
-                     "使用鼠标滚轮缩放相机。", "使用 '[' 和 ']' 旋转相机。"};
+            more = {"使用右键设置路径点位置。", "使用右键攻击敌人。", "要移动相机，将鼠标移动到屏幕边缘，使用 WSAD 或拖动画面。",
+                    "使用鼠标滚轮缩放相机。", "使用 '[' 和 ']' 旋转相机。"};
             break;
         case Modes::Type::RPG:
-            lines = {"使用右键设置路径点位置。", "使用右键攻击敌人。", "使用鼠标滚轮缩放相机。", "使用 '[' 和 ']' 旋转相机。"};
+            more = {"使用右键设置路径点位置。", "使用右键攻击敌人。", "使用鼠标滚轮缩放相机。", "使用 '[' 和 ']' 旋转相机。"};
             break;
-        case Modes::Type::LookAt: lines = {"随机选择相机位置和目标。", "你可以再次点击 LookAt 按钮以重复此过程。"}; break;
+        case Modes::Type::LookAt: more = {"随机选择相机位置和目标。", "你可以再次点击 LookAt 按钮以重复此过程。"}; break;
         case Modes::Type::Orbit:
-            lines = {"使用右键旋转相机。", "使用左键和平移相机。", "使用鼠标滚轮缩放相机。", "双击中键重置相机目标。"};
+            more = {"使用右键旋转相机。", "使用左键和平移相机。", "使用鼠标滚轮缩放相机。", "双击中键重置相机目标。"};
             break;
-        case Modes::Type::Dead: lines = {"相机没有控制，只是围绕角色旋转。"}; break;
+        case Modes::Type::Dead: more = {"相机没有控制，只是围绕角色旋转。"}; break;
         default: break;
     }
-    for (const char* l : lines) text += std::string(l) + "\n";
+    lines.insert(lines.end(), more.begin(), more.end());
+    return lines;
+}
+
+}  // namespace
+
+std::string HelpScreen::Text(Modes::Type mode) {
+    std::string text;
+    for (const char* l : HelpLines(mode)) text += std::string(l) + "\n";
+    return text;
+}
+
+std::string HelpScreen::LocalizedText(Modes::Type mode) {
+    std::string text;
+    for (const char* l : HelpLines(mode)) text += (*l ? Game::LocalizedText(l) : std::string()) + "\n";
     return text;
 }
 
@@ -166,9 +183,9 @@ void HelpScreen::OnGUI() {
         style.fontSize = 12;
         style.alignment = engine::TextAnchor::MiddleLeft;
         if (TargetDead && TargetDead())
-            engine::GUI::Box(Rect(guiPos.x, guiPos.y + 30, 300, 50), "按 'R' 键复活玩家。", style);
+            engine::GUI::Box(Rect(guiPos.x, guiPos.y + 30, 300, 50), Game::LocalizedText(RespawnHint), style);
         else
-            engine::GUI::Box(Rect(guiPos.x, guiPos.y + 30, 300, 200), Text(mode ? mode->Type() : Modes::Type::None), style);
+            engine::GUI::Box(Rect(guiPos.x, guiPos.y + 30, 300, 200), LocalizedText(mode ? mode->Type() : Modes::Type::None), style);
     }
     if (skin) engine::GUI::SetSkin(nullptr);
 }

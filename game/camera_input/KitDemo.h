@@ -69,6 +69,10 @@ public:
 
     // The help text for the current camera mode, as the box shows it.
     static std::string Text(Modes::Type mode);
+    // The same lines as the table keys them (the texts in Chinese), in the current language.
+    static std::string LocalizedText(Modes::Type mode);
+    // Asked for while the camera target's body is dead.
+    static constexpr const char* RespawnHint = "按 'R' 键复活玩家。";
     // Whether the camera target's body is dead (then the box asks for "R").
     std::function<bool()> TargetDead;
 

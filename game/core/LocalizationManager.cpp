@@ -85,6 +85,12 @@ std::optional<std::string> LocalizationManager::GetValue(std::string_view key) c
     return it->second;
 }
 
+std::string LocalizedText(std::string_view key) {
+    const LocalizationManager& texts = LocalizationManager::GetInstance();
+    if (!texts.Loaded()) return std::string(key);
+    return texts.GetValue(key).value_or(std::string(key));
+}
+
 void LocalizationText::Update() { Apply(); }
 
 void LocalizationText::Apply() {

@@ -57,6 +57,10 @@ private:
     bool started = false;  // "lang" was read
 };
 
+// A text made in code, in the current language: the table's text of the key, or the key itself
+// when the table lacks it or did not load. Keys are the texts as the game first wrote them.
+std::string LocalizedText(std::string_view key);
+
 // A UI text that shows the text of its key in the current language (empty for an unknown key).
 class LocalizationText : public engine::Behaviour {
 public:

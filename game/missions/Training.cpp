@@ -6,10 +6,12 @@
 #include "engine/base/Log.h"
 #include "engine/platform/WallClock.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/KeyShortcut.h"
 #include "game/camera_input/Controls.h"
 #include "game/core/BaseProfile.h"
 #include "game/core/GameplayUtils.h"
 #include "game/core/HudNotices.h"
+#include "game/core/LocalizationManager.h"
 
 namespace Game {
 namespace Missions {
@@ -51,16 +53,20 @@ void TrainingInput::Update() {
     bool all = true;
     for (TestAxis& axis : TestableAxis) {
         if (!axis.TestComplete) {
-            float value = axis.IsButton ? (Controls::GetButton(axis.AxisName) ? 1.0f : 0.0f) : Controls::GetAxis(axis.AxisName);
-            if (axis.CanBeNegative) value = std::abs(value);
-            if (value > 0) {
+            auto inUse = [&](const std::string& name) {
+                float value = axis.IsButton ? (Controls::GetButton(name) ? 1.0f : 0.0f) : Controls::GetAxis(name);
+                if (axis.CanBeNegative) value = std::abs(value);
+                return value > 0;
+            };
+            if (inUse(axis.AxisName) || std::any_of(axis.AlsoNames.begin(), axis.AlsoNames.end(), inUse)) {
                 axis.CurrentHoldTime += engine::Time::deltaTime();
                 if (engine::TimeReached(axis.CurrentHoldTime, axis.HoldTime)) axis.TestComplete = true;
             }
         }
         all = all && axis.TestComplete;
     }
-    if (all && !TestableAxis.empty()) EndTraining();
+    // With no controls to try there is nothing to wait for: the step ends on its first frame.
+    if (all) EndTraining();
 }
 
 void TrainingOffSceneObject::Start() { StartCoroutine(Watch()); }
@@ -179,7 +185,14 @@ void TrainingManager::Awake() {
     completedTrainings = BaseProfile::ResolveArray<std::string>(CompletedTrainingsArray).value_or(std::vector<std::string>{});
 }
 
-void TrainingManager::Start() { StartCoroutine(StartAfterDelay()); }
+void TrainingManager::Start() {
+    HudNotices::Get().PausePanelLeft.AddBound(this, [this] { OnPausePanelLeft(); });
+    StartCoroutine(StartAfterDelay());
+}
+
+void TrainingManager::OnPausePanelLeft() {
+    if (TrainingBase* step = currentTraining.get()) step->StartTraining();
+}
 
 engine::Coroutine TrainingManager::StartAfterDelay() {
     co_await engine::WaitForSeconds(TimeToStartTrainings);
@@ -229,6 +242,16 @@ void TrainingManager::TrackedObjectDestroyed(TrainingObjectTracker* tracker) {
 }
 
 void TrainingManager::Update() {
+    // Not while a panel (the pause panel) lies over the step.
+    GameObject* panel = TrainingPanel.get();
+    TrainingBase* step = currentTraining.get();
+    if (step && (!panel || engine::KeyShortcut::Uncovered(*panel->transform()))) {
+        for (const std::string& name : step->ContinueButtons)
+            if (Controls::GetButtonUp(name)) {
+                step->ClickOnPanel();
+                return;
+            }
+    }
     if (trainingSkipped || trainingsQueue.empty() || currentTraining) return;
     if (std::abs(static_cast<float>(ClockSecond()) - lastTrainingEndTime) < TimeBetweenTrainings) return;
     StartTraining(trainingsQueue.front().get());
@@ -273,7 +296,7 @@ void TrainingManager::StartTraining(TrainingBase* step) {
     step->gameObject()->SetActive(true);
     engine::Debug::Log(step->ObjectDescription);
     if (engine::Text* text = MessageText.get()) text->SetText(step->ObjectDescription);
-    if (engine::Text* text = ToContinueMessageText.get()) text->SetText(step->GetContinueMessage());
+    if (engine::Text* text = ToContinueMessageText.get()) text->SetText(LocalizedText(step->GetContinueMessage()));
     FramePointers(*element, step->AdditionalPointerScalling);
     if (engine::Image* image = pointerImage.get()) {
         const engine::Image* source = element->GetComponent<engine::Image>();
@@ -281,8 +304,9 @@ void TrainingManager::StartTraining(TrainingBase* step) {
         image->preserveAspect = source ? source->preserveAspect : true;
         image->SetType(source ? source->type() : engine::Image::Type::Simple);
     }
+    // The back buttons stay on: Escape pauses over a step (the blocker passes the pointer and
+    // the keys through to what lies below it).
     step->StartTraining();
-    HudNotices::SetBackButtonsActive(false);
 }
 
 void TrainingManager::TrainingEnd() {
@@ -295,7 +319,6 @@ void TrainingManager::TrainingEnd() {
     if (GameObject* panel = TrainingPanel.get()) panel->SetActive(false);
     currentTraining = nullptr;
     lastTrainingEndTime = static_cast<float>(ClockSecond());
-    HudNotices::SetBackButtonsActive(true);
 }
 
 void TrainingManager::ClickOnBlockerPanel() {

@@ -34,6 +34,9 @@ public:
     engine::Ptr<engine::RectTransform> ObjectForActive;
     std::string ObjectDescription;
     float AdditionalPointerScalling = 1;
+    // Virtual buttons whose press, once let go, continues the step as a tap on the element would
+    // (the desktop keys and pad buttons that stand for the element: "Jump" for the jump button).
+    std::vector<std::string> ContinueButtons;
 
     virtual std::string GetContinueMessage() const { return "点击继续."; }
     // Pauses the game unless it is paused already.
@@ -52,6 +55,9 @@ class TrainingInput : public TrainingBase {
 public:
     struct TestAxis {
         std::string AxisName;  // a virtual axis or button name
+        // Other names that stand for the same control: the desktop mouse's "Mouse X" beside the
+        // look pad's "Horizontal_R".
+        std::vector<std::string> AlsoNames;
         float HoldTime = 2;
         bool CanBeNegative = false;
         bool IsButton = false;
@@ -98,6 +104,7 @@ protected:
 
 // On the blocker panel: the pointer events that hit it go on to the UI elements below it.
 class ClickableReverse : public engine::Behaviour,
+                         public engine::IPointerPassThrough,
                          public engine::IPointerDownHandler,
                          public engine::IPointerUpHandler,
                          public engine::IPointerClickHandler,
@@ -180,6 +187,8 @@ protected:
 
 private:
     engine::Coroutine StartAfterDelay();
+    // Play is back from the pause panel: a step that pauses the game pauses it again.
+    void OnPausePanelLeft();
     void WatchedAtObject(engine::RectTransform* element, TrainingBase* step);
     void Enqueue(TrainingBase* step);
     void Dequeue(TrainingBase* step);

@@ -10,6 +10,7 @@
 #include "game/core/BaseProfile.h"
 #include "game/core/HudNotices.h"
 #include "game/core/LoadSceneController.h"
+#include "game/core/LocalizationManager.h"
 #include "game/core/SectorManager.h"
 #include "game/damage/HitEntity.h"
 #include "game/entities/EntityManager.h"
@@ -32,13 +33,13 @@ void ResultPanel::SetResult(int Rank, int Kill, int Reward, int RankPoints, int 
     auto set = [](const engine::Ptr<engine::Text>& text, const std::string& value) {
         if (auto* t = text.get()) t->SetText(value);
     };
-    set(TitleText, Rank == 1 ? "恭喜你获得胜利" : "下次好运");
-    set(RankText, "排行 #" + std::to_string(Rank));
-    set(KillText, "击败 " + std::to_string(Kill));
-    set(RewardText, "奖励 " + std::to_string(Reward) + " pts.");
-    set(RankPointsText, "排名 " + std::to_string(RankPoints) + " pts.");
-    set(KillPointsText, "关键点 " + std::to_string(KillPoints) + " pts.");
-    set(HitPointsText, "打击点 " + std::to_string(HitPoints) + " pts.");
+    set(TitleText, LocalizedText(Rank == 1 ? "恭喜你获得胜利" : "下次好运"));
+    set(RankText, LocalizedText("排行 #") + std::to_string(Rank));
+    set(KillText, LocalizedText("击败 ") + std::to_string(Kill));
+    set(RewardText, LocalizedText("奖励 ") + std::to_string(Reward) + " pts.");
+    set(RankPointsText, LocalizedText("排名 ") + std::to_string(RankPoints) + " pts.");
+    set(KillPointsText, LocalizedText("关键点 ") + std::to_string(KillPoints) + " pts.");
+    set(HitPointsText, LocalizedText("打击点 ") + std::to_string(HitPoints) + " pts.");
     Constant::changeState(3);
 }
 
@@ -77,7 +78,7 @@ void AliveCounter::ChangePlayerKillsCount(int n) {
 }
 
 void AliveCounter::Show() {
-    if (auto* t = countText.get()) t->SetText(text + std::to_string(aliveNumber) + "   你击败了 " + std::to_string(playterKills));
+    if (auto* t = countText.get()) t->SetText(LocalizedText(text) + std::to_string(aliveNumber) + LocalizedText("   你击败了 ") + std::to_string(playterKills));
 }
 
 // ---------------------------------------------------------------- the helper
@@ -119,9 +120,8 @@ void ZoneManager::UpdateObjects() {
         ++added;
     }
     BotRespawners = std::move(result);
-    if (debug)
-        engine::Debug::Log("Added " + std::to_string(added) + "/" + std::to_string(found) + " Managing objects found. \nManaging objects: " +
-                           std::to_string(BotRespawners.size()));
+    engine::Debug::Log("Added " + std::to_string(added) + "/" + std::to_string(found) + " Managing objects found. \nManaging objects: " +
+                       std::to_string(BotRespawners.size()));
 }
 
 void ZoneManager::Start() {
@@ -171,7 +171,7 @@ void ZoneManager::FixedUpdate() {
 
 void ZoneManager::Update() {
     if (AlivePlayers <= WinAlivePlayers && !gameEnd && !resultReckoned) StartWin();
-    if (auto* stat = PlayerStat.get()) stat->SetText("击败: " + std::to_string(killedByPlayer) + "  存活: " + std::to_string(AlivePlayers));
+    if (auto* stat = PlayerStat.get()) stat->SetText(LocalizedText("击败: ") + std::to_string(killedByPlayer) + LocalizedText("  存活: ") + std::to_string(AlivePlayers));
     if (SessionTime < 0) return;
     Missions::Zone* z = Zone.get();
     if (!z) return;
@@ -274,7 +274,7 @@ void ZoneManager::ReturnedToPool(Damage::HitEntity* bot) {
     auto it = std::find_if(HitEntities.begin(), HitEntities.end(), [&](const auto& p) { return p.get() == bot; });
     if (it == HitEntities.end()) {
         // A bot that died was dropped by the 1 s check already.
-        if (debug) engine::Debug::Log("error");
+        engine::Debug::Log("error");
         return;
     }
     HitEntities.erase(it);

@@ -19,19 +19,31 @@ Vehicles::DrivableVehicle* VehicleOf(engine::Collider* collider) {
     return collider->GetComponentInParent<Vehicles::DrivableVehicle>();
 }
 
+// A vehicle's collider in a sensor: a path obstacle while the body walks to a car, else a vehicle
+// nearby. Whether it was one.
+bool SenseVehicle(engine::Collider* other, PlayerInteractionsManager& hub, const Player& player) {
+    auto* vehicle = VehicleOf(other);
+    if (!vehicle) return false;
+    if (player.MoveToCar)
+        hub.AddObstacle(vehicle);
+    else
+        hub.NewNearestVehicle(vehicle);
+    return true;
+}
+
 }  // namespace
+
+void VehicleSensor::OnTriggerStay(engine::Collider* other) {
+    auto* hub = PlayerInteractionsManager::Instance();
+    auto* player = hub ? Player::Current() : nullptr;
+    if (other && hub && player) SenseVehicle(other, *hub, *player);
+}
 
 void CharacterSensor::OnTriggerStay(engine::Collider* other) {
     auto* hub = PlayerInteractionsManager::Instance();
     auto* player = hub ? Player::Current() : nullptr;
     if (!other || !hub || !player) return;
-    if (auto* vehicle = VehicleOf(other)) {
-        if (player->MoveToCar)
-            hub->AddObstacle(vehicle);
-        else
-            hub->NewNearestVehicle(vehicle);
-        return;
-    }
+    if (SenseVehicle(other, *hub, *player)) return;
     if (auto* station = other->GetComponentInParent<Traffic::Metro>()) {
         auto* locomotion = player->animController.get();
         if (locomotion && locomotion->IsSuperFlying) return;

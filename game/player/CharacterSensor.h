@@ -17,6 +17,18 @@ protected:
     void OnTriggerEnter(engine::Collider* other) override;
 };
 
+// A wider trigger under the CharacterSensor's object that senses vehicles alone: a player standing
+// a step or two beside a car, a bike or a helicopter is beside it, while pick-ups, quest points
+// and stations keep the CharacterSensor's own reach. It goes off and on with its parent.
+class VehicleSensor : public engine::Behaviour {
+public:
+    // Metres from the body's middle.
+    static constexpr float Reach = 2.0f;
+
+protected:
+    void OnTriggerStay(engine::Collider* other) override;
+};
+
 class CharacterSource : public engine::Behaviour {};
 
 }  // namespace Players

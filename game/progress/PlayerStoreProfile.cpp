@@ -3,6 +3,7 @@
 #include <cctype>
 #include <memory>
 
+#include "engine/platform/PreferenceStore.h"
 #include "engine/scene/Singleton.h"
 #include "game/core/BaseProfile.h"
 
@@ -127,9 +128,11 @@ void PlayerStoreProfile::SaveLoadout() { BaseProfile::StoreValue(CurrentLoadout(
 void PlayerStoreProfile::LoadLoadout() {
     LoadoutHolder& holder = Holder();
     holder.loaded = true;
+    // A fresh profile has no loadout yet: that is no error, and the key is not read.
+    const bool present = engine::PreferenceStore::Default().HasKey(BaseProfile::StoredKey(LoadoutKey));
     std::shared_ptr<Shop::Loadout> stored;
     try {
-        stored = BaseProfile::ResolveValueWitoutDefault<std::shared_ptr<Shop::Loadout>>(LoadoutKey);
+        if (present) stored = BaseProfile::ResolveValueWitoutDefault<std::shared_ptr<Shop::Loadout>>(LoadoutKey);
     } catch (const engine::Exception&) {
         // A value of another type under the key: read as no loadout.
         stored.reset();
@@ -138,7 +141,8 @@ void PlayerStoreProfile::LoadLoadout() {
         holder.loadout = *stored;
         return;
     }
-    engine::Debug::LogWarning("Cant find saved loadout. Creating new one.");
+    if (present) engine::Debug::LogWarning("Cant find saved loadout. Creating new one.");
+    else engine::Debug::Log("Cant find saved loadout. Creating new one.");
     holder.loadout = Shop::Loadout::New();
 }
 

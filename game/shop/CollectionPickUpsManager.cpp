@@ -7,6 +7,7 @@
 #include "game/core/GameEvents.h"
 #include "game/core/GameManager.h"
 #include "game/core/InGameLogManager.h"
+#include "game/core/LocalizationManager.h"
 #include "game/core/PoolManager.h"
 #include "game/shop/PickUpManager.h"
 
@@ -146,7 +147,8 @@ void CollectionPickUpsManager::AddRevard() {
 }
 
 std::string CollectionPickUpsManager::CollectedText(int taken, int total, CollectionTypes type) {
-    return "你已经收集了\r\n " + std::to_string(taken) + " / " + std::to_string(total) + " 和 " + std::string(engine::ToString(type));
+    return LocalizedText("你已经收集了") + "\r\n " + std::to_string(taken) + " / " + std::to_string(total) + LocalizedText(" 和 ") +
+           std::string(engine::ToString(type));
 }
 
 void CollectionPickUpsManager::ElementWasTaken(engine::GameObject* elem) {

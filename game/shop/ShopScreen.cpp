@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/bridge/Constant.h"
+#include "game/core/LocalizationManager.h"
 #include "game/progress/GameItem.h"
 #include "game/progress/PlayerInfoManager.h"
 #include "game/shop/SalesManager.h"
@@ -105,11 +106,11 @@ void ShopInfoPanelAmmo::ShowInfo(GameItem* incItem) {
         engine::Debug::LogWarning("Пытался показать инфо о патронах для неизвестного типа предмета.");
         return;
     }
-    SetText(AmmoTypeText, "弹药类型: " + std::string(engine::ToString(ammo->AmmoType)));
+    SetText(AmmoTypeText, LocalizedText("弹药类型: ") + std::string(engine::ToString(ammo->AmmoType)));
     int count = 0;
     if (auto* manager = Weapons::AmmoManager::Instance())
         if (auto* container = manager->GetContainer(ammo->AmmoType)) count = container->AmmoCount();
-    SetText(CurrAmmoAmountText, "当前数量: " + std::to_string(count));
+    SetText(CurrAmmoAmountText, LocalizedText("当前数量: ") + std::to_string(count));
 }
 
 void ShopInfoPanelPowerUp::ShowInfo(GameItem* incItem) {
@@ -139,9 +140,8 @@ void ShopInfoPanelWeapons::ShowInfo(GameItem* incItem) {
     const float minDelay = Items::GameItemWeapon::minAttackDelay;
     SetSlider(AttackSpeedSlider, minDelay > 0 ? 1 / minDelay : 0, weapon->AttackDelay > 0 ? 1 / weapon->AttackDelay : 0);
     // Whole percents, as every other percent on the screen.
-    SetText(DefenceIgnorenceText, "防御: " + std::to_string(std::lround(weapon->DefenceIgnorence * 100)) + "%");
-    SetText(DamageTypeText, "伤害类型: " + std::string(DamageTypeName(weapon->WeaponDamageType)));
-    const bool usesAmmo = weapon->AmmoType != Weapons::AmmoTypes::None;
+    SetText(DefenceIgnorenceText, LocalizedText("防御: ") + std::to_string(std::lround(weapon->DefenceIgnorence * 100)) + "%");
+    SetText(DamageTypeText, LocalizedText("伤害类型: ") + LocalizedText(DamageTypeName(weapon->WeaponDamageType)));    const bool usesAmmo = weapon->AmmoType != Weapons::AmmoTypes::None;
     Show(AmmoTypeContainer.get(), usesAmmo);
     ammoCategory = nullptr;
     ammoShopItem = nullptr;

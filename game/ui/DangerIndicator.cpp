@@ -1,6 +1,7 @@
 #include "game/ui/DangerIndicator.h"
 
 #include "engine/base/Log.h"
+#include "game/core/LocalizationManager.h"
 
 namespace Game {
 namespace UI {
@@ -23,7 +24,7 @@ void DangerIndicator::Awake() {
 void DangerIndicator::Activate(const std::string& message) {
     if (IsActive) return;
     Message = message;
-    if (auto* text = Text.get()) text->SetText(message);
+    if (auto* text = Text.get()) text->SetText(LocalizedText(message));
     if (auto* panel = Panel.get()) panel->SetActive(true);
     IsActive = true;
     if (!pulsing && gameObject()->activeInHierarchy()) {

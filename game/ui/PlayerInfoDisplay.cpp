@@ -1,6 +1,7 @@
 #include "game/ui/PlayerInfoDisplay.h"
 
 #include "engine/base/Format.h"
+#include "game/core/LocalizationManager.h"
 #include "game/progress/GameItem.h"
 #include "game/progress/LevelManager.h"
 #include "game/shop/ShopManager.h"
@@ -33,7 +34,7 @@ const char* PlayerIntInfoDisplay::Prefix(PlayerInfoType type) {
 }
 
 void PlayerIntInfoDisplay::Display() {
-    if (auto* text = TextLink.get()) text->SetText(BeforeText + Prefix(InfoType) + std::to_string(InfoValue));
+    if (auto* text = TextLink.get()) text->SetText(BeforeText + LocalizedText(Prefix(InfoType)) + std::to_string(InfoValue));
 }
 
 int PlayerExperienceDisplay::ExperienceNeeded() {

@@ -2,6 +2,7 @@
 
 #include "engine/time/Time.h"
 #include "game/bridge/Constant.h"
+#include "game/core/LocalizationManager.h"
 #include "game/progress/PlayerInfoManager.h"
 
 namespace Game {
@@ -36,7 +37,7 @@ void FreeMoneyManager::Awake() {
     reward_ = [] {
         if (!Economy::PlayerInfoManager::Exists()) return;
         Economy::PlayerInfoManager::SetMoney(Economy::PlayerInfoManager::Money() + RewardMoney);
-        Constant::showTip("恭喜获得一千金币");
+        Constant::showTip(LocalizedText("恭喜获得一千金币"));
     };
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/core/LocalizationManager.h"
 #include "game/player/PlayerAbilityManager.h"
 #include "game/player/PlayerManager.h"
 #include "game/progress/GameItem.h"
@@ -92,13 +93,13 @@ void WeaponDialogPanel::BuyWeaponSlot(GameItem* weaponSlot, std::function<void()
     UniversalYesNoPanel* question = UniversalYesNoPanel::Instance();
     if (!weaponSlot || !question) return;
     // The price named is the one Buy charges: the price after the day's sale.
-    const std::string message = "你确定要买吗 " + weaponSlot->ShopVariables.Name + " for " +
-                                std::to_string(ShopManager::SalePrice(weaponSlot)) + " 游戏?";
+    const std::string message = LocalizedText("你确定要买吗 ") + weaponSlot->ShopVariables.Name + LocalizedText(" for ") +
+                                std::to_string(ShopManager::SalePrice(weaponSlot)) + LocalizedText(" 游戏?");
     const bool disableYes = !ShopManager::ItemAvailableForBuy(weaponSlot) || !ShopManager::EnoughMoneyToBuyItem(weaponSlot);
     const engine::Ptr<WeaponDialogPanel> self(this);
     const engine::Ptr<GameItem> slotItem(weaponSlot);
     question->DisplayOffer(
-        "买吗?", message,
+        LocalizedText("买吗?"), message,
         [self, slotItem, additionalAction] {
             if (!self || !slotItem) return;
             if (ShopManager* shop = ShopManager::Instance()) shop->Buy(slotItem.get());

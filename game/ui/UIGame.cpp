@@ -13,14 +13,17 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UIAll.h"
+#include "game/core/BaseProfile.h"
 #include "game/core/Constants.h"
 #include "game/core/GameplayUtils.h"
+#include "game/core/LocalizationManager.h"
 #include "game/core/MApplication.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
 #include "game/player/PlayerSetuper.h"
 #include "game/player/Transformer.h"
 #include "game/progress/UpgradeManager.h"
+#include "game/ui/BackButton.h"
 #include "game/ui/ControlsPanelManager.h"
 #include "game/ui/LevelsProfile.h"
 #include "game/ui/UISetUpHelper.h"
@@ -48,6 +51,8 @@ engine::Button* ButtonAt(engine::Transform* parent, const char* path) {
 void UIGame::Awake() {
     GameplayUtils::ResumeGame();
     _isCompleted = false;
+    // A panel of the last scene that switched the back buttons off does not outlive it.
+    BackButton::ChangeBackButtonsStatus(true);
     instance.Register(this);
     // The game's savers hear this root's pause panel and exit through the notices; they listen
     // before anything that subscribes to the root itself later.
@@ -120,7 +125,7 @@ void UIGame::Resume() { GameplayUtils::ResumeGame(); }
 void UIGame::ExitInMenu() {
     engine::Ptr<UIGame> self(this);
     UniversalYesNoPanel::Instance()->DisplayOffer(
-        "退出游戏", "你确定吗?",
+        LocalizedText("退出游戏"), LocalizedText("你确定吗?"),
         [self] {
             if (UIGame* hud = self.get()) hud->OnExitInMenu.Invoke();
             engine::Application::Sleep(ExitWaitSeconds);
@@ -176,6 +181,8 @@ void UIGame::Complete(bool won, int starsCount) {
         if (auto* stars = WinPanel->GetComponentInChildren<WinnerStarsController>(true)) stars->SetStarts(starsCount);
 
     const int level = MApplication::CurrentLevel();
+    // The stars won and the next level's unlock are stored as one.
+    BaseProfile::StoreGroup result;
     LevelInfo info = LevelsProfile::GetLevelInfo(level);
     if (starsCount > info.StarsCount) {
         info.StarsCount = starsCount;
@@ -183,6 +190,7 @@ void UIGame::Complete(bool won, int starsCount) {
     }
     LevelInfo next = LevelsProfile::GetLevelInfo(level + 1);
     if (!next.IsAvailable) LevelsProfile::SetLevelInfo(level + 1, {0, true});
+    result.Close();
 }
 
 void UIGame::setCanvas(float x, float y) {

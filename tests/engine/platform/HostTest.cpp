@@ -1,4 +1,5 @@
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "engine/platform/Host.h"
 #include "engine/platform/PlatformSystem.h"
 #include "engine/scene/SceneAll.h"
+#include "tests/engine/platform/TempDir.h"
 #include "tests/support/Fixtures.h"
 
 using namespace engine;
@@ -69,6 +71,31 @@ TEST_F(HostTest, TheDesktopHostAnswersWithTheOffDeviceValues) {
     EXPECT_TRUE(log.Contains(LogLevel::Log, "Toast: Reward received"));
     EXPECT_EQ(quits, 1);
     EXPECT_EQ(Host::PendingCount(), 0u) << "the desktop host never answers by message";
+}
+
+// The desktop's channel (the game's --channel) is kept in the data folder for later starts.
+TEST_F(HostTest, TheDesktopHostKeepsTheChannelStoredForItForLaterStarts) {
+    platform_test::TempDir dir;
+    AppInfo::SetPersistentDataPath(dir.File("data"));  // not made yet: storing makes it
+    std::shared_ptr<Host> host = Host::Current();
+    EXPECT_EQ(host->StoredChannel(), std::nullopt);
+    EXPECT_EQ(host->CallString("getChannel"), "Velmor");
+
+    ASSERT_TRUE(DesktopHost::StoreChannel("overseas"));
+    EXPECT_EQ(DesktopHost::ChannelFile(), dir.File("data") + "/channel");
+    Host::SetCurrent(nullptr);  // a later start's stand-in
+    EXPECT_EQ(Host::Current()->StoredChannel(), std::optional<std::string>("overseas"));
+    EXPECT_EQ(Host::Current()->CallString("getChannel"), "overseas");
+    ASSERT_TRUE(DesktopHost::StoreChannel("Kemra"));
+    EXPECT_EQ(Host::Current()->StoredChannel(), std::optional<std::string>("Kemra"));
+
+    // A device's host (or a test's) keeps none.
+    EXPECT_EQ(ScriptedHost().StoredChannel(), std::nullopt);
+    // An unwritable folder: false, said once.
+    AppInfo::SetPersistentDataPath("/proc/no-such-folder");
+    EXPECT_FALSE(DesktopHost::StoreChannel("overseas"));
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    AppInfo::SetPersistentDataPath("");
 }
 
 TEST_F(HostTest, AScriptedHostRecordsCallsAndAnswersFromItsScript) {

@@ -3,6 +3,7 @@
 
 #include "engine/input/DevFeeder.h"
 #include "engine/input/VirtualInput.h"
+#include "engine/ui/KeyShortcut.h"
 #include "tests/engine/ui/UiFixture.h"
 
 namespace ui_test {
@@ -122,6 +123,25 @@ TEST_F(DevFeederUiTest, APanelThatNeedsThePointerFreesTheCursorWhileItIsShown) {
     Frame();
     EXPECT_EQ(Input::cursorLockState(), CursorLockMode::Locked);
     DevFeeder::SetCaptureCursor(false);
+}
+
+// A switch's key flips it as a click does, each press once; covered by a panel it does nothing.
+TEST_F(DevFeederUiTest, ASwitchsKeyFlipsItUnlessSomethingCoversIt) {
+    auto* toggle = MakeWidget<Toggle>("Switch", stick->transform()->parent(), {400, 400, 60, 60});
+    toggle->gameObject()->AddComponent<KeyShortcut>()->Keys = {KeyCode::N};
+    std::vector<bool> heard;
+    toggle->onValueChanged.Add([&](bool on) { heard.push_back(on); });
+    for (int press = 0; press < 2; ++press) {
+        script->KeyTap(KeyCode::N);
+        Frame();
+        Frame();
+    }
+    EXPECT_EQ(heard, (std::vector<bool>{true, false}));
+    MakeImage("Cover", stick->transform()->parent(), {380, 380, 100, 100});
+    script->KeyTap(KeyCode::N);
+    Frame();
+    EXPECT_FALSE(toggle->isOn());
+    EXPECT_EQ(heard.size(), 2u);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "content/Content.h"
 #include "engine/input/Input.h"
 #include "engine/platform/PreferenceStore.h"
+#include "engine/scene/Application.h"
 #include "engine/ui/Gui.h"
 #include "game/core/SoundManager.h"
 #include "game/ui/MenuPanelManager.h"
@@ -141,6 +142,14 @@ TEST_F(MenuWindow, TheMouseOpensThePanelsAndDragsTheMusicVolume) {
         Draw(20);
         Shot("game-pause");
     }
+}
+
+TEST_F(MenuWindow, TheExitButtonEndsTheGameAsClosingTheWindowDoes) {
+    ASSERT_EQ(CurrentPanel(), "MainPanel");
+    ASSERT_TRUE(Find("MainPanel/Publisher/Exit")->activeInHierarchy()) << "off the device the exit button shows";
+    EXPECT_FALSE(engine::Application::quitRequested());
+    Click("MainPanel/Publisher/Exit");
+    EXPECT_TRUE(engine::Application::quitRequested()) << "the game loop ends after this frame";
 }
 
 }  // namespace

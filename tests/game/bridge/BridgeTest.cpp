@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "content/Content.h"
+#include "engine/platform/AppInfo.h"
 #include "engine/platform/Host.h"
 #include "engine/platform/PlatformSystem.h"
 #include "engine/scene/Application.h"
@@ -186,13 +187,13 @@ TEST_F(BridgeTest, CallsLogBeforeTheHostAndSomeLogOnlyOutOfTestMode) {
     EXPECT_EQ(calls[4].args, std::vector<engine::HostArg>{std::string("你好")});
 }
 
-TEST_F(BridgeTest, ExitQuitsAtOnceInTestModeOnAnyPlatform) {
+TEST_F(BridgeTest, ExitQuitsAtOnceInTestModeAndOffTheDeviceAndAsksTheDeviceOtherwise) {
     struct Case {
         Mode mode;
         bool quits;
         int hostExits;
     };
-    const Case cases[] = {{Mode::Test, true, 0}, {Mode::OffDevice, false, 0}, {Mode::Device, false, 1}};
+    const Case cases[] = {{Mode::Test, true, 0}, {Mode::OffDevice, true, 0}, {Mode::Device, false, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.mode));
         engine::World::Reset();
@@ -317,6 +318,30 @@ TEST_F(BridgeTest, TheRightsHolderReplacesTheLastLine) {
         bridge->UpdateCopyrightText();  // the same holder: written once
         EXPECT_EQ(text->text(), c.expected);
     }
+}
+
+// Off the device the desktop's stand-in may keep a channel (the game's --channel): the bridge
+// takes it as its stored answer; without one it keeps "Velmor". Test mode still answers "none".
+TEST_F(BridgeTest, OffTheDeviceTheChannelTheDesktopKeepsIsTheBridgesAnswer) {
+    engine::AppInfo::SetPersistentDataPath(dir.path());
+    engine::Host::SetCurrent(nullptr);  // the desktop stand-in
+    MakeBridge(Mode::OffDevice, "Plain");
+    EXPECT_EQ(Constant::getChannel(), "Velmor");
+    engine::World::Reset();
+
+    ASSERT_TRUE(engine::DesktopHost::StoreChannel("overseas"));
+    engine::Host::SetCurrent(nullptr);
+    Constant* bridge = MakeBridge(Mode::OffDevice);
+    EXPECT_EQ(bridge->sChannel, "overseas");
+    EXPECT_EQ(Constant::getChannel(), "overseas");
+    bridge->isTest = true;
+    EXPECT_EQ(Constant::getChannel(), "none");
+    engine::AppInfo::SetPersistentDataPath("");
+}
+
+TEST_F(BridgeTest, TheKnownChannelsAreTheStoresTestModeAndOverseas) {
+    for (const char* name : {"none", "overseas", "Velmor", "Sarnic", "Dunelo", "Kemra", "Trelgo"}) EXPECT_TRUE(Constant::IsChannel(name)) << name;
+    for (const char* name : {"", "Overseas", "velmor", "en"}) EXPECT_FALSE(Constant::IsChannel(name)) << name;
 }
 
 TEST_F(BridgeTest, OnTheDeviceTheRightsHolderIsAskedForEvenInTestMode) {

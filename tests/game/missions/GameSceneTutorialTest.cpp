@@ -3,11 +3,14 @@
 // tap steps by a tap that also reaches the button below; the steps are stored and a second run
 // shows none. The spacing between steps runs on the local clock's second, wrapping at the minute.
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/input/DevFeeder.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/input/VirtualInput.h"
+#include "engine/ui/KeyShortcut.h"
 #include "engine/platform/WallClock.h"
 #include "engine/time/Time.h"
 #include "game/missions/Training.h"
@@ -139,6 +142,213 @@ TEST_F(GameSceneTutorial, TheOnFootStepsShowInTurnATapReachesTheButtonBelowAndAS
     EXPECT_EQ(log.Count(engine::LogLevel::Exception), 0);
 }
 
+// Each step by the desktop's own inputs, as by touches: keys and the captured mouse, or the pad.
+TEST_F(GameSceneTutorial, EveryStepCompletesByTheKeyboardAndMouseOrByThePad) {
+    struct Route {
+        const char* name;
+        bool pad;
+    };
+    for (const Route route : {Route{"keyboard and mouse", false}, Route{"pad", true}}) {
+        SCOPED_TRACE(route.name);
+        if (route.pad) {
+            Game::BaseProfile::ClearArray(TrainingManager::CompletedTrainingsArray);
+            AtSecond(30);
+            engine::SceneManager::LoadScene("Game");
+            Frames(110);
+            AtSecond(32);
+            Frame();
+            script->PadConnect(0, true);
+        }
+        engine::DevFeeder::SetCaptureCursor(true);  // windowed play
+        int second = 32;
+        auto next = [&](const char* name) {
+            second += 5;
+            AtSecond(second);
+            Frame();
+            ASSERT_EQ(Current(), name);
+        };
+        ASSERT_EQ(Current(), "Move");
+        if (route.pad) {
+            for (engine::PadAxis axis : {engine::PadAxis::LeftX, engine::PadAxis::LeftY}) {
+                script->PadAxis(0, axis, 1);
+                Frames(30);
+                script->PadAxis(0, axis, 0);
+                Frame();
+            }
+        } else {
+            Hold(engine::KeyCode::D, 30);
+            Hold(engine::KeyCode::W, 30);
+        }
+        EXPECT_EQ(Current(), "");
+        next("Look");
+        EXPECT_TRUE(engine::DevFeeder::cursorCaptured()) << "an input step keeps mouse look";
+        if (route.pad) {
+            script->PadAxis(0, engine::PadAxis::RightX, 1);
+            Frames(20);
+            script->PadAxis(0, engine::PadAxis::RightX, 0);
+        } else {
+            for (int i = 0; i < 25; ++i) {
+                script->MouseMotion({12, 0});
+                Frame();
+            }
+        }
+        Frame();
+        EXPECT_EQ(Current(), "") << "the view turned for long enough";
+        // The tap steps: the framed button's own key or pad button, as a tap on it.
+        next("Jump");
+        if (route.pad) {
+            script->PadButtonDown(0, engine::PadButton::A);
+            Frame();
+            script->PadButtonUp(0, engine::PadButton::A);
+        } else {
+            script->KeyTap(engine::KeyCode::Space);
+            Frame();  // let go at the next feed
+        }
+        Frame();
+        EXPECT_EQ(Current(), "");
+        EXPECT_EQ(engine::Time::timeScale(), 1);
+        next("Sprint");
+        if (route.pad) {
+            script->PadButtonDown(0, engine::PadButton::LeftStick);
+            Frame();
+            script->PadButtonUp(0, engine::PadButton::LeftStick);
+        } else {
+            script->KeyTap(engine::KeyCode::LeftShift);
+            Frame();
+        }
+        Frame();
+        EXPECT_EQ(Current(), "");
+        EXPECT_EQ(Game::BaseProfile::ResolveArray<std::string>(TrainingManager::CompletedTrainingsArray),
+                  (std::vector<std::string>{"Move", "Look", "Jump", "Sprint"}));
+    }
+}
+
+TEST_F(GameSceneTutorial, ATapStepContinuesByReturnOrThePadsAAndTheSkipTakesAClickOrItsKeyNeverAShot) {
+    engine::DevFeeder::SetCaptureCursor(true);
+    int second = 32;
+    auto toStep = [&](const char* name) {
+        while (Current() != name && !Current().empty()) {
+            tutorial()->CompleteThisTraining();
+            second += 5;
+            AtSecond(second);
+            Frame();
+        }
+        ASSERT_EQ(Current(), name);
+    };
+    toStep("Jump");
+    script->KeyTap(engine::KeyCode::Return);
+    Frame();
+    EXPECT_EQ(Current(), "") << "Return continues";
+    second += 5;
+    AtSecond(second);
+    Frame();
+    ASSERT_EQ(Current(), "Sprint");
+    script->PadConnect(0, true);
+    script->PadButtonDown(0, engine::PadButton::A);
+    Frame();
+    script->PadButtonUp(0, engine::PadButton::A);
+    Frame();
+    EXPECT_EQ(Current(), "") << "the pad's A continues";
+
+    // A click on the skip button of a tap step (the cursor is free there): skipped, no shot,
+    // though the cursor is captured again before the button is let go.
+    Game::BaseProfile::ClearArray(TrainingManager::CompletedTrainingsArray);
+    engine::SceneManager::LoadScene("Game");
+    Frames(110);
+    second = 32;
+    AtSecond(second);
+    Frame();
+    toStep("Jump");
+    Frame();
+    EXPECT_FALSE(engine::DevFeeder::cursorCaptured()) << "a tap step frees the cursor";
+    const engine::Rect skip = GameObject::Find("UI/Canvas/Training/Skip")->GetComponent<engine::RectTransform>()->worldRect();
+    script->MouseMoveTo(skip.center());
+    Frame();
+    bool fired = false;
+    script->MouseDown(0);
+    for (int i = 0; i < 3; ++i) {
+        Frame();
+        fired = fired || engine::VirtualInput::GetButton("Fire");
+    }
+    script->MouseUp(0);
+    Frame();
+    fired = fired || engine::VirtualInput::GetButton("Fire");
+    EXPECT_TRUE(tutorial()->TrainingSkipped());
+    EXPECT_TRUE(Game::BaseProfile::SkipTraining());
+    EXPECT_FALSE(fired);
+    EXPECT_TRUE(engine::DevFeeder::cursorCaptured()) << "play is on top again";
+    EXPECT_EQ(engine::Time::timeScale(), 1);
+
+    // The skip's key in an input step, where the cursor stays captured for mouse look.
+    Game::BaseProfile::SetSkipTraining(false);
+    Game::BaseProfile::ClearArray(TrainingManager::CompletedTrainingsArray);
+    engine::SceneManager::LoadScene("Game");
+    Frames(110);
+    AtSecond(32);
+    Frame();
+    ASSERT_EQ(Current(), "Move");
+    EXPECT_TRUE(engine::DevFeeder::cursorCaptured());
+    script->KeyTap(engine::KeyCode::F2);
+    Frame();
+    EXPECT_EQ(Current(), "");
+    EXPECT_TRUE(tutorial()->TrainingSkipped());
+    EXPECT_FALSE(Blocker()->activeSelf());
+}
+
+// Escape pauses over a step: the pause panel opens on top, the step waits under it, and a tap
+// step holds the game still again after the pause panel is left.
+TEST_F(GameSceneTutorial, EscapeOpensThePausePanelOverAStepAndPlayComesBackToTheStep) {
+    engine::DevFeeder::SetCaptureCursor(true);
+    ASSERT_EQ(Current(), "Move");
+    GameObject* pause = GameObject::Find("UI/Canvas")->transform()->Find("Pause")->gameObject();
+    ASSERT_FALSE(pause->activeSelf());
+    script->KeyTap(engine::KeyCode::Escape);
+    Frames(2);
+    EXPECT_TRUE(pause->activeSelf()) << "Escape pauses while a step shows";
+    EXPECT_EQ(engine::Time::timeScale(), 0);
+    EXPECT_FALSE(engine::DevFeeder::cursorCaptured());
+    // The pause panel is on top: what the pointer hits at its resume button is the panel's.
+    engine::RectTransform* resume = GameObject::Find("UI/Canvas/Pause/Resume")->GetComponent<engine::RectTransform>();
+    EXPECT_TRUE(engine::KeyShortcut::Uncovered(*resume));
+    EXPECT_FALSE(engine::KeyShortcut::Uncovered(*Blocker()->transform()));
+    // The step does not count the paused time.
+    script->KeyDown(engine::KeyCode::D);
+    Frames(40);
+    script->KeyUp(engine::KeyCode::D);
+    Frame();
+    EXPECT_EQ(Current(), "Move");
+    script->KeyTap(engine::KeyCode::Escape);
+    Frames(2);
+    EXPECT_FALSE(pause->activeSelf()) << "Escape again resumes";
+    EXPECT_EQ(engine::Time::timeScale(), 1);
+    EXPECT_EQ(Current(), "Move");
+    EXPECT_TRUE(engine::DevFeeder::cursorCaptured());
+
+    // A tap step: pausing and resuming leaves the game stopped for the step.
+    for (int second = 40; Current() != "Jump"; second += 5) {
+        ASSERT_FALSE(Current().empty());
+        tutorial()->CompleteThisTraining();
+        AtSecond(second);
+        Frame();
+    }
+    EXPECT_EQ(engine::Time::timeScale(), 0);
+    script->KeyTap(engine::KeyCode::Escape);
+    Frames(2);
+    ASSERT_TRUE(pause->activeSelf());
+    script->KeyTap(engine::KeyCode::Space);  // under the pause panel the step's key does nothing
+    Frames(3);
+    EXPECT_EQ(Current(), "Jump");
+    script->KeyTap(engine::KeyCode::Escape);
+    Frames(2);
+    EXPECT_FALSE(pause->activeSelf());
+    EXPECT_EQ(Current(), "Jump");
+    EXPECT_EQ(engine::Time::timeScale(), 0) << "the tap step holds the game again";
+    script->KeyTap(engine::KeyCode::Space);
+    Frames(2);
+    EXPECT_EQ(Current(), "");
+    EXPECT_EQ(engine::Time::timeScale(), 1);
+}
+
 TEST_F(GameSceneTutorial, TheSpacingWrapsAtTheMinuteAndTheSettingsToggleShowsEveryStepAgain) {
     tutorial()->TimeBetweenTrainings = 3;
     ASSERT_EQ(Current(), "Move");
@@ -186,6 +396,23 @@ TEST_F(GameSceneTutorial, TheSpacingWrapsAtTheMinuteAndTheSettingsToggleShowsEve
     std::vector<std::string> queued;
     for (const auto& s : tutorial()->Queue()) queued.push_back(s->TrainingName);
     EXPECT_EQ(queued, (std::vector<std::string>{"Sprint", "Look", "Move", "Jump"}));
+}
+
+// An input step with no controls to try has nothing to wait for: it ends on its first frame, is
+// stored, and the queue goes on.
+TEST_F(GameSceneTutorial, AnInputStepWithoutControlsEndsAtOnce) {
+    ASSERT_EQ(Current(), "Move");
+    auto* step = dynamic_cast<Game::Missions::TrainingInput*>(tutorial()->CurrentTraining());
+    ASSERT_NE(step, nullptr);
+    step->TestableAxis.clear();
+    Frame();
+    EXPECT_EQ(Current(), "");
+    EXPECT_FALSE(Blocker()->activeSelf());
+    const auto& done = tutorial()->CompletedTrainings();
+    EXPECT_NE(std::find(done.begin(), done.end(), "Move"), done.end());
+    AtSecond(37);
+    Frame();
+    EXPECT_EQ(Current(), "Look") << "the queue goes on";
 }
 
 TEST_F(GameSceneTutorial, AnOffSceneStepWatchesItsHiddenElementAndShowsWhenItAppears) {

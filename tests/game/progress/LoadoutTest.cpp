@@ -25,7 +25,10 @@ constexpr const char* NewLoadoutText =
 TEST_F(LoadoutTest, ANewProfileStoresTheOutfitKeysInOrderAndNoWeapons) {
     engine::LogCapture log;
     PlayerStoreProfile::LoadLoadout();
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Cant find saved loadout. Creating new one."));
+    // A fresh profile has no loadout: said in the log, neither a warning nor a load error.
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Log, "Cant find saved loadout. Creating new one."));
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
+    EXPECT_FALSE(log.ContainsPrefix(engine::LogLevel::Log, "BaseProfile: Error loading value"));
     PlayerStoreProfile::SaveLoadout();
     EXPECT_EQ(Raw("Loadout"), NewLoadoutText);
 
@@ -40,6 +43,16 @@ TEST_F(LoadoutTest, ANewProfileStoresTheOutfitKeysInOrderAndNoWeapons) {
     EXPECT_EQ(stored.substr(0, stored.find("\"Skin\"")), R"({"Weapons":{"WeaponSlot5":105,"WeaponSlot10":0,"WeaponSlot2":102},)");
     EXPECT_EQ(PlayerStoreProfile::CurrentLoadout().AllValues().size(), 26u);
     EXPECT_EQ(PlayerStoreProfile::CurrentLoadout().AllValues().back(), 102) << "the outfit IDs, then the weapons";
+}
+
+TEST_F(LoadoutTest, AnUnreadableStoredLoadoutIsWarnedOfAndReplaced) {
+    SetRaw("Loadout", "{not json");
+    engine::LogCapture log;
+    PlayerStoreProfile::LoadLoadout();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Log, "BaseProfile: Error loading value with key = v1_3_Loadout"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Cant find saved loadout. Creating new one."));
+    PlayerStoreProfile::SaveLoadout();
+    EXPECT_EQ(Raw("Loadout"), NewLoadoutText);
 }
 
 TEST_F(LoadoutTest, KeysAndSlotsMapBothWays) {

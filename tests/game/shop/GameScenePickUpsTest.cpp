@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "content/Combat.h"
 #include "content/Npcs.h"
 #include "content/PickUpsContent.h"
 #include "engine/physics/PhysicsAll.h"
@@ -35,6 +36,7 @@
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/VehicleStatus.h"
 #include "game/weapons/AmmoManager.h"
+#include "game/weapons/Weapon.h"
 #include "game/weapons/JointAmmoContainer.h"
 #include "tests/support/EconomyFixture.h"
 #include "tests/support/StreetPeople.h"
@@ -159,6 +161,29 @@ TEST_F(GameScenePickUpsTest, AKilledGangMembersDropsWalkedOverPayHealthAmmunitio
     EXPECT_EQ(Played("PickupBullets"), 2);
     EXPECT_EQ(Played("PickupWeapon"), 1);
     EXPECT_EQ(Played("PickupMoney"), 0);
+}
+
+// Whatever weapon a body of the city fights with, its death drops it: no weapon set leaves a
+// body's weapon without a pick-up (a civilian's bat was one).
+TEST_F(GameScenePickUpsTest, EveryWeaponABodyCarriesDropsAsItsPickUp) {
+    int checked = 0;
+    for (std::string_view set : {content::Combat::FistsAndBat, content::Combat::PistolAndFists, content::Combat::Rifle,
+                                 content::Combat::FistsOnly}) {
+        const engine::Template* weapons = engine::Templates::Find(set);
+        ASSERT_NE(weapons, nullptr) << set;
+        GameObject* copy = engine::Instantiate(*weapons);
+        for (auto* weapon : copy->GetComponentsInChildren<Game::Weapons::Weapon>(true)) {
+            const auto name = weapon->WeaponNameInList;
+            if (name == Game::Weapons::WeaponNameList::None || name == Game::Weapons::WeaponNameList::Fists) continue;
+            engine::LogCapture log;
+            EXPECT_NO_THROW(pickUps()->GenerateWeaponOnPoint(start + Vector3(3, 0, 0), name)) << engine::ToString(name);
+            EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+            ++checked;
+        }
+        engine::Destroy(copy);
+    }
+    EXPECT_GE(checked, 3) << "the bat, the pistol and the rifle";
+    Frame();
 }
 
 TEST_F(GameScenePickUpsTest, MoneyAndHealthPacksPayWhatTheirKindSays) {

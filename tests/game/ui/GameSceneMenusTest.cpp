@@ -107,6 +107,32 @@ TEST_F(MenuScene, PlayAndTheFirstLevelLoadTheCityBehindTheLoadingPanel) {
     EXPECT_EQ(Game::MApplication::CurrentLevel(), 1);
 }
 
+TEST_F(MenuScene, EscapeOrThePadsBackLeadsFromEachPanelBackToTheMainPanel) {
+    script->PadConnect(0, true);
+    struct Case {
+        const char* open;
+        const char* panel;
+        bool pad;
+    };
+    const Case cases[] = {{"MainPanel/Play", "LevelsPanel", false},     {"MainPanel/Settings", "SettingsPanel", false},
+                          {"MainPanel/Credits", "CreditsPanel", false}, {"MainPanel/Settings", "SettingsPanel", true},
+                          {"MainPanel/Credits", "CreditsPanel", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.panel) + (c.pad ? " by the pad" : ""));
+        Click(c.open);
+        ASSERT_EQ(CurrentPanel(), c.panel);
+        if (c.pad) {
+            script->PadButtonDown(0, engine::PadButton::Back);
+            Frame();
+            script->PadButtonUp(0, engine::PadButton::Back);
+        } else {
+            script->KeyTap(engine::KeyCode::Escape);
+        }
+        Frames(2);
+        EXPECT_EQ(CurrentPanel(), "MainPanel");
+    }
+}
+
 TEST_F(MenuScene, ARewardedVideoUnlocksLevelTwoWhichStartsGameAtLevelTwo) {
     host->SetAnswer("getReward", true);
     Click("MainPanel/Play");

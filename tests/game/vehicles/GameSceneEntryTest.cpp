@@ -1,0 +1,139 @@
+// Every kind of vehicle parked in the city, entered as a desktop player does: the hero stands a
+// step beside it (the car at either door), the get-in prompt shows for that vehicle, T (or the
+// pad's X) gets him in, the keys drive, fly or walk it a little, and T gets him out on his feet.
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "content/Tables.h"
+#include "content/Vehicles.h"
+#include "content/VehiclesHeavy.h"
+#include "content/VehiclesTwoWheel.h"
+#include "content/world/City.h"
+#include "engine/physics/PhysicsAll.h"
+#include "engine/scene/SceneAll.h"
+#include "game/player/AnimationController.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerInteractionsManager.h"
+#include "game/vehicles/DrivableVehicle.h"
+#include "tests/support/GameSceneFixture.h"
+
+namespace camera_test {
+namespace {
+
+using Game::Vehicles::DrivableVehicle;
+namespace H = content::HeavyVehicles;
+
+class GameSceneEntry : public GameSceneOnFoot {
+protected:
+    Vector3 Start() const { return content::city::DefaultLayout().FindAnchor("", "PlayerStart")->position; }
+    static DrivableVehicle* Nearest(const Vector3& at) {
+        DrivableVehicle* best = nullptr;
+        for (auto* v : FindObjectsOfType<DrivableVehicle>())
+            if (!best || Vec3::Distance(v->transform()->position(), at) < Vec3::Distance(best->transform()->position(), at))
+                best = v;
+        return best;
+    }
+    // How far the vehicle's solid hull reaches out along `dir` (a unit vector on the ground)
+    // from its origin.
+    static float HullReach(DrivableVehicle& vehicle, const Vector3& dir) {
+        const Vector3 at = vehicle.transform()->position();
+        float reach = 0;
+        for (const Collider* c : vehicle.GetComponentsInChildren<Collider>()) {
+            if (c->isTrigger()) continue;
+            const Bounds b = c->bounds();
+            const Vector3 off = b.center - at;
+            reach = std::max(reach, Vec3::Dot(off, dir) + std::fabs(b.extents.x * dir.x) + std::fabs(b.extents.z * dir.z));
+        }
+        return reach;
+    }
+    // A get-out button shows on the vehicle's control panel.
+    static bool GetOutShown() {
+        for (Transform* panel : GameObject::Find("UI/Canvas/Game/Controls")->transform()->children())
+            if (Transform* out = panel->Find("GetOutButton"); out && out->gameObject()->activeInHierarchy()) return true;
+        return false;
+    }
+    void Hold(std::vector<KeyCode> keys, float seconds, const std::function<bool()>& done = {}) {
+        for (auto k : keys) script->KeyDown(k);
+        Until([&] { return done && done(); }, seconds);
+        for (auto k : keys) script->KeyUp(k);
+        Frame();
+    }
+};
+
+TEST_F(GameSceneEntry, EveryKindIsEnteredByTFromBesideItDrivenALittleAndLeftByT) {
+    struct Case {
+        const char* name;
+        Vector3 parked;
+        float side;                 // -1: off its left, 1: off its right
+        std::vector<KeyCode> keys;  // what drives it a little
+        float seconds;              // at most this long
+        float moved;                // metres it must go (up, for the helicopter)
+        bool pad = false;           // the pad's X instead of T
+    };
+    const Vector3 start = Start();
+    const Case cases[] = {
+        {"car, driver's side", content::ParkedNearStart(start), -1, {KeyCode::W}, 2.5f, 2},
+        {"car, passenger's side", content::ParkedNearStart(start), 1, {KeyCode::W}, 2.5f, 2},
+        {"motorcycle", content::ParkedMotorcycle(start), -1, {KeyCode::W}, 2.5f, 2},
+        {"bicycle", content::ParkedBike(start), 1, {KeyCode::W}, 3, 1, true},
+        {"helicopter", start + H::HelicopterFromPlayerStart, -1, {KeyCode::R}, 20, 1.5f},
+        {"tank", start + H::TankFromPlayerStart, 1, {KeyCode::W}, 3, 2, true},
+        {"mech", start + H::MechFromPlayerStart, -1, {KeyCode::W}, 5, 2},
+        {"spider mech", start + H::SpiderFromPlayerStart, 1, {KeyCode::W}, 5, 2},
+    };
+    script->PadConnect(0, true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto action = [&] {
+            if (!c.pad) return script->KeyTap(KeyCode::T);
+            script->PadButtonDown(0, PadButton::X);
+            script->PadButtonUp(0, PadButton::X);
+        };
+        DrivableVehicle* vehicle = Nearest(c.parked);
+        ASSERT_NE(vehicle, nullptr);
+        ASSERT_LT(Vec3::Distance(vehicle->transform()->position(), c.parked), 5.0f) << "parked there (or driven a little from there)";
+        // Away from every vehicle first, until the prompt has gone.
+        player->transform()->SetPosition(start + Vector3(20, 0.1f, 0));
+        ASSERT_TRUE(Until([&] { return !hub->GetInVehicleButton->activeInHierarchy() && !hub->OutFromCar(); }, 8));
+        Frames(5);
+
+        // A step (1.2 m) off the hull's side, facing it, standing still.
+        Transform* t = vehicle->transform();
+        const Vector3 out = Vec3::Normalized(Vector3(t->right().x, 0, t->right().z)) * c.side;
+        Vector3 stand = t->position() + out * (HullReach(*vehicle, out) + 1.2f);
+        stand.y = t->position().y + 0.05f;
+        RaycastHit ground;
+        if (Physics::Raycast(stand + Vector3(0, 2, 0), Vector3(0, -1, 0), ground, 4, LayerMask(content::Layers::StaticMask()),
+                             QueryTriggerInteraction::Ignore))
+            stand.y = ground.point.y + 0.05f;
+        player->transform()->SetPositionAndRotation(stand, Quat::LookRotation(-out));
+        ASSERT_TRUE(Until([&] { return hub->GetInVehicleButton->activeInHierarchy(); }, 2)) << "the get-in prompt shows";
+        EXPECT_EQ(hub->LastDrivableVehicle.get(), vehicle) << "for this vehicle";
+        Frames(3);
+
+        action();
+        ASSERT_TRUE(Until([&] { return hub->inVehicle && vehicle->Controller(); }, 8)) << "T (or X) got the hero in";
+        ASSERT_TRUE(Until([&] { return hub->IsPossibleGetOut() && !hub->animationController()->tweakStart && GetOutShown(); }, 8))
+            << "seated, the get-out prompt shows";
+
+        const Vector3 from = t->position();
+        Hold(c.keys, c.seconds, [&] {
+            const Vector3 d = t->position() - from;
+            return c.keys.front() == KeyCode::R ? d.y > c.moved : std::hypot(d.x, d.z) > c.moved;
+        });
+        const Vector3 d = t->position() - from;
+        EXPECT_GT(c.keys.front() == KeyCode::R ? d.y : std::hypot(d.x, d.z), c.moved) << "driven a little";
+        Frames(10);
+
+        action();
+        EXPECT_TRUE(Until([&] { return !hub->inVehicle && player->enabled() && !player->transform()->parent(); }, 8))
+            << "T (or X) got the hero out on his feet";
+        Frames(25);
+    }
+}
+
+}  // namespace
+}  // namespace camera_test

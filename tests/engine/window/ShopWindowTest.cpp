@@ -18,6 +18,7 @@
 #include "game/player/PlayerManager.h"
 #include "game/progress/PlayerInfoManager.h"
 #include "game/shop/PreviewRoom.h"
+#include "game/shop/SalesManager.h"
 #include "game/shop/ShopManager.h"
 #include "game/weapons/Weapon.h"
 #include "content/Weapons.h"
@@ -136,6 +137,48 @@ TEST_F(ShopWindow, AWeaponIsBoughtAndPlacedInASlotWithTheMouse) {
 
     Click("Shop/BackButton");
     EXPECT_FALSE(Game::Shop::ShopManager::Instance()->IsOpen());
+}
+
+// Two tiles on sale at different discounts, drawn in the window: each badge is the sale red
+// around white words, and the two badges differ, as each names its own discount.
+TEST_F(ShopWindow, EachSaleBadgeNamesItsDiscount) {
+    auto& today = Game::Shop::SalesManager::currentSales;
+    today.clear();
+    today.insert_or_assign(content::WeaponContent::LasergunItem, 30);
+    today.insert_or_assign(104, 10);  // the RPG (content/Economy.cpp)
+    Key(SDL_SCANCODE_B);
+    ASSERT_TRUE(Game::Shop::ShopManager::Instance()->IsOpen());
+    Click("Shop/Categories/Weapons");
+    Draw(30);
+    Shot("shop-sale");
+    // The badge's pixels as drawn, read from the frame (rows from the bottom, as the UI's).
+    struct Drawn {
+        std::vector<std::uint8_t> pixels;
+        int red = 0, white = 0;
+    };
+    const auto badge = [&](const char* tile) {
+        Drawn d;
+        GameObject* go = GameObject::Find(std::string(content::Economy::Canvas) + "/Shop/Elements/Weapons/Viewport/Content/" + tile + "/Sale");
+        EXPECT_NE(go, nullptr) << tile;
+        if (!go) return d;
+        const auto corners = static_cast<RectTransform*>(go->transform())->GetWorldCorners();
+        const int x = static_cast<int>(corners[0].x) + 1, y = static_cast<int>(corners[0].y) + 1;
+        const int w = static_cast<int>(corners[2].x - corners[0].x) - 2, h = static_cast<int>(corners[2].y - corners[0].y) - 2;
+        d.pixels = backend().ReadPixels(x, y, w, h);
+        for (std::size_t i = 0; i + 3 < d.pixels.size(); i += 4) {
+            const int r = d.pixels[i], g = d.pixels[i + 1], b = d.pixels[i + 2];
+            d.red += r > 180 && g < 90 && b < 90;
+            d.white += r > 200 && g > 200 && b > 200;
+        }
+        return d;
+    };
+    const Drawn laser = badge("Lasergun"), rpg = badge("RPG");
+    for (const Drawn* d : {&laser, &rpg}) {
+        EXPECT_GT(d->red, 100) << "the sale red";
+        EXPECT_GT(d->white, 20) << "its words";
+    }
+    EXPECT_NE(laser.pixels, rpg.pixels) << "-30% and -10% differ";
+    today.clear();
 }
 
 }  // namespace

@@ -318,6 +318,7 @@ protected:
             "tutorial step \"Jump\" completes by its desktop input",
             "tutorial step \"Sprint\" completes by its desktop input",
             "the skip button's click ends the tutorial",
+            "the click on the skip button fires no shot",
             "Escape closes Upgrades",
             "Escape over Upgrades does not pause",
             "Escape closes the weapon panel",
@@ -424,9 +425,9 @@ protected:
         GameObject* skip = Tutorial()->TrainingPanel->transform()->Find("Skip")
                                ? Tutorial()->TrainingPanel->transform()->Find("Skip")->gameObject()
                                : nullptr;
-        const int shots = Hero()->WeaponController() ? 0 : 0;
-        (void)shots;
         Check(skip && Shown(skip), "the tutorial shows its skip button");
+        Game::Weapons::Weapon* gun = Hero()->WeaponController() ? Hero()->WeaponController()->CurrentWeapon() : nullptr;
+        const float lastShot = gun ? gun->lastAttackTime : 0;
         if (skip) {
             const SDL_Point p = At(skip);
             MouseTo(p);
@@ -438,6 +439,7 @@ protected:
             Tutorial()->SkipTraining();
             Draw(3);
         }
+        Check(!gun || gun->lastAttackTime == lastShot, "the click on the skip button fires no shot");
         Check(Captured(), "the cursor is captured after the skip");
         Shot("tutorial-skipped");
     }
@@ -592,6 +594,11 @@ protected:
             if (p.z > 0 && std::abs(dx) < 6 && std::abs(dy) < 6) break;
             Look(static_cast<int>(std::clamp(dx * 0.3f, -20.0f, 20.0f)), static_cast<int>(std::clamp(-dy * 0.3f, -20.0f, 20.0f)), 1);
         }
+        {
+            const Vector3 p = Camera::main()->WorldToScreenPoint(shot->transform()->position() + Vector3(0, 1.3f, 0));
+            std::printf("[journey] aimed: the person at (%.0f, %.0f, %.1f) on screen, %.1f m from the hero\n", p.x, p.y, p.z,
+                        Vec3::Distance(shot->transform()->position(), hero->transform()->position()));
+        }
         const float before = shot->Health.Current;
         const SDL_Point middle{width() / 2, height() / 2};
         MouseButton(middle, true);
@@ -610,6 +617,9 @@ protected:
             Press(SDL_SCANCODE_J, 15);
             struck = punched->Health.Current < health;
         }
+        std::printf("[journey] punched: %.1f m in front, health %.0f of %.0f\n",
+                    Vec3::Dot(punched->transform()->position() - hero->transform()->position(), hero->transform()->forward()),
+                    punched->Health.Current, health);
         Shot("fist-hit");
         Check(struck && punched->LastHitOwner.get() == hero, "J's jab hits a person in front");
         Draw(30);

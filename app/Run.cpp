@@ -14,6 +14,7 @@
 #include "engine/platform/Host.h"
 #include "engine/render/Graphics.h"
 #include "engine/scene/SceneAll.h"
+#include "engine/window/FramePacer.h"
 #include "engine/window/Window.h"
 #include "engine/window/WindowedPlay.h"
 
@@ -66,6 +67,7 @@ int Run(const RunOptions& opt) {
     const bool paced = window != nullptr;
     engine::Application::SetUsesRealClock(paced);
     auto last = std::chrono::steady_clock::now();
+    engine::FramePacer pacer;
     while (!world.quitRequested()) {
         if (opt.frames >= 0 && frame >= opt.frames) break;
         if (opt.seconds >= 0 && elapsed >= opt.seconds) break;
@@ -87,12 +89,10 @@ int Run(const RunOptions& opt) {
                 // Hold the target frame rate (60 unless the game sets one). A driver may take
                 // vsync and still return from the swap at once (software GL without a real
                 // display), so the cap holds with vsync too; there it sits a quarter above the
-                // target, never delaying a swap the display has already paced.
-                int fps = engine::Application::targetFrameRate() > 0 ? engine::Application::targetFrameRate() : 60;
-                const double period = (window->vsync() ? 0.8 : 1.0) / fps;
-                auto next = last + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                       std::chrono::duration<double>(period));
-                std::this_thread::sleep_until(next);
+                // target, never delaying a swap the display has already paced. A still screen
+                // draws at the pacer's low rate and wakes at the first input.
+                const int fps = engine::Application::targetFrameRate() > 0 ? engine::Application::targetFrameRate() : 60;
+                pacer.Pace(*window, last, (window->vsync() ? 0.8 : 1.0) / fps);
             }
         }
     }

@@ -53,6 +53,9 @@
 #include "engine/platform/PreferenceStore.h"
 #include "game/camera_input/CameraManager.h"
 #include "game/core/QualityManager.h"
+#include "game/ui/UIGame.h"
+#include "engine/window/FramePacer.h"
+#include <thread>
 
 namespace {
 
@@ -332,6 +335,71 @@ BENCHMARK(BM_GameTiles)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);
+
+// A screen where nothing moves, as windowed play paces it: the menu at rest (0) and the Game
+// scene paused with its pause panel open (1), either at the fixed 60 frames a second (paced 0)
+// or through FramePacer (1), which draws a still screen at its low rate. Counters: the cores the
+// whole process used (its main thread and the rasteriser's threads) and the frames a second.
+void BM_StillScreen(benchmark::State& state) {
+    Window* window = OpenWindow();
+    if (!window) {
+        state.SkipWithError("no window (run under xvfb-run)");
+        return;
+    }
+    World::Reset();
+    AttachWindow(*window);
+    AppInfo::SetScreen(window->width(), window->height(), 0);
+    const std::string store = "/tmp/skyline-bench-prefs-" + std::to_string(::getpid()) + ".db";
+    PreferenceStore::SetDefault(std::make_unique<PreferenceStore>(store));
+    content::RegisterAll();
+    const bool game = state.range(0) == 1;
+    SceneManager::LoadScene(game ? "Game" : "Menu");
+    auto& world = World::Current();
+    Application::SetUsesRealClock(true);
+    using Clock = std::chrono::steady_clock;
+    FramePacer pacer;
+    auto frameAt = [&](Clock::time_point& last) {
+        const auto now = Clock::now();
+        const float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        window->PumpEvents();
+        world.Step(dt);
+        window->Present();
+        if (state.range(1) == 1) pacer.Pace(*window, last, 1.0 / 60);
+        else std::this_thread::sleep_until(last + std::chrono::microseconds(16667));
+    };
+    auto last = Clock::now();
+    for (int i = 0; i < 120; ++i) frameAt(last);  // the scene settles (the menu's opening effects)
+    if (game)
+        if (auto* hud = Game::UIGame::Instance()) hud->Pause();
+    for (auto t0 = Clock::now(); Clock::now() - t0 < std::chrono::seconds(1);) frameAt(last);
+    double cores = 0, fps = 0;
+    for (auto _ : state) {
+        int frames = 0;
+        const double w0 = Wall(), p0 = ThreadCpu(CLOCK_PROCESS_CPUTIME_ID);
+        while (Wall() - w0 < 4.0) {
+            frameAt(last);
+            ++frames;
+        }
+        cores += (ThreadCpu(CLOCK_PROCESS_CPUTIME_ID) - p0) / (Wall() - w0);
+        fps += frames / (Wall() - w0);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["cores"] = cores / n;
+    state.counters["fps"] = fps / n;
+    Application::SetUsesRealClock(false);
+    Time::SetTimeScale(1);
+    DetachWindow();
+    World::Reset();
+    PreferenceStore::SetDefault(nullptr);
+    std::remove(store.c_str());
+}
+BENCHMARK(BM_StillScreen)
+    ->ArgNames({"game", "paced"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The CPU side alone, headless: preparing the frame's renderers and one camera's draw list
 // (culling, batching, sorting) for the same city.

@@ -167,7 +167,10 @@ void BuildBonusPanel(Transform* canvas) {
     listRect->SetPivot({0.5f, 0.5f});
     RectTransform* content = Span("Content", listRect);
     auto* row = content->gameObject()->AddComponent<engine::HorizontalLayoutGroup>();
-    row->spacing = 10;
+    // The chosen tile grows by 1.3 (the manager's), into the spacing.
+    row->spacing = 40;
+    row->childAlignment = engine::TextAnchor::MiddleCenter;
+    row->childForceExpandWidth = row->childForceExpandHeight = false;
     auto* scroll = listRect->gameObject()->AddComponent<engine::ScrollRect>();
     scroll->SetContent(content);
 
@@ -224,13 +227,53 @@ void BuildBonusPanel(Transform* canvas) {
 
 }  // namespace
 
+namespace {
+
+// A bonus tile's day and reward, read from the bonus it shows.
+class BonusTileTexts : public engine::Behaviour {
+public:
+    engine::Ptr<M::DailyBonusUIButton> Tile;
+    engine::Ptr<engine::Text> Day, Reward;
+
+protected:
+    void OnEnable() override { Show(); }
+    void Update() override { Show(); }
+
+private:
+    void Show() {
+        M::DailyBonusesManager* manager = M::DailyBonusesManager::Instance();
+        if (!Tile || !manager || Tile->BonusID < 0 || Tile->BonusID >= static_cast<int>(manager->Bonuses.size())) return;
+        const M::DailyBonus& bonus = manager->Bonuses[static_cast<std::size_t>(Tile->BonusID)];
+        std::string reward;
+        if (bonus.Money) reward = std::to_string(bonus.Money) + " $";
+        // One reward a line.
+        if (bonus.Gems) reward += (reward.empty() ? "" : "\n") + std::to_string(bonus.Gems) + " gems";
+        if (bonus.Item) reward += (reward.empty() ? "" : "\n") + bonus.Item->ShopVariables.Name;
+        const std::string day = "Day " + std::to_string(Tile->BonusID + 1);
+        if (Day && Day->text() != day) Day->SetText(day);
+        if (Reward && Reward->text() != reward) Reward->SetText(reward);
+    }
+};
+
+}  // namespace
+
 void RegisterAchievementTemplates() {
     engine::Templates::Register(std::string(Achievements::BonusButtonTemplate), [](GameObject& root) {
         auto* rt = root.AddComponent<RectTransform>();
-        rt->SetSizeDelta({140, 140});
+        rt->SetSizeDelta({116, 140});
         auto* image = Fill(rt, {1, 1, 1, 1});
         root.AddComponent<engine::Button>()->SetTargetGraphic(image);
-        root.AddComponent<M::DailyBonusUIButton>()->Image = image;
+        auto* tile = root.AddComponent<M::DailyBonusUIButton>();
+        tile->Image = image;
+        // The day along the top, the reward along the bottom, on dark bands over the picture.
+        auto* texts = root.AddComponent<BonusTileTexts>();
+        texts->Tile = tile;
+        RectTransform* top = At("DayBand", rt, {0.5f, 1}, {0, 0}, {116, 30});
+        Fill(top, {0, 0, 0, 0.55f}, false);
+        texts->Day = Label(Span("Day", top), "", 20);
+        RectTransform* bottom = At("RewardBand", rt, {0.5f, 0}, {0, 0}, {116, 44});
+        Fill(bottom, {0, 0, 0, 0.55f}, false);
+        texts->Reward = Label(Span("Reward", bottom), "", 15);
     });
     engine::Templates::Register(std::string(Achievements::BonusLineTemplate), [](GameObject& root) {
         auto* rt = root.AddComponent<RectTransform>();

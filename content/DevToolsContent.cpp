@@ -31,7 +31,7 @@ constexpr Color ToolColor{0.15f, 0.35f, 0.2f, 0.75f};
 using ui_build::At;
 
 engine::Button* ToolButton(const std::string& name, Transform* parent, Vector2 offset, const std::string& text) {
-    RectTransform* rt = At(name, parent, {0, 0.5f}, offset, {130, 44});
+    RectTransform* rt = At(name, parent, {0, 1}, offset, {130, 44});
     auto* image = rt->gameObject()->AddComponent<engine::Image>();
     image->SetColor(ToolColor);
     auto* button = rt->gameObject()->AddComponent<engine::Button>();
@@ -70,13 +70,14 @@ void BuildGameDevTools(const engine::Vector3& playerStart) {
     GameObject* game = GameObject::Find("UI/Canvas/Game");
     if (!game) return;
     // The cheat panel: a toggle and the column of cheats it opens, shown in development builds.
-    RectTransform* panel = At("CheatPanel", game->transform(), {0, 0.5f}, {16, 0}, {140, 480});
+    // Right of the offers' column, below the weapon display, so it covers neither.
+    RectTransform* panel = At("CheatPanel", game->transform(), {0, 1}, {184, -210}, {140, 460});
     auto* cheats = tools->AddComponent<Game::CheatManager>();
     cheats->cheatPanel = panel->gameObject();
     cheats->cheatPanel->SetActive(engine::AppInfo::IsDevelopmentBuild());
-    RectTransform* list = At("List", panel, {0, 0.5f}, {140, 0}, {140, 480});
+    RectTransform* list = At("List", panel, {0, 1}, {140, 0}, {140, 460});
     list->gameObject()->SetActive(false);
-    engine::Button* toggle = ToolButton("Cheats", panel, {0, 200}, "Cheats");
+    engine::Button* toggle = ToolButton("Cheats", panel, {0, 0}, "Cheats");
     engine::Ptr<GameObject> listObject(list->gameObject());
     toggle->onClick.Add([listObject] {
         if (listObject) listObject->SetActive(!listObject->activeSelf());
@@ -86,14 +87,14 @@ void BuildGameDevTools(const engine::Vector3& playerStart) {
     engine::Ptr<Game::CheatManager> target(cheats);
     for (int i = 0; i < 8; ++i) {
         const std::string action = actions[i];
-        engine::Button* b = ToolButton(action, list, {0, 200.0f - 52.0f * static_cast<float>(i)}, action);
+        engine::Button* b = ToolButton(action, list, {0, -52.0f * static_cast<float>(i)}, action);
         b->onClick.Add([target, action] {
             if (target) target->gameObject()->SendMessage(action);
         });
     }
     // Under the toggle: the kill and respawn test buttons, virtual buttons of their names.
     for (const char* name : {"TestAction", "testrespawn"}) {
-        engine::Button* b = ToolButton(name, panel, {0, std::string(name) == "TestAction" ? 148.0f : 96.0f}, name);
+        engine::Button* b = ToolButton(name, panel, {0, std::string(name) == "TestAction" ? -52.0f : -104.0f}, name);
         b->gameObject()->AddComponent<Game::ButtonHandler>()->Name = name;
     }
     auto* kill = tools->AddComponent<Game::TestAction>();

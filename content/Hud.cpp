@@ -12,6 +12,7 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/SceneAll.h"
 #include "engine/scene/Templates.h"
+#include "engine/ui/CoversBelow.h"
 #include "engine/ui/UIAll.h"
 #include "game/bridge/Constant.h"
 #include "game/bridge/RewardNode.h"
@@ -21,6 +22,7 @@
 #include "game/ui/CharacterControlPanel.h"
 #include "game/ui/ControlButtonManager.h"
 #include "game/ui/ControlsPanelManager.h"
+#include "game/ui/DesktopControls.h"
 #include "game/ui/LookControlsSwitcher.h"
 #include "game/ui/MenuPanelManager.h"
 #include "game/ui/MenuPreSetter.h"
@@ -347,10 +349,12 @@ PanelT* CharacterSet(RectTransform* rt, ControlsType kind, bool flying) {
         VirtualButton("SuperKick", t, BottomRight, {-292, 168});
         VirtualButton("ShootRope", t, BottomRight, {-414, 168});
         VirtualButton("Action", t, BottomRight, {-536, 168});
-        VirtualButton("Fly", t, BottomRight, {-16, 312});
-        VirtualButton("Aim", t, BottomRight, {-138, 312});
+        // A fourth row over the grid, beside the aim pad: the right column keeps to the pad and
+        // the mini-map, so a short screen (a phone's) still fits both.
+        VirtualButton("Fly", t, BottomRight, {-292, 244});
+        VirtualButton("Aim", t, BottomRight, {-414, 244});
         VirtualButton("Reset", t, TopRight, {-146, -16});
-        Reload(t, {-260, 292});
+        Reload(t, {-536, 244});
         HiddenButton("Transformation", t, {-146, -96}, "Transform");
         HiddenButton("GetInButton", t, {-306, -96}, "Get in");
     }
@@ -515,6 +519,8 @@ void BuildControls(Transform* game) {
 
     // Every set's widgets start as their panel opens them: the aim pads off, the rest on.
     controls->gameObject()->AddComponent<Game::ControlsPanelManager>();
+    // At the desk the touch controls stand invisible until a touch.
+    controls->gameObject()->AddComponent<Game::DesktopControls>();
 }
 
 Game::UniversalYesNoPanel* BuildYesNo(Transform* canvas) {
@@ -609,6 +615,7 @@ RectTransform* ScreenCanvas() {
 }  // namespace
 
 void CoverHud(GameObject& screen) {
+    screen.AddComponent<engine::CoversBelow>()->reason = "a screen over the HUD, drawn and hit above it while shown";
     auto* canvas = screen.AddComponent<engine::Canvas>();
     canvas->SetOverrideSorting(true);
     canvas->SetSortingOrder(CoveringSortingOrder);

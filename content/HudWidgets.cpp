@@ -1,5 +1,7 @@
 #include "content/HudWidgets.h"
 
+#include "content/Npcs.h"
+
 #include <string>
 #include <vector>
 
@@ -177,7 +179,7 @@ void BuildStatDisplays(Game::Players::Player& player, GameObject& game) {
         Game::UI::StatBar* bar = MakeStatBar(*hpSlider, {0.2f, 0.8f, 0.3f, 0.9f});
         Show(player.Health, *hp, bar, MakeStatText("HpText", hp->transform()));
     }
-    engine::Slider* stamina = NewBar("StaminaBar", game.transform(), {20, -176}, {284, 16});
+    engine::Slider* stamina = NewBar("StaminaBar", game.transform(), {20, -176}, {284, 20});
     Game::UI::StatBar* bar = MakeStatBar(*stamina, {0.25f, 0.6f, 1, 0.9f});
     Show(player.stats.stamina, *stamina->gameObject(), bar, MakeStatText("StaminaText", stamina->transform()));
 }
@@ -296,6 +298,15 @@ void BuildHudWidgets(Game::Players::Player& player) {
     BuildDanger(*game);
     BuildWeaponSlots(player);
     BuildHideInVehicle(*game);
+    // The police relation bars join the playing HUD: scaled with it below the player's values,
+    // and put away with it (the shop, the maps).
+    if (GameObject* factions = GameObject::Find(std::string(Npcs::Canvas))) {
+        auto* rt = static_cast<RectTransform*>(factions->transform());
+        rt->SetParent(game->transform(), false);
+        rt->SetAnchors({0, 0}, {1, 1});
+        rt->SetSizeDelta({0, 0});
+        rt->SetAnchoredPosition({0, 0});
+    }
 }
 
 void AddWorldHealthBar(GameObject& root, Game::Damage::HitEntity& body) {

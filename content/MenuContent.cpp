@@ -9,6 +9,7 @@
 #include "engine/animation/AnimatorController.h"
 #include "engine/scene/SceneAll.h"
 #include "engine/scene/Templates.h"
+#include "engine/ui/CoversBelow.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/UIAll.h"
 #include "game/core/LoadSceneController.h"
@@ -41,14 +42,7 @@ using namespace ui_build;
 
 constexpr Color StarColor{1, 0.85f, 0.2f, 1};
 
-// A check box: the toggle on a dark square with its mark.
-engine::Toggle* MakeToggle(RectTransform* rt) {
-    Fill(rt, {0.1f, 0.1f, 0.12f, 0.75f});
-    auto* toggle = rt->gameObject()->AddComponent<engine::Toggle>();
-    engine::Image* check = Fill(At("Checkmark", rt, Centre, {0, 0}, {34, 34}), AccentColor, false);
-    toggle->SetGraphic(check);
-    return toggle;
-}
+engine::Toggle* MakeToggle(RectTransform* rt) { return CheckBox(rt); }
 
 GameObject* Child(GameObject* parent, std::string_view path) {
     Transform* t = parent ? parent->transform()->Find(path) : nullptr;
@@ -73,10 +67,16 @@ void LevelButtonBody(GameObject& root) {
     auto* controller = root.AddComponent<Game::LevelButtonController>();
     controller->Button = button;
     controller->LevelText = Label(At("Number", rt, TopCentre, {0, -20}, {200, 100}), "", 64);
+    // Three star places in a row, each showing its star once earned.
+    RectTransform* row = At("Stars", rt, {0.5f, 0}, {0, 16}, {3 * 56 + 2 * 8, 56});
+    auto* group = row->gameObject()->AddComponent<engine::HorizontalLayoutGroup>();
+    group->spacing = 8;
+    group->childForceExpandWidth = group->childForceExpandHeight = false;
     for (int i = 0; i < 3; ++i) {
-        RectTransform* star = At("Star" + std::to_string(i + 1), rt, {0.5f, 0}, {-60.0f + 60.0f * i, 20}, {48, 48});
-        star->SetPivot({0.5f, 0});
-        Fill(star, StarColor, false);
+        RectTransform* place = Cell("StarSlot" + std::to_string(i + 1), row, {56, 56});
+        Fill(place, {1, 1, 1, 0.45f}, false)->SetSprite(StarSprite(false));
+        RectTransform* star = Span("Star" + std::to_string(i + 1), place);
+        Fill(star, StarColor, false)->SetSprite(StarSprite(true));
         controller->Stars.emplace_back(star->gameObject());
     }
 }
@@ -154,10 +154,12 @@ void BuildLevels(GameObject* levels, Game::MenuPanelManager* menu, engine::Anima
                                {-110.0f + 220.0f * static_cast<float>(level - 1), 0}, {180, 90});
         rt->SetPivot(Centre);
         rt->gameObject()->AddComponent<engine::Button>()->SetTargetGraphic(Fill(rt, ButtonColor));
-        Label(Span("Num", rt), "", 40);
+        Label(At("Num", rt, TopCentre, {0, -4}, {180, 48}), "", 40);
+        // The lock dims the whole button; its line sits below the number.
         RectTransform* lock = Span("Lock", rt);
+        lock->gameObject()->AddComponent<engine::CoversBelow>()->reason = "a lock over a level's button until it is unlocked";
         Fill(lock, {0, 0, 0, 0.7f}, false);
-        Label(Span("Text", lock), "Locked", 24);
+        Label(At("Text", lock, {0.5f, 0}, {0, 6}, {180, 34}), "Locked", 24);
         rt->gameObject()->AddComponent<Game::LevelSelectBtn>()->levelName = level;
     }
 }
@@ -167,48 +169,60 @@ void BuildSoundRows(GameObject* canvas, GameObject* settings) {
         const char* name;
         const char* slider;
         Game::SoundManager::SoundType type;
-        float y;
     };
     // GameSound shares the sound volume, so the sound row sets both.
-    for (const Row& r : {Row{"SoundRow", "SoundSettings/SoundSlider", Game::SoundManager::SoundType::Sound, -90},
-                         Row{"MusicRow", "SoundSettings/MusicSlider", Game::SoundManager::SoundType::Music, -150}}) {
-        RectTransform* row = At(r.name, settings->transform(), Centre, {0, r.y}, {700, 50});
-        engine::Toggle* toggle = MakeToggle(At("Toggle", row, {0, 0.5f}, {0, 0}, {50, 50}));
+    for (const Row& r : {Row{"SoundRow", "SoundSettings/SoundSlider", Game::SoundManager::SoundType::Sound},
+                         Row{"MusicRow", "SoundSettings/MusicSlider", Game::SoundManager::SoundType::Music}}) {
+        RectTransform* row = ui_build::Row(r.name, settings->transform());
+        engine::Toggle* toggle = MakeToggle(Cell("Toggle", row, {48, 48}));
         auto* sound = toggle->gameObject()->AddComponent<Game::SoundButtonToggle>();
         sound->Type = r.type;
-        // The volume slider of the menu's sound strip moves into the row.
+        // The volume slider of the menu's sound strip moves into the row, its label before it.
         if (GameObject* sliderObject = Child(canvas, r.slider)) {
             auto* rt = static_cast<RectTransform*>(sliderObject->transform());
+            if (GameObject* label = Child(sliderObject, "Label")) {
+                auto* labelRt = static_cast<RectTransform*>(label->transform());
+                labelRt->SetParent(row, false);
+                labelRt->SetSizeDelta({136, RowHeight});
+                if (auto* text = label->GetComponent<engine::Text>()) {
+                    text->alignment = engine::TextAnchor::MiddleLeft;
+                    text->SetFontSize(24);
+                }
+            }
             rt->SetParent(row, false);
-            rt->SetAnchors({1, 0.5f}, {1, 0.5f});
-            rt->SetPivot({1, 0.5f});
-            rt->SetAnchoredPosition({0, 0});
+            rt->SetSizeDelta({360, 30});
+            if (auto* track = sliderObject->GetComponent<engine::Image>()) track->SetColor(TrackColor);
+            auto* slider = sliderObject->GetComponent<engine::Slider>();
+            AddHandle(slider);
+            RowValue(row, slider, "%", 100);
             sliderObject->AddComponent<Game::SoundSliderController>()->SoundType = r.type;
-            sound->ValueSlider = sliderObject->GetComponent<engine::Slider>();
+            sound->ValueSlider = slider;
         }
     }
 
-    RectTransform* tutorial = At("TrainingToggle", settings->transform(), Centre, {-325, -210}, {50, 50});
-    engine::Toggle* toggle = MakeToggle(tutorial);
+    // The whole row is the switch: its box, then its label; a press anywhere on it switches.
+    RectTransform* tutorial = ui_build::Row("TrainingToggle", settings->transform());
+    Fill(tutorial, {0, 0, 0, 0});
+    RectTransform* box = Cell("Box", tutorial, {48, 48});
+    engine::Image* boxImage = Fill(box, {0.1f, 0.1f, 0.12f, 0.75f}, false);
+    auto* toggle = tutorial->gameObject()->AddComponent<engine::Toggle>();
+    toggle->SetTargetGraphic(boxImage);
+    toggle->SetGraphic(Fill(At("Checkmark", box, Centre, {0, 0}, {32, 32}), AccentColor, false));
     auto* switcher = tutorial->gameObject()->AddComponent<Game::Missions::TrainingToggle>();
     switcher->toggle = toggle;
     engine::Ptr<Game::Missions::TrainingToggle> on(switcher);
     toggle->onValueChanged.Add([on](bool checked) {
         if (on) on->ToggleAction(checked);
     });
-    Label(At("Label", tutorial, {1, 0.5f}, {200, 0}, {180, 50}), "Tutorial", 26, engine::TextAnchor::MiddleLeft);
+    RowLabel(tutorial, "Tutorial");
 }
 
 // The traffic density: a labelled slider over the quality settings' counts (whole numbers).
-void BuildTrafficRow(GameObject* settings, float y) {
-    RectTransform* row = At("TrafficRow", settings->transform(), Centre, {0, y}, {700, 50});
-    Label(At("Label", row, {0, 0.5f}, {90, 0}, {180, 50}), "Traffic", 26, engine::TextAnchor::MiddleLeft);
-    RectTransform* rt = At("Slider", row, {1, 0.5f}, {-260, 0}, {520, 36});
-    Fill(rt, {0, 0, 0, 0.5f});
-    RectTransform* fill = Span("Fill", Span("Fill Area", rt));
-    Fill(fill, AccentColor, false);
-    auto* slider = rt->gameObject()->AddComponent<engine::Slider>();
-    slider->SetFillRect(fill);
+void BuildTrafficRow(GameObject* settings) {
+    RectTransform* row = ui_build::Row("TrafficRow", settings->transform());
+    RowLabel(row, "Traffic");
+    engine::Slider* slider = RowSlider("Slider", row);
+    RowValue(row, slider);
     slider->SetMinValue(static_cast<float>(Game::QualityManager::MinCountPedestrians));
     slider->SetMaxValue(static_cast<float>(Game::QualityManager::MaxCountPedestrians));
     slider->SetWholeNumbers(true);
@@ -278,9 +292,23 @@ void BuildMenuPanels() {
     BuildLevels(levels, menu, loading->GetComponent<engine::Animator>());
     if (GameObject* settings = Child(canvas, "SettingsPanel")) {
         BuildSoundRows(canvas, settings);
-        BuildTrafficRow(settings, -270);
+        BuildTrafficRow(settings);
     }
     BuildCredits(canvas, menu, mainView);
+
+    // What only the main panel shows goes with it: the music switch's state line in its free
+    // bottom-left corner and the logo beside the title. The save converter's toast takes the
+    // top-left corner, clear of every panel's title.
+    for (const char* name : {"SoundSettings/MusicOn", "SoundSettings/MusicOff", "LogoImage"})
+        if (GameObject* go = Child(canvas, name)) static_cast<RectTransform*>(go->transform())->SetParent(main->transform(), false);
+    if (GameObject* sync = Child(canvas, "SyncPanel")) {
+        auto* rt = static_cast<RectTransform*>(sync->transform());
+        rt->SetAnchors(TopLeft, TopLeft);
+        rt->SetPivot(TopLeft);
+        rt->SetAnchoredPosition({24, -24});
+        rt->SetSizeDelta({440, 80});
+        if (GameObject* text = Child(sync, "SyncText")) static_cast<RectTransform*>(text->transform())->SetSizeDelta({420, 72});
+    }
 
     engine::Button* credits = MakeButton("Credits", main->transform(), Centre, {0, -220}, {320, 90}, "Credits");
     Opens(credits, menu, Child(canvas, "CreditsPanel")->GetComponent<engine::Animator>());
@@ -308,8 +336,48 @@ void BuildPauseMenuContent() {
     engine::Button* restart = MakeButton("Restart", pause->transform(), Centre, {-400, 40}, {240, 80}, "Restart");
     restart->gameObject()->AddComponent<Game::LevelReset>();
     // The pause's settings take the density at once, below the view distance.
-    if (GameObject* settings = Child(GameObject::Find("UI/Canvas"), "SettingsPanel")) BuildTrafficRow(settings, -100);
+    if (GameObject* settings = Child(GameObject::Find("UI/Canvas"), "SettingsPanel")) BuildTrafficRow(settings);
     Localize(pause);
+}
+
+void LayOutPausePanel() {
+    GameObject* pause = Child(GameObject::Find("UI/Canvas"), "Pause");
+    if (!pause) return;
+    auto* rt = static_cast<RectTransform*>(pause->transform());
+    // The title high, the achievements along the right edge; the buttons and switches in a
+    // column in the rest, below the title.
+    if (GameObject* title = Child(pause, "Title")) {
+        static_cast<RectTransform*>(title->transform())->SetAnchoredPosition({0, -24});
+        NoLayout(title->transform());
+    }
+    NoLayout(rt->Find("Achievements"));
+    auto* column = pause->AddComponent<engine::VerticalLayoutGroup>();
+    column->padding = engine::RectOffset(0, 440, 130, 0);
+    column->spacing = 8;
+    column->childAlignment = engine::TextAnchor::UpperCenter;
+    column->childForceExpandWidth = column->childForceExpandHeight = false;
+    int index = 0;
+    for (const char* name : {"Resume", "Quests", "Settings", "Restart", "Exit"}) {
+        Transform* t = rt->Find(name);
+        if (!t) continue;
+        static_cast<RectTransform*>(t)->SetSizeDelta({320, 64});
+        t->SetSiblingIndex(index++);
+    }
+    // A switch's label to its right, beside it.
+    for (const char* name : {"TrainingToggle", "AutoAimToggle"}) {
+        Transform* t = rt->Find(name);
+        if (!t) continue;
+        static_cast<RectTransform*>(t)->SetSizeDelta({48, 48});
+        if (Transform* label = t->Find("Label")) {
+            auto* l = static_cast<RectTransform*>(label);
+            l->SetPivot({0, 0.5f});
+            l->SetAnchoredPosition({12, 0});
+            l->SetSizeDelta({200, 48});
+            if (auto* text = l->GetComponent<engine::Text>()) text->SetFontSize(26);
+        }
+        if (Transform* mark = t->Find("Checkmark")) static_cast<RectTransform*>(mark)->SetSizeDelta({34, 34});
+        t->SetSiblingIndex(index++);
+    }
 }
 
 }  // namespace content

@@ -39,5 +39,7 @@ void RegisterMenuContent();
 void BuildMenuPanels();
 // After the Game HUD and the achievements.
 void BuildPauseMenuContent();
+// After every part of the pause panel is built: its buttons and switches in one column.
+void LayOutPausePanel();
 
 }  // namespace content

@@ -214,7 +214,7 @@ engine::Slider* MakeSlider(GameObject& canvas, const char* name, const Vector3& 
     rect->SetAnchorMax({0, 1});
     rect->SetPivot({0, 1});
     rect->SetAnchoredPosition({at.x, at.y});
-    rect->SetSizeDelta({200, 14});
+    rect->SetSizeDelta({200, 12});
     go->AddComponent<engine::Image>()->SetColor({0.1f, 0.1f, 0.1f, 0.6f});
     auto* fill = GameObject::Create("Fill", go->transform());
     auto* fillRect = fill->AddComponent<engine::RectTransform>();
@@ -283,8 +283,8 @@ void BuildFactions() {
     auto* canvasObject = GameObject::Create(std::string(Npcs::Canvas));
     canvasObject->AddComponent<engine::RectTransform>();
     canvasObject->AddComponent<engine::Canvas>()->SetSortingOrder(5);
-    auto* main = MakeSlider(*canvasObject, "CopRelationSlider", {20, -20, 0}, {0.2f, 0.4f, 1, 1});
-    auto* sub = MakeSlider(*canvasObject, "CopRelationSubSlider", {20, -40, 0}, {1, 0.3f, 0.2f, 1});
+    auto* main = MakeSlider(*canvasObject, "CopRelationSlider", {360, -66, 0}, {0.2f, 0.4f, 1, 1});
+    auto* sub = MakeSlider(*canvasObject, "CopRelationSubSlider", {360, -82, 0}, {1, 0.3f, 0.2f, 1});
 
     // The scene's manager (made beside the player) is set up before it wakes after the build.
     GameObject* go = GameObject::Find(std::string(Npcs::Factions));

@@ -224,6 +224,7 @@ void BuildPlayerBody(GameObject& root) {
         fists->Name = "Fists";
         fists->WeaponNameInList = Game::Weapons::WeaponNameList::Fists;
         fists->AttackDelay = 0.5f;
+        fists->image = FistsIcon();  // the weapon display shows them as it shows a gun
         SetUpPlayerFists(root, *fists);
         if (!holder->WeaponSet.Slots.empty()) holder->WeaponSet.Slots[0].WeaponInstance = fists;
     }

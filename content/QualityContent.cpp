@@ -48,15 +48,19 @@ engine::Slider* MakeSlider(const std::string& name, Transform* parent, Vector2 o
     return slider;
 }
 
-// The four preset buttons and the view-distance slider; returns the panel.
+// The four preset buttons and the view-distance row, the first rows of the panel's column (the
+// menu and the pause add theirs below); returns the panel.
 RectTransform* SettingsPanel(Transform* canvas, bool applyNow) {
     RectTransform* panel = MenuPanel("SettingsPanel", canvas, "Settings");
+    NoLayout(panel->Find("Title"));
+    RowsColumn(panel, 190);
+    RectTransform* presets = Row("Presets", panel, 80 + 14, 16);
+    presets->GetComponent<engine::HorizontalLayoutGroup>()->childAlignment = engine::TextAnchor::UpperCenter;
     const char* names[4] = {"Low", "Mid", "High", "Ultra"};
     for (int i = 0; i < 4; ++i) {
-        engine::Button* b = MakeButton(std::string("Quality") + names[i], panel, Centre,
-                                       {-330.0f + 220.0f * static_cast<float>(i), 120}, {200, 80}, names[i]);
+        engine::Button* b = MakeButton(std::string("Quality") + names[i], presets, TopLeft, {0, 0}, {176, 80}, names[i]);
         // The current preset's button shows a bar below it.
-        RectTransform* on = At("On", b->transform(), {0.5f, 0}, {0, -14}, {180, 8});
+        RectTransform* on = At("On", b->transform(), {0.5f, 0}, {0, -12}, {160, 8});
         Fill(on, AccentColor, false);
         auto* quality = b->gameObject()->AddComponent<Game::QualityButton>();
         quality->QualityLvl = static_cast<Game::QualityLvls>(i);
@@ -67,10 +71,11 @@ RectTransform* SettingsPanel(Transform* canvas, bool applyNow) {
             if (target) target->SetQualityLvl();
         });
     }
-    Label(At("ViewDistanceLabel", panel, Centre, {0, 30}, {520, 40}), "View distance", 26);
-    GameObject* sliderHolder = Span("ViewDistance", panel)->gameObject();
-    engine::Slider* slider = MakeSlider("Slider", sliderHolder->transform(), {0, -20});
-    auto* view = sliderHolder->AddComponent<Game::QualitySlider>();
+    RectTransform* row = Row("ViewDistance", panel);
+    RowLabel(row, "View distance");
+    engine::Slider* slider = RowSlider("Slider", row);
+    RowValue(row, slider, " m");
+    auto* view = row->gameObject()->AddComponent<Game::QualitySlider>();
     view->ApplyNow = applyNow;
     engine::Ptr<Game::QualitySlider> viewTarget(view);
     slider->onValueChanged.Add([viewTarget](float v) {
@@ -104,6 +109,7 @@ void BuildMenuSettings() {
     RectTransform* settings = SettingsPanel(canvas->transform(), false);
     if (engine::AppInfo::IsDevelopmentBuild()) {
         engine::Button* clear = MakeButton("ClearPrefs", settings, BottomRight, {-24, 24}, {240, 70}, "Clear saves");
+        NoLayout(clear->transform());
         auto* button = clear->gameObject()->AddComponent<Game::ClearPrefsButton>();
         engine::Ptr<Game::ClearPrefsButton> target(button);
         clear->onClick.Add([target] {
@@ -111,6 +117,7 @@ void BuildMenuSettings() {
         });
     }
     engine::Button* back = MakeButton("Back", settings, BottomLeft, {24, 24}, {200, 70}, "Back");
+    NoLayout(back->transform());
     back->gameObject()->AddComponent<Game::BackButton>();
     engine::Button* open = MakeButton("Settings", main->transform(), Centre, {0, -110}, {320, 90}, "Settings");
     engine::Ptr<Game::MenuPanelManager> manager(menu);
@@ -142,6 +149,7 @@ void BuildGameQuality() {
     if (!pause || !hud) return;
     RectTransform* settings = SettingsPanel(canvas->transform(), true);
     engine::Button* back = MakeButton("Back", settings, BottomLeft, {24, 24}, {200, 70}, "Back");
+    NoLayout(back->transform());
     back->gameObject()->AddComponent<Game::BackButton>();
     engine::Button* open = MakeButton("Settings", pause->transform(), Centre, {0, -180}, {320, 80}, "Settings");
     engine::Ptr<Game::UIGame> target(hud);

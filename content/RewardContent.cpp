@@ -4,6 +4,7 @@
 
 #include "content/Audio.h"
 #include "content/UiBuild.h"
+#include "engine/ui/CoversBelow.h"
 #include "engine/ui/KeyShortcut.h"
 #include "game/ui/BackButton.h"
 #include "game/ui/RewardController.h"
@@ -76,7 +77,7 @@ void BuildGameRewards() {
     GameObject* game = GameObject::Find("UI/Canvas/Game");
     if (!game) return;
 
-    engine::Button* money = MakeButton("FreeMoney", game->transform(), LeftMiddle, {20, 120}, {150, 60}, "+1000 money", OfferColor);
+    engine::Button* money = MakeButton("FreeMoney", game->transform(), TopLeft, {20, -210}, {150, 60}, "+1000 money", OfferColor);
     auto* free = money->gameObject()->AddComponent<Game::FreeMoneyManager>();
     free->MoneyButton = money->gameObject();
     Shortcut(*money, engine::KeyCode::P);
@@ -85,7 +86,7 @@ void BuildGameRewards() {
         if (freeTarget) freeTarget->ButtonClick();
     });
 
-    RectTransform* group = At("GameReward", game->transform(), LeftMiddle, {20, 40}, {150, 60});
+    RectTransform* group = At("GameReward", game->transform(), TopLeft, {20, -280}, {150, 60});
     auto* offers = group->gameObject()->AddComponent<Game::GameReward>();
     RectTransform* props = Span("RewardProps", group);
     engine::Button* gift = MakeButton("Gift", props, BottomLeft, {0, 0}, {150, 60}, "Gift", AccentColor);
@@ -96,6 +97,7 @@ void BuildGameRewards() {
     });
     // The lock over the gift: a video takes it away.
     RectTransform* lock = Span("Lock", props);
+    lock->gameObject()->AddComponent<engine::CoversBelow>()->reason = "the gift's lock covers it until its video is watched";
     Fill(lock, {0, 0, 0, 0.7f});
     Label(Span("Text", lock), "Unlock", 22);
     lock->gameObject()->AddComponent<Game::VideoNoLockIcon>();

@@ -186,6 +186,7 @@ void BuildGame(engine::Scene& scene) {
     BuildAchievements();
     BuildPauseMenuContent();
     BuildAiming();
+    LayOutPausePanel();
     BuildWeaponDisplay(*player);
     // The HUD's stat displays, value displays, banner and weapon slots; the map's corner and marks.
     BuildHudWidgets(*player);

@@ -1,5 +1,7 @@
 #include "content/ShopScreenContent.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -9,11 +11,13 @@
 #include "content/Economy.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/SceneAll.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/UIAll.h"
 #include "game/player/PlayerManager.h"
 #include "game/progress/GameItem.h"
 #include "game/progress/PlayerInfoManager.h"
 #include "game/shop/PreviewRoom.h"
+#include "game/shop/SalesManager.h"
 #include "game/shop/ShopManager.h"
 #include "game/shop/StuffManager.h"
 #include "game/ui/BackButton.h"
@@ -146,6 +150,65 @@ Color NameColor(const std::string& name) {
 }
 
 engine::SpriteRef SolidSprite(const std::string& name, Color color) { return MakeIcon(name, color, color, 3); }
+
+// A sale badge made in code: the words in white bold on the sale red, drawn from the shared
+// font's glyphs at twice the 44 x 20 the badge shows. Without the font files only the red is left.
+engine::SpriteRef MakeSaleBadge(const std::string& name, const std::string& words) {
+    constexpr int w = 88, h = 40;
+    auto texture = std::make_shared<engine::Texture2D>(w, h);
+    texture->name = name + "SaleBadge";
+    const Color red(0.9f, 0.2f, 0.2f, 1), white(1, 1, 1, 1);
+    std::vector<Color> pixels(static_cast<std::size_t>(w * h), red);
+    engine::FontAtlas& font = engine::FontAtlas::Shared();
+    engine::TextSettings settings;
+    settings.fontSize = 26;
+    settings.fontStyle = engine::FontStyle::Bold;
+    settings.alignment = engine::TextAnchor::MiddleCenter;
+    settings.wrap = false;
+    settings.richText = false;
+    const engine::TextLayout layout = font.Layout(words, settings, {static_cast<float>(w), static_cast<float>(h)});
+    const std::vector<std::uint8_t>& atlas = font.pixels();
+    const int aw = font.width(), ah = font.height();
+    for (const engine::GlyphQuad& glyph : layout.glyphs) {
+        const engine::Rect& r = glyph.rect;
+        if (r.width <= 0 || r.height <= 0) continue;
+        for (int y = std::max(0, static_cast<int>(std::floor(r.y))); y < std::min(h, static_cast<int>(std::ceil(r.yMax()))); ++y)
+            for (int x = std::max(0, static_cast<int>(std::floor(r.x))); x < std::min(w, static_cast<int>(std::ceil(r.xMax()))); ++x) {
+                const float u = glyph.uv.x + (static_cast<float>(x) + 0.5f - r.x) / r.width * glyph.uv.width;
+                const float v = glyph.uv.y + (static_cast<float>(y) + 0.5f - r.y) / r.height * glyph.uv.height;
+                const int ax = std::clamp(static_cast<int>(u * static_cast<float>(aw)), 0, aw - 1);
+                const int ay = std::clamp(static_cast<int>(v * static_cast<float>(ah)), 0, ah - 1);
+                const std::size_t at = static_cast<std::size_t>(ay) * static_cast<std::size_t>(aw) + static_cast<std::size_t>(ax);
+                if (at >= atlas.size()) continue;
+                const float cover = static_cast<float>(atlas[at]) / 255;
+                Color& p = pixels[static_cast<std::size_t>(y * w + x)];
+                p = Color(p.r + (white.r - p.r) * cover, p.g + (white.g - p.g) * cover, p.b + (white.b - p.b) * cover, 1);
+            }
+    }
+    texture->SetPixels(0, 0, w, h, pixels);
+    texture->Apply();
+    auto sprite = engine::UISprite::Create(name + "SaleBadge", "", engine::Rect(0, 0, w, h));
+    std::const_pointer_cast<engine::UISprite>(sprite)->texture = texture;
+    return sprite;
+}
+
+// The day's sales name their discount: the sales manager's badges for 10, 20 and 30 %, and a
+// plain "SALE" badge on each tile for any other discount; the badge's picture says it all, so its
+// text label goes.
+void DrawSaleBadges(Game::Shop::ShopManager& shop, GameObject& catalogue) {
+    if (auto* sales = catalogue.GetComponent<Game::Shop::SalesManager>())
+        sales->SalesSprites = {MakeSaleBadge("Sale10", "-10%"), MakeSaleBadge("Sale20", "-20%"), MakeSaleBadge("Sale30", "-30%")};
+    GameObject* elements = shop.Links.Elements.get();
+    if (!elements) return;
+    const engine::SpriteRef plain = MakeSaleBadge("Sale", "SALE");
+    for (auto* tile : elements->GetComponentsInChildren<Game::Shop::ShopItem>(true)) {
+        engine::Image* badge = tile->SaleImage.get();
+        if (!badge) continue;
+        badge->SetColor({1, 1, 1, 1});
+        badge->SetSprite(plain);
+        if (engine::Transform* label = badge->transform()->Find("Label")) engine::DestroyImmediate(label->gameObject());
+    }
+}
 
 // ---------------------------------------------------------------- preview models
 
@@ -336,7 +399,7 @@ void DressTiles(Game::Shop::ShopManager& shop) {
         RectTransform* badge = At("Sale", t, {1, 1}, {-2, -2}, {44, 20});
         tile->SaleImage = Back(badge, {0.9f, 0.2f, 0.2f, 1}, false);
         Words(badge, "Label", {0.5f, 0.5f}, {0, 0}, {44, 20}, "SALE", 12, engine::TextAnchor::MiddleCenter);
-        auto* equipped = Words(t, "Equipped", {0, 0}, {68, 6}, {80, 20}, "Equipped", 14, engine::TextAnchor::MiddleLeft);
+        auto* equipped = Words(t, "Equipped", {0, 0}, {6, 30}, {96, 20}, "Equipped", 14, engine::TextAnchor::MiddleLeft);
         equipped->SetColor({0.45f, 0.8f, 1, 1});
         auto* marks = tile->gameObject()->AddComponent<TileMarks>();
         marks->Tile = tile;
@@ -615,6 +678,7 @@ void BuildShopScreenParts(Game::Shop::ShopManager& shop, GameObject& catalogue) 
         rect->SetAnchoredPosition({220, -80});
     }
     DressTiles(shop);
+    DrawSaleBadges(shop, catalogue);
 
     auto* icons = &shop.ShopIcons;
     icons->Money = SolidSprite("Money", {0.95f, 0.8f, 0.2f, 1});

@@ -2,11 +2,19 @@
 // Small builders the content's screens share: elements anchored at a point of their parent,
 // fills, labels and buttons in the HUD's colours.
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/base/Format.h"
 
 #include "content/Hud.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/SceneAll.h"
 #include "engine/ui/UIAll.h"
 
@@ -88,6 +96,158 @@ inline RectTransform* MenuPanel(const std::string& name, Transform* parent, cons
     Label(At("Title", rt, TopCentre, {0, -100}, {800, 80}), title, 52);
     rt->gameObject()->SetActive(false);
     return rt;
+}
+
+// ---- pictures drawn in code
+
+// A five-pointed star, white with soft edges (tinted by the image): filled, or only its outline
+// for a star not yet earned.
+inline engine::SpriteRef StarSprite(bool filled) {
+    auto make = [](bool solid) {
+        const int n = 64;
+        auto texture = std::make_shared<engine::Texture2D>(n, n);
+        texture->name = solid ? "Star" : "StarOutline";
+        std::vector<Color> px(static_cast<std::size_t>(n * n));
+        const float c = (n - 1) / 2.0f, outer = n / 2.0f - 1, inner = outer * 0.45f;
+        // Signed distance to the star's edge, approximated in polar terms: the radius of the
+        // star's outline at the pixel's angle against the pixel's radius.
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                const float dx = x - c, dy = y - c, r = std::sqrt(dx * dx + dy * dy);
+                float a = std::atan2(dx, dy);  // 0 at the top point
+                const float sector = 2 * 3.14159265f / 5;
+                a = std::fmod(std::fabs(a), sector);
+                const float t = std::fabs(a - sector / 2) / (sector / 2);  // 1 at a point, 0 between
+                const float edge = inner + (outer - inner) * t * t;
+                float inside = edge - r;
+                if (!solid) inside = std::min(inside, r - (edge - 5));
+                px[static_cast<std::size_t>(y * n + x)] = Color(1, 1, 1, std::clamp(inside + 0.5f, 0.0f, 1.0f));
+            }
+        texture->SetPixels(px);
+        texture->Apply();
+        auto sprite = std::make_shared<engine::UISprite>();
+        sprite->name = texture->name;
+        sprite->rect = engine::Rect(0, 0, static_cast<float>(n), static_cast<float>(n));
+        sprite->texture = texture;
+        return engine::SpriteRef(sprite);
+    };
+    static const engine::SpriteRef solid = make(true);
+    static const engine::SpriteRef outline = make(false);
+    return filled ? solid : outline;
+}
+
+// ---- rows of a settings-like panel: a column of rows, each a label, its control and its value
+
+inline constexpr float RowWidth = 760;
+// A slider's track: light enough to show on the dark panels.
+inline constexpr Color TrackColor{1, 1, 1, 0.18f};
+inline constexpr float RowHeight = 48;
+
+// The panel lays its rows out top down, below its title; the title and the corner buttons keep
+// their own places (NoLayout).
+inline void RowsColumn(RectTransform* panel, float top) {
+    if (panel->GetComponent<engine::VerticalLayoutGroup>()) return;
+    auto* column = panel->gameObject()->AddComponent<engine::VerticalLayoutGroup>();
+    column->padding = engine::RectOffset(0, 0, static_cast<int>(top), 0);
+    column->spacing = 8;
+    column->childAlignment = engine::TextAnchor::UpperCenter;
+    column->childForceExpandWidth = false;
+    column->childForceExpandHeight = false;
+}
+
+inline void NoLayout(Transform* t) {
+    if (t) t->gameObject()->AddComponent<engine::LayoutElement>()->ignoreLayout = true;
+}
+
+// A row of the column: its children side by side from the left, vertically centred.
+inline RectTransform* Row(const std::string& name, Transform* column, float height = RowHeight, float spacing = 16) {
+    auto* rt = GameObject::Create(name, column)->AddComponent<RectTransform>();
+    rt->SetAnchors(TopCentre, TopCentre);
+    rt->SetPivot(TopCentre);
+    rt->SetSizeDelta({RowWidth, height});
+    auto* row = rt->gameObject()->AddComponent<engine::HorizontalLayoutGroup>();
+    row->spacing = spacing;
+    row->childAlignment = engine::TextAnchor::MiddleLeft;
+    row->childForceExpandWidth = false;
+    row->childForceExpandHeight = false;
+    return rt;
+}
+
+// A cell of a row: a box of its own size.
+inline RectTransform* Cell(const std::string& name, Transform* row, Vector2 size) {
+    auto* rt = GameObject::Create(name, row)->AddComponent<RectTransform>();
+    rt->SetAnchors(TopLeft, TopLeft);
+    rt->SetPivot(TopLeft);
+    rt->SetSizeDelta(size);
+    return rt;
+}
+
+inline engine::Text* RowLabel(Transform* row, const std::string& text, float width = 200) {
+    return Label(Cell("Label", row, {width, RowHeight}), text, 24, engine::TextAnchor::MiddleLeft);
+}
+
+// A slider's handle: a light bar at the value, a little taller than the track.
+inline void AddHandle(engine::Slider* slider) {
+    if (slider->handleRect()) return;
+    RectTransform* area = Span("Handle Slide Area", slider->transform());
+    area->SetSizeDelta({-16, 0});
+    auto* handle = GameObject::Create("Handle", area)->AddComponent<RectTransform>();
+    handle->SetAnchors({0, 0}, {0, 1});
+    handle->SetSizeDelta({16, 10});
+    Fill(handle, {0.95f, 0.95f, 0.92f, 1}, false);
+    slider->SetHandleRect(handle);
+}
+
+// A track with its fill and handle.
+inline engine::Slider* RowSlider(const std::string& name, Transform* row, float width = 360, Color fill = AccentColor) {
+    RectTransform* rt = Cell(name, row, {width, 30});
+    Fill(rt, TrackColor);
+    RectTransform* fillRect = Span("Fill", Span("Fill Area", rt));
+    Fill(fillRect, fill, false);
+    auto* slider = rt->gameObject()->AddComponent<engine::Slider>();
+    slider->SetFillRect(fillRect);
+    AddHandle(slider);
+    return slider;
+}
+
+// Shows a slider's value as it is (its owners set it without notifying).
+class SliderValueText : public engine::Behaviour {
+public:
+    engine::Ptr<engine::Slider> Slider;
+    engine::Ptr<engine::Text> Text;
+    std::string Pattern = "F0";  // the value's format
+    float Scale = 1;             // shown as value x Scale (volumes in per cent)
+    std::string Suffix;
+
+protected:
+    void OnEnable() override { Show(); }
+    void Update() override { Show(); }
+
+private:
+    void Show() {
+        if (!Slider || !Text) return;
+        std::string value = engine::FormatValue(Slider->value() * Scale, Pattern) + Suffix;
+        if (value != Text->text()) Text->SetText(std::move(value));
+    }
+};
+
+inline engine::Text* RowValue(Transform* row, engine::Slider* slider, const std::string& suffix = "", float scale = 1) {
+    engine::Text* text = Label(Cell("Value", row, {120, RowHeight}), "", 24, engine::TextAnchor::MiddleLeft);
+    auto* shown = text->gameObject()->AddComponent<SliderValueText>();
+    shown->Slider = slider;
+    shown->Text = text;
+    shown->Scale = scale;
+    shown->Suffix = suffix;
+    return text;
+}
+
+// A check box: the toggle on a dark square with its mark.
+inline engine::Toggle* CheckBox(RectTransform* rt) {
+    Fill(rt, {0.1f, 0.1f, 0.12f, 0.75f});
+    auto* toggle = rt->gameObject()->AddComponent<engine::Toggle>();
+    engine::Image* check = Fill(At("Checkmark", rt, Centre, {0, 0}, {rt->sizeDelta().x - 16, rt->sizeDelta().y - 16}), AccentColor, false);
+    toggle->SetGraphic(check);
+    return toggle;
 }
 
 // A screen-space canvas of its own, sorted at `order`, scaled as the HUD is.

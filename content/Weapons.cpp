@@ -74,6 +74,16 @@ engine::SpriteRef Icon(const std::string& name, Color color, std::initializer_li
     return sprite;
 }
 
+}  // namespace
+
+engine::SpriteRef FistsIcon() {
+    static const engine::SpriteRef icon = Icon("Fists", {0.95f, 0.78f, 0.62f, 1},
+                                               {{22, 4, 22, 16}, {20, 18, 28, 10}, {14, 8, 9, 9}, {44, 8, 6, 14}});
+    return icon;
+}
+
+namespace {
+
 engine::AudioClipPtr Clip(const char* name) { return engine::Resources::LoadAudioClip(std::string("Sounds/") + name); }
 
 // ---------------------------------------------------------------- guns

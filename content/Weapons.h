@@ -17,6 +17,8 @@
 
 #include "engine/base/Math.h"
 
+#include "engine/ui/UISprite.h"
+
 namespace engine {
 class AnimatorController;
 class GameObject;
@@ -110,5 +112,8 @@ void BuildWeapons(const engine::Vector3& playerStart, Game::Players::Player& pla
 // The ammunition text and the weapon icon, given to the body's holder: on the HUD's playing
 // panel (built before), else on the canvas "WeaponHud".
 void BuildWeaponDisplay(Game::Players::Player& player);
+
+// The fists' picture for the weapon display and the weapon panel (a clenched fist).
+engine::SpriteRef FistsIcon();
 
 }  // namespace content

@@ -97,7 +97,8 @@ void BuildSpots(GameObject& folder) {
 void BuildHud(Game::Missions::ZoneManager& manager, Game::Missions::Zone& zone) {
     GameObject* game = GameObject::Find("UI/Canvas/Game");
     if (!game) return;
-    manager.PlayerStat = TextAt(std::string(Zone::PlayerStat), game->transform(), {0.5f, 1}, {0, -16}, {520, 40}, 26);
+        // Below the circles' strip, clear of the player's values along the top.
+    manager.PlayerStat = TextAt(std::string(Zone::PlayerStat), game->transform(), {0.5f, 1}, {0, -128}, {420, 36}, 24);
     RectTransform* strip = At(std::string(Zone::Sliders), game->transform(), {0.5f, 1}, {0, -64}, {420, 60});
     auto* sliders = strip->gameObject()->AddComponent<Game::Missions::PositionsSlidersManager>();
     sliders->NextCircleSlider = SliderAt("NextCircle", strip, {0, 18}, {400, 10}, engine::Color(1, 1, 1, 0.8f));
@@ -205,10 +206,10 @@ void BuildZoneMenuSettings() {
     Transform* panel = canvas ? canvas->transform()->Find("SettingsPanel") : nullptr;
     if (!panel) return;
     GameObject* settings = panel->gameObject();
-    TextAt("StartQuantityEnemiesLabel", settings->transform(), {0.5f, 0.5f}, {0, -70}, {520, 40}, 26)->SetText("Survival rivals");
-    engine::Slider* slider = SliderAt(std::string(Zone::StartSlider), settings->transform(), {0, -110}, {520, 30},
-                                      engine::Color(0.9f, 0.6f, 0.1f, 1));
-    slider->SetInteractable(true);
+    RectTransform* row = ui_build::Row("RivalsRow", settings->transform());
+    ui_build::RowLabel(row, "Survival rivals");
+    engine::Slider* slider = ui_build::RowSlider(std::string(Zone::StartSlider), row, 360, engine::Color(0.9f, 0.6f, 0.1f, 1));
+    ui_build::RowValue(row, slider);
     slider->SetMinValue(static_cast<float>(Game::Missions::ZoneManager::MinStartQuantityPlayers));
     slider->SetMaxValue(static_cast<float>(Game::Missions::ZoneManager::MaxStartQuantityPlayers));
     slider->SetWholeNumbers(true);

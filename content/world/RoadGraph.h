@@ -75,8 +75,8 @@ class RoadMapPreprocessor {
 public:
     static constexpr float NodesMaxDistance = content::city::NodesMaxDistance;
 
-    // The stored text of the nodes' road points; the empty text without a node array. Links
-    // to nothing are left out.
+    // The stored text of the nodes' road points (the empty array when there are none); the
+    // empty text without a node array. Links to nothing are left out.
     std::string PrebuildRoadPoints(const std::vector<Node*>* nodes);
     void Rebuild() {}
 };

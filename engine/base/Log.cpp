@@ -2,6 +2,7 @@
 
 #include <execinfo.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -58,13 +59,20 @@ std::string FrameText(const char* symbol) {
 
 }  // namespace
 
-std::string StackTrace(int skipFrames) {
+namespace {
+
+std::vector<void*> Frames(int skipFrames) {
     void* frames[48];
-    int n = backtrace(frames, 48);
-    char** symbols = backtrace_symbols(frames, n);
-    std::string out;
+    const int n = backtrace(frames, 48);
     // Skip this function itself and the caller-requested frames.
-    for (int i = 1 + skipFrames; i < n; ++i) {
+    const int from = std::min(n, 1 + skipFrames);
+    return std::vector<void*>(frames + from, frames + n);
+}
+
+std::string Named(const std::vector<void*>& frames) {
+    char** symbols = backtrace_symbols(frames.data(), static_cast<int>(frames.size()));
+    std::string out;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
         out += symbols ? FrameText(symbols[i]) : std::string("?");
         out += '\n';
     }
@@ -72,7 +80,19 @@ std::string StackTrace(int skipFrames) {
     return out;
 }
 
-Exception::Exception(const std::string& message) : std::runtime_error(message), stack_(StackTrace(1)) {}
+}  // namespace
+
+std::string StackTrace(int skipFrames) { return Named(Frames(skipFrames + 1)); }
+
+Exception::Exception(const std::string& message) : std::runtime_error(message), frames_(Frames(1)) {}
+
+const std::string& Exception::stackTrace() const {
+    if (!named_) {
+        stack_ = Named(frames_);
+        named_ = true;
+    }
+    return stack_;
+}
 
 void Log::Write(LogLevel level, std::string_view text) {
     std::vector<Sink> sinks;

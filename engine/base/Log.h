@@ -29,9 +29,14 @@ std::string StackTrace(int skipFrames = 0);
 class Exception : public std::runtime_error {
 public:
     explicit Exception(const std::string& message);
-    const std::string& stackTrace() const { return stack_; }
+    // Named on first use: the frames are taken when the exception is made, and turning them into
+    // names costs far more than the throw (readers of bad input throw often and never ask).
+    const std::string& stackTrace() const;
+
 private:
-    std::string stack_;
+    std::vector<void*> frames_;
+    mutable std::string stack_;
+    mutable bool named_ = false;
 };
 
 class Log {

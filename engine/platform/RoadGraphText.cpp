@@ -14,7 +14,6 @@ using RoadLink = RoadGraphLink;
 inline constexpr float NoSpeedLimit = RoadGraphNoSpeedLimit;
 
 std::string WriteRoadGraph(const RoadGraph& graph) {
-    if (graph.empty()) return "";
     // Printed here rather than through a JSON tree: a point is written in full where it first
     // occurs, so a connected graph nests as deep as its longest depth-first path (hundreds of
     // points), past what the general printer accepts.

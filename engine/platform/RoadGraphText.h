@@ -37,7 +37,7 @@ struct RoadGraphPoint {
 
 using RoadGraphPoints = std::vector<RoadGraphPoint>;
 
-// The stored text of a graph; the empty text for an empty graph.
+// The stored text of a graph; an empty graph is the stored empty array, as any other.
 std::string WriteRoadGraph(const RoadGraphPoints& graph);
 // Reads a stored graph back, references resolved; throws engine::JsonError on a malformed text
 // (and on links to points that are never written).

@@ -42,8 +42,12 @@ void RenderSystem::DrawStage() {
         auto list = particleWalk_.Borrow();
         particleSystems.SnapshotTo(*list);
         const std::uint64_t seen = particleSystems.changes();
+        liveParticles = 0;
         for (ParticleSystem* p : *list)
-            if (particleSystems.changes() == seen || particleSystems.Contains(p)) p->Advance(dt);
+            if (particleSystems.changes() == seen || particleSystems.Contains(p)) {
+                p->Advance(dt);
+                liveParticles += p->particleCount();
+            }
     }
     double now = Time::timeAsDouble();
     auto list = trailWalk_.Borrow();

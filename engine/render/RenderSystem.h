@@ -98,6 +98,8 @@ public:
 
     RenderSettings renderSettings;
     RenderFrameStats frameStats;
+    // Particles alive after the last frame's advance (a screen with some is not still).
+    int liveParticles = 0;
 
     Roster<Camera> cameras;
     Roster<Renderer> renderers;

@@ -115,8 +115,15 @@ void Window::PumpEvents() {
             HandleWindowEvent(e);
             continue;
         }
+        ++inputEvents_;
         input_->Queue(e);
     }
+}
+
+bool Window::WaitForEvent(double seconds) {
+    const int ms = static_cast<int>(seconds * 1000.0);
+    if (ms <= 0) return SDL_PollEvent(nullptr) != 0;
+    return SDL_WaitEventTimeout(nullptr, ms) != 0;
 }
 
 void Window::HandleWindowEvent(const SDL_Event& e) {

@@ -14,6 +14,7 @@
 //    applied to the window.
 // Present shows the drawn frame (vsync on when the driver offers it).
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -49,6 +50,10 @@ public:
 
     void PumpEvents();
     void Present();
+    // Waits up to `seconds` for an event to arrive (left queued for the next pump); true if one did.
+    bool WaitForEvent(double seconds);
+    // Input events queued so far (keys, mouse, pads, text, touches; not the window's own events).
+    std::uint64_t inputEvents() const { return inputEvents_; }
 
     // Drawable size in pixels.
     int width() const { return width_; }
@@ -82,6 +87,7 @@ private:
     bool pauseSent_ = false;
     bool fullScreen_ = false;
     bool vsync_ = false;
+    std::uint64_t inputEvents_ = 0;
     // The size last given to Screen: a different Screen size is the game's request.
     int screenWidth_ = 0, screenHeight_ = 0;
 };

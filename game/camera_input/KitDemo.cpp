@@ -238,9 +238,9 @@ void DummyPlayer::Start() {
     targetPos = transform()->position();
 }
 
-void DummyPlayer::Overhead() {
+void DummyPlayer::Overhead(InputPreset preset) {
     InputManager* input = inputManager.get();
-    input->SetInputPreset(InputPreset::RPG);
+    input->SetInputPreset(preset);
     const Input& way = input->GetInput(InputType::WaypointPos);
     if (way.Valid)
         if (const auto* p = std::get_if<Vector3>(&way.Value)) targetPos = *p;
@@ -277,11 +277,9 @@ void DummyPlayer::FixedUpdate() {
             if (aim) transform()->SetForward(forward);
             break;
         }
-        case Modes::Type::RPG: Overhead(); break;
-        case Modes::Type::RTS:
-            input->SetInputPreset(InputPreset::RTS);
-            Overhead();
-            break;
+        // The two overhead views walk alike, each on its own preset.
+        case Modes::Type::RPG: Overhead(InputPreset::RPG); break;
+        case Modes::Type::RTS: Overhead(InputPreset::RTS); break;
         default: break;
     }
 }

@@ -111,7 +111,8 @@ protected:
     void FixedUpdate() override;
 
 private:
-    void Overhead();
+    // Walks to the last way-point under the given overhead preset.
+    void Overhead(InputPreset preset);
     engine::Ptr<engine::Transform> cam;
     engine::Ptr<InputManager> inputManager;
     engine::Vector3 targetPos{0, 0, 0};

@@ -24,7 +24,12 @@ constexpr float Tiny = std::numeric_limits<float>::denorm_min();
 
 bool NonZero(const Vector2& v) { return engine::Vec2::SqrMagnitude(v) > Tiny; }
 
-Vector2 Look() { return {W::GetAxis("Horizontal_R"), W::GetAxis("Vertical_R")}; }
+// The look stick: the kit's touch controls on a device; elsewhere the pad's right stick alone, as
+// the platform's look axes carry the mouse too, which each view reads under its own condition.
+Vector2 Look() {
+    if (W::Mobile) return {W::GetAxis("Horizontal_R"), W::GetAxis("Vertical_R")};
+    return {engine::Input::GetPadAxis(0, engine::PadAxis::RightX), engine::Input::GetPadAxis(0, engine::PadAxis::RightY)};
+}
 Vector2 MouseAxes() { return {W::GetAxis("Mouse X"), W::GetAxis("Mouse Y")}; }
 
 float Sign(MousePanRotDirection d) { return static_cast<int>(d) < 0 ? -1.0f : 1.0f; }

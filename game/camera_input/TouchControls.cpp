@@ -183,10 +183,11 @@ void BaseControl::DetectTouches() {
         return;
     }
     if (TouchIndex >= 0) return;
-    // A free control takes the first finger that came down on its side.
+    // A free control takes the first finger down on its side (where it came down), also one that
+    // was already resting there when the control's own finger lifted.
     for (int i = 0; i < touches->Count(); ++i) {
         SimTouch& t = touches->Touch(i);
-        if (t.Status == TouchStatus::Start && OnSide(t.StartPosition)) {
+        if (t.Active() && OnSide(t.StartPosition)) {
             TouchIndex = i;
             OnTouchDown();
             return;

@@ -16,7 +16,21 @@ BaseProfile::NullValueException::NullValueException(const std::string& storedKey
 void BaseProfile::StoreText(const std::string& text, const std::string& key) {
     engine::PreferenceStore& store = engine::PreferenceStore::Default();
     store.SetString(StoredKey(key), text);
-    store.Flush();
+    if (openGroups == 0) store.Flush();
+}
+
+BaseProfile::StoreGroup::StoreGroup() { ++openGroups; }
+
+BaseProfile::StoreGroup::~StoreGroup() {
+    if (!open_) return;
+    --openGroups;
+    if (openGroups == 0) engine::PreferenceStore::FlushDefault();
+}
+
+void BaseProfile::StoreGroup::Close() {
+    if (!open_) return;
+    open_ = false;
+    if (--openGroups == 0) engine::PreferenceStore::Default().Flush();
 }
 
 std::optional<engine::StoredValue> BaseProfile::Read(const std::string& key) {

@@ -110,12 +110,15 @@ public:
     // Deletes the stored key (not flushed by itself).
     static void ClearValue(const std::string& key);
 
-    // Element i under key + i, then the count under key + "Length". Elements beyond the new count
-    // that an older, longer array left stay in the store.
+    // Element i under key + i, then the count under key + "Length", all in one flush (a crash
+    // never leaves old and new elements mixed). Elements beyond the new count that an older,
+    // longer array left stay in the store.
     template <class T>
     static void StoreArray(const std::vector<T>& values, const std::string& key) {
+        StoreGroup array;
         for (std::size_t i = 0; i < values.size(); ++i) StoreValue(values[i], key + std::to_string(i));
         StoreValue(static_cast<int>(values.size()), key + ArrayLengthInteline);
+        array.Close();
     }
 
     // Appends one element: the value under key + n, then n + 1 as the count.
@@ -179,8 +182,32 @@ public:
     static bool SkipTraining();
     static void SetSkipTraining(bool value);
 
+    // Stores that stand or fall together (a purchase: the price paid and the item owned; the
+    // daily bonus: its reward, the next bonus and today's stamp) reach the disk together: while
+    // a group is open, writes stay pending; the outermost group flushes them as one transaction.
+    // Close() flushes, and a failure of the store reaches the caller as a single write's would;
+    // a group left without Close() (an exception on its way out) flushes what was written and
+    // logs a failure. Groups nest.
+    //
+    //   BaseProfile::StoreGroup group;
+    //   values->SavePaidValue(currency);
+    //   Give(item, true);
+    //   group.Close();
+    class StoreGroup {
+    public:
+        StoreGroup();
+        ~StoreGroup();
+        StoreGroup(const StoreGroup&) = delete;
+        StoreGroup& operator=(const StoreGroup&) = delete;
+        void Close();
+
+    private:
+        bool open_ = true;
+    };
+
 private:
     static void StoreText(const std::string& text, const std::string& key);
+    static inline int openGroups = 0;
     // The parsed stored value; nullopt for absent, empty or unparsable text.
     static std::optional<engine::StoredValue> Read(const std::string& key);
     static void LogLoadError(const std::string& key);

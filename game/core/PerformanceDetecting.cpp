@@ -32,13 +32,14 @@ void FpsTest::Init() {
 
 void FpsTest::Update() {
     if (!running) return;
+    // The last frame counts as well: MaxFps frames a second give 100.
+    ++frames;
     timer -= engine::Time::deltaTime();
     if (timer <= 0) {
         running = false;
         Result = DetectingTime > 0 ? static_cast<float>(frames) / DetectingTime * 100.0f / MaxFps : 0;
         CallEndTestingEvent(Result, this);
     }
-    ++frames;
 }
 
 // ---------------------------------------------------------------- object creation

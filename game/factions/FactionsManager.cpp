@@ -82,8 +82,11 @@ void FactionsManager::SavePlayerRelations() {
         factions.push_back(static_cast<int>(r.NpcFaction));
         values.push_back(r.RelationValue);
     }
+    // The two arrays pair up by position: they are stored as one.
+    BaseProfile::StoreGroup pair;
     BaseProfile::StoreArray(factions, PlayerRelationsFactionsArrayName);
     BaseProfile::StoreArray(values, PlayerRelationsValuesArrayName);
+    pair.Close();
 }
 
 void FactionsManager::ClearPlayerRelations() {

@@ -23,15 +23,26 @@ namespace {
 
 // The stored list, or nothing when none is stored or it cannot be read (an element that does
 // not convert, or is missing): the configured list stays then.
+// An entry that names no member (a number the store may hold for an enumeration) could never be
+// struck off, so such a list counts as unreadable too.
 template <class T>
 std::optional<std::vector<T>> StoredList(const std::string& key) {
+    std::optional<std::vector<T>> list;
     try {
-        return BaseProfile::ResolveArray<T>(key);
+        list = BaseProfile::ResolveArray<T>(key);
     } catch (const std::exception& e) {
         engine::Debug::LogError("Achievement: the stored list '{0}' cannot be read ({1}); the configured one is kept", key,
                                 std::string(e.what()));
         return std::nullopt;
     }
+    if (list)
+        for (T entry : *list)
+            if (engine::ToString(entry).empty()) {
+                engine::Debug::LogError("Achievement: the stored list '{0}' cannot be read ({1}); the configured one is kept",
+                                        key, "an entry names no member: " + std::to_string(static_cast<int>(entry)));
+                return std::nullopt;
+            }
+    return list;
 }
 
 template <class T>

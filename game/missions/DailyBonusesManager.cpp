@@ -150,8 +150,15 @@ const DailyBonus* DailyBonusesManager::GetCurrentBonus() const {
 
 void DailyBonusesManager::ProceedBonus(const DailyBonus& bonus) {
     using Economy::PlayerInfoManager;
-    if (bonus.Money) PlayerInfoManager::SetMoney(PlayerInfoManager::Money() + bonus.Money);
-    if (bonus.Gems) PlayerInfoManager::SetGems(PlayerInfoManager::Gems() + bonus.Gems);
+    // Stored at once (not at the holder's next threshold), with the stamp that says it was paid.
+    if (bonus.Money) {
+        PlayerInfoManager::SetMoney(PlayerInfoManager::Money() + bonus.Money);
+        PlayerInfoManager::Instance()->SavePaidValue(Economy::PlayerInfoType::Money);
+    }
+    if (bonus.Gems) {
+        PlayerInfoManager::SetGems(PlayerInfoManager::Gems() + bonus.Gems);
+        PlayerInfoManager::Instance()->SavePaidValue(Economy::PlayerInfoType::Gems);
+    }
     if (Items::GameItem* item = bonus.Item.get())
         if (auto* shop = Shop::ShopManager::Instance()) shop->Give(item, true);
 }
@@ -159,11 +166,15 @@ void DailyBonusesManager::ProceedBonus(const DailyBonus& bonus) {
 void DailyBonusesManager::ProceedCurrentBonus() {
     const DailyBonus* bonus = GetCurrentBonus();
     if (!bonus || !SomeBonusAvailable()) return;
+    // The reward, the next bonus and today's stamp reach the disk together: a crash between them
+    // would pay a bonus twice or skip one.
+    BaseProfile::StoreGroup take;
     ProceedBonus(*bonus);
     currentBonusIndex = (currentBonusIndex + 1) % static_cast<int>(Bonuses.size());
     bonusReceivingTime = engine::WallClock::TodayFileTime();
     BaseProfile::StoreValue(currentBonusIndex, BonusIndexKey);
     BaseProfile::StoreValue(bonusReceivingTime, BonusReceivingKey);
+    take.Close();
     HideBonusesPanel();
 }
 

@@ -90,8 +90,9 @@ void QwestCompletePanel::ShowCompletedQwestInfo(const std::string& headerMessage
 }
 
 void QwestCompletePanel::Update() {
-    // Another panel that resumed the game does not let it run under this one.
-    if (rewardShow && !GameplayUtils::OnPause()) {
+    // Another panel that held the game when this one came up and then resumed it does not let it
+    // run under this one; a resume of this panel's own pause (the pause panel's) stands.
+    if (rewardShow && !timeWasFreezed && !GameplayUtils::OnPause()) {
         GameplayUtils::PauseGame();
         timeWasFreezed = true;
     }

@@ -65,7 +65,8 @@ void TrainingInput::Update() {
         }
         all = all && axis.TestComplete;
     }
-    if (all && !TestableAxis.empty()) EndTraining();
+    // With no controls to try there is nothing to wait for: the step ends on its first frame.
+    if (all) EndTraining();
 }
 
 void TrainingOffSceneObject::Start() { StartCoroutine(Watch()); }

@@ -242,10 +242,8 @@ void PositionsSlidersManager::Update() {
     engine::Slider* current = CurrentCircleSlider.get();
     engine::Slider* next = NextCircleSlider.get();
     if (z->IsReducing) {
-        if (current) {
-            const float span = oldZoneRadius - z->NextZoneRadius;
-            current->SetValue(span != 0 ? 1 - (z->CurrentZoneRadius - z->NextZoneRadius) / span : 1);
-        }
+        // The player's share is scaled by what the current circle's slider showed so far; its
+        // new value follows.
         if (playerSlider) {
             if (PlayerNextCircleDistance < 0) {
                 playerSlider->SetValue(0);
@@ -256,6 +254,10 @@ void PositionsSlidersManager::Update() {
                 const float currentValue = current ? current->value() : 0;
                 playerSlider->SetValue(between > 0 ? Vec3::Distance(n, own) / between * (1 - currentValue) : 0);
             }
+        }
+        if (current) {
+            const float span = oldZoneRadius - z->NextZoneRadius;
+            current->SetValue(span != 0 ? 1 - (z->CurrentZoneRadius - z->NextZoneRadius) / span : 1);
         }
     } else {
         if (z->CurrentZoneRadius != oldZoneRadius) {

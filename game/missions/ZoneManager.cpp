@@ -120,9 +120,8 @@ void ZoneManager::UpdateObjects() {
         ++added;
     }
     BotRespawners = std::move(result);
-    if (debug)
-        engine::Debug::Log("Added " + std::to_string(added) + "/" + std::to_string(found) + " Managing objects found. \nManaging objects: " +
-                           std::to_string(BotRespawners.size()));
+    engine::Debug::Log("Added " + std::to_string(added) + "/" + std::to_string(found) + " Managing objects found. \nManaging objects: " +
+                       std::to_string(BotRespawners.size()));
 }
 
 void ZoneManager::Start() {
@@ -275,7 +274,7 @@ void ZoneManager::ReturnedToPool(Damage::HitEntity* bot) {
     auto it = std::find_if(HitEntities.begin(), HitEntities.end(), [&](const auto& p) { return p.get() == bot; });
     if (it == HitEntities.end()) {
         // A bot that died was dropped by the 1 s check already.
-        if (debug) engine::Debug::Log("error");
+        engine::Debug::Log("error");
         return;
     }
     HitEntities.erase(it);

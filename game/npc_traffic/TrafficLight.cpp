@@ -79,8 +79,11 @@ void TrafficLight::NextSignal(float now) {
         ActivateColor(static_cast<Color>(next), due);
         return;
     }
-    // An end of the walk: turn round and hold the end colour for its (halved) time again.
+    // An end of the walk: turn round and hold the end colour for its (halved) time again. A light
+    // switched on in the first half held only what was left of it, so the length is the entry's.
     redPhase = !redPhase;
+    if (currentTrafficLight != Color::None && static_cast<std::size_t>(currentTrafficLight) < LightAndObjects.size())
+        currentSignalLength = LightAndObjects[static_cast<std::size_t>(currentTrafficLight)].ActiveTime;
     lastSignalChangeTime = due;
 }
 

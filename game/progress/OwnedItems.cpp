@@ -71,8 +71,11 @@ void SaveTable(const BoughtItemsTable& table, const std::string& keysKey, const 
         keys.push_back(id);
         values.push_back(amount);
     }
+    // The two arrays pair up by position: they are stored as one.
+    BaseProfile::StoreGroup pair;
     BaseProfile::StoreArray(keys, keysKey);
     BaseProfile::StoreArray(values, valuesKey);
+    pair.Close();
 }
 
 
@@ -120,8 +123,10 @@ void OwnedItems::LoadBI() {
 }
 
 void OwnedItems::SaveBI() {
+    BaseProfile::StoreGroup tables;
     SaveTable(BoughtItemsCoins(), CoinsKeys, CoinsValues);
     SaveTable(BoughtItemsGems(), GemsKeys, GemsValues);
+    tables.Close();
 }
 
 int OwnedItems::GetBIValue(int ID, bool inGems) {

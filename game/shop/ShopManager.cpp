@@ -72,14 +72,20 @@ void ShopManager::Buy(GameItem* item) {
     if (ShowDebug) engine::Debug::Log("try buy item {0}", NameOf(*item));
     const PlayerInfoType currency = item->ShopVariables.gemPrice ? PlayerInfoType::Gems : PlayerInfoType::Money;
     PlayerInfoManager* values = PlayerInfoManager::Instance();
+    // The price paid and the item owned reach the disk together: a crash between them would
+    // keep the money spent without the item.
+    BaseProfile::StoreGroup purchase;
     values->SetInfoValue(currency, SaturatedInt(static_cast<std::int64_t>(values->GetInfoValue(currency)) - SalePrice(item)));
     values->SavePaidValue(currency);
     RaiseShopEvent();
     Give(item, true);
+    purchase.Close();
 }
 
 void ShopManager::Give(GameItem* item, bool onBuy) {
     if (!item) return;
+    // The owned table and the loadout an instant equip changes are stored as one.
+    BaseProfile::StoreGroup give;
     BoughtItemsTable& table = TableOf(*item);
     if (!table.Contains(item->ID)) {
         table.Set(item->ID, item->ShopVariables.PerStackAmount);
@@ -90,6 +96,7 @@ void ShopManager::Give(GameItem* item, bool onBuy) {
     if (item->ShopVariables.InstantEquip || StuffManager::CanEquipInstantly(item, onBuy)) Equip(item, true);
     item->OnBuy();
     SavePlayerInfo();
+    give.Close();
     UpdateInfo();
 }
 

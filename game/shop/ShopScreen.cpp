@@ -1,6 +1,7 @@
 #include "game/shop/ShopScreen.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "game/bridge/Constant.h"
@@ -51,15 +52,6 @@ const char* DamageTypeName(Damage::DamageType type) {
         case Damage::DamageType::Energy: return "能量伤害";
     }
     return "";
-}
-
-// A whole number without a fraction, else the shortest decimal form.
-std::string Number(float v) {
-    if (v == static_cast<float>(static_cast<long long>(v))) return std::to_string(static_cast<long long>(v));
-    std::string s = std::to_string(v);
-    while (!s.empty() && s.back() == '0') s.pop_back();
-    if (!s.empty() && s.back() == '.') s.pop_back();
-    return s;
 }
 
 }  // namespace
@@ -147,9 +139,9 @@ void ShopInfoPanelWeapons::ShowInfo(GameItem* incItem) {
     SetSlider(DamageSlider, maxDamage, std::min(weapon->Damage, maxDamage));
     const float minDelay = Items::GameItemWeapon::minAttackDelay;
     SetSlider(AttackSpeedSlider, minDelay > 0 ? 1 / minDelay : 0, weapon->AttackDelay > 0 ? 1 / weapon->AttackDelay : 0);
-    SetText(DefenceIgnorenceText, LocalizedText("防御: ") + Number(weapon->DefenceIgnorence * 100) + "%");
-    SetText(DamageTypeText, LocalizedText("伤害类型: ") + LocalizedText(DamageTypeName(weapon->WeaponDamageType)));
-    const bool usesAmmo = weapon->AmmoType != Weapons::AmmoTypes::None;
+    // Whole percents, as every other percent on the screen.
+    SetText(DefenceIgnorenceText, LocalizedText("防御: ") + std::to_string(std::lround(weapon->DefenceIgnorence * 100)) + "%");
+    SetText(DamageTypeText, LocalizedText("伤害类型: ") + LocalizedText(DamageTypeName(weapon->WeaponDamageType)));    const bool usesAmmo = weapon->AmmoType != Weapons::AmmoTypes::None;
     Show(AmmoTypeContainer.get(), usesAmmo);
     ammoCategory = nullptr;
     ammoShopItem = nullptr;

@@ -101,13 +101,10 @@ void StuffManager::EquipAll() {
     if (!CurrentHelper()) return;
     // A copy: equipping writes the loadout.
     const Loadout loadout = Current();
-    Weapons::WeaponController* controller = CurrentWeaponController();
-    const int inHand = controller ? controller->CurrentSlotIndex() : -1;
+    // Each weapon put on while the fists (or the melee slot) are in hand is taken in hand, so the
+    // hero starts with the loadout's gun, as on the first start.
     for (const auto& [key, id] : loadout.Weapons)
         if (auto* weapon = dynamic_cast<Items::GameItemWeapon*>(ItemOf(id))) EquipWeapon(weapon, Loadout::WeaponSlotFromKey(key), true);
-    // The body starts with what it held (its fists): a weapon set up before the scene's first
-    // frame would leave the fists switched off before they ever started (and took their stats).
-    if (controller && inHand >= 0 && controller->CurrentSlotIndex() != inHand) controller->ChooseSlot(inHand);
     for (const auto& [key, id] : loadout.Skin)
         if (GameItem* item = ItemOf(id)) EquipItem(item, true);
     // Outfit IDs that name no item still get drawn around.

@@ -72,10 +72,15 @@ void ButtonMgr::SetUpAgeMark() {
         if (img) img->SetActive(false);
         return;
     }
+    // A rating without a badge of its own shows as the text, not as an empty badge.
+    engine::SpriteRef badge = engine::UISpriteAssets::Load(AgeSpriteFolder + std::to_string(age));
+    if (!badge) {
+        if (img) img->SetActive(false);
+        return;
+    }
     if (text) text->SetActive(false);
     if (!img) return;
-    if (auto* image = img->GetComponent<engine::Image>())
-        image->SetOverrideSprite(engine::UISpriteAssets::Load(AgeSpriteFolder + std::to_string(age)));
+    if (auto* image = img->GetComponent<engine::Image>()) image->SetOverrideSprite(badge);
 }
 
 void ButtonMgr::exit() { Constant::exit(); }

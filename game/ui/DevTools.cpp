@@ -16,6 +16,7 @@
 #include "game/progress/ItemsManager.h"
 #include "game/progress/LevelManager.h"
 #include "game/progress/PlayerInfoManager.h"
+#include "game/ui/MiniMap.h"
 
 namespace Game {
 
@@ -29,7 +30,10 @@ void CheatManager::Awake() {
     if (auto* panel = cheatPanel.get()) panel->SetActive(engine::AppInfo::IsDevelopmentBuild());
 }
 
-void CheatManager::Start() { player = ThePlayer(); }
+void CheatManager::Start() {
+    player = ThePlayer();
+    miniMap = UI::MiniMap::Registered();
+}
 
 void CheatManager::AddExperience() {
     if (auto* levels = Economy::LevelManager::Instance()) levels->AddExperience(expForAdd, false);
@@ -67,14 +71,27 @@ void CheatManager::CompleteTask() {
 
 void CheatManager::Teleport() {
     auto* p = ThePlayer();
-    auto* mark = MiniMapMark.get();
-    if (!p || !mark) {
+    engine::Vector3 from(0);
+    if (auto* mark = MiniMapMark.get()) {
+        from = mark->position() + engine::Vector3(0, 1000, 0);
+    } else if (auto* map = dynamic_cast<UI::MiniMap*>(miniMap.get());
+               map && map->UserMark && map->UserMark->activeInHierarchy()) {
+        // The user mark lies on the map's plane, under the city: its place in the city is its
+        // ground position, and the ray starts 1000 m above the city there.
+        const engine::Vector3 at = map->UserMark->transform()->position();
+        from = engine::Vector3(at.x, 1000, at.z);
+    } else {
         engine::Debug::LogWarning("CheatManager: no mark on the mini-map to teleport to");
         return;
     }
+    if (!p) return;
+    // The map's own plane and icons are no ground to stand on.
+    const engine::LayerMask world = ~(1u << UI::MiniMap::MapLayer());
     engine::RaycastHit hit;
-    const engine::Vector3 from = mark->position() + engine::Vector3(0, 1000, 0);
-    const engine::Vector3 to = engine::Physics::Raycast(from, engine::Vec3::down, hit) ? hit.point : engine::Vector3(0);
+    const engine::Vector3 to = engine::Physics::Raycast(from, engine::Vec3::down, hit, engine::Mathf::Infinity, world,
+                                                        engine::QueryTriggerInteraction::Ignore)
+                                   ? hit.point
+                                   : engine::Vector3(0);
     p->transform()->SetPosition(to);
 }
 

@@ -24,8 +24,8 @@ public:
     float healthForAdd = 1000000;
     int moneyForAdd = 1000000;
     int GemsForAdd = 10000;
-    // The player's mark on the mini-map. The mini-map is not built yet: whoever places a mark
-    // sets it here.
+    // A mark in the world to teleport to; without one, Teleport takes the mini-map's user mark
+    // (the map is taken on the first frame).
     engine::Ptr<engine::Transform> MiniMapMark;
 
     void AddExperience();
@@ -48,6 +48,7 @@ protected:
 
 private:
     engine::Ptr<engine::Behaviour> player;
+    engine::Ptr<engine::Behaviour> miniMap;
 };
 
 // A target dummy: sums the damage it takes and, from the first hit on, logs the sum and the

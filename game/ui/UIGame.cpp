@@ -13,6 +13,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UIAll.h"
+#include "game/core/BaseProfile.h"
 #include "game/core/Constants.h"
 #include "game/core/GameplayUtils.h"
 #include "game/core/LocalizationManager.h"
@@ -180,6 +181,8 @@ void UIGame::Complete(bool won, int starsCount) {
         if (auto* stars = WinPanel->GetComponentInChildren<WinnerStarsController>(true)) stars->SetStarts(starsCount);
 
     const int level = MApplication::CurrentLevel();
+    // The stars won and the next level's unlock are stored as one.
+    BaseProfile::StoreGroup result;
     LevelInfo info = LevelsProfile::GetLevelInfo(level);
     if (starsCount > info.StarsCount) {
         info.StarsCount = starsCount;
@@ -187,6 +190,7 @@ void UIGame::Complete(bool won, int starsCount) {
     }
     LevelInfo next = LevelsProfile::GetLevelInfo(level + 1);
     if (!next.IsAvailable) LevelsProfile::SetLevelInfo(level + 1, {0, true});
+    result.Close();
 }
 
 void UIGame::setCanvas(float x, float y) {

@@ -31,7 +31,7 @@ void DriverStatus::Init(engine::GameObject* driverObject, bool vulnerable) {
         }
     } else if (auto* player = driverObject->GetComponent<Players::Player>()) {
         playerScript = player;
-        Health.Setup(player->Health.Max, player->Health.Current);
+        Health.Setup(player->Health.Current, player->Health.Max);
         Defence = player->Defence;
         IsPlayer = true;
         Faction = player->Faction;

@@ -25,7 +25,7 @@ bool ByPlayer(const Damage::HitEntity* disturber) {
 // The seat's health carried over to the NPC he becomes.
 void CarryHealth(const Vehicles::DriverStatus* seat, engine::GameObject* npc) {
     auto* status = SeatNpc::Status(npc);
-    if (seat && status) status->Health.Setup(status->Health.Max, seat->Health.Current);
+    if (seat && status) status->Health.Setup(seat->Health.Current, status->Health.Max);
 }
 
 }  // namespace

@@ -256,7 +256,7 @@ void HelicopterController::DeInit(std::function<void()> callbackAfterDeInit) {
     initRoutine = cameraRoutine = {};
     auto* heli = Helicopter();
     auto* body = MainRigidbody.get();
-    if (isGrounded || !avaibleToFly) {
+    if (isGrounded) {
         if (body) {
             body->SetUseGravity(true);
             body->SetAngularDrag(0.05f);

@@ -109,18 +109,12 @@ void MechAnimationController::Move(const MechInputs& inputs) {
     makeShoot = false;
     const bool right = Controls::GetButton("TurnRight"), left = Controls::GetButton("TurnLeft");
     if (buttonsAvailableForUse) {
-        bool fired = false;
-        if (right) {
-            anim->SetTrigger("Right90");
-            fired = true;
-        } else if (left) {
-            anim->SetTrigger("Left90");
-            fired = true;
-        } else if (inputs.move.y <= -0.9f) {
-            anim->SetTrigger("Turn180");
-            fired = true;
-        }
-        if (fired) buttonsAvailableForUse = false;
+        // Each held input sets its own turn; the animator plays them one after the other.
+        const bool back = inputs.move.y <= -0.9f;
+        if (right) anim->SetTrigger("Right90");
+        if (left) anim->SetTrigger("Left90");
+        if (back) anim->SetTrigger("Turn180");
+        if (right || left || back) buttonsAvailableForUse = false;
     } else if (!right && !left && inputs.move.y >= -0.9f) {
         buttonsAvailableForUse = true;
     }

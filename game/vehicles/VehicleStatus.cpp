@@ -19,8 +19,9 @@ using engine::Vector3;
 namespace Vec3 = engine::Vec3;
 
 float VehicleStatus::HealthProcent() const {
-    if (Health.Max <= 0) return 0;
-    return engine::Mathf::Round(Health.Current / Health.Max, 1);
+    const Stats::CharacterStat& health = healthOwner ? healthOwner->Health : Health;
+    if (health.Max <= 0) return 0;
+    return engine::Mathf::Round(health.Current / health.Max, 1);
 }
 
 VehicleStatus::SmokeState VehicleStatus::CalculateSmokeState(float share) const {
@@ -137,12 +138,14 @@ void VehicleStatus::OnHit(Damage::DamageType damageType, Damage::HitEntity* owne
     const bool playersVehicle = hub && hub->inVehicle && vehicle && hub->LastDrivableVehicle.get() == vehicle;
     if (playersVehicle)
         if (DriverStatus* seat = vehicle->CurrentDriver.get(); seat && seat->PlayerTransformed) {
+            const engine::Ptr<VehicleStatus> self(this);
             seat->OnHit(damageType, owner, damage, hitPos, hitVector, defenceReduction);
+            if (self.get()) PullSharedHealth();
             return;
         }
     const engine::Ptr<VehicleStatus> self(this);
     const engine::Ptr<Damage::HitEntity> shared = healthOwner;
-    if (shared) Health.Setup(shared->Health.Current, shared->Health.Max);
+    PullSharedHealth();
     Damage::HitEntity::OnHit(damageType, owner, damage, hitPos, hitVector, defenceReduction);
     if (shared && !shared->IsDead()) {
         shared->Health.Set(self.get() ? Health.Current : 0);
@@ -154,7 +157,19 @@ void VehicleStatus::OnHit(Damage::DamageType damageType, Damage::HitEntity* owne
     if (!playersVehicle && owner && owner->StandsForPlayer()) WorsenRelations();
 }
 
+void VehicleStatus::ShareHealth(Damage::HitEntity* owner) {
+    if (!healthOwner) ownMaxHealth = Health.Max;
+    healthOwner = owner;
+    PullSharedHealth();
+}
+
+void VehicleStatus::PullSharedHealth() {
+    if (auto* shared = healthOwner.get()) Health.Setup(shared->Health.Current, shared->Health.Max);
+}
+
 void VehicleStatus::OwnHealth() {
+    // The car's own maximum comes back with its own health.
+    if (healthOwner && ownMaxHealth > 0) Health.Max = ownMaxHealth;
     healthOwner = nullptr;
     Health.Setup();
 }

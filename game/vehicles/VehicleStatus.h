@@ -49,8 +49,9 @@ public:
     // Drivers inside are out of reach of every hit but the instant one.
     bool IsArmored = false;
     // A robot's car holds the robot's own health: hits on the car lower the robot's, and the car
-    // reads the robot's before each hit. OwnHealth gives the car a separate one again (full).
-    void ShareHealth(Damage::HitEntity* owner) { healthOwner = owner; }
+    // reads the robot's from the change on, before each hit and after one its seat passed to the
+    // robot. OwnHealth gives the car a separate one again (full).
+    void ShareHealth(Damage::HitEntity* owner);
     void OwnHealth();
     Damage::HitEntity* HealthOwner() const { return healthOwner.get(); }
     // Colliders of the vehicle's other parts.
@@ -113,6 +114,8 @@ private:
     // leaves its pool again.
     void ResetOnReturn();
     void RegisterReset();
+    // The shared health's current and maximum values, when the health is shared.
+    void PullSharedHealth();
 
     engine::Ptr<DrivableVehicle> rootDrivableVehicle;
     engine::Ptr<engine::GameObject> rootObject;
@@ -125,6 +128,7 @@ private:
     bool resetRegistered = false;
     std::vector<engine::Ptr<IgnoreCollision>> ignoreCollisionsInstance;
     engine::Ptr<Damage::HitEntity> healthOwner;
+    float ownMaxHealth = 0;  // the car's maximum while it holds another's health
 };
 
 // The wreck a destroyed vehicle leaves: its wheels fly off and come back when it goes back to

@@ -26,19 +26,30 @@ void MeleeWeapon::Start() {
     Weapon::Start();
     Archetype = WeaponArchetype::Melee;
     player = dynamic_cast<Players::Player*>(WeaponOwner.get());
-    InitUpgrades();
+    // A speed-up that reached the weapon while it waited in its slot took the base already.
+    if (baseTaken) ApplyUpgrades();
+    else InitUpgrades();
 }
 
 void MeleeWeapon::InitUpgrades() {
+    TakeBase();
+    ApplyUpgrades();
+}
+
+void MeleeWeapon::TakeBase() {
     baseDelay = AttackDelay;
     animationsLength.clear();
+    for (const MeleeAnim& swing : MeleeAnimations) animationsLength.push_back(swing.AnimationLength);
+    baseTaken = true;
+}
+
+void MeleeWeapon::ApplyUpgrades() {
     for (MeleeAnim& swing : MeleeAnimations) {
         if (auto* trigger = swing.DamageTrigger.get()) {
             trigger->Init(this);
             trigger->Damage = Damage;
             trigger->SetAttackStatus(false);
         }
-        animationsLength.push_back(swing.AnimationLength);
     }
     if (auto* body = player.get()) {
         meleeWeaponPlayerAttackSpeed = body->GetStat(StatsList::MeleeWeaponAttackSpeed);
@@ -54,8 +65,14 @@ void MeleeWeapon::UpdateDelay(float speed) {
 }
 
 void MeleeWeapon::UpdateStats(Players::Player* body) {
-    // Before the first frame no base delay is taken yet; InitUpgrades reads the stat then.
-    if (!body || baseDelay <= 0) return;
+    if (!body) return;
+    // A weapon still waiting in its slot (never in hand) takes its base now, so that it is at the
+    // player's speed whenever it is read; one without a delay yet gets its default first and
+    // takes the speed on its first frame.
+    if (!baseTaken) {
+        if (AttackDelay <= 0) return;
+        TakeBase();
+    }
     const float speed = body->GetStat(StatsList::MeleeWeaponAttackSpeed);
     // Speed only ever rises.
     if (speed > meleeWeaponPlayerAttackSpeed) {

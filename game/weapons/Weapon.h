@@ -143,9 +143,11 @@ public:
     int animationRandom = 0;
     float fistPlayerAttackSpeed = 1;
     float meleeWeaponPlayerAttackSpeed = 1;
-    // AttackDelay and the swings' lengths before speed-ups.
+    // AttackDelay and the swings' lengths before speed-ups; taken on the first frame, or before
+    // it when the player's stats reach the weapon in its slot.
     float baseDelay = 0;
     std::vector<float> animationsLength;
+    bool baseTaken = false;
     // The owner when it is the player (from the last Init).
     engine::Ptr<Players::Player> player;
 
@@ -155,7 +157,8 @@ public:
     void InitUpgrades();
     // Delay and swing lengths at `speed` times the base.
     void UpdateDelay(float speed);
-    // The player's attack-speed stat, when it is higher than the one applied.
+    // The player's attack-speed stat, when it is higher than the one applied; also before the
+    // weapon's first frame.
     virtual void UpdateStats(Players::Player* player);
     // The base set-up; the triggers and the player follow the owner of this use, closed and on.
     void Init() override;
@@ -177,6 +180,10 @@ protected:
     void Start() override;
 
 private:
+    void TakeBase();
+    // The triggers set up and closed, the player's attack speed applied to the base.
+    void ApplyUpgrades();
+
     std::vector<engine::CoroutineHandle> swingRoutines;
 };
 

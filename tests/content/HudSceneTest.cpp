@@ -41,7 +41,6 @@ using Strings = std::vector<std::string>;
 // Where things sit on a 1280 x 720 screen (the HUD's reference size, so one unit is one pixel).
 constexpr Vector2 StickRest{190, 190};
 constexpr Vector2 PauseButton{1209, 672};
-constexpr Vector2 ExitButton{640, 290};
 constexpr Vector2 YesButton{500, 269};
 
 class HudSceneTest : public skyline_test::GameTest, protected skyline_test::ScriptedDevices {
@@ -76,6 +75,13 @@ protected:
         for (const auto& n : names)
             if (VirtualInput::AxisExists(n)) out.push_back(n);
         return out;
+    }
+    // The middle of a shown element (the pause panel's buttons lie in its column).
+    static Vector2 Middle(const char* path) {
+        engine::GameObject* go = engine::GameObject::Find(path);
+        if (!go) return {-1, -1};
+        const engine::Rect r = go->GetComponent<engine::RectTransform>()->worldRect();
+        return {r.x + r.width / 2, r.y + r.height / 2};
     }
     void Click(Vector2 at) {
         script->MouseMoveTo(at);
@@ -201,7 +207,7 @@ TEST_F(HudSceneTest, ThePauseButtonStopsTimeAndTheExitQuestionLeadsToTheMenu) {
     EXPECT_EQ(Registered(axes), (Strings{"Horizontal", "Vertical", "Horizontal_R", "Vertical_R"}));
 
     Click(PauseButton);
-    Click(ExitButton);
+    Click(Middle("UI/Canvas/Pause/Exit"));
     auto* dialog = Game::UniversalYesNoPanel::Instance();
     ASSERT_TRUE(dialog->Content->activeSelf());
     EXPECT_EQ(dialog->HeaderText->text(), "退出游戏");
@@ -224,7 +230,7 @@ TEST_F(HudSceneTest, InCapturedPlayTheBackKeyPausesAndFreesTheCursor) {
     Frames(2);
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0);
     EXPECT_EQ(engine::Input::cursorLockState(), engine::CursorLockMode::None);
-    Click({640, 400});  // "Resume"
+    Click(Middle("UI/Canvas/Pause/Resume"));
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1);
     Frame();
     EXPECT_EQ(engine::Input::cursorLockState(), engine::CursorLockMode::Locked);

@@ -89,7 +89,9 @@ TEST(RoadGraphTest, TheStoredTextReadsBack) {
             EXPECT_FLOAT_EQ(q.RoadLinks[l].SpacerLineWidth, p.RoadLinks[l].SpacerLineWidth);
         }
     }
-    EXPECT_EQ(WriteRoadGraph({}), "");
+    // An empty graph is still the stored array, and reads back as none.
+    EXPECT_EQ(WriteRoadGraph({}), R"({"$content":[],"$type":"Game.Traffic.RoadPoint[]"})");
+    EXPECT_TRUE(ReadRoadGraph(WriteRoadGraph({})).empty());
     EXPECT_THROW(ReadRoadGraph(R"({"$content":[{"$ref":"9"}],"$type":"Game.Traffic.RoadPoint[]"})"), engine::JsonError);
     EXPECT_THROW(ReadRoadGraph(""), engine::JsonError);
     EXPECT_THROW(ReadRoadGraph(text.substr(0, text.size() / 2)), engine::JsonError);

@@ -63,7 +63,14 @@ TEST_F(RoadToolsTest, TheCitysNodeObjectsBuildTheShippedGraphs) {
     auto walkers = AsNodes(PedestrianNodes(city), "PedestrianNodes");
     EXPECT_EQ(builder.PrebuildRoadPoints(&vehicles), Shipped(VehicleMapAsset));
     EXPECT_EQ(builder.PrebuildRoadPoints(&walkers), Shipped(PedestrianMapAsset));
+    // A missing array is the empty text; an empty one, or nodes without links (no road points),
+    // the stored empty array.
     EXPECT_EQ(builder.PrebuildRoadPoints(nullptr), "");
+    const std::string emptyArray = R"({"$content":[],"$type":"Game.Traffic.RoadPoint[]"})";
+    std::vector<Node*> none;
+    EXPECT_EQ(builder.PrebuildRoadPoints(&none), emptyArray);
+    std::vector<Node*> linkless{MakeNode("Alone", {0, 0, 0}), MakeNode("AloneToo", {30, 0, 0})};
+    EXPECT_EQ(builder.PrebuildRoadPoints(&linkless), emptyArray);
     // Repair leaves a two-way graph as it is.
     CureNodes(vehicles);
     EXPECT_EQ(builder.PrebuildRoadPoints(&vehicles), Shipped(VehicleMapAsset));

@@ -1,9 +1,12 @@
-// Saves under crashes. A child process plays a loop of the game's own save paths (money, gems and
+// Saves under crashes. A child process plays a loop of the game's own save paths (money and
 // experience through the player values, owned items through the shop's tables, the loadout, the
-// quest status, an achievement record) in a scene, telling the parent through a pipe after each
-// round whose saves all returned; the parent kills it with SIGKILL at a random moment, opens the
-// store and checks that it opens clean, that every value of the last reported round (or of the
-// round after it, which may have reached the disk) is there, and that every array is whole.
+// quest status, an achievement record, the collectibles' flags, a purchase paid in gems, the daily
+// bonus taken) in a scene, telling the parent through a pipe after each round whose saves all
+// returned; the parent kills it with SIGKILL at a random moment, opens the store and checks that
+// it opens clean, that every value of the last reported round (or of the round after it, which
+// may have reached the disk) is there, that every array is whole, and that what is stored as one
+// stands or falls together: the gems paid and the item owned, the bonus's reward, its next index
+// and its day's stamp.
 //
 //   skyline_kill --kills N [--seed S] [--dir D]   the kill loop
 //   skyline_kill --disk-full [--dir D]            saves with the file size limited: they fail
@@ -35,12 +38,18 @@
 #include "engine/platform/PreferenceStore.h"
 #include "engine/scene/SceneAll.h"
 #include "engine/scene/World.h"
+#include "engine/platform/WallClock.h"
 #include "game/core/BaseProfile.h"
+#include "game/missions/DailyBonusesManager.h"
+#include "game/progress/GameItem.h"
+#include "game/progress/ItemsManager.h"
+#include "game/progress/OwnedItems.h"
 #include "game/progress/PlayerInfoManager.h"
 #include "game/progress/PlayerStoreProfile.h"
 #include "game/shop/ShopManager.h"
 #include "game/missions/Achievement.h"
 #include "game/missions/Qwest.h"
+#include "game/shop/CollectionPickUpsManager.h"
 
 namespace fs = std::filesystem;
 using Game::BaseProfile;
@@ -54,13 +63,46 @@ namespace {
 constexpr int RoundsPerRun = 900;
 constexpr const char* AchievementName = "KillHarnessAchievement";
 constexpr int ItemIdBase = 5000;
+// A gem-priced item bought once a round (one gem, one unit): the gems left and the units owned
+// always add up to the first balance. The bonus item is what every daily bonus gives.
+constexpr int GemItemId = 6001;
+constexpr int BonusItemId = 6002;
+constexpr int FirstGems = 1000000;
+constexpr int BonusDays = 7;
+// The collectibles' flags: one per point, the round's bits.
+constexpr int CollectionPoints = 10;
+constexpr const char* CollectionsKey = "Collections";
 
 int ValueOf(int run, int round) { return run * RoundsPerRun + round; }
+
+// Round v is played on day v (noon UTC) after this day: every round is a new day for the bonus.
+constexpr std::int64_t DayTicks = 864000000000LL;
+std::int64_t NoonOf(int v) { return engine::WallClock::Ticks(2030, 1, 1, 12) + static_cast<std::int64_t>(v) * DayTicks; }
+// The stamp a bonus taken in round v stores.
+std::int64_t StampOf(int v) {
+    engine::WallClock::Fix(NoonOf(v), 0);
+    const std::int64_t stamp = engine::WallClock::TodayFileTime();
+    engine::WallClock::UseSystem();
+    return stamp;
+}
 
 // ---------------------------------------------------------------- the child
 
 struct Child {
     Game::Missions::Achievement* achievement = nullptr;
+    Game::Items::GameItem* gemItem = nullptr;
+    Game::Shop::ShopManager* shop = nullptr;
+    Game::Missions::DailyBonusesManager* bonuses = nullptr;
+    Game::Economy::CollectionPickUpsManager* collections = nullptr;
+
+    static Game::Items::GameItem* MakeItem(engine::GameObject& catalogue, const char* name, int id, bool gems) {
+        auto* item = engine::GameObject::Create(name, catalogue.transform())->AddComponent<Game::Items::GameItem>();
+        item->ID = id;
+        item->ShopVariables.price = 1;
+        item->ShopVariables.gemPrice = gems;
+        item->ShopVariables.MaxAmount = 0;
+        return item;
+    }
 
     void Setup(const std::string& store) {
         engine::Log::SetConsoleEnabled(false);
@@ -71,10 +113,41 @@ struct Child {
             auto* go = engine::GameObject::Create("Achievement");
             achievement = go->AddComponent<Game::Missions::Achievement>();
             achievement->achievementName = AchievementName;
+            auto* catalogue = engine::GameObject::Create("Catalogue");
+            catalogue->AddComponent<Game::Items::ItemsManager>();
+            gemItem = MakeItem(*catalogue, "GemItem", GemItemId, true);
+            Game::Items::GameItem* bonusItem = MakeItem(*catalogue, "BonusItem", BonusItemId, false);
+            shop = engine::GameObject::Create("Shop")->AddComponent<Game::Shop::ShopManager>();
+            auto* daily = engine::GameObject::Create("DailyBonuses");
+            daily->SetActive(false);
+            bonuses = daily->AddComponent<Game::Missions::DailyBonusesManager>();
+            for (int i = 0; i < BonusDays; ++i) {
+                Game::Missions::DailyBonus bonus;
+                bonus.Item = bonusItem;
+                bonuses->Bonuses.push_back(bonus);
+            }
+            daily->SetActive(true);
+            auto* points = engine::GameObject::Create("CollectionPoints");
+            for (int i = 0; i < CollectionPoints; ++i) {
+                auto* p = engine::GameObject::Create("Point", points->transform());
+                p->SetActive(false);
+                p->AddComponent<Game::ObjectRespawner>();
+            }
+            auto* c = engine::GameObject::Create("Collections");
+            c->SetActive(false);
+            collections = c->AddComponent<Game::Economy::CollectionPickUpsManager>();
+            collections->collectionsContainer = points->transform();
+            c->SetActive(true);
         });
         engine::SceneManager::LoadScene("KillYard");
         engine::World::Current().Step(0.02f);
         Game::Shop::ShopManager::LoadBI();
+        // A fresh store (no gems, none spent) starts with the whole balance, in one write.
+        PlayerInfoManager* values = PlayerInfoManager::Instance();
+        if (values->GetInfoValue(PlayerInfoType::Gems) == 0 && Game::Shop::ShopManager::TableOf(*gemItem).Get(GemItemId) == 0) {
+            values->SetInfoValue(PlayerInfoType::Gems, FirstGems);
+            values->SavePaidValue(PlayerInfoType::Gems);
+        }
     }
 
     // One round of saves, each through the path the game takes; every one flushes before it returns.
@@ -83,8 +156,6 @@ struct Child {
         PlayerInfoManager* values = PlayerInfoManager::Instance();
         values->SetInfoValue(PlayerInfoType::Money, v);
         values->SavePaidValue(PlayerInfoType::Money);
-        values->SetInfoValue(PlayerInfoType::Gems, v);
-        values->SavePaidValue(PlayerInfoType::Gems);
         values->SetInfoValue(PlayerInfoType::Experience, v);
         values->SavePaidValue(PlayerInfoType::Experience);
         // An owned item bought again (its amount), and now and then a new one.
@@ -95,6 +166,15 @@ struct Child {
         Game::GlobalComponent::Qwest::QwestProfile::SetQwestStatus({{"FirstSteps", true}, {"Round" + std::to_string(v), true}});
         achievement->achiveParams.achiveCounter = v;
         achievement->SaveAchiev();
+        // A purchase in gems while they last: the price and the unit stored as one.
+        if (values->GetInfoValue(PlayerInfoType::Gems) > 0) shop->Buy(gemItem);
+        // The day's bonus: its item, the next index and today's stamp stored as one.
+        engine::WallClock::Fix(NoonOf(v), 0);
+        bonuses->ProceedCurrentBonus();
+        engine::WallClock::UseSystem();
+        // The collectibles: the round's bits.
+        for (int i = 0; i < CollectionPoints; ++i) collections->collectinBools[i] = ((v >> i) & 1) != 0;
+        collections->SaveCollections();
         engine::World::Current().Step(0.02f);
     }
 };
@@ -115,6 +195,9 @@ struct Child {
 
 struct Checker {
     std::vector<std::string> failures;
+    // The daily bonus as the previous check left it: the units of the bonus item, its stamp.
+    int bonusTakes = 0;
+    std::int64_t bonusStamp = 0;
 
     void Fail(const std::string& what) { failures.push_back(what); }
 
@@ -146,20 +229,105 @@ struct Checker {
             Fail(what + " is " + std::to_string(*value) + ", expected " + std::to_string(low) + " .. " + std::to_string(high));
     }
 
+    // The units of an item in an owned table's two arrays; 0 when it is not there.
+    static int Owned(const char* keys, const char* values, int id) {
+        std::optional<std::vector<int>> k, v;
+        try {
+            k = BaseProfile::ResolveArray<int>(keys);
+            v = BaseProfile::ResolveArray<int>(values);
+        } catch (const engine::Exception&) {
+            return -1;
+        }
+        if (!k) return 0;
+        for (std::size_t i = 0; i < k->size(); ++i)
+            if ((*k)[i] == id) return v && i < v->size() ? (*v)[i] : -1;
+        return 0;
+    }
+
+    // The gems left and the gem item owned add up to the first balance.
+    void Purchases() {
+        const std::optional<int> gems = Int(PlayerInfoManager::KeyOf(PlayerInfoType::Gems));
+        const int owned = Owned("GemsBoughtItemsKeys", "GemsBoughtItemsValues", GemItemId);
+        if (owned < 0) Fail("the gem purchases' table does not read");
+        else if (gems.value_or(0) == 0 && owned == 0) return;  // the balance not yet given
+        else if (gems.value_or(0) + owned != FirstGems)
+            Fail("the gems left (" + std::to_string(gems.value_or(0)) + ") and the units bought (" + std::to_string(owned) +
+                 ") do not add up to " + std::to_string(FirstGems) + ": a purchase was stored in part");
+    }
+
+    // The bonus item's units, the next index and the stamp tell one story: as many takes as
+    // units, the index that many steps on, the stamp of the last take's day. In `run` the child
+    // takes one bonus a round from round 0, `last` being the last round reported.
+    void Bonuses(int run, int last) {
+        const int takes = Owned("BoughtItemsKeys", "BoughtItemsValues", BonusItemId);
+        if (takes < 0) {
+            Fail("the owned table does not read");
+            return;
+        }
+        const int index = Int(Game::Missions::DailyBonusesManager::BonusIndexKey).value_or(0);
+        std::int64_t stamp = 0;
+        try {
+            stamp = BaseProfile::ResolveValue<std::int64_t>(Game::Missions::DailyBonusesManager::BonusReceivingKey, 0);
+        } catch (const engine::Exception&) {
+            Fail("the bonus stamp does not read");
+        }
+        if (index != takes % BonusDays)
+            Fail("the next bonus is " + std::to_string(index) + " after " + std::to_string(takes) + " taken");
+        const int now = takes - bonusTakes;
+        if (now < 0 || now > last + 2) {
+            Fail(std::to_string(now) + " bonuses taken in a run that reported " + std::to_string(last + 1) + " rounds");
+        } else if (now == 0 && stamp != bonusStamp) {
+            Fail("the bonus stamp moved without a bonus taken");
+        } else if (now > 0 && stamp != StampOf(ValueOf(run, now - 1))) {
+            Fail("the bonus stamp is not the day of the last bonus taken");
+        }
+        bonusTakes = takes;
+        bonusStamp = stamp;
+    }
+
+    // The collectibles' flags: one per point, the bits of a round's value in [low, high].
+    void Collections(int low, int high) {
+        std::optional<std::vector<bool>> flags;
+        try {
+            flags = BaseProfile::ResolveArray<bool>(CollectionsKey);
+        } catch (const engine::Exception& e) {
+            Fail(std::string("the collectibles' flags do not read: ") + e.what());
+            return;
+        }
+        if (!flags) return;  // never written
+        if (flags->size() != CollectionPoints) {
+            Fail("the collectibles hold " + std::to_string(flags->size()) + " flags for " + std::to_string(CollectionPoints) + " points");
+            return;
+        }
+        int bits = 0;
+        for (int i = 0; i < CollectionPoints; ++i) bits |= (*flags)[i] ? 1 << i : 0;
+        if (bits == 0) return;  // as the manager first stores them
+        for (int v = std::max(low, 0); v <= high; ++v)
+            if ((v & ((1 << CollectionPoints) - 1)) == bits) return;
+        Fail("the collectibles' flags are of no round from " + std::to_string(low) + " to " + std::to_string(high));
+    }
+
     // The whole store after a kill in `run` whose last reported round is `last` (-1: none);
     // `floor` is the low bound the previous kill's check held to.
     void AfterKill(const std::string& path, int run, int last, int& floor) {
-        Store(path, last >= 0 ? ValueOf(run, last) : floor, ValueOf(run, last + 1), floor);
+        const int low = last >= 0 ? ValueOf(run, last) : floor;
+        Store(path, low, ValueOf(run, last + 1), floor, [&] {
+            Purchases();
+            Bonuses(run, last);
+        });
     }
-    // Every value in [low, high], every array whole; `seen` becomes low.
-    void Store(const std::string& path, int low, int high, int& seen) {
+    // Every value in [low, high], every array whole; `seen` becomes low. `more` checks more while
+    // the store is open.
+    template <class More = void (*)()>
+    void Store(const std::string& path, int low, int high, int& seen, More more = [] {}) {
         engine::LogCapture log;
         engine::PreferenceStore::SetDefault(std::make_unique<engine::PreferenceStore>(path));
         if (log.Count(engine::LogLevel::Error) != 0) Fail("the store did not open clean: " + log.Texts(engine::LogLevel::Error)[0]);
-        for (PlayerInfoType t : {PlayerInfoType::Money, PlayerInfoType::Gems, PlayerInfoType::Experience})
+        for (PlayerInfoType t : {PlayerInfoType::Money, PlayerInfoType::Experience})
             InRange(PlayerInfoManager::KeyOf(t), Int(PlayerInfoManager::KeyOf(t)), low, high);
         for (const char* array : {"BoughtItemsKeys", "BoughtItemsValues", "GemsBoughtItemsKeys", "GemsBoughtItemsValues"})
             Whole(array);
+        Collections(low, high);
         std::optional<int> slot;
         try {
             auto loadout = BaseProfile::ResolveValueWitoutDefault<std::shared_ptr<Game::Shop::Loadout>>(
@@ -180,6 +348,7 @@ struct Checker {
         } catch (const engine::Exception&) {
         }
         InRange("the achievement's counter", counter, low, high);
+        more();
         // Later runs write only larger values: what held here is the floor for the next check.
         seen = low;
         engine::PreferenceStore::SetDefault(nullptr);

@@ -1,11 +1,16 @@
 // The soak: the full Game scene, headless, played with random scripted input (walking, sprinting,
 // jumping, flying, the rope, aiming and shooting, getting in and out of cars and driving them,
-// quests started at their marks) for a stretch of game time, under the build's sanitizers.
+// quests started at their marks) for a stretch of game time, under the build's sanitizers. Between
+// stretches of random play a tour takes the hands where they seldom go alone: each vehicle kind
+// entered, driven or flown and left, the shop (bought with money and with gems, equipped, a
+// power-up running), upgrades, the daily bonus, a mission to its completion panel with its
+// dialogs, the mini-map and the full map, the metro, and level 2's match (the drop, the jump and
+// the parachute, a death, a win, the fresh match after).
 // Every game minute it samples the pools, the scene's object count, the process' memory and the
 // frame's cost; at the end it prints the figures and fails on an exception logged, on objects or
 // pools that keep growing, or (for runs of ten minutes or more) on a frame cost that grows.
 //
-//   skyline_soak [--game-seconds S] [--seed N] [--store FILE] [--frame-seconds D] [--taps]
+//   skyline_soak [--game-seconds S] [--seed N] [--store FILE] [--frame-seconds D] [--taps] [--no-tour]
 //
 // D is the frame's delta (1/60 by default); physics keeps its own fixed step whatever it is.
 // With --taps the hands also tap, often, whatever control the screen shows (the HUD's buttons,
@@ -13,7 +18,8 @@
 // screens the scripted play alone seldom opens; the growth checks are off then. The hour's speed
 // figure is taken without it.
 //
-// Prints "1 passed, 0 failed" (or "0 passed, 1 failed") at the end.
+// Prints "1 passed, 0 failed" (or "0 passed, 1 failed") at the end, after the tour's stops and
+// what each reached.
 
 #include <unistd.h>
 
@@ -27,6 +33,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -41,16 +49,31 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/input/VirtualInput.h"
+#include "engine/physics/PhysicsAll.h"
 #include "engine/platform/AppInfo.h"
 #include "engine/platform/PreferenceStore.h"
+#include "engine/platform/WallClock.h"
 #include "engine/scene/SceneAll.h"
 #include "engine/scene/World.h"
 #include "engine/time/Time.h"
 #include "engine/ui/UIAll.h"
+#include "game/core/MApplication.h"
 #include "game/core/PoolManager.h"
+#include "game/damage/HitEntity.h"
 #include "game/entities/EntityManager.h"
+#include "game/missions/DailyBonusesManager.h"
 #include "game/missions/GameEventManager.h"
 #include "game/missions/Qwest.h"
+#include "game/missions/ZoneManager.h"
+#include "game/npc_traffic/Metro.h"
+#include "game/player/DontGoThroughThings.h"
+#include "game/player/PlayerInteractionsManager.h"
+#include "game/progress/GameItem.h"
+#include "game/progress/ItemsManager.h"
+#include "game/progress/PlayerInfoManager.h"
+#include "game/progress/UpgradeManager.h"
+#include "game/shop/ShopManager.h"
+#include "game/vehicles/DrivableVehicle.h"
 
 namespace fs = std::filesystem;
 using engine::KeyCode;
@@ -91,6 +114,12 @@ public:
     Player(engine::ScriptedInput& input, unsigned seed, bool taps) : in_(input), rng_(seed), taps_(taps) {}
 
     int tapped() const { return tapped_; }
+    // Hands off: everything held is let go, and the next frame starts a new action.
+    void Rest(int frame) {
+        ReleaseAll();
+        until_ = frame;
+        look_ = false;
+    }
     // The last controls tapped, oldest first, with the game time of each tap.
     const std::vector<std::string>& lastTapped() const { return lastTapped_; }
 
@@ -190,13 +219,315 @@ private:
     static constexpr int kFinger = 7;  // clear of the fingers a test or the feeder would use
 };
 
+
+// The player's body set down at `at`, at rest, as a teleport: the tunnelling guard starts from there
+// (else it would take the body back along the jump).
+void Teleport(const engine::Vector3& at) {
+    auto* body = Game::Entities::EntityManager::Instance().Player();
+    if (!body) return;
+    engine::Transform* t = body->transform();
+    t->SetPosition(at);
+    if (auto* rb = t->GetComponent<engine::Rigidbody>()) rb->SetVelocity(engine::Vector3(0));
+    if (auto* guard = t->GetComponent<Game::Players::DontGoThroughThings>()) guard->SetPrevPostion(at + guard->offset);
+}
+
+// The tour: one stop at a time, each a few timed steps; random play fills the time between.
+class Tour {
+public:
+    Tour(engine::ScriptedInput& input, unsigned seed, float dt) : in_(input), rng_(seed), fps_(1 / dt) {}
+
+    // True while a stop plays (the random hands rest then).
+    bool Frame(int frame) {
+        while (!steps_.empty() && steps_.front().at <= frame) {
+            auto act = std::move(steps_.front().act);
+            steps_.erase(steps_.begin());
+            act();
+        }
+        if (!steps_.empty()) return true;
+        if (frame < next_) return false;
+        StartStop(frame);
+        return !steps_.empty();
+    }
+
+    // Each stop's name with how often it was played and how often it reached its goal.
+    std::string Summary() const {
+        std::string out;
+        for (const auto& [name, counts] : stops_)
+            out += "  " + name + ": " + std::to_string(counts.second) + " of " + std::to_string(counts.first) + "\n";
+        return out;
+    }
+
+private:
+    struct Step {
+        int at;
+        std::function<void()> act;
+    };
+    using Kind = Game::VehicleType;
+
+    int Frames(float seconds) const { return static_cast<int>(std::lround(seconds * fps_)); }
+    void At(float seconds, std::function<void()> act) {
+        const int at = start_ + Frames(seconds);
+        auto it = std::upper_bound(steps_.begin(), steps_.end(), at, [](int a, const Step& s) { return a < s.at; });
+        steps_.insert(it, Step{at, std::move(act)});
+    }
+    void Played(const std::string& name) { ++stops_[name].first; }
+    void Reached(const std::string& name) { ++stops_[name].second; }
+    static engine::Transform* Body() {
+        auto* body = Game::Entities::EntityManager::Instance().Player();
+        return body ? body->transform() : nullptr;
+    }
+    static void PlaceBody(const engine::Vector3& at) { Teleport(at); }
+    void Tap(engine::KeyCode key, float seconds) {
+        At(seconds, [this, key] { in_.KeyTap(key); });
+    }
+    void Hold(engine::KeyCode key, float from, float to) {
+        At(from, [this, key] { in_.KeyDown(key); });
+        At(to, [this, key] { in_.KeyUp(key); });
+    }
+    static int Level() { return Game::MApplication::CurrentLevel(); }
+
+    void StartStop(int frame) {
+        start_ = frame;
+        const int stop = count_++ % 9;
+        switch (stop) {
+            case 0: Vehicle(); break;
+            case 1: Shop(); break;
+            case 2: Maps(); break;
+            case 3: Upgrades(); break;
+            case 4: Bonus(); break;
+            case 5: Mission(); break;
+            case 6: Metro(); break;
+            case 7: Vehicle(); break;
+            default: Survival(); break;
+        }
+        // Random play until the next stop.
+        next_ = frame + Frames(10) + (steps_.empty() ? 0 : steps_.back().at - frame);
+    }
+
+    // The next vehicle kind in turn that the scene holds: placed beside it, in by T, driven (or
+    // flown) and turned, out by T.
+    void Vehicle() {
+        if (Level() != 1) return;
+        static const Kind kinds[] = {Kind::Car, Kind::Motorbike, Kind::Bicycle, Kind::Copter, Kind::Tank, Kind::Mech};
+        std::vector<Game::Vehicles::DrivableVehicle*> found;
+        Kind kind = Kind::Car;
+        for (int tries = 0; tries < 6 && found.empty(); ++tries) {
+            kind = kinds[kind_++ % 6];
+            for (auto* v : engine::FindObjectsOfType<Game::Vehicles::DrivableVehicle>())
+                if (v->GetVehicleType() == kind) found.push_back(v);
+        }
+        if (found.empty()) return;
+        engine::Ptr<Game::Vehicles::DrivableVehicle> vehicle(found[rng_() % found.size()]);
+        const std::string name = "vehicle " + std::string(engine::ToString(kind));
+        Played(name);
+        At(0, [vehicle] {
+            if (auto* v = vehicle.get()) {
+                const engine::Transform* t = v->transform();
+                PlaceBody(t->position() + t->right() * 2.5f + engine::Vector3(0, 0.3f, 0));
+            }
+        });
+        for (float at : {2.5f, 4.0f})
+            At(at, [this] {
+                auto* hub = Game::Players::PlayerInteractionsManager::Instance();
+                if (hub && hub->inVehicle) return;
+                in_.KeyTap(engine::KeyCode::T);
+            });
+        At(7, [this, name] {
+            auto* hub = Game::Players::PlayerInteractionsManager::Instance();
+            if (hub && hub->inVehicle) Reached(name);
+        });
+        Hold(engine::KeyCode::W, 7, 15);
+        if (kind == Kind::Copter) Hold(engine::KeyCode::R, 7, 11);
+        Hold(rng_() % 2 ? engine::KeyCode::A : engine::KeyCode::D, 10, 12);
+        Tap(engine::KeyCode::T, 16);
+        At(20, [] {});
+    }
+
+    // The shop by B: money and gems given, a few items bought and equipped, a power-up among
+    // them when one is for sale; Escape back.
+    void Shop() {
+        if (Level() != 1) return;
+        Played("shop");
+        Tap(engine::KeyCode::B, 0);
+        At(1.5f, [this] {
+            auto* values = Game::Economy::PlayerInfoManager::Instance();
+            auto* items = Game::Items::ItemsManager::Instance();
+            auto* shop = Game::Shop::ShopManager::Instance();
+            if (!values || !items || !shop) return;
+            Game::Economy::PlayerInfoManager::SetMoney(500000);
+            Game::Economy::PlayerInfoManager::SetGems(50000);
+            std::vector<Game::Items::GameItem*> forSale, powerUps;
+            for (auto& [id, ptr] : items->Items)
+                if (Game::Items::GameItem* item = ptr.get(); item && Game::Shop::ShopManager::ItemAvailableForBuy(item)) {
+                    forSale.push_back(item);
+                    if (dynamic_cast<Game::Items::GameItemPowerUp*>(item)) powerUps.push_back(item);
+                }
+            std::vector<Game::Items::GameItem*> chosen;
+            if (!powerUps.empty()) chosen.push_back(powerUps[rng_() % powerUps.size()]);
+            for (int i = 0; i < 3 && !forSale.empty(); ++i) chosen.push_back(forSale[rng_() % forSale.size()]);
+            int bought = 0;
+            for (auto* item : chosen) {
+                if (!Game::Shop::ShopManager::EnoughMoneyToBuyItem(item)) continue;
+                shop->Buy(item);
+                ++bought;
+                if (Game::Shop::ShopManager::ItemAvailableForEquip(item)) shop->Equip(item, false);
+            }
+            if (bought > 0) Reached("shop");
+        });
+        Tap(engine::KeyCode::Escape, 4);
+        At(6, [] {});
+    }
+
+    // The full map by I: dragged, zoomed, closed; then a tap on the mini-map.
+    void Maps() {
+        if (Level() != 1) return;
+        Played("maps");
+        const float w = static_cast<float>(engine::AppInfo::ScreenWidth()), h = static_cast<float>(engine::AppInfo::ScreenHeight());
+        Tap(engine::KeyCode::I, 0);
+        At(1, [this, w, h] {
+            in_.MouseMoveTo({w / 2, h / 2});
+            in_.MouseDown(0);
+        });
+        At(1.2f, [this, w, h] { in_.MouseMoveTo({w / 2 + 80, h / 2 - 40}); });
+        At(1.4f, [this] {
+            in_.MouseUp(0);
+            in_.MouseScroll({0, 2});
+        });
+        At(2, [this] { Reached("maps"); });
+        Tap(engine::KeyCode::I, 3);
+        At(4, [] {});
+    }
+
+    // Upgrades by U: points given, two stats raised; Escape back.
+    void Upgrades() {
+        if (Level() != 1) return;
+        Played("upgrades");
+        Tap(engine::KeyCode::U, 0);
+        At(1, [this] {
+            auto* values = Game::Economy::PlayerInfoManager::Instance();
+            if (!values) return;
+            values->SetInfoValue(Game::Economy::PlayerInfoType::UpgradePoints, 5);
+            auto elements = engine::FindObjectsOfType<Game::Economy::UpgradeElement>(true);
+            for (int i = 0; i < 2 && !elements.empty(); ++i) elements[rng_() % elements.size()]->Upgrade();
+            if (!elements.empty()) Reached("upgrades");
+        });
+        Tap(engine::KeyCode::Escape, 2.5f);
+        At(4, [] {});
+    }
+
+    // The daily bonus on a later day: its panel, Return takes it, Backspace closes it.
+    void Bonus() {
+        if (Level() != 1) return;
+        auto* bonuses = Game::Missions::DailyBonusesManager::Instance();
+        if (!bonuses) return;
+        Played("daily bonus");
+        ++days_;
+        At(0, [this] {
+            engine::WallClock::Fix(engine::WallClock::UtcNowTicks() + days_ * 864000000000LL, 0);
+            if (auto* b = Game::Missions::DailyBonusesManager::Instance()) b->ShowBonusesPanel();
+        });
+        Tap(engine::KeyCode::Return, 1);
+        At(2, [this] {
+            auto* b = Game::Missions::DailyBonusesManager::Instance();
+            if (b && !b->SomeBonusAvailable()) Reached("daily bonus");
+        });
+        Tap(engine::KeyCode::Backspace, 2.5f);
+        At(3, [] { engine::WallClock::UseSystem(); });
+    }
+
+    // A mission from its start mark to its completion panel: each task finished in turn (as the
+    // development tools do), its dialogs read on with Return, the panel closed with Return.
+    void Mission() {
+        if (Level() != 1) return;
+        auto* hub = Game::Missions::GameEventManager::Registered();
+        if (!hub || hub->availableQwests.empty()) return;
+        Played("mission");
+        auto qwest = hub->availableQwests[rng_() % hub->availableQwests.size()];
+        std::weak_ptr<Game::GlobalComponent::Qwest::Qwest> weak = qwest;
+        At(0, [weak] {
+            if (auto q = weak.lock()) PlaceBody(q->StartPosition + engine::Vector3(0, 0.05f, 0));
+        });
+        for (int i = 0; i < 12; ++i) {
+            At(3 + i * 1.5f, [this, weak] {
+                in_.KeyTap(engine::KeyCode::Return);
+                auto* h = Game::Missions::GameEventManager::Registered();
+                auto q = weak.lock();
+                if (!h || !q) return;
+                const bool active = std::find(h->ActiveQwests.begin(), h->ActiveQwests.end(), q) != h->ActiveQwests.end();
+                if (!active) return;
+                auto* task = q->GetCurrentTask();
+                q->MoveToTask(task ? task->NextTask.lock() : nullptr);
+                if (std::find(h->ActiveQwests.begin(), h->ActiveQwests.end(), q) == h->ActiveQwests.end()) Reached("mission");
+            });
+        }
+        At(22, [] {});
+    }
+
+    // The metro: beside a station, M opens the map; a second station is chosen and ridden to.
+    void Metro() {
+        if (Level() != 1) return;
+        auto stations = engine::FindObjectsOfType<Game::Traffic::Metro>();
+        if (stations.size() < 2) return;
+        Played("metro");
+        const std::size_t from = rng_() % stations.size();
+        engine::Ptr<Game::Traffic::Metro> a(stations[from]), b(stations[(from + 1) % stations.size()]);
+        At(0, [a] {
+            if (auto* m = a.get()) PlaceBody(m->transform()->position() + engine::Vector3(0, 0.1f, 0));
+        });
+        Tap(engine::KeyCode::M, 3);
+        At(6, [this, b] {
+            auto* manager = Game::Traffic::MetroManager::Registered();
+            if (!manager || !manager->InMetro) return;
+            manager->SetTerminus(b.get());
+            manager->TakeTheSubway();
+            Reached("metro");
+        });
+        At(12, [] {});
+    }
+
+    // Level 2: the drop ship, the jump (T) and the parachute, a death and the fresh match after,
+    // then a win (the field down to the last four) and back to the city.
+    void Survival() {
+        Played("survival match");
+        At(0, [] {
+            Game::MApplication::SetCurrentLevel(2);
+            engine::SceneManager::LoadScene("Game");
+        });
+        Tap(engine::KeyCode::T, 6);
+        Hold(engine::KeyCode::W, 8, 30);
+        At(40, [] {
+            if (auto* body = Game::Entities::EntityManager::Instance().Player()) body->Die();
+        });
+        At(60, [this] {
+            auto* zone = Game::Missions::ZoneManager::Instance();
+            if (zone && Level() == 2) zone->AlivePlayers = Game::Missions::ZoneManager::WinAlivePlayers;
+        });
+        At(66, [this] {
+            auto* zone = Game::Missions::ZoneManager::Instance();
+            if (zone && zone->ResultReckoned()) Reached("survival match");
+        });
+        At(80, [] {
+            Game::MApplication::SetCurrentLevel(1);
+            engine::SceneManager::LoadScene("Game");
+        });
+        At(84, [] {});
+    }
+
+    engine::ScriptedInput& in_;
+    std::mt19937 rng_;
+    float fps_;
+    std::vector<Step> steps_;
+    int start_ = 0, next_ = 0, count_ = 0, kind_ = 0, days_ = 0;
+    std::map<std::string, std::pair<int, int>> stops_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     double gameSeconds = 60;
     float frameSeconds = 1.0f / 60.0f;
     unsigned seed = 1;
-    bool taps = false;
+    bool taps = false, tourOn = true;
     std::string store = (fs::temp_directory_path() / ("skyline-soak-" + std::to_string(getpid()) + ".db")).string();
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -205,9 +536,11 @@ int main(int argc, char** argv) {
         else if (a == "--store" && i + 1 < argc) store = argv[++i];
         else if (a == "--frame-seconds" && i + 1 < argc) frameSeconds = static_cast<float>(std::atof(argv[++i]));
         else if (a == "--taps") taps = true;
+        else if (a == "--no-tour") tourOn = false;
         else {
             std::fprintf(stderr,
-                         "usage: skyline_soak [--game-seconds S] [--seed N] [--store FILE] [--frame-seconds D] [--taps]\n");
+                         "usage: skyline_soak [--game-seconds S] [--seed N] [--store FILE] [--frame-seconds D] [--taps] "
+                         "[--no-tour]\n");
             return 2;
         }
     }
@@ -246,6 +579,8 @@ int main(int argc, char** argv) {
     for (const auto& a : content::city::DefaultLayout().anchors) starts.push_back(a.position);
 
     const float dt = std::clamp(frameSeconds, 0.001f, 0.1f);
+    Tour tour(*script, seed * 104729u + 3, dt);
+    bool touring = false;
     // Rounded: 1/60 as a float times 36,000 falls just short of 600.
     const int frames = static_cast<int>(std::lround(gameSeconds / dt));
     const int minute = std::max(1, static_cast<int>(std::lround(60 / dt)));
@@ -253,16 +588,19 @@ int main(int argc, char** argv) {
     double windowMs = 0;
     const auto wallStart = std::chrono::steady_clock::now();
     for (int f = 0; f < frames; ++f) {
-        player.Frame(f);
+        const bool wasTouring = touring;
+        touring = tourOn && tour.Frame(f);
+        if (touring && !wasTouring) player.Rest(f);
+        if (!touring) player.Frame(f);
         // Now and then: to a quest's start mark (or an anchor of the city), or a quest started.
-        if (f % std::max(1, minute / 2) == minute / 4) {
+        if (!touring && f % std::max(1, minute / 2) == minute / 4) {
             auto* hub = Game::Missions::GameEventManager::Registered();
             auto* body = Game::Entities::EntityManager::Instance().Player();
             if (hub && body && !hub->availableQwests.empty() && rng() % 2 == 0) {
                 auto q = hub->availableQwests[rng() % hub->availableQwests.size()];
-                body->transform()->SetPosition(q->StartPosition + engine::Vector3(0, 1, 0));
+                Teleport(q->StartPosition + engine::Vector3(0, 1, 0));
             } else if (body && !starts.empty()) {
-                body->transform()->SetPosition(starts[rng() % starts.size()] + engine::Vector3(0, 1, 0));
+                Teleport(starts[rng() % starts.size()] + engine::Vector3(0, 1, 0));
             }
         }
         const double t0 = ThreadCpuMs();
@@ -330,6 +668,7 @@ int main(int argc, char** argv) {
                 gameSeconds, wall, gameSeconds / std::max(wall, 1e-9), frames, peakKb / 1024, last.rssKb / 1024,
                 last.objects, last.poolTotal, last.poolInUse, samples.empty() ? 0 : samples.front().frameMs, last.frameMs,
                 errors, exceptions);
+    if (tourOn) std::printf("soak: the tour's stops (reached of played):\n%s", tour.Summary().c_str());
     if (taps) {
         std::printf("soak: %d taps\n", player.tapped());
         for (const auto& t : tapsBeforeFirst) std::fprintf(stderr, "soak: before the first error, tapped at %s\n", t.c_str());

@@ -3,7 +3,9 @@
 #  - a store file that is not a store: moved aside as prefs.db.corrupt-<time>, the error logged,
 #    and a fresh store made that the game saved into;
 #  - a data folder that cannot be made (a file stands in its way): the store runs in memory,
-#    which is logged once.
+#    which is logged once;
+#  - a data folder and store that cannot be written (read-only): the game runs on, says once
+#    that it cannot store, and the stored values stay as they were.
 # Prints "N passed, N failed". Usage: store_faults.sh <skyline executable>
 set -uo pipefail
 game=$1
@@ -26,6 +28,24 @@ touch "$work/file"
 SKYLINE_DATA_DIR="$work/file/skyline" "$game" --headless --frames 120 > "$work/memory.log" 2>&1
 check "the game did not run without a writable folder" "[ $? -eq 0 ]"
 check "the in-memory store was not logged exactly once" "[ \$(grep -c 'preferences are kept in memory only' '$work/memory.log') -eq 1 ]"
+
+# Read-only: as root permissions do not bind, so that case runs as nobody.
+mkdir -p "$work/readonly"
+SKYLINE_DATA_DIR="$work/readonly" "$game" --headless --frames 60 > "$work/first.log" 2>&1
+check "the game did not make its store" "[ -s '$work/readonly/prefs.db' ]"
+before=$(sha256sum "$work/readonly/prefs.db" | cut -d' ' -f1)
+chmod -R a-w "$work/readonly"
+chmod a+rx "$work" "$work/readonly"
+as=()
+if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
+  as=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
+  chmod a+rx "$(dirname "$game")"
+fi
+SKYLINE_DATA_DIR="$work/readonly" "${as[@]}" "$game" --headless --frames 120 > "$work/readonly.log" 2>&1
+check "the game did not run on a read-only store" "[ $? -eq 0 ]"
+check "the read-only store was changed" "[ \"\$(sha256sum '$work/readonly/prefs.db' | cut -d' ' -f1)\" = '$before' ]"
+check "the game did not say it cannot store" "grep -qi 'read-only\\|could not store\\|cannot be written\\|kept in memory' '$work/readonly.log'"
+chmod -R u+w "$work/readonly"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -16,7 +16,8 @@ import zlib
 root, out = sys.argv[1], sys.argv[2]
 sounds = sys.argv[3] if len(sys.argv) > 3 else None
 readers = ["stored_value", "json_refs", "quest_list", "road_graph", "host_message", "audio_file",
-           "sprite", "text_layout", "prefs_file", "nav_bake", "localization", "old_save", "font_file"]
+           "sprite", "text_layout", "prefs_file", "nav_bake", "localization", "old_save", "font_file",
+           "stored_lists", "touch_layout", "host_answers"]
 
 
 def put(reader, name, data):
@@ -163,3 +164,32 @@ if os.path.isdir(fonts):
             put("font_file", "system-" + n, b)
             put("font_file", "head-" + n, b[:4096])
 put("font_file", "made-empty", b"")
+
+# Stored lists: the first byte picks the owner, then the count's text and the elements' texts.
+E = '{"$content":%s,"$type":"%s"}'
+for i, (kind, lines) in enumerate([
+        (0, ["2", E % ('"Taxi"', "Game.Vehicle.VehicleList"), E % ('"Police"', "Game.Vehicle.VehicleList")]),
+        (1, ["3", E % ('"Drowing"', "SuicideAchievment+DethType"), E % ('"Falling"', "SuicideAchievment+DethType"),
+             E % ('7', "SuicideAchievment+DethType")]),
+        (2 + 4 * 3, ["3", B % "true", B % "false", B % "true"]),
+        (2 + 4 * 5, ["2", B % "true", B % "false"]),
+        (3, ["2", I % 3, I % 99])]):
+    put("stored_lists", "made-%d" % i, bytes([kind]) + "\n".join(lines).encode())
+put("stored_lists", "made-standings", b"\x03" + "\n".join(["2", I % 3, I % 5]).encode() + b"\x00"
+    + "\n".join(["2", '{"$content":-40.5,"$type":"System.Single"}', '{"$content":"NaN","$type":"System.Single"}']).encode())
+
+# Touch-control layouts: the shipped ones, and a few broken ones.
+layouts = os.path.join(data, "Config", "MobileLayouts")
+if os.path.isdir(layouts):
+    for n in sorted(os.listdir(layouts)):
+        put("touch_layout", "shipped-" + n, open(os.path.join(layouts, n), "rb").read())
+for i, t in enumerate([
+        '{"0":{"Type":0,"Name":"Jump","PositionX":0.8,"PositionY":0.2,"Size":0.1,"Priority":0,"Toggle":false,'
+        '"TextureDefault":"","TexturePressed":""}}',
+        '{"0":{"Type":9}}', '{"0":{"Type":3,"PositionX":0}}', '[]', '{}', '{"a":1,"b":[1,2]}']):
+    put("touch_layout", "made-%d" % i, t)
+
+# Host answers: the answer kinds, four bytes of age, the channel.
+for i, (kinds, age, channel) in enumerate([(0, 8, "Velmor"), (0, 18, "overseas"), (1, 12, "Kemra"),
+                                           (2, -3, "none"), (0, 2147483647, ""), (3, 16, "\u4e2d\u6587")]):
+    put("host_answers", "made-%d" % i, bytes([kinds]) + struct.pack("<i", age) + channel.encode("utf-8"))

@@ -6,6 +6,7 @@
 #include "game/core/Tweener.h"
 #include "game/player/AnimationController.h"
 #include "game/player/Player.h"
+#include "game/player/powers/RopeLine.h"
 #include "game/weapons/Weapon.h"
 
 namespace Game {
@@ -108,7 +109,9 @@ void WallClimbingPower::CheckClimbSensors(AnimationController& body) {
         if (auto* rb = body.rbody.get()) rb->SetUseGravity(false);
         body.strafeAmount = body.input.inputMove.x;
         body.forwardAmount = body.input.inputMove.y;
-        if (body.ropeIsActive) body.DisableRope();
+        // A rope still drawn goes too (a missed shot's line retracting), not only a rope under way.
+        const auto* line = body.rope.get();
+        if (body.ropeIsActive || (line && line->RopeEnabled())) body.DisableRope();
     }
 }
 

@@ -1,6 +1,7 @@
 // The mini-map drawn in a real window: the corner shows the city's picture around the hero (not
 // the game view), the full map opened from the HUD shows streets and blocks across its panel, and
-// in the metro the full-screen map shows the stations' marks.
+// in the metro the full-screen map shows the stations' marks; the user mark set on the full map
+// by a still press is where the cheat panel's teleport takes the hero.
 // The frames are saved as PNG files in the test's data folder (SKYLINE_SHOTS names another).
 
 #include <SDL.h>
@@ -18,7 +19,9 @@
 #include "game/core/HudNotices.h"
 #include "game/npc_traffic/Metro.h"
 #include "game/ui/MetroPanel.h"
+#include "game/player/Player.h"
 #include "game/ui/MiniMap.h"
+#include "engine/input/Input.h"
 #include "tests/engine/window/GameWindowFixture.h"
 #include "tests/support/TestStore.h"
 
@@ -95,6 +98,92 @@ TEST_F(MiniMapWindow, TheCornerAndTheFullMapShowTheCity) {
     EXPECT_TRUE(Shows(full, {0.2f, 0.2f, 0.22f, 1}, 2000)) << "streets across the full map";
     EXPECT_TRUE(Shows(full, {0.16f, 0.36f, 0.62f, 1}, 2000)) << "the water south of the quay";
     EXPECT_GE(Colours(full), 6);
+}
+
+// With real SDL events: I opens the full map, a still press of the mouse right of its centre
+// for two seconds sets the user mark, I closes it; the cheat panel's Teleport (clicked with the
+// cursor freed, as a developer frees it) puts the hero on the street under the mark.
+TEST_F(MiniMapWindow, TheCheatTeleportTakesTheHeroToTheUserMarkSetOnTheFullMap) {
+    DevFeeder::SetEnabled(true);
+    SDL_WarpMouseGlobal(0, 0);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    const Uint32 id = SDL_GetWindowID(window()->native());
+    const auto key = [&](SDL_Scancode sc) {
+        for (bool down : {true, false}) {
+            SDL_Event e{};
+            e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+            e.key.windowID = id;
+            e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+            e.key.keysym.scancode = sc;
+            SDL_PushEvent(&e);
+            Draw();
+        }
+    };
+    const auto mouse = [&](int x, int y, int down) {  // -1: a move only
+        SDL_Event e{};
+        if (down < 0) {
+            // The real pointer too: freeing the cursor reports where the server's pointer is.
+            SDL_WarpMouseInWindow(window()->native(), x, y);
+            e.type = SDL_MOUSEMOTION;
+            e.motion.windowID = id;
+            e.motion.x = x, e.motion.y = y;
+        } else {
+            e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            e.button.windowID = id;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+            e.button.x = x, e.button.y = y;
+        }
+        SDL_PushEvent(&e);
+    };
+    const auto centreOf = [&](const char* path) {
+        auto* rect = static_cast<RectTransform*>(GameObject::Find(path)->transform());
+        const auto c = rect->GetWorldCorners();
+        return Vector2((c[0].x + c[2].x) / 2, height() - (c[0].y + c[2].y) / 2);
+    };
+    const auto click = [&](const char* path) {
+        const Vector2 at = centreOf(path);
+        mouse(static_cast<int>(at.x), static_cast<int>(at.y), -1);
+        Draw();
+        mouse(static_cast<int>(at.x), static_cast<int>(at.y), 1);
+        Draw();
+        mouse(static_cast<int>(at.x), static_cast<int>(at.y), 0);
+        Draw();
+    };
+    auto* map = Game::UI::MiniMap::Instance();
+    auto* hero = Game::Players::Player::Current();
+    ASSERT_NE(hero, nullptr);
+    key(SDL_SCANCODE_I);
+    ASSERT_TRUE(map->IsFullScreen);
+    Draw(2);
+    const Rect full = map->FullMapView->worldRect();
+    const int x = static_cast<int>(full.x + full.width / 2 + 120), y = static_cast<int>(height() - (full.y + full.height / 2));
+    mouse(x, y, -1);
+    Draw();
+    mouse(x, y, 1);
+    Draw(110);
+    mouse(x, y, 0);
+    Draw();
+    ASSERT_TRUE(map->UserMark->activeSelf()) << "the still press set the mark";
+    const Vector3 mark = map->UserMark->transform()->position();
+    EXPECT_GT(mark.x, hero->transform()->position().x + 20) << "east of the hero, as pressed";
+    Shot("teleport-mark.png");
+    key(SDL_SCANCODE_I);
+    ASSERT_FALSE(map->IsFullScreen);
+
+    Input::SetCursorLockState(CursorLockMode::None);
+    Draw(2);
+    click("UI/Canvas/Game/CheatPanel/Cheats");
+    ASSERT_TRUE(GameObject::Find("UI/Canvas/Game/CheatPanel/List/Teleport")->activeInHierarchy());
+    click("UI/Canvas/Game/CheatPanel/List/Teleport");
+    Draw(30);
+    const Vector3 at = hero->transform()->position();
+    EXPECT_NEAR(at.x, mark.x, 1.0f);
+    EXPECT_NEAR(at.z, mark.z, 1.0f);
+    EXPECT_GT(at.y, -1) << "on the city";
+    Shot("teleport-there.png");
+    DevFeeder::Reset();
+    Input::SetCursorLockState(CursorLockMode::None);
 }
 
 // In the metro the full-screen map in the station panel shows every station's mark: the current

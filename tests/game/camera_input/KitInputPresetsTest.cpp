@@ -2,6 +2,10 @@
 // manager with every kit preset beside it; each test selects one and reads the slots it fills.
 
 #include "game/camera_input/KitInputPresets.h"
+
+#include <cmath>
+
+#include "game/camera_input/CursorLocking.h"
 #include "tests/support/CameraFixture.h"
 
 namespace camera_test {
@@ -76,6 +80,49 @@ TEST_F(KitInputPresets, FirstPersonAimsAlwaysWhenAskedAndFiresByTrigger) {
     Frame();
     EXPECT_FALSE(Read(InputType::Fire, true));
     EXPECT_TRUE(Read(InputType::Crouch, false));
+}
+
+// The platform's look axes carry the mouse as well as the right stick, so the views read the stick
+// alone and the mouse only under their own condition: first person while the cursor is captured,
+// orbit while the right button is held. The right stick turns both at any time.
+TEST_F(KitInputPresets, EachViewTurnsByTheMouseOnlyUnderItsOwnCondition) {
+    const struct {
+        InputPreset preset;
+        bool captured, rightButton, turns;
+        const char* what;
+    } cases[] = {
+        {InputPreset::FPS, false, false, false, "first person, cursor free"},
+        {InputPreset::FPS, true, false, true, "first person, cursor captured"},
+        {InputPreset::Orbit, false, false, false, "orbit, no button"},
+        {InputPreset::Orbit, false, true, true, "orbit, right button held"},
+    };
+    script->PadConnect(0, true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Select(c.preset);
+        Game::Kit::CursorLocking::IsLocked = c.captured;
+        if (c.rightButton) script->MouseDown(1);
+        Frame();
+        script->MouseMotion({30, -20});
+        Frame();
+        const Vector2 turn = Read(InputType::Rotate, Vector2(0));
+        if (c.turns) {
+            EXPECT_FLOAT_EQ(turn.x, Input::GetAxis("Mouse X"));
+            EXPECT_FLOAT_EQ(turn.y, Input::GetAxis("Mouse Y"));
+            EXPECT_GT(std::fabs(turn.x), 0);
+        } else {
+            EXPECT_EQ(turn, Vector2(0));
+        }
+        if (c.rightButton) script->MouseUp(1);
+        Frame();
+
+        script->PadAxis(0, PadAxis::RightX, 0.5f);
+        Frame();
+        EXPECT_EQ(Read(InputType::Rotate, Vector2(0)), Vector2(0.5f, 0)) << "the right stick";
+        script->PadAxis(0, PadAxis::RightX, 0);
+        Frame();
+    }
+    Game::Kit::CursorLocking::IsLocked = false;
 }
 
 TEST_F(KitInputPresets, OrbitResetsOnADoubleClickOfTheMiddleButtonOnly) {

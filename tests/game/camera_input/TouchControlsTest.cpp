@@ -169,6 +169,40 @@ TEST_F(TouchControls, ThePinchCountsOnlyFingersThatStartedInsideAndTheStickTakes
     EXPECT_TRUE(Game::InputManager::Instance()->GetInput(Game::InputType::Rotate).Enabled);
 }
 
+// A free control takes the first finger that is down on its side, not only one coming down: a
+// finger resting there takes the stick over when the one that held it lifts; one resting on the
+// other side never does.
+TEST_F(TouchControls, AFingerRestingOnItsSideTakesAFreeStickOver) {
+    auto* stick = host->CreateMasterControl("Horizontal", "Vertical", ControlType::Stick, ControlSide::Left);
+    ASSERT_NE(stick, nullptr);
+    stick->DisableInputGroup = Game::InputGroup::CameraMove;
+    const auto rotateOn = [] { return Game::InputManager::Instance()->GetInput(Game::InputType::Rotate).Enabled; };
+    script->TouchBegin(0, {w * 0.2f, h / 2});
+    Frame();
+    ASSERT_EQ(stick->TouchIndex, 0);
+    script->TouchBegin(1, {w * 0.3f, h / 2});
+    Frames(3);
+    EXPECT_EQ(stick->TouchIndex, 0) << "a held control keeps its finger";
+    script->TouchEnd(0);
+    Frame();
+    EXPECT_EQ(stick->TouchIndex, 1) << "the finger still resting on the left";
+    EXPECT_FALSE(rotateOn()) << "its group stays off while the new finger holds it";
+    script->TouchEnd(1);
+    Frames(2);
+    EXPECT_EQ(stick->TouchIndex, -1);
+    EXPECT_TRUE(rotateOn());
+
+    // A finger resting on the right half is not the stick's.
+    script->TouchBegin(0, {w * 0.2f, h / 2});
+    script->TouchBegin(1, {w * 0.8f, h / 2});
+    Frame();
+    script->TouchEnd(0);
+    Frames(2);
+    EXPECT_EQ(stick->TouchIndex, -1);
+    script->TouchEnd(1);
+    Frames(2);
+}
+
 TEST_F(TouchControls, ALayoutReadsBackAsWrittenAndABadOneChangesNothing) {
     host->CreateMasterControl("Horizontal", "Vertical", ControlType::Stick, ControlSide::Left);
     host->CreateMasterControl("Horizontal_R", "Vertical_R", ControlType::CameraPanel, ControlSide::Right);

@@ -335,6 +335,42 @@ TEST_F(ProfileTest, AnInterruptedArrayWriteNeverCountsAMissingElement) {
     EXPECT_EQ(BaseProfile::ResolveArray<Fragile>("Fresh"), std::nullopt);
 }
 
+// Stores that stand together reach the disk in one flush: none of a group's writes is durable
+// before the outermost group closes, and a group left by an exception keeps what was written.
+TEST_F(ProfileTest, AGroupOfStoresIsFlushedOnceWhenTheOutermostCloses) {
+    auto& store = engine::PreferenceStore::Default();
+    {
+        BaseProfile::StoreGroup outer;
+        BaseProfile::StoreValue(5, "Price");
+        EXPECT_TRUE(store.HasUnflushedChanges()) << "a write inside a group waits for it";
+        {
+            BaseProfile::StoreGroup inner;
+            BaseProfile::StoreArray(std::vector<int>{1, 2}, "Owned");
+            inner.Close();
+        }
+        EXPECT_TRUE(store.HasUnflushedChanges()) << "an inner group leaves the flush to the outer one";
+        outer.Close();
+        EXPECT_FALSE(store.HasUnflushedChanges());
+    }
+    EXPECT_EQ(Raw("Price"), IntText(5));
+    EXPECT_EQ(Raw("OwnedLength"), IntText(2));
+
+    BaseProfile::StoreValue(6, "Alone");
+    EXPECT_FALSE(store.HasUnflushedChanges()) << "outside a group every write flushes";
+
+    EXPECT_THROW(
+        {
+            BaseProfile::StoreGroup cut;
+            BaseProfile::StoreValue(7, "Price");
+            BaseProfile::StoreArray(std::vector<Fragile>{{1}, {-1}}, "Fr");
+        },
+        std::runtime_error);
+    EXPECT_FALSE(store.HasUnflushedChanges()) << "a group left by an exception flushes what it wrote";
+    EXPECT_EQ(Raw("Price"), IntText(7));
+    BaseProfile::StoreValue(8, "After");
+    EXPECT_FALSE(store.HasUnflushedChanges()) << "no group stays open after one was left";
+}
+
 TEST_F(ProfileTest, TheProgressWipeClearsProgressAndKeepsEverythingElse) {
     // Wiped.
     BaseProfile::StoreValue(3, "Health");

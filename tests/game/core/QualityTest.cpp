@@ -143,7 +143,7 @@ TEST_F(QualityTest, GameStartAppliesTheStoredPresetAfterTheWaitingPanelAndPauseS
     Frames(20);
     Tap("UI/Canvas/Game/PauseButton");
     Tap("UI/Canvas/Pause/Settings");
-    Tap("UI/Canvas/SettingsPanel/QualityUltra");
+    Tap("UI/Canvas/SettingsPanel/Presets/QualityUltra");
     Frames(2);
     ExpectApplied(9, 650);
     EXPECT_EQ(QualityManager::QualityLvl(), QualityLvls::Ultra);
@@ -166,7 +166,7 @@ TEST_F(QualityTest, MenuSettingsStoreForTheNextStartAndOutliveTheirScene) {
     Frames(3);
     Tap("UI/Canvas/MainPanel/Settings");
     EXPECT_EQ(engine::AppInfo::IsDevelopmentBuild(), engine::GameObject::Find("UI/Canvas/SettingsPanel/ClearPrefs") != nullptr);
-    Tap("UI/Canvas/SettingsPanel/QualityMid");
+    Tap("UI/Canvas/SettingsPanel/Presets/QualityMid");
     EXPECT_EQ(QualityManager::QualityLvl(), QualityLvls::Mid);
     EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), 6);  // waits for the Game start
     auto* slider = engine::FindObjectOfType<Game::QualitySlider>();
@@ -327,6 +327,28 @@ TEST_F(QualityTest, FirstRunGoesMenuBenchmarkMenuAndTheNextStartStays) {
     engine::SceneManager::LoadScene("Menu");
     Frames(10);
     EXPECT_EQ(ActiveScene(), "Menu");
+}
+
+// The frame-rate test counts its last frame too: MaxFps frames a second give 100, half as many 50.
+TEST_F(QualityTest, TheFrameRateTestCountsItsLastFrame) {
+    struct Case {
+        float maxFps;
+        float result;
+    };
+    for (const Case c : {Case{4, 100}, Case{8, 50}}) {
+        SCOPED_TRACE(c.maxFps);
+        auto* fps = engine::GameObject::Create("Fps")->AddComponent<Game::FpsTest>();
+        fps->DetectingTime = 1;
+        fps->MaxFps = c.maxFps;
+        std::vector<float> reported;
+        fps->EndTestingEvent.Add([&reported](float r, Game::PerformanceTest*) { reported.push_back(r); });
+        fps->Init();
+        Frames(6, 0.25f);  // 4 frames a second, exact in binary: the countdown ends on the 4th
+        EXPECT_EQ(reported, std::vector<float>{c.result});
+        EXPECT_FLOAT_EQ(fps->Result, c.result);
+        engine::Destroy(fps->gameObject());
+        Frame();
+    }
 }
 
 TEST_F(QualityTest, ASmallMemoryConcludesTheBenchmarkAtOnce) {

@@ -193,6 +193,10 @@ TEST_F(AchievementTest, TheListKindsKeepWhatIsLeftInArrayFormAcrossARestart) {
     Game::BaseProfile::StoreValue(M::Achievement::SaveLoadAchievmentStruct{false, 0, 2}, "Stunts");
     Load(build);
     EXPECT_EQ(Find<M::SuicideAchievment>("Stunts")->deathYouNeed.size(), 2u);
+    // So does one with an entry no death can strike off: the achievement could never complete.
+    SetRaw("StuntsdeathYouNeed0", "{\"$content\":7,\"$type\":\"SuicideAchievment+DethType\"}");
+    Load(build);
+    EXPECT_EQ(Find<M::SuicideAchievment>("Stunts")->deathYouNeed, (std::vector<DethType>{DethType::Drowing, DethType::Falling}));
 }
 
 TEST_F(AchievementTest, TaxiTimeAddsUpOverRunsInWholeSecondsAndOnlyAtTheWheelOfATaxi) {

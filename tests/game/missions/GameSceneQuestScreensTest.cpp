@@ -314,12 +314,21 @@ TEST_F(GameSceneDialogs, TheCompletionPanelListsTheRewardLinesAndHoldsTheGameUnt
     values->SetInfoValue(Game::Economy::PlayerInfoType::VipLvL, 1);
     EXPECT_EQ(Q::AmountText(500, Game::Economy::PlayerInfoType::Money).rfind("500 + ", 0), 0u);
 
-    // Shown, it paused the game, and it pauses again whatever resumes it.
+    // Shown, it paused the game itself; the pause panel (the application's pause) opened under it
+    // and left by its Resume (pressed from the code: the completion panel covers it) lets the game
+    // run: the panel's own pause is not taken again.
     EXPECT_TRUE(panel->Showing());
     EXPECT_EQ(engine::Time::timeScale(), 0);
-    Game::GameplayUtils::ResumeGame();
+    EXPECT_TRUE(panel->TimeWasFreezed());
+    auto* hud = Game::UIGame::Instance();
+    hud->Pause();
+    hud->PanelManager->OpenPanel(hud->PausePanel.get());
     Frame();
-    EXPECT_EQ(engine::Time::timeScale(), 0);
+    GameObject::Find("UI/Canvas/Pause/Resume")->GetComponent<engine::Button>()->onClick.Invoke();
+    EXPECT_EQ(Panels()->GetCurrentPanel(), Panels()->FirstOpen.get());
+    Frames(3);
+    EXPECT_EQ(engine::Time::timeScale(), 1) << "resumed";
+    EXPECT_TRUE(panel->Showing());
     // Its button fades it; it hides once the fade is down, and the game runs again.
     Tap(GameObject::Find("UI/Canvas/MissionComplete/Box/Close"));
     EXPECT_TRUE(panel->Showing()) << "still fading";
@@ -342,6 +351,25 @@ TEST_F(GameSceneDialogs, ACompletionPanelOverThePausePanelNeitherPausesNorResume
     for (int i = 0; i < 60 && panel->Showing(); ++i) Frame();
     EXPECT_FALSE(panel->Showing());
     EXPECT_EQ(engine::Time::timeScale(), 0) << "the pause is the pause panel's";
+}
+
+// Shown while another held the game, the panel takes the pause over once that one resumes, so
+// the game does not run under it, and gives it back when it has faded.
+TEST_F(GameSceneDialogs, ACompletionPanelTakesThePauseOverWhenTheOtherResumes) {
+    Game::GameplayUtils::PauseGame();
+    auto* panel = Q::QwestCompletePanel::Instance();
+    Q::UniversalReward reward;
+    reward.MoneyReward = 10;
+    panel->ShowCompletedQwestInfo("Achievment unlocked", reward);
+    EXPECT_FALSE(panel->TimeWasFreezed());
+    Game::GameplayUtils::ResumeGame();
+    Frame();
+    EXPECT_EQ(engine::Time::timeScale(), 0) << "held under the panel";
+    EXPECT_TRUE(panel->TimeWasFreezed());
+    Tap(GameObject::Find("UI/Canvas/MissionComplete/Box/Close"));
+    for (int i = 0; i < 60 && panel->Showing(); ++i) Frame();
+    EXPECT_FALSE(panel->Showing());
+    EXPECT_EQ(engine::Time::timeScale(), 1);
 }
 
 // ---------------------------------------------------------------- the quest list and the arrow

@@ -3,6 +3,7 @@
 // tap steps by a tap that also reaches the button below; the steps are stored and a second run
 // shows none. The spacing between steps runs on the local clock's second, wrapping at the minute.
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/input/DevFeeder.h"
@@ -395,6 +396,23 @@ TEST_F(GameSceneTutorial, TheSpacingWrapsAtTheMinuteAndTheSettingsToggleShowsEve
     std::vector<std::string> queued;
     for (const auto& s : tutorial()->Queue()) queued.push_back(s->TrainingName);
     EXPECT_EQ(queued, (std::vector<std::string>{"Sprint", "Look", "Move", "Jump"}));
+}
+
+// An input step with no controls to try has nothing to wait for: it ends on its first frame, is
+// stored, and the queue goes on.
+TEST_F(GameSceneTutorial, AnInputStepWithoutControlsEndsAtOnce) {
+    ASSERT_EQ(Current(), "Move");
+    auto* step = dynamic_cast<Game::Missions::TrainingInput*>(tutorial()->CurrentTraining());
+    ASSERT_NE(step, nullptr);
+    step->TestableAxis.clear();
+    Frame();
+    EXPECT_EQ(Current(), "");
+    EXPECT_FALSE(Blocker()->activeSelf());
+    const auto& done = tutorial()->CompletedTrainings();
+    EXPECT_NE(std::find(done.begin(), done.end(), "Move"), done.end());
+    AtSecond(37);
+    Frame();
+    EXPECT_EQ(Current(), "Look") << "the queue goes on";
 }
 
 TEST_F(GameSceneTutorial, AnOffSceneStepWatchesItsHiddenElementAndShowsWhenItAppears) {

@@ -285,11 +285,11 @@ TEST_F(GameSceneZone, TheMenusSettingsSetTheStartCount) {
     Frames(3);
     GameObject* canvas = GameObject::Find("UI/Canvas");
     ASSERT_NE(canvas, nullptr);
-    engine::Transform* t = canvas->transform()->Find("SettingsPanel/" + std::string(content::Zone::StartSlider));
+    engine::Transform* t = canvas->transform()->Find("SettingsPanel/RivalsRow/" + std::string(content::Zone::StartSlider));
     ASSERT_NE(t, nullptr);
     auto* slider = t->GetComponent<engine::Slider>();
     // The settings panel opens: the slider shows the stored count in its first frame.
-    t->parent()->gameObject()->SetActive(true);
+    canvas->transform()->Find("SettingsPanel")->gameObject()->SetActive(true);
     Frames(2);
     EXPECT_FLOAT_EQ(slider->value(), 100) << "the stored default";
     for (float v : {130.0f, 20.0f, 150.0f}) {

@@ -268,6 +268,22 @@ TEST_F(ZoneMatchTest, TheSlidersShowThePlayerBetweenTheCircles) {
     Frames(12);  // 12 physics steps of 2 m: half of the 25 steps
     const float r = zone->CurrentZoneRadius;
     EXPECT_NEAR(sliders->CurrentCircleSlider->value(), 1 - (r - 50) / (100 - 50), 1e-3f);
+    // Between the circles the player's share of the way is scaled by what the current circle's
+    // slider showed before this frame's value.
+    const float shownBefore = sliders->CurrentCircleSlider->value();
+    player->transform()->SetPosition(away * (nextEdge + 10));
+    Frame();
+    const Vector3 at = player->transform()->position();
+    const auto nearest = [&](const Vector3& centre, float radius) {
+        const float d = engine::Vec3::Distance(at, centre);
+        return at + engine::Vec3::Normalized(centre - at) * (d - radius);
+    };
+    const Vector3 n = nearest(zone->NextZoneCenter(), zone->NextZoneRadius);
+    const Vector3 c = nearest(zone->CurrentZoneCenter, zone->CurrentZoneRadius);
+    ASSERT_GT(engine::Vec3::Distance(at, zone->NextZoneCenter()), zone->NextZoneRadius) << "outside the next circle";
+    ASSERT_GT(sliders->CurrentCircleSlider->value(), shownBefore + 0.01f) << "the current slider moved on this frame";
+    EXPECT_NEAR(sliders->PlayerSlider->value(),
+                engine::Vec3::Distance(n, at) / engine::Vec3::Distance(n, c) * (1 - shownBefore), 1e-4f);
     zone->Deactivate();
     Frame();
     EXPECT_FALSE(sliders->PlayerSlider->gameObject()->activeSelf()) << "hidden while it does not";
@@ -340,6 +356,32 @@ TEST_F(ZoneMatchTest, SpawnsTakeTheFirstReadySpotBeyondTheDistanceAndListEachBot
     m->SpawnEnemy();
     EXPECT_EQ(m->HitEntities.size(), 1u);
     EXPECT_EQ(m->AlivePlayers, 99);
+}
+
+// The spot count and a return of a bot not listed are plain log lines; only the list's own
+// changes are debug lines.
+TEST_F(ZoneMatchTest, TheSpotCountAndAStrayReturnAreLoggedWithoutDebug) {
+    ZoneManager* m = Match({50, 0, 50});
+    ASSERT_FALSE(m->debug);
+    Spot({60, 0, 60});
+    Spot({5, 0, 5});
+    log.Clear();
+    m->UpdateObjects();
+    EXPECT_EQ(log.Texts(engine::LogLevel::Log), std::vector<std::string>{"Added 2/2 Managing objects found. \nManaging objects: 2"});
+    Frames(2);
+    auto* bot = GameObject::Create("Bot")->AddComponent<HitEntity>();
+    auto* stray = GameObject::Create("Stray")->AddComponent<HitEntity>();
+    m->HitEntities = {engine::Ptr<HitEntity>(bot)};
+    log.Clear();
+    m->ReturnedToPool(stray);
+    m->ReturnedToPool(bot);
+    EXPECT_TRUE(m->HitEntities.empty());
+    EXPECT_EQ(log.Texts(engine::LogLevel::Log), std::vector<std::string>{"error"}) << "no debug line without debug";
+    m->debug = true;
+    m->HitEntities = {engine::Ptr<HitEntity>(bot)};
+    log.Clear();
+    m->ReturnedToPool(bot);
+    EXPECT_EQ(log.Texts(engine::LogLevel::Log), std::vector<std::string>{"return -1 = 0"});
 }
 
 TEST_F(ZoneMatchTest, OnlyTheMatchsBotsCountAndThePlayersDeathEndsTheMatch) {

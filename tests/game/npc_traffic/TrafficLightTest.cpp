@@ -1,7 +1,9 @@
 // Traffic lights on the game clock: the phase table with the halved ends, the walk both ways as
-// seen over time with the lamps switched, the mirrored pair, a light switched on late (or off and
-// on again) keeping in step with one that ran all along, and lights without a usable cycle.
+// seen over time with the lamps switched, the mirrored pair, a light switched on late anywhere in
+// its cycle (or off and on again) keeping in step with one that ran all along, and lights
+// without a usable cycle.
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -126,6 +128,31 @@ TEST_F(TrafficLightTest, MirroredPairShowsRedAgainstGreenAndLateLightsKeepInStep
         ASSERT_EQ(cycledBack ? cycled->currentTrafficLight : cb, cb) << "step " << step;
     }
     EXPECT_GT(redAgainstGreen, 0);
+}
+
+// Switched on anywhere in the cycle (both halves of each end colour and the amber between, on
+// either walk), a light shows what one that has run since the clock's start shows, step for step.
+TEST_F(TrafficLightTest, ALightSwitchedOnAnywhereInTheCycleRunsInStepWithTheClock) {
+    ASSERT_LT(engine::Time::time(), 0.05f);
+    TrafficLight* all[] = {MakeLight(false), MakeLight(true)};
+    for (auto* light : all) light->gameObject()->SetActive(true);
+    const float onAt[] = {1, 4.5f, 6, 8, 11.5f, 13, 16, 18, 20, 23.5f};
+    for (const float t : onAt) {
+        for (const bool redFirst : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "on at " << t << " s of the double cycle, RedFirst " << redFirst);
+            const TrafficLight* reference = all[redFirst];
+            auto* late = MakeLight(redFirst);
+            // The place in the 24 s double cycle (one walk each way) is read from the clock.
+            const float onAtClock = std::ceil(engine::Time::time() / 24) * 24 + t;
+            while (engine::Time::time() < onAtClock) Frame();
+            late->gameObject()->SetActive(true);
+            for (int step = 0; step < 50 * 30; ++step) {
+                ASSERT_EQ(late->currentTrafficLight, reference->currentTrafficLight) << "step " << step;
+                Frame();
+            }
+            engine::Destroy(late->gameObject());
+        }
+    }
 }
 
 TEST_F(TrafficLightTest, WithoutAUsableCycleNothingSwitches) {

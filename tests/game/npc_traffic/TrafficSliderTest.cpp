@@ -59,7 +59,7 @@ TEST_F(TrafficSliderTest, TheMenusSliderShowsTheStoredCountAndStoresBothCountsWh
     }
 
     // A preset that pins the counts shows on the slider.
-    Tap("UI/Canvas/SettingsPanel/QualityLow");
+    Tap("UI/Canvas/SettingsPanel/Presets/QualityLow");
     EXPECT_EQ(slider->value(), QualityManager::MinCountPedestrians);
     QualityManager::SetCountPedestrians(9);
     EXPECT_EQ(slider->value(), 9);
@@ -89,12 +89,12 @@ TEST_F(TrafficSliderTest, TheCityKeepsItsLimitsUntilThePlayerSetsADensityOrAPres
     EXPECT_EQ(QualityManager::CountVehicles(), 10);
 
     // A preset from here sets them too: Low pins them at 3, High takes the stored ones again.
-    Tap("UI/Canvas/SettingsPanel/QualityLow");
+    Tap("UI/Canvas/SettingsPanel/Presets/QualityLow");
     EXPECT_EQ(manager->MaxCountVehicles, 3);
     EXPECT_EQ(manager->MaxCountPedestrians, 3);
     EXPECT_EQ(slider->value(), 3);
     QualityManager::SetCountVehiclesValue(8);
-    Tap("UI/Canvas/SettingsPanel/QualityHigh");
+    Tap("UI/Canvas/SettingsPanel/Presets/QualityHigh");
     EXPECT_EQ(manager->MaxCountVehicles, 8);
     EXPECT_EQ(manager->MaxCountPedestrians, 3);
     // The live limit takes a value beyond the stored range as given.

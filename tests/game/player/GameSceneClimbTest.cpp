@@ -19,6 +19,7 @@
 #include "game/camera_input/Config.h"
 #include "game/npc_traffic/StatusNPC.h"
 #include "game/player/Human.h"
+#include "game/player/powers/RopeLine.h"
 #include "game/weapons/Weapon.h"
 #include "tests/support/PlayerFixture.h"
 
@@ -171,6 +172,34 @@ TEST_F(GameSceneClimb, ClingsToABuildingClimbsByTheClipAndJumpsOff) {
     EXPECT_EQ(ConfigMode(), "Default");
     EXPECT_EQ(locomotion->CurAnimState(), AnimState::Move);
     EXPECT_EQ(log.Count(LogLevel::Exception), 0);
+}
+
+// A missed rope shot leaves its line out for a moment; clinging to a wall in that time puts the
+// line away, so none hangs from the climber's hand.
+TEST_F(GameSceneClimb, ClingingPutsAwayTheLineOfAMissedRopeShot) {
+    ASSERT_TRUE(locomotion->useRope);
+    Game::RopeNamespace::Rope* line = locomotion->rope.get();
+    ASSERT_NE(line, nullptr);
+    const Face face = LowSouthFace();
+    Place(face.foot, 0);
+    // Straight up: nothing there to hold, and the body keeps facing the wall.
+    Camera* camera = Game::TargetManager::Registered()->Camera.get();
+    const float before = locomotion->cooldownStartTime;
+    script->KeyDown(KeyCode::G);
+    for (int i = 0; i < 30 && locomotion->cooldownStartTime == before; ++i) {
+        camera->transform()->SetRotation(Quat::LookRotation(Vector3(0, 1, 1e-7f)));
+        Frame();
+    }
+    script->KeyUp(KeyCode::G);
+    ASSERT_NE(locomotion->cooldownStartTime, before) << "the rope was shot";
+    ASSERT_TRUE(line->failShoot());
+    ASSERT_FALSE(locomotion->ropeIsActive) << "a miss leaves no rope action";
+    ASSERT_TRUE(line->RopeEnabled()) << "its line is out";
+
+    Jump();
+    ASSERT_TRUE(Until([&] { return locomotion->IsWallClimbing(); }, 1.5f));
+    EXPECT_FALSE(line->RopeEnabled()) << "clinging put the line away";
+    EXPECT_EQ(line->state(), Game::RopeNamespace::State::disabled);
 }
 
 TEST_F(GameSceneClimb, AtTheTopTheBodyIsPulledOverTheEdgeOntoTheRoof) {

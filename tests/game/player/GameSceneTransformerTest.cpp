@@ -2,6 +2,7 @@
 // action key, is driven, and changes back on the transform key; the growing box, the health the
 // car shares with the robot, and the room the robot needs to stand up.
 
+#include <cmath>
 #include <functional>
 
 #include "content/RobotBody.h"
@@ -74,6 +75,7 @@ TEST_F(GameSceneTransformer, ChangesIntoACarByTheActionKeyIsDrivenAndChangesBack
     EXPECT_EQ(box->size(), Vector3(0));
 
     // Into a car: the box grows from nothing over the clip and ends at its template size.
+    robot->Health.Set(robot->Health.Max * 0.8f);  // hurt before the change
     script->KeyTap(KeyCode::T);
     ASSERT_TRUE(Until([&] { return transformer->transformating; }, 5));
     ASSERT_TRUE(Until([&] { return box->enabled(); }, 60)) << "after the pause to the T-pose";
@@ -103,9 +105,23 @@ TEST_F(GameSceneTransformer, ChangesIntoACarByTheActionKeyIsDrivenAndChangesBack
     ASSERT_NE(status, nullptr);
     EXPECT_EQ(status->HealthOwner(), robot);
     EXPECT_EQ(status->Faction, robot->Faction);
+    const float carMax = engine::Templates::Find(content::Robot::Car)
+                             ->Prototype()
+                             ->GetComponentInChildren<Game::Vehicles::VehicleStatus>(true)
+                             ->Health.Max;
+    ASSERT_NE(carMax, robot->Health.Max);
+    // One health: the car reads the robot's from the change on, and again after a hit that its
+    // seat passed on to the robot; the seat reads the robot's too.
+    EXPECT_FLOAT_EQ(status->Health.Current, robot->Health.Current);
+    EXPECT_FLOAT_EQ(status->Health.Max, robot->Health.Max);
+    ASSERT_NE(car->CurrentDriver.get(), nullptr);
+    EXPECT_FLOAT_EQ(car->CurrentDriver->Health.Current, robot->Health.Current);
+    EXPECT_FLOAT_EQ(car->CurrentDriver->Health.Max, robot->Health.Max);
     float health = robot->Health.Current;
     status->OnHit(Game::Damage::DamageType::Bullet, nullptr, 10, carObject->transform()->position(), Vector3(0, 0, 1), 0);
     EXPECT_LT(robot->Health.Current, health);
+    EXPECT_FLOAT_EQ(status->Health.Current, robot->Health.Current);
+    EXPECT_FLOAT_EQ(status->HealthProcent(), std::round(robot->Health.Current / robot->Health.Max * 10) / 10);
 
     // Driven forward.
     const Vector3 parked = carObject->transform()->position();
@@ -124,6 +140,8 @@ TEST_F(GameSceneTransformer, ChangesIntoACarByTheActionKeyIsDrivenAndChangesBack
     EXPECT_LT(Vec3::Distance(robot->transform()->position(), carAt), 0.5f);
     EXPECT_EQ(CarsInUse(), carsBefore);
     EXPECT_EQ(status->HealthOwner(), nullptr);
+    EXPECT_FLOAT_EQ(status->Health.Current, carMax) << "its own, full";
+    EXPECT_FLOAT_EQ(status->Health.Max, carMax);
     health = robot->Health.Current;
     status->OnHit(Game::Damage::DamageType::Bullet, nullptr, 10, carAt, Vector3(0, 0, 1), 0);
     EXPECT_EQ(robot->Health.Current, health) << "the returned car no longer touches the robot";

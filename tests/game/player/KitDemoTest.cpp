@@ -11,6 +11,7 @@
 #include "game/camera_input/CameraEffects.h"
 #include "game/camera_input/CursorLocking.h"
 #include "game/camera_input/KitDemo.h"
+#include "game/camera_input/KitInputPresets.h"
 #include "game/damage/KitDemoEnemies.h"
 #include "game/player/KitDemoActors.h"
 #include "game/player/Player.h"
@@ -101,6 +102,46 @@ TEST_F(KitDemo, EachDummySceneStartsInItsModeAndTheMenuSwitchesPresetsNotModes) 
     Frame();
     EXPECT_TRUE(Game::Kit::CursorLocking::IsLocked);
     EXPECT_EQ(Input::cursorLockState(), CursorLockMode::Locked);
+}
+
+// Each overhead scene plays on its own preset: under the strategy view the dummy goes where the
+// left button is let go (and a middle-button drag pans), under the role-play view where it is
+// pressed, while it is held.
+TEST_F(KitDemo, TheStrategyDummyPlaysOnTheStrategyPreset) {
+    const struct {
+        const char* scene;
+        InputPreset preset;
+        bool onPress;
+    } cases[] = {{"DummyDemoRTS", InputPreset::RTS, false}, {"DummyDemoRPG", InputPreset::RPG, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        Load(c.scene);
+        Frames(5);
+        EXPECT_EQ(input()->InputPreset, c.preset);
+        auto* dummy = FindObjectOfType<Game::DummyPlayer>();
+        ASSERT_NE(dummy, nullptr);
+        const Vector3 goal = dummy->transform()->position() + Vector3(4, 0, 2);
+        const Vector3 screen = camera()->WorldToScreenPoint(goal);
+        Vector3 ground;
+        ASSERT_TRUE(Game::GameInput::FindWaypointPosition({screen.x, screen.y}, ground));
+        const Vector3 before = dummy->TargetPos();
+        script->MouseMoveTo({screen.x, screen.y});
+        script->MouseDown(0);
+        Frames(3);
+        EXPECT_EQ(Vec3::Distance(dummy->TargetPos(), ground) < 0.3f, c.onPress) << "while held";
+        if (!c.onPress) {
+            EXPECT_EQ(dummy->TargetPos(), before);
+        }
+        script->MouseUp(0);
+        Frames(2);
+        EXPECT_LT(Vec3::Distance(dummy->TargetPos(), ground), 0.3f) << "after the release";
+
+        script->MouseDown(2);
+        Frames(3);
+        EXPECT_EQ(input()->GetInput(Game::InputType::Pan).Valid, c.preset == InputPreset::RTS) << "a drag pans";
+        script->MouseUp(2);
+        Frame();
+    }
 }
 
 TEST_F(KitDemo, TheHelpFollowsTheModeAndHIdesIt) {

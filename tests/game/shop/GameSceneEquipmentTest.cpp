@@ -316,6 +316,14 @@ TEST_F(EquipmentGameSceneTest, AfterAReloadTheLoadoutIsWornAndCarriedAgain) {
         EXPECT_EQ(InSlot(MeleeSlot), WeaponOf(Bat));
         EXPECT_NE(Holder()->WeaponSet.Slots[MeleeSlot].WeaponInstance.get(), nullptr);
         EXPECT_EQ(InSlot(MainSlot), WeaponOf(Ak74)) << "a start weapon kept in the loadout";
+        // Put on over the fists, the bat and then the rifle were taken in hand, as on the first
+        // start: the hero stands with the rifle, not bare-fisted.
+        EXPECT_EQ(Holder()->CurrentSlotIndex(), MainSlot);
+        Game::Weapons::Weapon* inHand = Holder()->CurrentWeapon();
+        ASSERT_NE(inHand, nullptr);
+        EXPECT_EQ(inHand, Holder()->WeaponSet.Slots[MainSlot].WeaponInstance.get());
+        EXPECT_TRUE(inHand->gameObject()->activeInHierarchy());
+        EXPECT_TRUE(Holder()->AmmoText->enabled()) << "its rounds on the weapon HUD";
         for (StuffHelper* helper : {Body(), Ragdoll()}) {
             EXPECT_EQ(Drawn(helper, SkinSlot::Body), MeshOf(HeroSuit));
             EXPECT_EQ(Hanging(helper, SkinSlot::Mask), 1);

@@ -166,6 +166,52 @@ TEST_F(ShopScreenGameSceneTest, ABoughtTileShowsOwnedAndTheBalanceFollows) {
     EXPECT_EQ(TextOf("Shop/Gems"), std::to_string(PlayerInfoManager::Gems()) + " gems");
 }
 
+// A tile on sale shows the badge of its discount, drawn with the discount's words; a tile that is
+// not on sale shows none.
+TEST_F(ShopScreenGameSceneTest, ATileOnSaleShowsItsDiscountsBadge) {
+    auto* sales = Game::Shop::SalesManager::Instance();
+    ASSERT_NE(sales, nullptr);
+    ASSERT_EQ(sales->SalesSprites.size(), 3u) << "badges for 10, 20 and 30 %";
+    auto& today = Game::Shop::SalesManager::currentSales;
+    today.clear();
+    today.insert_or_assign(302, 10);  // the street jacket
+    today.insert_or_assign(301, 30);  // the hero suit
+    Click("ShopButton");
+    Click("Shop/Categories/Clothes");
+    const std::string tiles = "Shop/Elements/Clothes/Viewport/Content/";
+    const auto badge = [&](const char* tile) {
+        GameObject* go = Ui(tiles + tile + "/Sale");
+        return go ? go->GetComponent<engine::Image>() : nullptr;
+    };
+    // Pixels near white: the badge's words.
+    const auto written = [](const engine::SpriteRef& sprite) {
+        int count = 0;
+        for (const engine::Color& c : sprite->texture->GetPixels()) count += c.r > 0.8f && c.g > 0.8f && c.b > 0.8f;
+        return count;
+    };
+    engine::Image* jacket = badge("StreetJacket");
+    engine::Image* suit = badge("HeroSuit");
+    ASSERT_NE(jacket, nullptr);
+    ASSERT_NE(suit, nullptr);
+    EXPECT_EQ(jacket->sprite(), sales->SalesSprites[0]);
+    EXPECT_EQ(suit->sprite(), sales->SalesSprites[2]);
+    EXPECT_EQ(jacket->color(), engine::Color(1, 1, 1, 1)) << "the badge shows in its own colours";
+    EXPECT_EQ(Ui(tiles + "StreetJacket/Sale/Label"), nullptr) << "no generic words over it";
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_GT(written(sales->SalesSprites[i]), 20) << i;
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_NE(sales->SalesSprites[i]->texture->GetPixels(), sales->SalesSprites[j]->texture->GetPixels())
+                << "each names its own discount";
+    }
+
+    // Not on sale: no badge.
+    today.clear();
+    Click("Shop/Categories/Weapons");
+    Click("Shop/Categories/Clothes");
+    EXPECT_EQ(badge("StreetJacket"), nullptr);
+    EXPECT_EQ(badge("HeroSuit"), nullptr);
+}
+
 // A hat that also takes the Glass slot: previewed, it takes the worn glasses off the mannequin
 // but not off the player; a second tap shows the player as they look now.
 TEST_F(ShopScreenGameSceneTest, ASkinIsPreviewedOnACopyOfTheLoadoutAndASecondTapShowsTheCurrentLook) {
@@ -282,11 +328,17 @@ TEST_F(ShopScreenGameSceneTest, TheInfoPanelsNameTheItemsValuesAndJump) {
     EXPECT_EQ(Ui(info + "DefaultInfo"), nullptr) << "one panel at a time";
     EXPECT_EQ(Ui("Shop/BlockedItemPanel"), nullptr);
 
-    // A weapon past the damage cap fills the bar.
+    // A weapon past the damage cap fills the bar; its defence ignorance reads in whole percents
+    // (0.3f times 100 is 30.000002).
+    constexpr int RpgItem = 104;  // content/Economy.cpp
+    auto* rpg = dynamic_cast<Game::Items::GameItemWeapon*>(Game::Items::ItemsManager::Instance()->GetItem(RpgItem));
+    ASSERT_NE(rpg, nullptr);
+    rpg->Weapon->GetPrototypeComponent<Game::Weapons::Weapon>()->DefenceIgnorence = 0.3f;
     Click("Shop/Elements/Weapons/Viewport/Content/RPG");
     auto* damage = Ui(info + "WeaponInfo/Damage")->GetComponent<engine::Slider>();
     EXPECT_GT(damage->maxValue(), 0);
     EXPECT_FLOAT_EQ(damage->value(), damage->maxValue());
+    EXPECT_EQ(TextOf(info + "WeaponInfo/DefenceIgnorence"), "防御: 30%");
     Click("Shop/Elements/Weapons/Viewport/Content/Glock");
 
     // The ammunition jump selects the rounds; their panel counts what the container holds.

@@ -13,6 +13,7 @@
 #include "game/player/Human.h"
 #include "game/progress/PlayerInfoManager.h"
 #include "game/ui/DevTools.h"
+#include "game/ui/MiniMap.h"
 #include "tests/support/GameSceneFixture.h"
 
 namespace {
@@ -83,6 +84,35 @@ TEST_F(DevToolsTest, EveryCheatActsOnThePlayerAndItsValues) {
     mark->transform()->SetPosition({5000, 0, 5000});
     cheats->Teleport();
     EXPECT_EQ(player->transform()->position(), Vector3(0));
+}
+
+// The cheat panel's Teleport with the mini-map's user mark (placed as the full map's long press
+// places it, on the map's plane under the city): the player stands on the street under the mark.
+TEST_F(DevToolsTest, TeleportPutsThePlayerOnTheGroundUnderTheMiniMapsUserMark) {
+    auto* map = Game::UI::MiniMap::Instance();
+    ASSERT_TRUE(map->UserMark);
+    Tap(GameObject::Find("UI/Canvas/Game/CheatPanel/Cheats"));
+    GameObject* teleport = GameObject::Find("UI/Canvas/Game/CheatPanel/List/Teleport");
+    ASSERT_NE(teleport, nullptr);
+    ASSERT_TRUE(teleport->activeInHierarchy());
+    // No mark yet: nothing moves.
+    const Vector3 start = player->transform()->position();
+    Tap(teleport);
+    EXPECT_LT(Vec3::Distance(player->transform()->position(), start), 0.5f);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "CheatManager: no mark on the mini-map to teleport to"));
+
+    const Vector3 camera = map->MiniMapCamera->transform()->position();
+    map->LocateUserMark(Vector3(0, 0, 30));
+    ASSERT_TRUE(map->UserMark->activeSelf());
+    const Vector3 mark = map->UserMark->transform()->position();
+    ASSERT_LT(mark.y, -500) << "on the map's plane";
+    ASSERT_NEAR(mark.z, camera.z + 30, 0.1f);
+    Tap(teleport);
+    const Vector3 at = player->transform()->position();
+    EXPECT_NEAR(at.x, mark.x, 0.5f);
+    EXPECT_NEAR(at.z, mark.z, 0.5f);
+    EXPECT_GT(at.y, -1) << "on the city, not on the map's plane";
+    EXPECT_LT(at.y, 60);
 }
 
 TEST_F(DevToolsTest, TheHudTestButtonsKillTheYardBodyAndPlaceABarrelAhead) {

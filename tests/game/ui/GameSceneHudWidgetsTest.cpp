@@ -53,6 +53,27 @@ protected:
     }
 };
 
+TEST_F(GameSceneHudWidgets, TheWeaponDisplayShowsTheWeaponInHandFromTheStart) {
+    // The first start of the city and one from the menu, as a player comes to it.
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        if (start == 1) {
+            SceneManager::LoadScene("Menu");
+            Frames(5);
+            SceneManager::LoadScene("Game");
+            Frames(20);
+        }
+        auto* icon = Hud("WeaponImage") ? Hud("WeaponImage")->GetComponent<engine::Image>() : nullptr;
+        ASSERT_NE(icon, nullptr);
+        Game::Weapons::Weapon* weapon = Game::Players::Player::Current()->WeaponController()->CurrentWeapon();
+        ASSERT_NE(weapon, nullptr) << "the hero starts with a gun in hand";
+        ASSERT_NE(weapon->image, nullptr) << weapon->gameObject()->name();
+        EXPECT_EQ(icon->sprite(), weapon->image);
+        // Rounds show for a gun, not for the fists.
+        EXPECT_EQ(Hud("AmmoText")->GetComponent<engine::Text>()->enabled(), dynamic_cast<Game::Weapons::RangedWeapon*>(weapon) != nullptr);
+    }
+}
+
 TEST_F(GameSceneHudWidgets, TheStatAndValueDisplaysFollowPlay) {
     auto* bar = Hud("HpBar")->GetComponent<Game::UI::StatBar>();
     ASSERT_NE(bar, nullptr);

@@ -185,7 +185,7 @@ TEST_F(StartupTest, TheAgeMarkShowsTheRatingsBadgeOrItsText) {
         const char* sprite;  // the override shown, or none
     };
     const Case cases[] = {{12, true, false, "My/Textrues/12"}, {8, true, false, "My/Textrues/8"},
-                          {17, true, false, nullptr}, {18, false, true, nullptr}};
+                          {17, false, true, nullptr}, {18, false, true, nullptr}};  // no badge for 17: its text
     for (const Case& c : cases) {
         SCOPED_TRACE(c.age);
         engine::World::Reset();

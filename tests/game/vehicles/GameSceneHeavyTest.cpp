@@ -288,6 +288,32 @@ TEST_F(GameSceneHeavy, AHelicopterLeftInTheAirTiltsAwayAfterItsDelay) {
         << "pushed over to its side";
 }
 
+// In the air during its spin-up (lifted off its pad before the rotor reached flying speed) it is
+// left as any airborne helicopter is: it falls, and 2.7 s later the tilt pushes it on its side.
+TEST_F(GameSceneHeavy, AHelicopterLeftInTheAirDuringItsSpinUpTiltsAwayToo) {
+    auto* heli = Nearest<DrivableHelicopter>(Start() + H::HelicopterFromPlayerStart);
+    ASSERT_NE(heli, nullptr);
+    GetIn(heli, heli->transform()->position() + heli->transform()->right() * -1.6f);
+    auto* flight = dynamic_cast<Game::Vehicles::HelicopterController*>(heli->Controller());
+    ASSERT_NE(flight, nullptr);
+    ASSERT_TRUE(Until([&] { return flight->IsInitialized; }, 6));
+    Until([] { return false; }, 2);
+    ASSERT_FALSE(flight->AvaibleToFly()) << "still spinning up";
+    auto* body = heli->MainRigidbody();
+    heli->transform()->SetPosition(heli->transform()->position() + Vector3(0, 90, 0));
+    Frames(3);
+    ASSERT_FALSE(flight->IsGrounded());
+    ASSERT_FALSE(flight->AvaibleToFly());
+    hub->GetOutFromVehicle(false);
+    ASSERT_TRUE(Until([&] { return !hub->inVehicle; }, 1));
+    Until([] { return false; }, 2.0f);
+    EXPECT_LT(Vec3::Magnitude(body->angularVelocity()), 0.1f) << "falling straight before the tilt";
+    Until([] { return false; }, 1.0f);
+    ASSERT_GT(heli->transform()->position().y, Start().y + 20) << "still in the air";
+    EXPECT_GT(std::fabs(Vec3::Dot(body->velocity(), heli->transform()->right())) + Vec3::Magnitude(body->angularVelocity()), 0.5f)
+        << "pushed over to its side";
+}
+
 // Put out within the controller's 5 s start (the get-out button is not up yet: a forced exit),
 // the flight's pending start and camera set-up die with it: while the cabin closes past the 5 s
 // mark, neither the camera nor the controls go back to the left helicopter.
@@ -367,6 +393,54 @@ TEST_F(GameSceneHeavy, TheMechWalksTurnsOncePerPressAndFires) {
     // Out: it sits down, and its animator goes off once the sit-down is over.
     GetOut("Mech");
     EXPECT_TRUE(Until([&] { return !animator->enabled(); }, 3.5f)) << "switched off after sitting down";
+}
+
+// Each turn trigger has its own condition: both turn buttons held give a quarter turn each way,
+// one after the other (back where it started); a turn button held in the step the stick is
+// pulled right back gives the quarter turn and then the half turn.
+TEST_F(GameSceneHeavy, TheMechsTurnTriggersEachFollowTheirOwnInput) {
+    auto* mech = Nearest<DrivableMech>(Start() + H::MechFromPlayerStart);
+    ASSERT_NE(mech, nullptr);
+    auto* animator = mech->GetComponent<Animator>();
+    const auto turnsSeen = [animator](std::vector<std::string>& states) {
+        for (const char* turn : {"Right90", "Left90", "Turn180"})
+            if (animator->GetCurrentAnimatorStateInfo(0).IsName(turn) && (states.empty() || states.back() != turn))
+                states.push_back(turn);
+    };
+    {
+        SCOPED_TRACE("a turn button with the stick back, no driver: one step of its legs");
+        auto* legs = mech->AnimationController.get();
+        ASSERT_NE(legs, nullptr);
+        legs->StandUp();
+        ASSERT_TRUE(Until([&] { return animator->GetCurrentAnimatorStateInfo(0).IsName("Walk"); }, 3));
+        script->KeyDown(KeyCode::E);
+        Frame();
+        Game::Vehicles::MechInputs back;
+        back.move = {0, -1};
+        legs->Move(back);
+        EXPECT_TRUE(animator->GetBool("Right90"));
+        EXPECT_TRUE(animator->GetBool("Turn180"));
+        script->KeyUp(KeyCode::E);
+        std::vector<std::string> states;
+        Until([] { return false; }, 4.5f, [&] { turnsSeen(states); });
+        EXPECT_EQ(states, (std::vector<std::string>{"Right90", "Turn180"}));
+        legs->Down();
+        Until([] { return false; }, 3.5f);
+    }
+    SCOPED_TRACE("both turn buttons, driven");
+    GetIn(mech, mech->transform()->position() + mech->transform()->right() * 1.8f);
+    ASSERT_TRUE(Until([&] { return animator->GetCurrentAnimatorStateInfo(0).IsName("Walk"); }, 3)) << "stood up";
+    const float before = Yaw(mech);
+    float turned = 0, yaw = before;
+    std::vector<std::string> states;
+    Hold({KeyCode::E, KeyCode::Q}, 5, [&] {
+        turned += Mathf::DeltaAngle(yaw, Yaw(mech));
+        yaw = Yaw(mech);
+        turnsSeen(states);
+    });
+    Frames(30);
+    EXPECT_EQ(states, (std::vector<std::string>{"Right90", "Left90"}));
+    EXPECT_NEAR(turned, 0, 15) << "a quarter turn each way";
 }
 
 // The spider walks on its legs below its origin and keeps its body on the surface under it.

@@ -1,6 +1,7 @@
 // Seat drivers, autopilots and the garage in the Game scene, by scripted input. A car's seat
 // driver climbs out when the player hijacks it (get-in button) and turns on him, a crime; a
-// thrown-out driver is a ragdoll at once; with the police hostile, a police car on its autopilot
+// thrown-out driver is a ragdoll at once (both keep a hurt seat's health under their own
+// maximum); with the police hostile, a police car on its autopilot
 // chases the standing player and drops its officer; a player who takes a chasing police car
 // drives it alone; a driver killed in his seat leaves a corpse that holds no pedestrian slot; a
 // robot car's drop stands its robot up; a chaser deep in water drowns; the waypoint tour drives
@@ -91,6 +92,11 @@ TEST_F(GameSceneSeatDrivers, AHijackedCarsDriverClimbsOutStepByStepAndTurnsOnThe
     const float police = factions->GetPlayerRelationsValue(Faction::Police);
     const int pedestrians = TrafficSlots::Count(TrafficSlots::Kind::Pedestrian);
 
+    // Hurt in his seat earlier: he climbs out with the seat's health, his own maximum kept.
+    auto& seatHealth = driver->DriverStatus->Health;
+    const float full = seatHealth.Max;
+    seatHealth.Set(full * 0.4f);
+
     player->transform()->SetPosition(car->transform()->position() + Vector3(1.65f, 0, 2.5f));
     ASSERT_TRUE(Until([&] { return hub->GetInVehicleButton->activeInHierarchy(); }, 2));
     Tap(hub->GetInVehicleButton.get());
@@ -98,6 +104,10 @@ TEST_F(GameSceneSeatDrivers, AHijackedCarsDriverClimbsOutStepByStepAndTurnsOnThe
     // (kinematic), beside the car.
     ASSERT_TRUE(Until([&] { return driver->InitedNpc() != nullptr; }, 4));
     GameObject* npc = driver->InitedNpc();
+    auto* npcStatus = npc->GetComponent<Game::Enemy::BaseNPC>()->StatusNpc.get();
+    ASSERT_NE(npcStatus, nullptr);
+    EXPECT_FLOAT_EQ(npcStatus->Health.Current, full * 0.4f);
+    EXPECT_FLOAT_EQ(npcStatus->Health.Max, full);
     EXPECT_EQ(npc->name().rfind(std::string(content::Npcs::Civilian), 0), 0u) << npc->name();
     EXPECT_FALSE(driver->driverOnVehicle);
     auto* body = npc->GetComponent<Rigidbody>();
@@ -327,6 +337,9 @@ TEST_F(GameSceneSeatDrivers, AThrownOutDriverIsARagdollAndThePlayersDeedByItsKin
         const int pedestrians = TrafficSlots::Count(TrafficSlots::Kind::Pedestrian);
         int exits = 0;
         driver->DummyExitEvent.Add([&exits] { ++exits; });
+        // Hurt in the seat: the body thrown out keeps the seat's health below its own maximum.
+        const float full = driver->DriverStatus->Health.Max;
+        driver->DriverStatus->Health.Set(full * 0.3f);
         driver->DropRagdoll(row.byPlayer ? player : nullptr, Vector3(-1, 0, 0), row.canWakeUp, false, 0);
         EXPECT_EQ(exits, 1);
         EXPECT_FALSE(driver->HaveDriver());
@@ -336,6 +349,8 @@ TEST_F(GameSceneSeatDrivers, AThrownOutDriverIsARagdollAndThePlayersDeedByItsKin
         EXPECT_EQ(TrafficSlots::Count(TrafficSlots::Kind::Pedestrian), pedestrians + 1);
         auto* status = dynamic_cast<Game::Enemy::HumanoidStatusNPC*>(npc->GetComponent<Game::Enemy::BaseNPC>()->StatusNpc.get());
         ASSERT_NE(status, nullptr);
+        EXPECT_FLOAT_EQ(status->Health.Current, full * 0.3f);
+        EXPECT_FLOAT_EQ(status->Health.Max, full);
         GameObject* ragdoll = status->CurrentRagdoll();
         ASSERT_NE(ragdoll, nullptr);
         EXPECT_EQ(status->CurrentWakeUper() != nullptr, row.canWakeUp);

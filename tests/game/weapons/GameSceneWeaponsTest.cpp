@@ -11,6 +11,8 @@
 #include "game/progress/UpgradeManager.h"
 #include "game/weapons/MeleeWeapon.h"
 #include "tests/support/WeaponsFixture.h"
+#include "game/shop/StuffManager.h"
+#include "game/progress/StatsManager.h"
 
 namespace weapons_test {
 namespace {
@@ -346,6 +348,41 @@ TEST_F(GameSceneWeapons, AnAttackSpeedUpgradeSpeedsTheFistsUpAtOnce) {
     ASSERT_NE(fists, nullptr);
     EXPECT_NEAR(fists->AttackDelay, delay / stat, 1e-5f);
     EXPECT_NEAR(fists->MeleeAnimations[0].AnimationLength, swing / stat, 1e-5f);
+}
+
+// A bat bought into the melee slot while a gun is in hand has never had a frame of its own; the
+// body's stats update after an upgrade still reaches it, so it swings at the player's speed the
+// moment it is taken in hand, and further upgrades reach it in hand and back in its slot.
+TEST_F(GameSceneWeapons, AnAttackSpeedUpgradeReachesTheBatInTheMeleeSlot) {
+    constexpr int BatItem = 101;  // content/Economy.cpp
+    auto* batItem = dynamic_cast<Game::Items::GameItemWeapon*>(Game::Items::ItemsManager::Instance()->GetItem(BatItem));
+    ASSERT_NE(batItem, nullptr);
+    ASSERT_EQ(holder->currentSlotIndex, 2) << "the pistol in hand";
+    Game::Shop::StuffManager::EquipWeapon(batItem, 1, false);
+    ASSERT_EQ(holder->currentSlotIndex, 2);
+    auto* bat = dynamic_cast<Game::Weapons::MeleeWeapon*>(holder->WeaponSet.Slots[1].WeaponInstance.get());
+    ASSERT_NE(bat, nullptr);
+    const float base = bat->AttackDelay;
+    ASSERT_GT(base, 0);
+    Frames(3);
+
+    const auto upgrade = [&](int level) {
+        Game::Economy::StatsManager::SaveStat(Game::StatsList::MeleeWeaponAttackSpeed, level);
+        body->UpdateStats();
+        return body->GetStat(Game::StatsList::MeleeWeaponAttackSpeed);
+    };
+    float stat = upgrade(2);
+    ASSERT_GT(stat, 1);
+    EXPECT_NEAR(bat->AttackDelay, base / stat, 1e-5f) << "in its slot";
+    holder->ChooseSlot(1);
+    Frames(3);
+    EXPECT_NEAR(bat->AttackDelay, base / stat, 1e-5f) << "in hand, its first frame applies the speed once";
+    stat = upgrade(3);
+    EXPECT_NEAR(bat->AttackDelay, base / stat, 1e-5f) << "in hand";
+    holder->ChooseSlot(2);
+    Frames(3);
+    stat = upgrade(4);
+    EXPECT_NEAR(bat->AttackDelay, base / stat, 1e-5f) << "back in its slot";
 }
 
 }  // namespace

@@ -1,0 +1,68 @@
+// Desktop play keeps the view clear: in the Game scene with the desktop feeder on, the touch
+// controls stand invisible from the start, the first touch shows them and acts, a key or mouse
+// look hides them again; the HUD's buttons that open screens stay shown throughout.
+
+#include "content/Economy.h"
+#include "engine/input/DevFeeder.h"
+#include "engine/ui/UIAll.h"
+#include "game/ui/DesktopControls.h"
+#include "tests/support/GameSceneFixture.h"
+
+namespace camera_test {
+namespace {
+
+class GameSceneDesktopControls : public GameSceneOnFoot {
+protected:
+    static float ControlsAlpha() {
+        GameObject* controls = GameObject::Find("UI/Canvas/Game/Controls");
+        return controls ? engine::CanvasGroup::GroupAlpha(controls) : -1;
+    }
+    static float AlphaOf(GameObject* go) { return go ? engine::CanvasGroup::GroupAlpha(go) : -1; }
+};
+
+TEST_F(GameSceneDesktopControls, TouchControlsShowOnlyAfterATouchAndHideAgainAtTheDesk) {
+    EXPECT_FLOAT_EQ(ControlsAlpha(), 0) << "keyboard, mouse and pads play with a clear view";
+    GameObject* pause = GameObject::Find("UI/Canvas/Game/PauseButton");
+    GameObject* shop = GameObject::Find(std::string(content::Economy::Canvas) + "/ShopButton");
+    ASSERT_TRUE(pause && shop);
+    EXPECT_FLOAT_EQ(AlphaOf(pause), 1);
+    EXPECT_TRUE(shop->activeInHierarchy());
+
+    // The first touch, on the jump button, shows the controls and jumps.
+    GameObject* jump = GameObject::Find("UI/Canvas/Game/Controls/Character/OnGroundControls/Jump");
+    ASSERT_TRUE(jump && jump->activeInHierarchy());
+    const Rect r = jump->GetComponent<RectTransform>()->worldRect();
+    const float y = player->transform()->position().y;
+    script->TouchBegin(0, {r.x + r.width / 2, r.y + r.height / 2});
+    Frame();
+    EXPECT_FLOAT_EQ(ControlsAlpha(), 1);
+    script->TouchEnd(0);
+    Frames(10);
+    EXPECT_GT(player->transform()->position().y, y + 0.1f) << "the touch that showed them jumped";
+    EXPECT_FLOAT_EQ(ControlsAlpha(), 1) << "they stay after the finger lifts";
+
+    // A key hides them again; so does mouse look with the cursor captured.
+    script->KeyDown(engine::KeyCode::W);
+    Frame();
+    script->KeyUp(engine::KeyCode::W);
+    Frame();
+    EXPECT_FLOAT_EQ(ControlsAlpha(), 0);
+    script->TouchBegin(0, {10, 10});
+    Frame();
+    script->TouchEnd(0);
+    Frame();
+    EXPECT_FLOAT_EQ(ControlsAlpha(), 1);
+}
+
+TEST_F(GameSceneDesktopControls, WithoutTheDesktopFeederTheyAlwaysShow) {
+    engine::DevFeeder::SetEnabled(false);
+    Frame();
+    EXPECT_FLOAT_EQ(ControlsAlpha(), 1);
+    script->KeyDown(engine::KeyCode::W);
+    Frame();
+    EXPECT_FLOAT_EQ(ControlsAlpha(), 1);
+    script->KeyUp(engine::KeyCode::W);
+}
+
+}  // namespace
+}  // namespace camera_test

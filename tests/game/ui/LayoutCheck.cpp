@@ -1,0 +1,303 @@
+#include "tests/game/ui/LayoutCheck.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <set>
+
+#include "engine/ui/CoversBelow.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/UIAll.h"
+#include "engine/ui/UIGeometry.h"
+
+namespace layout_check {
+
+namespace {
+
+using engine::GameObject;
+using engine::Graphic;
+using engine::Rect;
+using engine::Transform;
+using engine::Vector2;
+
+constexpr float Slack = 1.0f;  // pixels a box may be off before it counts
+
+std::string PathOf(const GameObject* go) {
+    std::string path = go->name();
+    for (Transform* t = go->transform()->parent(); t; t = t->parent()) path = t->gameObject()->name() + "/" + path;
+    return path;
+}
+
+std::string Box(const Rect& r) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "[%.0f,%.0f %.0fx%.0f]", r.x, r.y, r.width, r.height);
+    return buf;
+}
+
+bool Contains(const Rect& outer, const Rect& inner) {
+    return inner.x >= outer.x - Slack && inner.y >= outer.y - Slack && inner.x + inner.width <= outer.x + outer.width + Slack &&
+           inner.y + inner.height <= outer.y + outer.height + Slack;
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+    const float w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+    const float h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+    return w > Slack && h > Slack;
+}
+
+bool IsUnder(const GameObject* go, const GameObject* root) {
+    for (const Transform* t = go->transform(); t; t = t->parent())
+        if (t->gameObject() == root) return true;
+    return false;
+}
+
+// The nearest CoversBelow above (or on) the object.
+const engine::CoversBelow* CoverOf(const GameObject* go) {
+    for (const Transform* t = go->transform(); t; t = t->parent())
+        if (auto* c = t->gameObject()->GetComponent<engine::CoversBelow>()) return c;
+    return nullptr;
+}
+
+engine::TextSettings SettingsOf(const engine::Text& t, float pixelScale) {
+    engine::TextSettings s;
+    s.fontSize = t.fontSize();
+    s.fontStyle = t.fontStyle;
+    s.alignment = t.alignment;
+    s.lineSpacing = t.lineSpacing;
+    s.wrap = t.horizontalOverflow == engine::Text::HorizontalWrapMode::Wrap;
+    s.truncateVertically = false;
+    s.richText = t.supportRichText;
+    s.bestFit = t.resizeTextForBestFit;
+    s.minSize = t.resizeTextMinSize;
+    s.maxSize = t.resizeTextMaxSize;
+    s.pixelScale = pixelScale;
+    return s;
+}
+
+bool Blank(const std::string& s) {
+    return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c); });
+}
+
+struct Item {
+    const GameObject* object;
+    Rect rect;        // screen pixels
+    std::string what;  // for the report
+    int order;        // draw order: later is on top
+};
+
+class Checker {
+public:
+    explicit Checker(const Options& options) : options_(options) {}
+
+    std::vector<std::string> Run() {
+        engine::Canvas::ForceUpdateCanvases();
+        engine::UISystem& ui = engine::UISystem::Get();
+        ui.RebuildLayouts();
+        const Vector2 screen = engine::UISystem::ScreenSize();
+        canvas_ = Rect(0, 0, screen.x, screen.y);
+        const std::vector<engine::UIDrawItem> drawn = ui.BuildDrawList();
+        int order = 0;
+        for (const engine::UIDrawItem& d : drawn) {
+            Graphic* g = d.graphic.get();
+            ++order;
+            if (!g || d.color.a < 0.02f) continue;
+            const Rect r = g->rectTransform()->worldRect();
+            if (r.width < 0.5f || r.height < 0.5f) continue;
+            visible_.insert(g);
+            const bool judged = OnTop(g->gameObject());
+            if (auto* text = dynamic_cast<engine::Text*>(g)) TextItem(*text, r, order, judged);
+            else if (auto* image = dynamic_cast<engine::Image*>(g); image && judged) ImageCheck(*image, r);
+            else if (auto* raw = dynamic_cast<engine::RawImage*>(g); raw && judged) RawCheck(*raw);
+            // A control shows when one of its graphics does (its own, or its track's below it).
+            for (Transform* t = g->transform(); t; t = t->parent()) {
+                GameObject* go = t->gameObject();
+                auto* control = go->GetComponent<engine::Selectable>();
+                if (!control) continue;
+                if (control->enabled() && !seenControls_.count(go)) {
+                    seenControls_.insert(go);
+                    controls_.push_back(control);
+                    const Rect own = static_cast<engine::RectTransform*>(go->transform())->worldRect();
+                    items_.push_back({go, own, "control " + PathOf(go) + " " + Box(own), order});
+                }
+                break;
+            }
+        }
+        if (std::getenv("LAYOUT_DUMP"))
+            for (const Item& i : items_) std::fprintf(stderr, "ITEM %s\n", i.what.c_str());
+        Overlaps();
+        for (engine::Selectable* control : controls_)
+            if (OnTop(control->gameObject())) ControlChecks(*control);
+        return std::move(findings_);
+    }
+
+private:
+    void Add(std::string line) { findings_.push_back(std::move(line)); }
+    // Judged on this screen: under the screen on top, or anything when none is named.
+    bool OnTop(const GameObject* go) const {
+        if (options_.top.empty()) return true;
+        for (const GameObject* root : options_.top)
+            if (root && IsUnder(go, root)) return true;
+        return false;
+    }
+
+    void TextItem(const engine::Text& text, const Rect& r, int order, bool judged) {
+        if (Blank(text.text())) return;
+        engine::FontAtlas& font = engine::FontAtlas::Shared();
+        if (!font.available()) return;
+        const Rect local = text.rectTransform()->rect();
+        const float scale = local.width > 0 ? r.width / local.width : 1;
+        const engine::TextSettings s = SettingsOf(text, scale);
+        const engine::TextLayout layout = font.Layout(text.text(), s, {local.width, local.height});
+        if (layout.glyphs.empty()) return;
+        Rect ink = layout.glyphs.front().rect;
+        for (const engine::GlyphQuad& q : layout.glyphs) {
+            const float x0 = std::min(ink.x, q.rect.x), y0 = std::min(ink.y, q.rect.y);
+            const float x1 = std::max(ink.x + ink.width, q.rect.x + q.rect.width);
+            const float y1 = std::max(ink.y + ink.height, q.rect.y + q.rect.height);
+            ink = Rect(x0, y0, x1 - x0, y1 - y0);
+        }
+        const Rect screenInk(r.x + ink.x * scale, r.y + ink.y * scale, ink.width * scale, ink.height * scale);
+        const std::string what = "text '" + text.text() + "' " + PathOf(text.gameObject()) + " " + Box(screenInk);
+        items_.push_back({text.gameObject(), screenInk, what, order});
+
+        bool clipped = layout.size.y > local.height + Slack || (!s.wrap && layout.size.x > local.width + Slack);
+        if (s.wrap && !clipped) {
+            // A word broken between its letters does not fit either (texts without spaces, as
+            // Chinese ones, break anywhere).
+            engine::TextSettings one = s;
+            one.wrap = false;
+            std::string word;
+            auto measure = [&] {
+                if (!word.empty() && font.Measure(word, one).x > local.width + Slack) clipped = true;
+                word.clear();
+            };
+            for (unsigned char c : text.text()) {
+                if (std::isspace(c) || c >= 0x80) measure();
+                else word.push_back(static_cast<char>(c));
+            }
+            measure();
+        }
+        if (clipped && judged)
+            Add("clipped: " + what + " needs " + Box(Rect(0, 0, layout.size.x * scale, layout.size.y * scale)) + " in " + Box(r) +
+                " at size " + std::to_string(layout.fontSize ? layout.fontSize : text.fontSize()));
+    }
+
+    void ImageCheck(const engine::Image& image, const Rect& r) {
+        const engine::SpriteRef& sprite = image.overrideSprite();
+        const engine::Color c = image.color();
+        if (!sprite) {
+            // Plain fills are drawn in a colour of their own; a white one is what an icon without
+            // its picture shows.
+            if (c.r > 0.98f && c.g > 0.98f && c.b > 0.98f && c.a > 0.5f)
+                Add("no picture: white box " + PathOf(image.gameObject()) + " " + Box(r));
+            return;
+        }
+        if (!sprite->texture && engine::SpriteTextureSize(*sprite).x <= 0)
+            Add("no picture: sprite '" + sprite->name + "' without texture " + PathOf(image.gameObject()) + " " + Box(r));
+    }
+
+    void RawCheck(const engine::RawImage& raw) {
+        if (!raw.textureAsset && raw.texture.empty()) Add("no picture: raw image without texture " + PathOf(raw.gameObject()));
+    }
+
+    // Pairs of visible items: one on top of the other, neither holding the other.
+    void Overlaps() {
+        for (std::size_t i = 0; i < items_.size(); ++i)
+            for (std::size_t j = i + 1; j < items_.size(); ++j) {
+                const Item& a = items_[i];
+                const Item& b = items_[j];
+                if (a.object == b.object || !Overlap(a.rect, b.rect)) continue;
+                if (!OnTop(a.object) && !OnTop(b.object)) continue;
+                if (Contains(a.rect, b.rect) || Contains(b.rect, a.rect)) continue;
+                // A text that is a control's own label is judged by containment only; a cover
+                // lies over what was drawn before it.
+                const Item& below = a.order <= b.order ? a : b;
+                const Item& above = a.order <= b.order ? b : a;
+                const engine::CoversBelow* cover = CoverOf(above.object);
+                if (cover && !IsUnder(below.object, cover->gameObject())) continue;
+                Add("overlap: " + a.what + " / " + b.what);
+            }
+    }
+
+    bool Shows(const GameObject* root) const {
+        for (const Graphic* g : visible_)
+            if (IsUnder(g->gameObject(), root)) return true;
+        return false;
+    }
+
+    // A visible text in the control's row: its parent holds it, and the parent is a row (not
+    // much taller than the control), or the control holds it; another control's text is not its
+    // label.
+    bool Labelled(const engine::Selectable& control) const {
+        const Rect own = static_cast<const engine::RectTransform*>(control.transform())->worldRect();
+        const Transform* parent = control.transform()->parent();
+        auto* parentRect = dynamic_cast<const engine::RectTransform*>(parent);
+        const bool row = parentRect && parentRect->worldRect().height <= std::max(own.height, 1.0f) * 3;
+        for (const Graphic* g : visible_) {
+            auto* text = dynamic_cast<const engine::Text*>(g);
+            if (!text || Blank(text->text())) continue;
+            if (IsUnder(text->gameObject(), control.gameObject())) return true;
+            const auto* owner = text->GetComponentInParent<engine::Selectable>();
+            if (row && IsUnder(text->gameObject(), parent->gameObject()) && (!owner || owner == &control)) return true;
+        }
+        return false;
+    }
+
+    void ControlChecks(engine::Selectable& control) {
+        GameObject* go = control.gameObject();
+        const Rect r = static_cast<engine::RectTransform*>(go->transform())->worldRect();
+        const std::string path = PathOf(go);
+        if (Overlap(r, canvas_) && !Contains(canvas_, r)) Add("off canvas: " + path + " " + Box(r));
+
+        if (auto* button = dynamic_cast<engine::Button*>(&control); button && button->IsInteractable()) {
+            engine::EventSystem* events = engine::UISystem::Get().currentEventSystem();
+            if (events) {
+                engine::PointerEventData data;
+                data.position = {r.x + r.width / 2, r.y + r.height / 2};
+                std::vector<engine::RaycastResult> hits;
+                events->RaycastAll(data, hits);
+                GameObject* hit = hits.empty() ? nullptr : hits.front().gameObject.get();
+                GameObject* handler = engine::ExecuteEvents::GetEventHandler<engine::IPointerClickHandler>(hit);
+                // A cover meant to lie over the button (a lock) takes its presses.
+                const engine::CoversBelow* cover = hit ? CoverOf(hit) : nullptr;
+                const bool meant = cover && !IsUnder(go, cover->gameObject());
+                if (handler != go && !meant)
+                    Add("covered: " + path + " " + Box(r) + " takes no press at its centre (" +
+                        (hit ? PathOf(hit) : std::string("nothing")) + " does)");
+            }
+        }
+
+        if (!control.IsInteractable()) return;
+        if (auto* slider = dynamic_cast<engine::Slider*>(&control)) {
+            const bool track = visible_.count(slider->targetGraphic()) || Shows(go);
+            const bool handle = slider->handleRect() && Shows(slider->handleRect()->gameObject());
+            std::string missing;
+            if (!track) missing += " track";
+            if (!handle) missing += " handle";
+            if (!Labelled(control)) missing += " label";
+            if (!missing.empty()) Add("bare control: slider " + path + " without" + missing);
+        } else if (auto* toggle = dynamic_cast<engine::Toggle*>(&control)) {
+            std::string missing;
+            if (!toggle->targetGraphic() || !visible_.count(toggle->targetGraphic())) missing += " track";
+            if (!toggle->graphic()) missing += " mark";
+            if (!Labelled(control)) missing += " label";
+            if (!missing.empty()) Add("bare control: switch " + path + " without" + missing);
+        }
+    }
+
+    const Options& options_;
+    Rect canvas_;
+    std::vector<Item> items_;
+    std::vector<engine::Selectable*> controls_;
+    std::set<const GameObject*> seenControls_;
+    std::set<const Graphic*> visible_;
+    std::vector<std::string> findings_;
+};
+
+}  // namespace
+
+std::vector<std::string> Check(const Options& options) { return Checker(options).Run(); }
+
+}  // namespace layout_check

@@ -1,0 +1,33 @@
+#pragma once
+// The layout check: reads what the UI of the current world shows (headless, from the draw list and
+// the font's layout, nothing drawn) and lists what a player would see as broken:
+//  - "overlap": two visible texts (by their glyphs) or controls (by their rects) overlap and
+//    neither contains the other; an element under an engine::CoversBelow is not paired with
+//    what is drawn before it;
+//  - "clipped": a text does not fit its box at its font size (lines below the box, a line or a
+//    word wider than it);
+//  - "no picture": a visible image shows nothing meant (a white box without a sprite, a sprite
+//    or raw image whose texture is not there);
+//  - "off canvas": a control lies partly outside the canvas;
+//  - "covered": a button of the screen on top does not take a press at its own centre;
+//  - "bare control": an interactive slider without a visible track, a handle and a label in its
+//    row, or a switch without a visible track, a mark and a label in its row.
+// Each finding is one line naming the elements by their paths and screen boxes; with LAYOUT_DUMP set
+// in the environment every item checked is listed on stderr too.
+
+#include <string>
+#include <vector>
+
+#include "engine/scene/GameObject.h"
+
+namespace layout_check {
+
+struct Options {
+    // The screen on top: only its buttons must take a press at their centre (a covered HUD's
+    // need not). Empty: every visible button.
+    std::vector<const engine::GameObject*> top;
+};
+
+std::vector<std::string> Check(const Options& options = {});
+
+}  // namespace layout_check

@@ -1,0 +1,170 @@
+// Every screen of the catalogue (content/ScreenCatalogue.h) laid out at every window size the
+// canvas scaler meets, in both languages: the layout check (LayoutCheck.h) finds no overlap, no
+// clipped text, no empty picture, no control off the canvas or under another, no bare slider or
+// switch. Each screen is opened on a freshly loaded scene as the game opens it. The check's own
+// rules are held by small fixtures of their own.
+
+#include <cctype>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "content/ScreenCatalogue.h"
+#include "engine/platform/AppInfo.h"
+#include "game/core/LocalizationManager.h"
+#include "game/core/MApplication.h"
+#include "tests/game/ui/HudFixture.h"
+#include "tests/game/ui/LayoutCheck.h"
+#include "engine/ui/CoversBelow.h"
+
+namespace hud_test {
+namespace {
+
+// One line per finding.
+void ExpectNone(const std::vector<std::string>& findings) {
+    std::string lines;
+    for (const std::string& f : findings) lines += "\n  " + f;
+    EXPECT_TRUE(findings.empty()) << findings.size() << " layout findings:" << lines;
+}
+
+class LayoutCheckBase : public HudTest {
+protected:
+    void SetUp() override {
+        HudTest::SetUp();
+        development = engine::AppInfo::IsDevelopmentBuild();
+        engine::AppInfo::SetDevelopmentBuild(false);
+        host->SetAnswer("getChannel", std::string("none"));
+    }
+    void TearDown() override {
+        engine::AppInfo::SetScreen(1280, 720, 0);
+        engine::AppInfo::SetDevelopmentBuild(development);
+        Game::MApplication::SetCurrentLevel(1);
+        HudTest::TearDown();
+    }
+    bool development = false;
+};
+
+// ---------------------------------------------------------------- every screen
+
+class LayoutCheck : public LayoutCheckBase, public testing::WithParamInterface<std::tuple<std::size_t, const char*>> {};
+
+TEST_P(LayoutCheck, EveryWindowSizeShowsTheScreenCleanly) {
+    const content::ScreenEntry& screen = content::Screens()[std::get<0>(GetParam())];
+    const std::string language = std::get<1>(GetParam());
+    Game::LocalizationManager::GetInstance().setLang(language);
+    engine::AppInfo::SetDevelopmentBuild(screen.development);
+    Game::MApplication::SetCurrentLevel(screen.level);
+    engine::SceneManager::LoadScene(screen.scene);
+    Frames(5);
+    screen.open();
+    Frames(30);  // the panels' openings run their course
+    std::vector<std::string> findings;
+    for (const content::ScreenSize& size : content::ScreenSizes) {
+        engine::AppInfo::SetScreen(size.width, size.height, 0);
+        Frames(2);
+        layout_check::Options options;
+        options.top = screen.top();
+        for (const std::string& f : layout_check::Check(options))
+            findings.push_back(std::to_string(size.width) + "x" + std::to_string(size.height) + ": " + f);
+    }
+    ExpectNone(findings);
+}
+
+std::string NameOf(const testing::TestParamInfo<LayoutCheck::ParamType>& info) {
+    std::string name;
+    for (char c : content::Screens()[std::get<0>(info.param)].name) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name + "_" + std::get<1>(info.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LayoutCheck,
+                         testing::Combine(testing::Range<std::size_t>(0, content::Screens().size()), testing::Values("zh", "en")),
+                         NameOf);
+
+// ---------------------------------------------------------------- the check's rules
+
+class LayoutRules : public LayoutCheckBase {
+protected:
+    void SetUp() override {
+        LayoutCheckBase::SetUp();
+        canvas = MakeCanvas();
+        Frame();
+    }
+    engine::Text* TextIn(RectTransform* rt, const std::string& s, int size = 20) {
+        auto* t = rt->gameObject()->AddComponent<engine::Text>();
+        t->SetText(s);
+        t->SetFontSize(size);
+        t->SetRaycastTarget(false);
+        return t;
+    }
+    engine::Button* ButtonAt(const std::string& name, Rect r) {
+        RectTransform* rt = MakeRect(name, canvas, r);
+        auto* b = rt->gameObject()->AddComponent<engine::Button>();
+        b->SetTargetGraphic(rt->GetComponent<engine::Image>());
+        rt->GetComponent<engine::Image>()->SetColor({0.2f, 0.2f, 0.2f, 1});
+        return b;
+    }
+    std::vector<std::string> Findings() {
+        Frame();
+        return layout_check::Check();
+    }
+    static bool Has(const std::vector<std::string>& findings, const std::string& start) {
+        for (const std::string& f : findings)
+            if (f.rfind(start, 0) == 0) return true;
+        return false;
+    }
+    RectTransform* canvas = nullptr;
+};
+
+TEST_F(LayoutRules, OverlapsCountUnlessOneHoldsTheOtherOrACoverIsMeant) {
+    ButtonAt("A", {100, 100, 200, 80});
+    TextIn(MakeRect("Label", ButtonAt("B", {400, 100, 200, 80})->transform(), {0, 0, 200, 80}, false), "Inside");
+    EXPECT_TRUE(Findings().empty()) << "a label inside its button is held by it";
+
+    ButtonAt("C", {150, 120, 200, 80});
+    EXPECT_TRUE(Has(Findings(), "overlap: control Canvas/A"));
+
+    // A lock meant to lie over C: no finding for what it covers, and C's presses are its.
+    RectTransform* lock = MakeRect("Lock", canvas, {140, 110, 230, 100});
+    lock->GetComponent<engine::Image>()->SetColor({0, 0, 0, 0.5f});
+    lock->gameObject()->AddComponent<engine::CoversBelow>()->reason = "a lock";
+    GameObject::Find("Canvas/A")->SetActive(false);
+    ExpectNone(Findings());
+}
+
+TEST_F(LayoutRules, TextsThatDoNotFitTheirBoxAreClipped) {
+    TextIn(MakeRect("Fits", canvas, {20, 20, 300, 40}, false), "Settings", 24);
+    TextIn(MakeRect("TooLow", canvas, {20, 100, 300, 12}, false), "Settings", 24);
+    TextIn(MakeRect("Broken", canvas, {20, 200, 40, 200}, false), "Settings", 24);
+    const auto findings = Findings();
+    EXPECT_FALSE(Has(findings, "clipped: text 'Settings' Canvas/Fits"));
+    EXPECT_TRUE(Has(findings, "clipped: text 'Settings' Canvas/TooLow"));
+    EXPECT_TRUE(Has(findings, "clipped: text 'Settings' Canvas/Broken")) << "a word broken between its letters";
+}
+
+TEST_F(LayoutRules, ImagesNeedTheirPictureAndControlsTheCanvasAndTheirCentre) {
+    MakeRect("WhiteBox", canvas, {20, 20, 64, 64});
+    ButtonAt("HalfOut", {1240, 300, 100, 50});
+    ButtonAt("Under", {400, 400, 100, 50});
+    MakeRect("Over", canvas, {380, 380, 140, 90})->GetComponent<engine::Image>()->SetColor({0, 0, 0, 0.5f});
+    const auto findings = Findings();
+    EXPECT_TRUE(Has(findings, "no picture: white box Canvas/WhiteBox"));
+    EXPECT_TRUE(Has(findings, "off canvas: Canvas/HalfOut"));
+    EXPECT_TRUE(Has(findings, "covered: Canvas/Under"));
+}
+
+TEST_F(LayoutRules, SlidersAndSwitchesShowTrackHandleAndLabel) {
+    RectTransform* row = MakeRect("Row", canvas, {100, 100, 700, 50}, false);
+    RectTransform* rt = MakeRect("Bare", row, {220, 10, 300, 30});
+    rt->GetComponent<engine::Image>()->SetColor({0, 0, 0, 0.5f});
+    rt->gameObject()->AddComponent<engine::Slider>();
+    EXPECT_TRUE(Has(Findings(), "bare control: slider Canvas/Row/Bare without handle label"));
+
+    RectTransform* handle = MakeRect("Handle", rt, {0, 0, 16, 30});
+    handle->GetComponent<engine::Image>()->SetColor({1, 1, 1, 0.9f});
+    rt->GetComponent<engine::Slider>()->SetHandleRect(handle);
+    TextIn(MakeRect("Label", row, {0, 0, 200, 50}, false), "Volume");
+    EXPECT_FALSE(Has(Findings(), "bare control"));
+}
+
+}  // namespace
+}  // namespace hud_test

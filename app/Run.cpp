@@ -17,6 +17,8 @@
 #include "engine/window/FramePacer.h"
 #include "engine/window/Window.h"
 #include "engine/window/WindowedPlay.h"
+#include "game/core/LocalizationManager.h"
+#include "game/ui/Health.h"
 
 namespace skyline {
 
@@ -35,6 +37,9 @@ int Run(const RunOptions& opt) {
     if (scene.empty()) {
         content::InstallStartupNotice();
         scene = content::FirstScene();
+    } else if (auto channel = engine::Host::Current()->StoredChannel()) {
+        // The notice, which sets the language from the channel, is skipped: set it as it would.
+        Game::LocalizationManager::GetInstance().setLang(Game::Health::LanguageOf(*channel));
     }
     if (!engine::SceneManager::Exists(scene)) {
         std::cerr << "skyline: no scene named '" << scene << "'\n";

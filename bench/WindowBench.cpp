@@ -17,7 +17,9 @@
 // profile and applied by the scene's QualityManager as a start does (view distance, fog, shadows,
 // lights, multisampling), from two fixed camera poses (0: the street at the player start, 1: over
 // the roofs looking across the city). Counters as above, plus the draw calls with the shadow pass
-// (drawCalls), the mesh instances drawn (instances) and the point and spot lights lit (lights).
+// (drawCalls), the mesh instances drawn (instances), the point and spot lights lit (lights), the
+// static shadow maps drawn and the moving casters drawn over them a frame (shadowRedraws,
+// movingCasters), and the process's resident memory at the end (rssMB).
 //
 // BM_GameTiles: the same at Low and Ultra with the scenery cut into tiles of 50, 100 (the game's),
 // 200 or 1000 m (one tile per material).
@@ -195,6 +197,17 @@ double ThreadCpu(clockid_t clock) {
     clock_gettime(clock, &t);
     return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
+// Resident memory of the process, MB.
+double ResidentMb() {
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    char line[256];
+    double kb = 0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmRSS: %lf", &kb) == 1) break;
+    std::fclose(f);
+    return kb / 1024.0;
+}
 double Wall() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 void BM_GameCityFrame(benchmark::State& state) {
@@ -290,13 +303,15 @@ void GameFrames(benchmark::State& state, int preset, int pose, float tile) {
     const Vector3 start = cam->transform()->position();
     const Vector3 eye = pose == 0 ? start : start + Vector3(0, 60, -40);
     const Vector3 look = pose == 0 ? Vector3(0, 0, 1) : Vector3(0, -0.5f, 1);
-    double drawCalls = 0, lights = 0, instances = 0;
+    double drawCalls = 0, lights = 0, instances = 0, redraws = 0, moving = 0;
     for (auto _ : state) {
         cam->transform()->SetPositionAndRotation(eye, Quat::LookRotation(look));
         window->PumpEvents();
         world.Step(1.0f / 60.0f);
         window->Present();
         drawCalls += RenderSystem::Get().frameStats.drawCalls;
+        redraws += RenderSystem::Get().frameStats.shadowRedraws;
+        moving += RenderSystem::Get().frameStats.movingCasters;
         lights += RenderSystem::Get().frameStats.localLights;
         instances += RenderSystem::Get().frameStats.instances;
     }
@@ -307,6 +322,9 @@ void GameFrames(benchmark::State& state, int preset, int pose, float tile) {
     state.counters["instances"] = instances / n;
     state.counters["farClip"] = cam->farClipPlane;
     state.counters["level"] = QualitySettings::GetQualityLevel();
+    state.counters["rssMB"] = ResidentMb();
+    state.counters["shadowRedraws"] = redraws / n;
+    state.counters["movingCasters"] = moving / n;
     DetachWindow();
     World::Reset();
     PreferenceStore::SetDefault(nullptr);

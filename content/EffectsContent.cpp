@@ -6,6 +6,7 @@
 #include "content/Assets.h"
 #include "content/Explosions.h"
 #include "content/Tables.h"
+#include "content/UiBuild.h"
 #include "engine/physics/PhysicsAll.h"
 #include "engine/platform/Resources.h"
 #include "engine/render/LineRenderer.h"
@@ -254,6 +255,16 @@ void BuildChooseWeaponPanel() {
     openImage->SetColor({0.2f, 0.25f, 0.35f, 0.8f});
     auto* open = openRt->gameObject()->AddComponent<engine::Button>();
     open->SetTargetGraphic(openImage);
+    // Its picture: the slots it opens, as three small places side by side.
+    for (int i = 0; i < 3; ++i) {
+        auto* slotRt = GameObject::Create("Slot" + std::to_string(i + 1), openRt)->AddComponent<engine::RectTransform>();
+        slotRt->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+        slotRt->SetSizeDelta({18, 18});
+        slotRt->SetAnchoredPosition({-16.0f + 16.0f * static_cast<float>(i), 0});
+        auto* slotImage = slotRt->gameObject()->AddComponent<engine::Image>();
+        slotImage->SetSprite(ui_build::OutlineSprite());
+        slotImage->SetRaycastTarget(false);
+    }
     open->onClick.AddBound(manager, [panelHandle] {
         if (auto* p = panelHandle.get()) p->OpenPanel();
     });

@@ -1,6 +1,7 @@
 #include "content/HudWidgets.h"
 
 #include "content/Npcs.h"
+#include "content/UiBuild.h"
 
 #include <string>
 #include <vector>
@@ -276,6 +277,7 @@ void BuildWeaponSlots(Game::Players::Player& player) {
         helper->Button = button;
         helper->ButtonIcon = back;
         helper->WeaponIcon = icon;
+        helper->EmptySlotIcon = ui_build::OutlineSprite();  // an empty slot shows its place and number
         helper->WaterMark = markRt->gameObject();
     }
 }

@@ -1,5 +1,6 @@
 #include "content/QuestScreens.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "engine/scene/SceneAll.h"
 #include "engine/time/Time.h"
 #include "engine/ui/UIAll.h"
+#include "game/ui/DesktopControls.h"
 #include "game/camera_input/Config.h"
 #include "game/camera_input/OtherCameraModes.h"
 #include "game/core/PoolManager.h"
@@ -240,8 +242,9 @@ void BuildQuestList(Transform* canvas, Game::MenuPanelManager* panels) {
 
     // Back to the pause panel; the pause panel's button opens the list.
     engine::Button* back = MakeButton("Back", screen, {0.5f, 0}, {200, 150}, {220, 64}, "Back");
+    // Escape and the pad's B and Back as the back button; Backspace as the list's own key.
     back->gameObject()->AddComponent<Game::BackButton>();
-    Shortcut(back->gameObject(), engine::KeyCode::Backspace, engine::PadButton::B);
+    back->gameObject()->AddComponent<engine::KeyShortcut>()->Keys = {engine::KeyCode::Backspace};
     Transform* pauseRect = canvas->Find("Pause");
     if (!pauseRect) return;
     GameObject* pauseObject = pauseRect->gameObject();
@@ -319,6 +322,29 @@ protected:
     }
 };
 
+// At the desk the touch controls stand invisible: a step that frames one frames its key (and pad
+// button) instead, written in the frame where the control would show, the frame drawn stronger.
+class KeyInFrame : public engine::Behaviour {
+public:
+    engine::Ptr<engine::Text> Key;
+    engine::Ptr<engine::Image> Frame;
+    std::map<std::string, std::string> Keys;  // framed element's name -> its key
+
+protected:
+    void Update() override {
+        auto* manager = T::TrainingManager::Instance();
+        T::TrainingBase* step = manager ? manager->CurrentTraining() : nullptr;
+        engine::RectTransform* element = step ? step->ObjectForActive.get() : nullptr;
+        auto* desk = element ? element->GetComponentInParent<Game::DesktopControls>() : nullptr;
+        std::string text;
+        if (desk && desk->hidden())
+            if (auto it = Keys.find(element->gameObject()->name()); it != Keys.end()) text = it->second;
+        if (Key && Key->text() != text) Key->SetText(text);
+        if (Frame) Frame->SetColor({1, 0.85f, 0.1f, text.empty() ? 0.35f : 0.55f});
+        if (Key) Key->SetColor(text.empty() ? engine::Color(1, 1, 1, 1) : engine::Color(0.08f, 0.08f, 0.1f, 1));
+    }
+};
+
 template <class Step>
 Step* AddStep(Transform* steps, const std::string& name, RectTransform* element, const std::string& description) {
     GameObject* go = GameObject::Create(name, steps);
@@ -359,7 +385,12 @@ void BuildTutorial(Transform* canvas) {
     RectTransform* pointer = At("Pointer", blocker, {0.5f, 0.5f}, {0, 0}, {100, 100});
     // Light enough that the element it frames shows through it.
     engine::Image* frame = Fill(pointer, {1, 0.85f, 0.1f, 0.35f}, false);
-    (void)frame;
+    auto* keyInFrame = pointer->gameObject()->AddComponent<KeyInFrame>();
+    keyInFrame->Frame = frame;
+    keyInFrame->Key = Label(Span("Key", pointer), "", 22, engine::TextAnchor::MiddleCenter);
+    // The desktop feeder's bindings of the framed controls.
+    keyInFrame->Keys = {{"MoveJoystick", "W A S D\nleft stick"}, {"LookPad", "Mouse\nright stick"},
+                        {"Jump", "Space / A"}, {"Sprint", "Shift\nL-stick click"}, {"GetInButton", "T / X"}};
     RectTransform* box = At("Message", blocker, {0.5f, 1}, {0, -40}, {900, 150});
     Fill(box, PanelColor, false);
     engine::Text* message = Label(At("Text", box, {0.5f, 1}, {0, -10}, {860, 90}), "", 30, engine::TextAnchor::MiddleCenter);

@@ -7,6 +7,7 @@
 #include "game/missions/DailyBonusesManager.h"
 #include "game/ui/MenuPanelManager.h"
 #include "game/ui/UIGame.h"
+#include "game/weapons/WeaponManager.h"
 
 namespace content {
 
@@ -75,6 +76,19 @@ std::vector<ScreenEntry> Build() {
         auto* bonuses = Game::Missions::DailyBonusesManager::Instance();
         return Tops{bonuses ? bonuses->BonusPanel() : nullptr};
     });
+    add("weapon panel", "Game", [] { Press(Find("Game/ChooseWeaponButton")); }, [] {
+        auto* manager = engine::FindObjectOfType<Game::Weapons::WeaponManager>(true);
+        return Tops{manager ? manager->chooseWeaponPanel.get() : nullptr};
+    });
+    add("quests", "Game", [] {
+        OpenHudPanel("Pause", true);
+        Press(Find("Pause/Quests"));
+    }, Panel("Quests"));
+    add("exit question", "Game", [] {
+        OpenHudPanel("Pause", true);
+        Press(Find("Pause/Exit"));
+    }, Panel("YesNoPanel"));
+    add("full map", "Game", [] { Press(Find("Game/MiniMap")); }, Panel("Game/FullMap"));
     add("hud (development)", "Game", [] {}, all)->development = true;
     add("hud (survival)", "Game", [] {}, all)->level = 2;
     return s;

@@ -136,6 +136,29 @@ inline engine::SpriteRef StarSprite(bool filled) {
     return filled ? solid : outline;
 }
 
+// An empty place: a soft white outline of a rounded square (tinted by the image).
+inline engine::SpriteRef OutlineSprite() {
+    static const engine::SpriteRef sprite = [] {
+        const int n = 64;
+        auto texture = std::make_shared<engine::Texture2D>(n, n);
+        texture->name = "EmptyPlace";
+        std::vector<Color> px(static_cast<std::size_t>(n * n), Color(1, 1, 1, 0));
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                const int edge = std::min(std::min(x, y), std::min(n - 1 - x, n - 1 - y));
+                if (edge >= 4 && edge < 8) px[static_cast<std::size_t>(y * n + x)] = Color(1, 1, 1, 0.5f);
+            }
+        texture->SetPixels(px);
+        texture->Apply();
+        auto s = std::make_shared<engine::UISprite>();
+        s->name = texture->name;
+        s->rect = engine::Rect(0, 0, static_cast<float>(n), static_cast<float>(n));
+        s->texture = texture;
+        return engine::SpriteRef(s);
+    }();
+    return sprite;
+}
+
 // ---- rows of a settings-like panel: a column of rows, each a label, its control and its value
 
 inline constexpr float RowWidth = 760;

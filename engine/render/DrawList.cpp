@@ -314,17 +314,27 @@ void BuildCameraDrawList(const Camera& camera, const PreparedFrame& frame, Camer
     });
 }
 
+bool CastsInto(const std::array<Plane, 6>& volume, const PreparedMesh& p) {
+    if (!p.castShadows) return false;
+    // Only opaque slots cast: a faded wall lets the light through with the view.
+    bool opaque = false;
+    for (const MaterialLook* look : p.looks) opaque = opaque || !look || !look->transparent;
+    return opaque && GeometryUtility::TestPlanesAABB(volume, p.bounds);
+}
+
 void BuildShadowCasters(const std::array<Plane, 6>& volume, const PreparedFrame& frame, std::vector<MeshBatch>& out) {
     out.clear();
     std::unordered_map<BatchKey, std::size_t, BatchKeyHash> index;
-    for (const PreparedMesh& p : frame.meshes) {
-        if (!p.castShadows) continue;
-        // Only opaque slots cast: a faded wall lets the light through with the view.
-        bool opaque = false;
-        for (const MaterialLook* look : p.looks) opaque = opaque || !look || !look->transparent;
-        if (!opaque || !GeometryUtility::TestPlanesAABB(volume, p.bounds)) continue;
-        AddToBatch(out, index, p, nullptr, false);
-    }
+    for (const PreparedMesh& p : frame.meshes)
+        if (CastsInto(volume, p)) AddToBatch(out, index, p, nullptr, false);
+}
+
+void BatchMarked(const PreparedFrame& frame, const std::vector<std::uint8_t>& marks, std::uint8_t mark,
+                 std::vector<MeshBatch>& out) {
+    out.clear();
+    std::unordered_map<BatchKey, std::size_t, BatchKeyHash> index;
+    for (std::size_t i = 0; i < frame.meshes.size() && i < marks.size(); ++i)
+        if (marks[i] == mark) AddToBatch(out, index, frame.meshes[i], nullptr, false);
 }
 
 void BuildProjectorReceivers(const Projector& projector, std::uint32_t cullingMask, const PreparedFrame& frame,

@@ -134,6 +134,11 @@ void BuildCameraDrawList(const Camera& camera, const PreparedFrame& frame, Camer
 // Opaque batches of the mesh renderers that cast shadows and lie (at least partly) inside the
 // planes (the main light's shadow volume).
 void BuildShadowCasters(const std::array<Plane, 6>& volume, const PreparedFrame& frame, std::vector<MeshBatch>& out);
+// Whether the mesh renderer casts into the volume (what BuildShadowCasters keeps).
+bool CastsInto(const std::array<Plane, 6>& volume, const PreparedMesh& p);
+// The casters among frame.meshes whose mark (one per mesh, in their order) is `mark`, batched.
+void BatchMarked(const PreparedFrame& frame, const std::vector<std::uint8_t>& marks, std::uint8_t mark,
+                 std::vector<MeshBatch>& out);
 
 // Opaque batches a projector casts onto for a camera: the mesh renderers the camera's culling
 // mask shows, on a layer the projector does not ignore, whose boxes lie (at least partly) in the

@@ -16,6 +16,8 @@ bool Health::SkipsNotice(const std::string& channel) {
     return channel == "none" || channel == "overseas" || channel == "Trelgo";
 }
 
+const char* Health::LanguageOf(const std::string& channel) { return channel == "overseas" ? "en" : "zh"; }
+
 void Health::Start() {
     const std::string channel = Constant::getChannel();
     const bool skip = SkipsNotice(channel);
@@ -23,7 +25,7 @@ void Health::Start() {
     if (skip) DownHealth();
     else Invoke([this] { DownHealth(); }, NoticeSeconds);
     // Written through the localisation, so texts made before this start follow it too.
-    LocalizationManager::GetInstance().setLang(channel == "overseas" ? "en" : "zh");
+    LocalizationManager::GetInstance().setLang(LanguageOf(channel));
 }
 
 }  // namespace Game

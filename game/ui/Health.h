@@ -26,6 +26,8 @@ public:
 
     // The channels that skip the notice: test mode, "overseas" and Trelgo.
     static bool SkipsNotice(const std::string& channel);
+    // The language a start on the channel plays in: "en" on "overseas", else "zh".
+    static const char* LanguageOf(const std::string& channel);
 
 protected:
     void Start() override;

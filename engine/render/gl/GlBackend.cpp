@@ -22,6 +22,7 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSettings.h"
@@ -236,6 +237,8 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         glDeleteVertexArrays(1, &skyVao);
         if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
         if (shadowTex) glDeleteTextures(1, &shadowTex);
+        if (shadowCache.fbo) glDeleteFramebuffers(1, &shadowCache.fbo);
+        if (shadowCache.tex) glDeleteTextures(1, &shadowCache.tex);
     }
 
     // ------------------------------------------------------------ shared state
@@ -435,6 +438,69 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
 
     // ------------------------------------------------------------ shadows
 
+    // A depth map of size x size: the live one the mesh programs sample, and the static city's.
+    static void MakeShadowMap(GLuint& fbo, GLuint& tex, int size) {
+        if (!fbo) {
+            glGenFramebuffers(1, &fbo);
+            glGenTextures(1, &tex);
+        }
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+    }
+
+    // The sun does not move and most of the city never does: what stands still is drawn once
+    // into a map of its own (again when the shadow area moves on or one of it moves), and each
+    // frame the live map gets back, from that copy, the texels the moving casters covered the
+    // frame before, then the moving casters are drawn over it.
+    struct ShadowCache {
+        GLuint fbo = 0, tex = 0;
+        bool valid = false;
+        Matrix4x4 lightViewProj{0.0f};
+        struct Pose {
+            Matrix4x4 model;
+            const Mesh* mesh;
+            int version;
+        };
+        std::unordered_map<const Renderer*, Pose> still;  // what the static map holds
+        std::size_t stillCount = 0;                       // its prepared meshes
+        std::unordered_map<const Renderer*, int> movers;  // renderers seen moving, by the frame last seen
+        std::vector<std::array<int, 4>> dirty;            // texel rects (x, y, w, h) of the live map
+        std::vector<std::uint8_t> marks;                  // per prepared mesh: 0 none, 1 still, 2 moving
+    } shadowCache;
+
+    // The texel rect of a box in the shadow map, a texel wider on each side.
+    std::array<int, 4> ShadowRect(const Matrix4x4& lightViewProj, const Bounds& b, int size) const {
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        const Vector3 mn = b.min(), mx = b.max();
+        for (int i = 0; i < 8; ++i) {
+            const Vector4 p = lightViewProj * Vector4(i & 1 ? mx.x : mn.x, i & 2 ? mx.y : mn.y, i & 4 ? mx.z : mn.z, 1);
+            const float x = (p.x / p.w * 0.5f + 0.5f) * size, y = (p.y / p.w * 0.5f + 0.5f) * size;
+            x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
+        const int ix0 = std::clamp(static_cast<int>(std::floor(x0)) - 1, 0, size);
+        const int iy0 = std::clamp(static_cast<int>(std::floor(y0)) - 1, 0, size);
+        const int ix1 = std::clamp(static_cast<int>(std::ceil(x1)) + 1, 0, size);
+        const int iy1 = std::clamp(static_cast<int>(std::ceil(y1)) + 1, 0, size);
+        return {ix0, iy0, ix1 - ix0, iy1 - iy0};
+    }
+
+    void DrawCasters(const std::vector<MeshBatch>& batches) {
+        if (batches.empty()) return;
+        auto first = Upload(batches);
+        for (std::size_t i = 0; i < batches.size(); ++i)
+            if (GpuMesh* gm = assets.MeshFor(*batches[i].mesh)) DrawInstanced(*gm, first[i], batches[i].instances.size());
+    }
+
     void ShadowPass(const Camera& cam) {
         shadowMode = 0;
         const Light* main = lights.main;
@@ -443,24 +509,12 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
             q.shadowDistance <= 0)
             return;
         const int size = std::clamp(q.shadowResolution, 256, 4096);
+        ShadowCache& sc = shadowCache;
         if (!shadowFbo || shadowSize != size) {
-            if (!shadowFbo) {
-                glGenFramebuffers(1, &shadowFbo);
-                glGenTextures(1, &shadowTex);
-            }
             shadowSize = size;
-            glBindTexture(GL_TEXTURE_2D, shadowTex);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-            glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
-            glDrawBuffer(GL_NONE);
-            glReadBuffer(GL_NONE);
+            MakeShadowMap(shadowFbo, shadowTex, size);
+            MakeShadowMap(sc.fbo, sc.tex, size);
+            sc.valid = false;
         }
         // A sphere around the part of the view that gets shadows.
         const float nearZ = std::max(cam.nearClipPlane, 0.01f);
@@ -476,41 +530,121 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
             pts[4 + i] = Vector3(camToWorld * Vector4(b[i], 1));
         }
         for (auto& p : pts) center += p / 8.0f;
-        float radius = 0;
-        for (auto& p : pts) radius = std::max(radius, Vec3::Distance(p, center));
-        radius = std::ceil(radius);
+        float sphere = 0;
+        for (auto& p : pts) sphere = std::max(sphere, Vec3::Distance(p, center));
         const Vector3 dir = Vec3::Normalized(main->transform()->forward());
         const Vector3 up = std::abs(dir.y) > 0.99f ? Vector3(1, 0, 0) : Vector3(0, 1, 0);
         const Matrix4x4 lightView = glm::inverse(TRS(Vector3(0), Quat::LookRotation(dir, up), Vector3(1)));
         Vector3 c = Vector3(lightView * Vector4(center, 1));
-        // Whole texels, so the shadows stand still while the camera moves.
+        // The area moves in steps of a sixteenth of the sphere (whole texels, so the shadows stand
+        // still while the camera moves), and reaches that much further to hold the sphere from
+        // anywhere in the step: the static map is drawn again only when the view crosses a step.
+        const float radius = std::ceil(sphere * (1.0f + 2.0f / 16.0f));
         const float texel = 2 * radius / size;
-        c.x = std::floor(c.x / texel) * texel;
-        c.y = std::floor(c.y / texel) * texel;
+        const float step = std::max(1.0f, std::round(sphere / 16.0f / texel)) * texel;
+        c.x = std::floor(c.x / step) * step;
+        c.y = std::floor(c.y / step) * step;
+        c.z = std::floor(c.z / step) * step;
         const float behind = 200;  // casters between the light and the view still cast
         const Matrix4x4 proj = glm::orthoLH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
                                                c.z - radius - behind, c.z + radius);
         const Matrix4x4 lightViewProj = proj * lightView;
         const double t0 = Now();
-        BuildShadowCasters(GeometryUtility::CalculateFrustumPlanes(lightViewProj), frame, casters);
+        const auto volume = GeometryUtility::CalculateFrustumPlanes(lightViewProj);
+        // Still or moving: a caster is still while its pose and mesh are those the static map
+        // was drawn with; one that moved once stays among the moving.
+        bool redraw = !sc.valid || sc.lightViewProj != lightViewProj;
+        sc.marks.assign(frame.meshes.size(), 0);
+        std::size_t stillSeen = 0, inVolume = 0;
+        for (std::size_t i = 0; i < frame.meshes.size(); ++i) {
+            const PreparedMesh& p = frame.meshes[i];
+            if (!CastsInto(volume, p)) continue;
+            ++inVolume;
+            auto mover = sc.movers.find(p.renderer);
+            if (mover != sc.movers.end()) {
+                mover->second = frameNo;
+                sc.marks[i] = 2;
+                continue;
+            }
+            sc.marks[i] = 1;
+            if (redraw) continue;
+            auto it = sc.still.find(p.renderer);
+            const bool same = it != sc.still.end() && it->second.mesh == p.mesh.get() &&
+                              it->second.version == p.mesh->version() && it->second.model == p.model;
+            if (same) {
+                ++stillSeen;
+                continue;
+            }
+            sc.marks[i] = 2;
+            sc.movers[p.renderer] = frameNo;
+            if (it != sc.still.end()) redraw = true;  // its old shadow is in the static map
+        }
+        // Nothing casts there (the mini-map's view): the surfaces are lit as without a map.
+        if (inVolume == 0) {
+            stats.listSeconds += Now() - t0;
+            return;
+        }
+        // A still caster gone (switched off, destroyed, out of the volume) leaves its shadow there too.
+        if (!redraw && stillSeen != sc.stillCount) redraw = true;
+        if (frameNo % 120 == 0) std::erase_if(sc.movers, [&](const auto& m) { return frameNo - m.second > 120; });
         stats.listSeconds += Now() - t0;
 
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-        glViewport(0, 0, size, size);
         glDisable(GL_SCISSOR_TEST);
         glDepthMask(GL_TRUE);
         glEnable(GL_DEPTH_TEST);
-        glClear(GL_DEPTH_BUFFER_BIT);
+        glDepthFunc(GL_LEQUAL);
         glDisable(GL_CULL_FACE);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(2.0f, 4.0f);
         depth.Use();
         depth.Set("uViewProj", lightViewProj);
-        if (!casters.empty()) {
-            auto first = Upload(casters);
-            for (std::size_t i = 0; i < casters.size(); ++i)
-                if (GpuMesh* gm = assets.MeshFor(*casters[i].mesh)) DrawInstanced(*gm, first[i], casters[i].instances.size());
+        glViewport(0, 0, size, size);
+        if (redraw) {
+            const double t1 = Now();
+            sc.still.clear();
+            sc.stillCount = 0;
+            for (std::size_t i = 0; i < frame.meshes.size(); ++i) {
+                if (sc.marks[i] != 1) continue;
+                const PreparedMesh& p = frame.meshes[i];
+                // What a body carries (people, cars: the renderers under a rigidbody) moves sooner
+                // or later: among the moving from the start, so it never makes the city redrawn.
+                if (p.renderer->GetComponentInParent<Rigidbody>()) {
+                    sc.marks[i] = 2;
+                    sc.movers[p.renderer] = frameNo;
+                    continue;
+                }
+                sc.still[p.renderer] = {p.model, p.mesh.get(), p.mesh->version()};
+                ++sc.stillCount;
+            }
+            BatchMarked(frame, sc.marks, 1, casters);
+            stats.listSeconds += Now() - t1;
+            glBindFramebuffer(GL_FRAMEBUFFER, sc.fbo);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            DrawCasters(casters);
+            sc.valid = true;
+            sc.lightViewProj = lightViewProj;
+            sc.dirty.clear();
+            sc.dirty.push_back({0, 0, size, size});
+            ++stats.shadowRedraws;
         }
+        // The live map: the static map where the moving casters were, then the moving casters.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, sc.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo);
+        for (const auto& r : sc.dirty)
+            if (r[2] > 0 && r[3] > 0)
+                glBlitFramebuffer(r[0], r[1], r[0] + r[2], r[1] + r[3], r[0], r[1], r[0] + r[2], r[1] + r[3],
+                                  GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        const double t2 = Now();
+        BatchMarked(frame, sc.marks, 2, casters);
+        sc.dirty.clear();
+        for (std::size_t i = 0; i < frame.meshes.size(); ++i)
+            if (sc.marks[i] == 2) {
+                sc.dirty.push_back(ShadowRect(lightViewProj, frame.meshes[i].bounds, size));
+                ++stats.movingCasters;
+            }
+        stats.listSeconds += Now() - t2;
+        DrawCasters(casters);
         glDisable(GL_POLYGON_OFFSET_FILL);
         shadowMatrix = lightViewProj;
         shadowMode = main->shadows == LightShadows::Soft && q.shadows == ShadowQuality::All ? 2 : 1;
@@ -989,7 +1123,27 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         v.forward = cam.transform()->forward();
         lights = SelectLights(cam, rs);
         stats.localLights += static_cast<int>(lights.local.size());
-        ShadowPass(cam);
+        // Canvases this camera draws, with their depth along its view.
+        std::vector<std::pair<const void*, float>> canvases;
+        for (const render_internal::SceneCanvas& c : sceneCanvases) {
+            if (c.camera && c.camera != &cam) continue;
+            if (!c.camera && !((cam.cullingMask >> std::clamp(c.layer, 0, 31)) & 1u)) continue;
+            float depth = c.camera ? c.planeDistance : Vec3::Dot(c.position - v.eye, v.forward);
+            canvases.emplace_back(&c, depth);
+        }
+        const double t0 = Now();
+        BuildCameraDrawList(cam, frame, list, canvases);
+        stats.listSeconds += Now() - t0;
+        stats.visibleRenderers += list.visibleRenderers;
+        stats.culledRenderers += list.culledRenderers;
+        // The shadow map only for a camera that draws something lit (the mini-map draws none).
+        bool lit = false;
+        for (const MeshBatch& batch : list.opaque) lit = lit || batch.pipeline == DrawPipeline::Lit;
+        for (const SortedDraw& d : list.sorted)
+            if (d.kind == SortedDraw::Kind::Mesh)
+                for (const MaterialLook* look : d.mesh->looks) lit = lit || (look && look->pipeline == DrawPipeline::Lit);
+        if (lit) ShadowPass(cam);
+        else shadowMode = 0;
         if (v.depth.reversed) {
             v.viewProj = ReversedDepth(v.proj, cam.Near(), cam.Far()) * v.view;
             glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
@@ -1014,19 +1168,6 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
             case CameraClearFlags::Nothing: break;
         }
 
-        // Canvases this camera draws, with their depth along its view.
-        std::vector<std::pair<const void*, float>> canvases;
-        for (const render_internal::SceneCanvas& c : sceneCanvases) {
-            if (c.camera && c.camera != &cam) continue;
-            if (!c.camera && !((cam.cullingMask >> std::clamp(c.layer, 0, 31)) & 1u)) continue;
-            float depth = c.camera ? c.planeDistance : Vec3::Dot(c.position - v.eye, v.forward);
-            canvases.emplace_back(&c, depth);
-        }
-        const double t0 = Now();
-        BuildCameraDrawList(cam, frame, list, canvases);
-        stats.listSeconds += Now() - t0;
-        stats.visibleRenderers += list.visibleRenderers;
-        stats.culledRenderers += list.culledRenderers;
 
         // Opaque.
         glEnable(GL_DEPTH_TEST);

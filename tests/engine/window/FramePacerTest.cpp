@@ -96,9 +96,9 @@ TEST_F(WaitForEvent, WakesAtTheFirstEventAndLeavesItQueued) {
     t0 = Clock::now();
     EXPECT_TRUE(window()->WaitForEvent(2.0));
     EXPECT_LT(std::chrono::duration<double>(Clock::now() - t0).count(), 0.5);
-    const auto before = window()->inputEvents();
-    window()->PumpEvents();
-    EXPECT_GT(window()->inputEvents(), before) << "the event waited for still reaches the input";
+    SDL_Event queued{};
+    EXPECT_EQ(SDL_PeepEvents(&queued, 1, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN), 1)
+        << "the event waited for is left for the input";
 }
 
 }  // namespace

@@ -810,13 +810,13 @@ protected:
         if (!Shown("Pause")) Press(SDL_SCANCODE_ESCAPE, 5);
         Check(Click("Pause/Settings"), "the pause panel's settings take a click");
         Draw(5);
-        Check(Click("QualityMid"), "a preset takes a click in play");
+        Check(Click("SettingsPanel/Presets/QualityMid"), "a preset takes a click in play");
         Draw(20);
         Check(Game::QualityManager::QualityLvl() == Game::QualityLvls::Mid &&
                   static_cast<int>(Camera::main()->farClipPlane) == Game::QualityManager::MidQualityClipPlane,
               "the preset is applied in play");
         Shot("settings-in-play");
-        Check(Click("QualityLow"), "a preset takes a click in play");
+        Check(Click("SettingsPanel/Presets/QualityLow"), "a preset takes a click in play");
         Draw(20);
         Check(Click("SettingsPanel/Back"), "the settings' back button");
         Draw(5);
@@ -933,12 +933,12 @@ TEST_F(Journey, AFreshProfilesFirstHourAtTheDesktop) {
     // Settings: a preset chosen, the view distance slider moved, back.
     ASSERT_TRUE(Click("MainPanel/Settings"));
     ASSERT_EQ(MenuPanel(), "SettingsPanel");
-    ASSERT_TRUE(Click("QualityMid"));
+    ASSERT_TRUE(Click("SettingsPanel/Presets/QualityMid"));
     EXPECT_EQ(Game::QualityManager::QualityLvl(), Game::QualityLvls::Mid);
     Draw(5);
     Shot("settings-mid");
     // Back to the lowest, which software GL draws fastest.
-    ASSERT_TRUE(Click("QualityLow"));
+    ASSERT_TRUE(Click("SettingsPanel/Presets/QualityLow"));
     EXPECT_EQ(Game::QualityManager::QualityLvl(), Game::QualityLvls::Low);
     auto* view = Find("SettingsPanel/ViewDistance/Slider")->GetComponent<Slider>();
     ASSERT_NE(view, nullptr);

@@ -215,6 +215,50 @@ TEST_F(SceneDraw, TheMainLightCastsAShadowWhenTheQualityLevelAllowsIt) {
     EXPECT_GT(ground({0, 0, 2.0f}).r, 0.9f) << "a light without shadows casts none";
 }
 
+// The still part of the shadow map is drawn once; what moves is drawn over a copy of it, and the
+// texels it covered a frame before get the still map back, so an old shadow never stays behind.
+TEST_F(SceneDraw, TheStillShadowMapIsDrawnOnceAndMovingCastersLeaveNoShadowBehind) {
+    auto* cam = MakeCamera(Color::black());
+    cam->transform()->SetPosition({0, 10, 0});
+    cam->transform()->SetEulerAngles({90, 0, 0});
+    auto* sun = GameObject::Create("Sun")->AddComponent<Light>();
+    sun->type = LightType::Directional;
+    sun->shadows = LightShadows::Hard;
+    sun->transform()->SetEulerAngles({60, 0, 0});  // a slab 3 m up shades the ground 1.7 m toward +z
+    RenderSettings::Current().ambientLight = Color(0.2f, 0.2f, 0.2f, 1);
+    QualitySettings::SetQualityLevel(7);
+    auto grey = MakeMaterial("Standard", Color::white());
+    MakeMesh(Cube(), grey, {0, -0.5f, 0}, {40, 1, 40});
+    MakeMesh(Cube(), grey, {-3, 3, 0}, {1.5f, 0.2f, 1.5f});
+    GameObject* mover = MakeMesh(Cube(), grey, {3, 3, 0}, {1.5f, 0.2f, 1.5f});
+    auto shaded = [&](Vector3 p) {
+        Vector3 s = cam->WorldToScreenPoint(p);
+        return PixelAt(static_cast<int>(s.x), static_cast<int>(s.y)).r < 0.5f;
+    };
+    Draw(2);
+    EXPECT_EQ(RenderSystem::Get().frameStats.shadowRedraws, 0) << "nothing moved: the still map is kept";
+    EXPECT_TRUE(shaded({-3, 0, 1.7f}));
+    EXPECT_TRUE(shaded({3, 0, 1.7f}));
+    EXPECT_FALSE(shaded({0, 0, 1.7f}));
+
+    struct Step {
+        Vector3 at;
+        int redraws;  // in the frame after the move
+    } steps[] = {{{3, 3, -3}, 1}, {{3, 3, -6}, 0}, {{1, 3, -6}, 0}};
+    Vector3 was = mover->transform()->position();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.at.z);
+        mover->transform()->SetPosition(step.at);
+        Draw();
+        EXPECT_EQ(RenderSystem::Get().frameStats.shadowRedraws, step.redraws)
+            << "the first move takes it out of the still map; later ones draw it alone";
+        EXPECT_TRUE(shaded(step.at + Vector3(0, -3, 1.7f))) << "its shadow where it is";
+        EXPECT_FALSE(shaded(was + Vector3(0, -3, 1.7f))) << "none where it was";
+        EXPECT_TRUE(shaded({-3, 0, 1.7f})) << "the still slab's shadow stays";
+        was = step.at;
+    }
+}
+
 TEST_F(SceneDraw, PointAndSpotLightsLightWhatIsInTheirRange) {
     QualitySettings::Current().pixelLightCount = FrameLights::MaxLocalLights;  // every light lit
     auto* cam = MakeCamera(Color::black());

@@ -450,5 +450,26 @@ TEST_F(GameSceneTutorial, AnOffSceneStepWatchesItsHiddenElementAndShowsWhenItApp
     EXPECT_EQ(engine::Time::timeScale(), 1);
 }
 
+TEST_F(GameSceneTutorial, TheGetInStepContinuesByTheActionKeyWhichGetsTheHeroIn) {
+    tutorial()->TimeBetweenTrainings = 0;
+    for (int i = 0; i < 20 && (!Current().empty() || !tutorial()->Queue().empty()); ++i) {
+        tutorial()->CompleteThisTraining();
+        Frame();
+    }
+    ASSERT_TRUE(Current().empty() && tutorial()->Queue().empty()) << "the on-foot steps done";
+    const Vector3 parked = content::ParkedNearStart(content::city::DefaultLayout().FindAnchor("", "PlayerStart")->position);
+    Game::Players::Player::Current()->transform()->SetPosition(parked + Vector3(1.65f, 0, 2.5f));
+    for (int i = 0; i < 300 && Current() != "GetIn"; ++i) Frame();
+    ASSERT_EQ(Current(), "GetIn");
+    EXPECT_EQ(engine::Time::timeScale(), 0);
+    script->KeyTap(engine::KeyCode::T);
+    Frames(2);
+    EXPECT_EQ(Current(), "");
+    EXPECT_EQ(engine::Time::timeScale(), 1);
+    auto* hub = Game::Players::PlayerInteractionsManager::Instance();
+    for (int i = 0; i < 300 && !hub->sitInVehicle; ++i) Frame();
+    EXPECT_TRUE(hub->sitInVehicle) << "the key got the hero in as well";
+}
+
 }  // namespace
 }  // namespace missions_test

@@ -74,6 +74,18 @@ TEST_F(GameSceneBackKey, EscapeOrThePadsBackClosesTheTopPanelAndPausesOnlyFromPl
         EXPECT_EQ(engine::Time::timeScale(), 1);
     }
 
+    // The quest list over the pause panel: back leads to the pause panel, then to play.
+    Key(engine::KeyCode::Escape);
+    ASSERT_TRUE(Shown(PausePanel));
+    Key(engine::KeyCode::L);
+    ASSERT_TRUE(Shown("UI/Canvas/Quests"));
+    Pad(engine::PadButton::B);
+    EXPECT_FALSE(Shown("UI/Canvas/Quests"));
+    EXPECT_TRUE(Shown(PausePanel)) << "one press closes one panel";
+    Key(engine::KeyCode::Escape);
+    EXPECT_FALSE(Shown(PausePanel));
+    EXPECT_EQ(engine::Time::timeScale(), 1);
+
     // From play: Escape pauses, Escape again resumes; the pad's B and Back stay play's.
     Pad(engine::PadButton::B);
     Pad(engine::PadButton::Back);

@@ -5,7 +5,10 @@
 #include "content/Economy.h"
 #include "engine/input/DevFeeder.h"
 #include "engine/ui/UIAll.h"
+#include "engine/platform/WallClock.h"
+#include "game/missions/Training.h"
 #include "game/ui/DesktopControls.h"
+#include "tests/support/TestStore.h"
 #include "tests/support/GameSceneFixture.h"
 
 namespace camera_test {
@@ -62,6 +65,32 @@ TEST_F(GameSceneDesktopControls, WithoutTheDesktopFeederTheyAlwaysShow) {
     Frame();
     EXPECT_FLOAT_EQ(ControlsAlpha(), 1);
     script->KeyUp(engine::KeyCode::W);
+}
+
+// The tutorial's first step frames the move stick: at the desk its keys, written in the frame.
+TEST_F(GameSceneDesktopControls, TheTutorialFramesTheKeysOfAHiddenControl) {
+    skyline_test::ShowTutorial();
+    engine::WallClock::Fix(engine::WallClock::Ticks(2026, 3, 4, 12, 10, 30));
+    SceneManager::LoadScene("Game");
+    Frames(110);  // past the tutorial's start delay, counted on the local clock's seconds
+    engine::WallClock::Fix(engine::WallClock::Ticks(2026, 3, 4, 12, 10, 32));
+    Frame();
+    auto tutorial = [] { return Game::Missions::TrainingManager::Instance(); };
+    ASSERT_TRUE(tutorial() && tutorial()->CurrentTraining());
+    Frame();
+    EXPECT_EQ(tutorial()->CurrentTraining()->TrainingName, "Move");
+    GameObject* key = GameObject::Find("UI/Canvas/Training/Pointer/Key");
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->GetComponent<engine::Text>()->text(), "W A S D\nleft stick");
+    EXPECT_FLOAT_EQ(ControlsAlpha(), 0);
+
+    // At a touch the stick shows and the frame is the stick's again.
+    script->TouchBegin(0, {10, 10});
+    Frame();
+    script->TouchEnd(0);
+    Frame();
+    EXPECT_EQ(key->GetComponent<engine::Text>()->text(), "");
+    engine::WallClock::UseSystem();
 }
 
 }  // namespace

@@ -23,10 +23,15 @@
 #include "content/StartupContent.h"
 #include "engine/animation/Animator.h"
 #include "engine/input/DevFeeder.h"
+#include "engine/physics/PhysicsAll.h"
 #include "engine/input/Input.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/render/Graphics.h"
 #include "content/Economy.h"
+#include "content/Tables.h"
+#include "content/Vehicles.h"
+#include "content/VehiclesHeavy.h"
+#include "content/VehiclesTwoWheel.h"
 #include "content/Weapons.h"
 #include "content/world/City.h"
 #include "engine/platform/WallClock.h"
@@ -39,6 +44,7 @@
 #include "game/missions/QwestTimerManager.h"
 #include "game/missions/Training.h"
 #include "game/npc_traffic/Metro.h"
+#include "game/player/AnimationController.h"
 #include "game/player/DontGoThroughThings.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerDieManager.h"
@@ -311,41 +317,24 @@ protected:
         return false;
     }
     static bool Pending(const std::string& step) {
-        // The tutorial's desktop inputs and skip button, Escape on the top-most panel, the
-        // cursor's capture when play resumes.
+        // Escape on the top-most panel, the cursor's capture when play resumes, a punch's hit.
         static const std::set<std::string> steps = {
-            "tutorial step \"Look\" completes by its desktop input",
-            "tutorial step \"Jump\" completes by its desktop input",
-            "tutorial step \"Sprint\" completes by its desktop input",
-            "the skip button's click ends the tutorial",
-            "Escape closes Upgrades",
-            "Escape over Upgrades does not pause",
-            "Escape closes the weapon panel",
-            "Escape over the weapon panel does not pause",
             "Escape closes the quests",
-            "Escape closes the shop",
-            "Escape in the shop does not pause",
-            "the cursor is captured after Upgrades",
             "the cursor is captured after the metro",
             "the cursor is captured after the dialog",
             "the cursor is captured after the shop",
             "the cursor is captured after the pause",
             "the cursor is captured after the death screen",
             "the cursor is captured after the landing",
-            "the left button's shot hits a person in front",
             "J's jab hits a person in front",
-            "pad: tutorial step \"Look\" completes by the pad",
-            "pad: tutorial step \"Jump\" completes by the pad",
-            "pad: tutorial step \"Sprint\" completes by the pad",
             "pad: the get-in prompt shows",
             "pad: X gets in",
             "pad: X gets out",
-            "pad: B closes the shop",
-            "pad: B resumes from the pause panel",
         };
         if (steps.count(step)) return true;
         // Every vehicle kind entered and left by the action key from beside it.
         for (const char* ride : {": the get-in prompt shows beside it", ": T gets in", ": T gets out", ": it moves",
+                                 ": seated, the get-out prompt shows",
                                  ": it stands up", ": the cursor is still captured on foot", ": the mouse still steers the view"})
             if (step.size() > std::strlen(ride) && step.compare(step.size() - std::strlen(ride), std::string::npos, ride) == 0)
                 return true;
@@ -369,6 +358,28 @@ protected:
         ExitFromMenu();
     }
 
+    // A tutorial step done the desktop's way.
+    void PlayStep(const std::string& step) {
+        if (step == "Move") {
+            Hold(SDL_SCANCODE_D, 30);
+            Hold(SDL_SCANCODE_W, 30);
+        } else if (step == "Look") {
+            EXPECT_TRUE(Captured()) << "the cursor is captured for mouse look";
+            Look(12, 0, 25);
+        } else if (step == "Jump") {
+            Press(SDL_SCANCODE_SPACE, 5);
+        } else if (step == "Sprint") {
+            Key(SDL_SCANCODE_W, true);
+            Hold(SDL_SCANCODE_LSHIFT, 20);
+            Key(SDL_SCANCODE_W, false);
+        }
+        Draw(3);
+        if (!Check(TutorialStep() != step, "tutorial step \"" + step + "\" completes by its desktop input")) {
+            Tutorial()->CompleteThisTraining();
+            Draw(3);
+        }
+    }
+
     // The tutorial's steps, each done the desktop's way.
     void PlayTutorial() {
         ASSERT_NE(Tutorial(), nullptr);
@@ -382,24 +393,7 @@ protected:
             }
             const std::string step = TutorialStep();
             Shot("tutorial-" + step);
-            if (step == "Move") {
-                Hold(SDL_SCANCODE_D, 30);
-                Hold(SDL_SCANCODE_W, 30);
-            } else if (step == "Look") {
-                EXPECT_TRUE(Captured()) << "the cursor is captured for mouse look";
-                Look(12, 0, 25);
-            } else if (step == "Jump") {
-                Press(SDL_SCANCODE_SPACE, 5);
-            } else if (step == "Sprint") {
-                Key(SDL_SCANCODE_W, true);
-                Hold(SDL_SCANCODE_LSHIFT, 20);
-                Key(SDL_SCANCODE_W, false);
-            }
-            Draw(3);
-            if (!Check(TutorialStep() != step, "tutorial step \"" + step + "\" completes by its desktop input")) {
-                Tutorial()->CompleteThisTraining();
-                Draw(3);
-            }
+            PlayStep(step);
             done.push_back(step);
         }
         EXPECT_EQ(done, (std::vector<std::string>{"Move", "Look", "Jump", "Sprint"}));
@@ -420,13 +414,19 @@ protected:
         Check(Captured(), "the cursor is captured again once play resumes");
         for (int i = 0; i < 6 && TutorialStep().empty(); ++i) NextTutorialStep();
         if (!Check(!TutorialStep().empty(), "a tutorial step shows again")) return;
+        // Skipped at a step that waits for a tap, as the cursor is free there; the steps before
+        // it are played.
+        for (int i = 0; i < 8 && (TutorialStep().empty() || TutorialStep() == "Move" || TutorialStep() == "Look"); ++i) {
+            if (TutorialStep().empty()) NextTutorialStep();
+            else PlayStep(TutorialStep());
+        }
         Shot("tutorial-again");
-        GameObject* skip = Tutorial()->TrainingPanel->transform()->Find("Skip")
-                               ? Tutorial()->TrainingPanel->transform()->Find("Skip")->gameObject()
-                               : nullptr;
-        const int shots = Hero()->WeaponController() ? 0 : 0;
-        (void)shots;
+        GameObject* skip = Find("Training/Skip");
+        if (!skip && Tutorial()->TrainingPanel->transform()->Find("Skip"))
+            skip = Tutorial()->TrainingPanel->transform()->Find("Skip")->gameObject();
         Check(skip && Shown(skip), "the tutorial shows its skip button");
+        Game::Weapons::Weapon* gun = Hero()->WeaponController() ? Hero()->WeaponController()->CurrentWeapon() : nullptr;
+        const float lastShot = gun ? gun->lastAttackTime : 0;
         if (skip) {
             const SDL_Point p = At(skip);
             MouseTo(p);
@@ -438,6 +438,7 @@ protected:
             Tutorial()->SkipTraining();
             Draw(3);
         }
+        Check(!gun || gun->lastAttackTime == lastShot, "the click on the skip button fires no shot");
         Check(Captured(), "the cursor is captured after the skip");
         Shot("tutorial-skipped");
     }
@@ -492,52 +493,74 @@ protected:
     // Every kind parked near the start: the car, the motorcycle, the bicycle, the helicopter, the
     // tank and the two mechs.
     static std::vector<Game::Vehicles::DrivableVehicle*> Vehicles() {
-        std::vector<Game::Vehicles::DrivableVehicle*> out;
+        namespace H = content::HeavyVehicles;
         const Vector3 start = StartPoint();
-        if (auto* v = Nearest<Game::Vehicles::DrivableCar>(start)) out.push_back(v);
-        if (auto* v = Nearest<Game::Vehicles::DrivableMotorcycle>(start)) out.push_back(v);
-        if (auto* v = Nearest<Game::Vehicles::DrivableBike>(start)) out.push_back(v);
-        if (auto* v = Nearest<Game::Vehicles::DrivableHelicopter>(start)) out.push_back(v);
-        if (auto* v = Nearest<Game::Vehicles::DrivableTank>(start)) out.push_back(v);
-        for (auto* v : FindObjectsOfType<Game::Vehicles::DrivableMech>()) out.push_back(v);
+        std::vector<Game::Vehicles::DrivableVehicle*> out;
+        for (const Vector3& parked : {content::ParkedNearStart(start), content::ParkedMotorcycle(start), content::ParkedBike(start),
+                                      start + H::HelicopterFromPlayerStart, start + H::TankFromPlayerStart,
+                                      start + H::MechFromPlayerStart, start + H::SpiderFromPlayerStart})
+            if (auto* v = Nearest<Game::Vehicles::DrivableVehicle>(parked);
+                v && Vec3::Distance(v->transform()->position(), parked) < 5)
+                out.push_back(v);
         return out;
     }
-    // Where a player stands beside it: a metre off its side.
+    // Where a player stands beside it: a step (1.2 m) off its solid hull's side, on the ground.
     static Vector3 Beside(Game::Vehicles::DrivableVehicle* v, float side) {
-        Bounds b;
-        bool any = false;
-        for (auto* r : v->GetComponentsInChildren<Renderer>()) {
-            if (!any) b = r->bounds();
-            else b.Encapsulate(r->bounds());
-            any = true;
+        Transform* t = v->transform();
+        const Vector3 out = Vec3::Normalized(Vector3(t->right().x, 0, t->right().z)) * side;
+        float reach = 0;
+        for (const Collider* c : v->GetComponentsInChildren<Collider>()) {
+            if (c->isTrigger()) continue;
+            const Bounds b = c->bounds();
+            reach = std::max(reach, Vec3::Dot(b.center - t->position(), out) + std::abs(b.extents.x * out.x) +
+                                        std::abs(b.extents.z * out.z));
         }
-        const Vector3 right = v->transform()->right();
-        const float half = any ? std::abs(right.x) * b.extents.x + std::abs(right.z) * b.extents.z : 1.0f;
-        Vector3 at = (any ? b.center : v->transform()->position()) + right * (side * (half + 0.8f));
-        at.y = v->transform()->position().y + 0.1f;
-        return at;
+        Vector3 stand = t->position() + out * (reach + 1.2f);
+        stand.y = t->position().y + 0.05f;
+        RaycastHit ground;
+        if (Physics::Raycast(stand + Vector3(0, 2, 0), Vector3(0, -1, 0), ground, 4, LayerMask(content::Layers::StaticMask()),
+                             QueryTriggerInteraction::Ignore))
+            stand.y = ground.point.y + 0.05f;
+        return stand;
+    }
+    // A get-out button shows on the vehicle's control panel.
+    static bool GetOutShown() {
+        for (Transform* panel : GameObject::Find("UI/Canvas/Game/Controls")->transform()->children())
+            if (Transform* out = panel->Find("GetOutButton"); out && out->gameObject()->activeInHierarchy()) return true;
+        return false;
+    }
+    // The side a player comes to it from: the car from both, the others from one.
+    static std::vector<float> Sides(Game::Vehicles::DrivableVehicle* v) {
+        if (dynamic_cast<Game::Vehicles::DrivableCar*>(v)) return {-1, 1};
+        if (dynamic_cast<Game::Vehicles::DrivableBike*>(v) || dynamic_cast<Game::Vehicles::DrivableTank*>(v) ||
+            v->gameObject()->name().rfind("Spider", 0) == 0)
+            return {1};
+        return {-1};
     }
     void Ride(Game::Vehicles::DrivableVehicle* v) {
         const std::string kind = v->gameObject()->name();
         auto* hub = Hub();
-        for (float side : {-1.0f, 1.0f}) {
+        for (float side : Sides(v)) {
             const bool car = dynamic_cast<Game::Vehicles::DrivableCar*>(v) != nullptr;
-            if (side > 0 && !car) break;  // a car from either door, the others from one side
             const std::string what = kind + (car ? (side < 0 ? " (left door)" : " (right door)") : "");
+            // Away from every vehicle first, then a step beside this one, facing it.
+            Place(StartPoint() + Vector3(20, 0.1f, 0));
+            Until([&] { return !Shown(hub->GetInVehicleButton.get()); }, 120);
             Place(Beside(v, side));
+            Hero()->transform()->SetRotation(Quat::LookRotation(v->transform()->position() - Hero()->transform()->position()));
             const bool prompt = Until([&] { return Shown(hub->GetInVehicleButton.get()); }, 60);
             Check(prompt, what + ": the get-in prompt shows beside it");
             Press(SDL_SCANCODE_T, 2);
             // Climbing in plays its animation first.
             const bool in = Until([&] { return hub->inVehicle; }, prompt ? 300 : 60);
             if (!Check(in, what + ": T gets in")) continue;
-            // A mech stands up and a helicopter spins up first.
+            // Seated once the climb in is over and the get-out prompt shows; a mech stands up too.
+            Check(Until([&] { return hub->IsPossibleGetOut() && !hub->animationController()->tweakStart && GetOutShown(); }, 480),
+                  what + ": seated, the get-out prompt shows");
             if (dynamic_cast<Game::Vehicles::DrivableMech*>(v)) {
                 auto* animator = v->GetComponent<Animator>();
                 Check(animator && Until([&] { return animator->GetCurrentAnimatorStateInfo(0).IsName("Walk"); }, 300),
                       what + ": it stands up");
-            } else {
-                Draw(dynamic_cast<Game::Vehicles::DrivableCar*>(v) ? 30 : 150);
             }
             const Vector3 from = v->transform()->position();
             if (dynamic_cast<Game::Vehicles::DrivableHelicopter*>(v)) {
@@ -575,22 +598,28 @@ protected:
         if (!Check(people.size() >= 2, "people stand near the start")) return;
         Game::Players::Player* hero = Hero();
         hero->Health.Max = hero->Health.Current = 100000;  // the fight is not the death's step
+        // The person stood `distance` ahead of where the hero faces, face to face.
         auto face = [&](Game::Enemy::HumanoidStatusNPC* victim, float distance) {
-            const Vector3 at = StartPoint() + Vector3(0, 0, 2);
-            Place(at);
-            hero->transform()->SetRotation(Quat::Euler(0, 0, 0));
-            victim->transform()->SetPositionAndRotation(at + Vector3(0, 0, distance), Quat::Euler(0, 180, 0));
+            const Vector3 forward = Vec3::Normalized(Vector3(hero->transform()->forward().x, 0, hero->transform()->forward().z));
+            const Vector3 at = hero->transform()->position() + forward * distance;
+            victim->transform()->SetPositionAndRotation(at, Quat::LookRotation(-forward));
             if (auto* rb = victim->GetComponent<Rigidbody>()) rb->SetVelocity(Vector3(0));
-            Press(SDL_SCANCODE_BACKSPACE, 20);  // the camera behind the hero
         };
+        Place(StartPoint() + Vector3(0, 0, 2));
+        Press(SDL_SCANCODE_BACKSPACE, 20);  // the camera behind the hero
         Game::Enemy::HumanoidStatusNPC* shot = people[0];
         face(shot, 6);
         // The mouse brings the crosshair (the view's middle) onto the person's chest.
-        for (int i = 0; i < 40; ++i) {
+        for (int i = 0; i < 90; ++i) {
             const Vector3 p = Camera::main()->WorldToScreenPoint(shot->transform()->position() + Vector3(0, 1.3f, 0));
             const float dx = p.x - width() / 2.0f, dy = p.y - height() / 2.0f;
             if (p.z > 0 && std::abs(dx) < 6 && std::abs(dy) < 6) break;
             Look(static_cast<int>(std::clamp(dx * 0.3f, -20.0f, 20.0f)), static_cast<int>(std::clamp(-dy * 0.3f, -20.0f, 20.0f)), 1);
+        }
+        {
+            const Vector3 p = Camera::main()->WorldToScreenPoint(shot->transform()->position() + Vector3(0, 1.3f, 0));
+            std::printf("[journey] aimed: the person at (%.0f, %.0f, %.1f) on screen, %.1f m from the hero\n", p.x, p.y, p.z,
+                        Vec3::Distance(shot->transform()->position(), hero->transform()->position()));
         }
         const float before = shot->Health.Current;
         const SDL_Point middle{width() / 2, height() / 2};
@@ -607,9 +636,13 @@ protected:
         const float health = punched->Health.Current;
         bool struck = false;
         for (int i = 0; i < 6 && !struck; ++i) {
+            if (i > 0) face(punched, 0.9f);  // pushed off by the last try's contact
             Press(SDL_SCANCODE_J, 15);
             struck = punched->Health.Current < health;
         }
+        std::printf("[journey] punched: %.1f m in front, health %.0f of %.0f\n",
+                    Vec3::Dot(punched->transform()->position() - hero->transform()->position(), hero->transform()->forward()),
+                    punched->Health.Current, health);
         Shot("fist-hit");
         Check(struck && punched->LastHitOwner.get() == hero, "J's jab hits a person in front");
         Draw(30);

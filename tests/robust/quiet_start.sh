@@ -34,7 +34,9 @@ for c in "${cases[@]}"; do
   launcher=""
   if [[ $name == window-* ]]; then
     if [ -z "${DISPLAY:-}" ] && [ -z "$window" ]; then echo "quiet_start: $name skipped: no display, no xvfb-run"; continue; fi
-    launcher=$window
+    # A real window, whatever video driver the other tests keep; SDL's video start-up leaves
+    # allocations the leak checker cannot attribute, as for the window tests.
+    launcher="$window env SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"
   fi
   # The sound library probes the machine's real devices (none in CI), as a player's start does.
   eval "SKYLINE_DATA_DIR='$data' timeout 300 $launcher env -u SDL_AUDIODRIVER '$game' $args" \

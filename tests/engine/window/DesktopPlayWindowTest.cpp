@@ -156,7 +156,9 @@ TEST_F(DesktopPlayWindow, TheTutorialIsPlayedByKeysAndTheMouseAndPausedAndSkippe
     Draw();
     ASSERT_EQ(Step(), "Sprint");
     Shot("desk-tutorial-sprint");
-    // The skip button clicked: the tutorial ends and the click is no shot.
+    // The skip button clicked, as a player does once the step has shown a moment: the tutorial
+    // ends and the click is no shot.
+    Draw(2);
     const SDL_Point skip = At("UI/Canvas/Training/Skip");
     MoveTo(skip);
     Draw();

@@ -149,8 +149,8 @@ TEST_F(QualityTest, GameStartAppliesTheStoredPresetAfterTheWaitingPanelAndPauseS
     EXPECT_EQ(QualityManager::QualityLvl(), QualityLvls::Ultra);
     engine::GameObject* settings = engine::GameObject::Find("UI/Canvas/SettingsPanel");
     ASSERT_NE(settings, nullptr);
-    EXPECT_TRUE(settings->transform()->Find("QualityUltra/On")->gameObject()->activeSelf());
-    EXPECT_FALSE(settings->transform()->Find("QualityHigh/On")->gameObject()->activeSelf());
+    EXPECT_TRUE(settings->transform()->Find("Presets/QualityUltra/On")->gameObject()->activeSelf());
+    EXPECT_FALSE(settings->transform()->Find("Presets/QualityHigh/On")->gameObject()->activeSelf());
     // The view distance applies at once here.
     auto* slider = engine::FindObjectOfType<Game::QualitySlider>();
     ASSERT_TRUE(slider && slider->slider());

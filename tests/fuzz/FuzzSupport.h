@@ -10,11 +10,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "content/Content.h"
 #include "engine/base/Log.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/scene/World.h"
+#include "game/core/BaseProfile.h"
 
 namespace fuzz {
 
@@ -43,6 +45,23 @@ inline std::string ScratchDir() {
 
 inline std::string_view Text(const std::uint8_t* data, std::size_t size) {
     return {reinterpret_cast<const char*>(data), size};
+}
+
+// An array as the store may hold it under `key`, from the input split at '\n' (at most `parts`
+// pieces): the first piece is the count's own stored text, each one after an element's.
+inline void StoreArrayText(const std::string& key, std::string_view text, std::size_t parts) {
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    while (pieces.size() < parts) {
+        const std::size_t end = text.find('\n', start);
+        pieces.emplace_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    using Game::BaseProfile;
+    engine::Prefs::SetString(BaseProfile::StoredKey(key + BaseProfile::ArrayLengthInteline), pieces[0]);
+    for (std::size_t i = 1; i < pieces.size(); ++i)
+        engine::Prefs::SetString(BaseProfile::StoredKey(key + std::to_string(i - 1)), pieces[i]);
 }
 
 // A promise of the reader that the input broke: printed, then the run stops with the input.

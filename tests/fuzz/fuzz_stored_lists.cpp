@@ -30,19 +30,7 @@ namespace {
 
 using Game::BaseProfile;
 
-void StoreLines(const std::string& key, std::string_view text) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (parts.size() < 24) {
-        const std::size_t end = text.find('\n', start);
-        parts.emplace_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-        if (end == std::string_view::npos) break;
-        start = end + 1;
-    }
-    engine::Prefs::SetString(BaseProfile::StoredKey(key + BaseProfile::ArrayLengthInteline), parts[0]);
-    for (std::size_t i = 1; i < parts.size(); ++i)
-        engine::Prefs::SetString(BaseProfile::StoredKey(key + std::to_string(i - 1)), parts[i]);
-}
+void StoreLines(const std::string& key, std::string_view text) { fuzz::StoreArrayText(key, text, 24); }
 
 template <class E>
 bool Known(E value) {

@@ -81,18 +81,7 @@ void Resolve(const std::string& text, const T& fallback, const char* kind) {
 template <class T>
 void Array(std::string_view text, const char* kind) {
     const std::string key = "FuzzArray";
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (parts.size() < 16) {
-        const std::size_t end = text.find('\n', start);
-        parts.emplace_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-        if (end == std::string_view::npos) break;
-        start = end + 1;
-    }
-    // The first line is the count's own stored text.
-    engine::Prefs::SetString(BaseProfile::StoredKey(key + BaseProfile::ArrayLengthInteline), parts[0]);
-    for (std::size_t i = 1; i < parts.size(); ++i)
-        engine::Prefs::SetString(BaseProfile::StoredKey(key + std::to_string(i - 1)), parts[i]);
+    fuzz::StoreArrayText(key, text, 16);
     try {
         std::optional<std::vector<T>> got = BaseProfile::ResolveArray<T>(key);
         if (got) fuzz::Require(!got->empty(), std::string(kind) + ": an array that reads has elements");

@@ -341,9 +341,22 @@ void PhysicsWorld::QueueSubtree(const Transform* root) {
 ObjectStates& PhysicsWorld::StatesOf(const GameObject* go) {
     go->physicsKnown = true;
     auto [it, inserted] = objectStates.try_emplace(go);
-    if (!inserted && it->second.empty()) --emptyStates_;  // about to be used again
-    if (inserted || it->second.empty()) ++statesEpoch_;   // (the key may be a new object's)
-    return it->second;
+    ObjectStates& os = it->second;
+    if (!inserted && os.empty()) --emptyStates_;  // about to be used again
+    if (inserted || os.empty()) {
+        // The lists below written transforms: a new entry is in none, so only the lists of the
+        // object and its parents are to be made again; an entry left by an object destroyed
+        // since (its key is a new object's) may still be in the lists of where that one was.
+        const bool sameObject = !inserted && os.slot == go->handleSlot() && os.generation == go->handleGeneration();
+        if (inserted || sameObject) {
+            for (const Transform* t = go->transform(); t; t = t->parent()) t->physicsBelowMark = 0;
+        } else {
+            ++statesEpoch_;
+        }
+        os.slot = go->handleSlot();
+        os.generation = go->handleGeneration();
+    }
+    return os;
 }
 
 void PhysicsWorld::ForgetState(ObjectStates* home, ColliderState* cs, BodyState* b, JointState* j) {
@@ -1039,14 +1052,16 @@ void PhysicsWorld::MarkMoved(const Transform* root) {
 
 // The same transforms are written step after step (the player, the camera, the bones), and most
 // of what hangs below them is no physics at all: one walk serves until a change of parent moves
-// states (see KnownBelowHolds) or an object becomes known. Transforms made since hold no states
-// yet (an object that gets one becomes known), and destroyed ones leave their entries emptied,
-// not freed (only a sweep frees them, and it starts the lists again), so neither makes a list
-// wrong. Each transform's list is made once from its children's, so a rebuild reads each
+// states (see KnownBelowHolds); an object that becomes known has its own and its parents' lists
+// made again (StatesOf). Transforms made since hold no states yet, and destroyed ones leave their
+// entries emptied, not freed (only a sweep frees them, and it starts the lists again), so neither
+// makes a list wrong. Each transform's list is made once from its children's, so a rebuild reads each
 // transform below the written ones once, not once per written ancestor.
 const std::vector<ObjectStates*>& PhysicsWorld::KnownBelow(const Transform* root) {
     static std::atomic<std::uint64_t> marks{0};
-    if (knownBelowMark_ == 0 || knownBelowStates_ != statesEpoch_) {
+    // Lists made again for parents of new entries leave their old slots unused: now and then
+    // they are all made anew.
+    if (knownBelowMark_ == 0 || knownBelowStates_ != statesEpoch_ || knownBelowUsed_ > 65536) {
         if (knownBelow_.empty()) knownBelow_.emplace_back();
         knownBelow_[0].states.clear();  // slot 0: nothing below
         knownBelowUsed_ = 1;

@@ -233,6 +233,7 @@ struct ObjectStates {
     BodyState* body = nullptr;
     std::vector<ColliderState*> colliders;  // shaped colliders (wheels are apart)
     std::vector<JointState*> joints;
+    std::uint32_t slot = 0, generation = 0;  // the object's handle when the entry was last filled
     bool empty() const { return !body && colliders.empty() && joints.empty(); }
 };
 
@@ -643,7 +644,7 @@ private:
     std::vector<GatherFrame> gather_;
     std::uint64_t knownBelowMark_ = 0;        // 0: the lists are to be made anew
     std::uint64_t knownBelowStates_ = ~0ull;  // statesEpoch_ of the lists
-    std::uint64_t statesEpoch_ = 0;           // bumped when an object becomes known or entries go
+    std::uint64_t statesEpoch_ = 0;           // bumped when entries go or one is taken by another object
     std::vector<ColliderState*> movedColliders_;
     std::vector<BodyState*> movedBodies_;
     std::vector<BodyState*> writeOrder_;

@@ -1072,16 +1072,30 @@ const std::vector<ObjectStates*>& PhysicsWorld::KnownBelow(const Transform* root
     return knownBelow_[root->physicsBelowSlot].states;
 }
 
-// A change of parent (which writes the transform) makes lists wrong only where it carries states
-// with it: a written transform whose list has states and whose parent is not the one it had when
-// the list was made, or a written transform without a list yet that has states below it.
+// A change of parent (which writes the transform) makes lists wrong only where it carries states:
+// a written transform whose list has states and whose parent is not the one it had when the list
+// was made, or a written transform without a list yet that has states below it. The lists of the
+// parents it left and of those it joined are made again; false when the one it left is gone (its
+// parents are unknown then) and all lists have to be.
 bool PhysicsWorld::KnownBelowHolds(const std::vector<Transform*>& written) {
     if (knownBelowMark_ == 0 || knownBelowStates_ != statesEpoch_) return true;  // made anew anyway
+    auto forget = [](const Transform* from) {
+        for (const Transform* t = from; t; t = t->parent()) t->physicsBelowMark = 0;
+    };
     for (const Transform* t : written) {
-        if (t->physicsBelowMark != knownBelowMark_) GatherBelow(t);
-        else if (t->physicsBelowSlot != 0 && knownBelow_[t->physicsBelowSlot].parent != t->parent()) return false;
-        else continue;
-        if (t->physicsBelowSlot != 0) return false;
+        if (t->physicsBelowMark != knownBelowMark_) {
+            GatherBelow(t);
+            if (t->physicsBelowSlot != 0) forget(t->parent());
+            continue;
+        }
+        if (t->physicsBelowSlot == 0) continue;
+        BelowList& list = knownBelow_[t->physicsBelowSlot];
+        Transform* left = list.parent.get();
+        if (!left && list.parent.key()) return false;  // destroyed since
+        if (left == t->parent()) continue;
+        forget(left);
+        forget(t->parent());
+        list.parent = t->parent();
     }
     return true;
 }

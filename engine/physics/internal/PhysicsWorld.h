@@ -632,7 +632,7 @@ private:
     // knownBelowUsed_ are current. Their mark is unique over all worlds, so a slot that another
     // world (or an older set of lists) wrote never reads as current.
     struct BelowList {
-        const Transform* parent = nullptr;  // its transform's parent when it was made
+        Ptr<Transform> parent;  // its transform's parent when it was made
         std::vector<ObjectStates*> states;
     };
     std::vector<BelowList> knownBelow_;  // [0]: the empty list

@@ -13,7 +13,8 @@
 // limits of cars and pedestrians), then runs 60 s with the player walking there and back along
 // the street: game seconds per wall second, the live NPCs and cars, and the time per pass. Arg 0
 // has the traffic's limits at 0 (the scene without traffic), arg 1 as the scene sets them; the
-// frame of the traffic's start-up (graphs, mixes, pool pre-fill) is reported apart.
+// frame of the traffic's start-up (graphs, mixes, pool pre-fill) is reported apart. After the run
+// it prints a hash of every body's pose (on stderr): two builds that simulate alike print the same.
 //
 // The survival level (level 2) loads the same way, then runs 60 s with the player placed at the
 // start (no flight) and five pistol and rifle bots fighting each other and him; the player is kept

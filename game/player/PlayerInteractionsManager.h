@@ -42,7 +42,6 @@ public:
     Vehicles::DrivableVehicle* ChosenVehicle() const override { return LastDrivableVehicle.get(); }
     bool InVehicle() const override { return inVehicle; }
     void DieAtTheWheel() override { DieInCar(); }
-    void ThrowOutOfWreck(engine::Transform& vehicleRoot, float force) override;
 
     // A vehicle is a candidate while it stands closer than this (metres).
     static constexpr float NearestVehicleDistance = 6;

@@ -6,12 +6,8 @@ namespace Vehicles {
 
 SeatOccupant* PlayerSeat() { return Players::PlayerInteractionsManager::Instance(); }
 
-}  // namespace Vehicles
-
-namespace Players {
-
-void PlayerInteractionsManager::ThrowOutOfWreck(engine::Transform& root, float force) {
-    Player* player = Player::Current();
+void ThrowPlayerOutOfWreck(engine::Transform& root, float force) {
+    Players::Player* player = Players::Player::Current();
     if (!player || !player->transform()->IsChildOf(&root)) return;
     player->transform()->SetParent(nullptr, true);
     player->transform()->SetPosition(root.position() - root.right());
@@ -20,8 +16,8 @@ void PlayerInteractionsManager::ThrowOutOfWreck(engine::Transform& root, float f
         if (engine::GameObject* ragdoll = player->GetCurrentRagdoll())
             for (auto* body : ragdoll->GetComponentsInChildren<engine::Rigidbody>())
                 body->AddForce(-root.right() * force);
-    ResetGetInOutButtons();
+    if (auto* hub = Players::PlayerInteractionsManager::Instance()) hub->ResetGetInOutButtons();
 }
 
-}  // namespace Players
+}  // namespace Vehicles
 }  // namespace Game

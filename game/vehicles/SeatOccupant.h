@@ -1,9 +1,9 @@
 #pragma once
 // Whoever takes a vehicle's driver seat, as the vehicles reach it. The player's vehicle-entry
 // hub (`Players::PlayerInteractionsManager`, game/player) fills it for the player's body: the
-// vehicle it chose or sits in, the body's death at the wheel and its way out of a wreck; the
-// vehicles reach it through PlayerSeat(), which the player side defines, so no vehicle includes
-// the player's headers. A traffic car's driver (`Traffic::TrafficDriver`, game/npc_traffic) sits
+// vehicle it chose or sits in and the body's death at the wheel; the vehicles reach it through
+// PlayerSeat() and throw the body out of a wreck through ThrowPlayerOutOfWreck(), both defined on
+// the player side (game/player/PlayerSeat.cpp), so no vehicle includes the player's headers. A traffic car's driver (`Traffic::TrafficDriver`, game/npc_traffic) sits
 // under its car and fills only LeaveWithVehicle: the car finds it among its children and sends
 // it back to its pool with itself, or when the player takes the wheel. What an occupant does not
 // fill keeps the answer of an empty seat.
@@ -23,12 +23,6 @@ public:
     virtual bool InVehicle() const { return false; }
     // The occupant died at the wheel.
     virtual void DieAtTheWheel() {}
-    // The vehicle under `vehicleRoot` was destroyed: a body inside it is put beside it and
-    // killed, its ragdoll thrown sideways with `force`.
-    virtual void ThrowOutOfWreck(engine::Transform& vehicleRoot, float force) {
-        (void)vehicleRoot;
-        (void)force;
-    }
     // The vehicle goes back to its pool or the player takes the wheel: a pooled driver leaves.
     virtual void LeaveWithVehicle() {}
 
@@ -38,6 +32,10 @@ protected:
 
 // The player's seat (the vehicle-entry hub of the scene), or null without one.
 SeatOccupant* PlayerSeat();
+// The vehicle under `vehicleRoot` was destroyed: the player's body inside it is put beside it and
+// killed, its ragdoll (not a transformer's) thrown sideways with `force`, and the hub's buttons
+// go back to the on-foot ones. Nothing when the body is not inside.
+void ThrowPlayerOutOfWreck(engine::Transform& vehicleRoot, float force);
 
 }  // namespace Vehicles
 }  // namespace Game

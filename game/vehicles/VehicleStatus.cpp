@@ -244,7 +244,7 @@ void VehicleStatus::DeInitOnExplosion() {
     }
     currentSmoke.reset();
     currentSmokeParticleSystems.clear();
-    if (auto* seat = PlayerSeat()) seat->ThrowOutOfWreck(*root, PlayerThrowForce);
+    ThrowPlayerOutOfWreck(*root, PlayerThrowForce);
     if (pools) pools->ReturnToPool(vehicle->gameObject());
 }
 

@@ -405,7 +405,8 @@ void DressTiles(Game::Shop::ShopManager& shop) {
         RectTransform* badge = At("Sale", t, {1, 1}, {-2, -2}, {44, 20});
         tile->SaleImage = Back(badge, {0.9f, 0.2f, 0.2f, 1}, false);
         Words(badge, "Label", {0.5f, 0.5f}, {0, 0}, {44, 20}, "SALE", 12, engine::TextAnchor::MiddleCenter);
-        auto* equipped = Words(t, "Equipped", {0, 0}, {6, 30}, {96, 20}, "Equipped", 14, engine::TextAnchor::MiddleLeft);
+        // Right of the icon, between the name above and the price below.
+        auto* equipped = Words(t, "Equipped", {0, 0}, {70, 28}, {94, 20}, "Equipped", 14, engine::TextAnchor::MiddleLeft);
         equipped->SetColor({0.45f, 0.8f, 1, 1});
         auto* marks = tile->gameObject()->AddComponent<TileMarks>();
         marks->Tile = tile;

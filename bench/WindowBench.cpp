@@ -19,7 +19,9 @@
 // the roofs looking across the city). Counters as above, plus the draw calls with the shadow pass
 // (drawCalls), the mesh instances drawn (instances), the point and spot lights lit (lights), the
 // static shadow maps drawn and the moving casters drawn over them a frame (shadowRedraws,
-// movingCasters), and the process's resident memory at the end (rssMB).
+// movingCasters), the process's resident memory at the end (rssMB) and once the scene is gone and
+// the backend closed (leftMB: what the case leaves behind), and what the GL backend holds on the
+// GPU side at the end (gpuMB, glObjects: its textures, buffers, framebuffers and render buffers).
 //
 // BM_GameTiles: the same at Low and Ultra with the scenery cut into tiles of 50, 100 (the game's),
 // 200 or 1000 m (one tile per material).
@@ -325,8 +327,12 @@ void GameFrames(benchmark::State& state, int preset, int pose, float tile) {
     state.counters["rssMB"] = ResidentMb();
     state.counters["shadowRedraws"] = redraws / n;
     state.counters["movingCasters"] = moving / n;
+    const GpuMemory gpu = GlRenderBackend::gpuMemory();
+    state.counters["gpuMB"] = static_cast<double>(gpu.bytes) / (1024.0 * 1024.0);
+    state.counters["glObjects"] = gpu.textures + gpu.buffers + gpu.framebuffers + gpu.renderbuffers + gpu.vertexArrays;
     DetachWindow();
     World::Reset();
+    state.counters["leftMB"] = ResidentMb();
     PreferenceStore::SetDefault(nullptr);
     std::remove(store.c_str());
     content::city::SetSceneryTileSize(content::city::DefaultSceneryTileSize);

@@ -31,6 +31,7 @@
 #include "engine/render/TextMesh.h"
 #include "engine/render/Texture.h"
 #include "engine/render/internal/GlAssets.h"
+#include "engine/render/internal/GlLedger.h"
 #include "engine/render/internal/GlProgram.h"
 #include "engine/render/internal/GlShaders.h"
 #include "engine/render/internal/GlUi.h"
@@ -41,6 +42,8 @@ namespace engine {
 
 using render_internal::GpuMesh;
 using render_internal::Program;
+using render_internal::ledger::Kind;
+namespace ledger = render_internal::ledger;
 
 namespace {
 
@@ -82,8 +85,12 @@ std::shared_ptr<Texture2D> MakeParticleTexture() {
 // has drawn from makes software GL finish the frame so far (or copy the buffer) first.
 class StreamArena {
 public:
-    void Init() { glGenBuffers(3, vbo_); }
-    void Release() { glDeleteBuffers(3, vbo_); }
+    void Init() {
+        for (GLuint& b : vbo_) b = ledger::Make(Kind::Buffer);
+    }
+    void Release() {
+        for (GLuint& b : vbo_) ledger::Release(Kind::Buffer, b);
+    }
     void BeginFrame() {
         slot_ = (slot_ + 1) % 3;
         used_ = 0;
@@ -96,6 +103,7 @@ public:
             // Grown storage: what this frame drew from the old one keeps it.
             capacity_[slot_] = std::max({capacity_[slot_] * 2, bytes, static_cast<std::size_t>(1) << 20});
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_[slot_]), nullptr, GL_DYNAMIC_DRAW);
+            ledger::SetBytes(Kind::Buffer, vbo_[slot_], static_cast<std::int64_t>(capacity_[slot_]));
             used_ = 0;
         }
         if (bytes > 0) {
@@ -218,11 +226,11 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
              plain.Build("plain", render_internal::shaders::kDepthVertex, render_internal::shaders::kPlainFragment);
         instanceData.Init();
         spriteData.Init();
-        glGenVertexArrays(1, &spriteVao);
+        spriteVao = ledger::Make(Kind::VertexArray);
         glBindVertexArray(spriteVao);
         for (int i = 0; i < 3; ++i) glEnableVertexAttribArray(i);
         glBindVertexArray(0);
-        glGenVertexArrays(1, &skyVao);
+        skyVao = ledger::Make(Kind::VertexArray);
         sprite.Use();
         sprite.Set("uTex", 0);
         blitCopy.Use();
@@ -233,12 +241,11 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
     ~Impl() {
         instanceData.Release();
         spriteData.Release();
-        glDeleteVertexArrays(1, &spriteVao);
-        glDeleteVertexArrays(1, &skyVao);
-        if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
-        if (shadowTex) glDeleteTextures(1, &shadowTex);
-        if (shadowCache.fbo) glDeleteFramebuffers(1, &shadowCache.fbo);
-        if (shadowCache.tex) glDeleteTextures(1, &shadowCache.tex);
+        ledger::Release(Kind::VertexArray, spriteVao);
+        ledger::Release(Kind::VertexArray, skyVao);
+        ReleaseShadowMaps();
+        ReleaseMultisampled();
+        // The effect images' targets go with the assets.
     }
 
     // ------------------------------------------------------------ shared state
@@ -441,11 +448,12 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
     // A depth map of size x size: the live one the mesh programs sample, and the static city's.
     static void MakeShadowMap(GLuint& fbo, GLuint& tex, int size) {
         if (!fbo) {
-            glGenFramebuffers(1, &fbo);
-            glGenTextures(1, &tex);
+            fbo = ledger::Make(Kind::Framebuffer);
+            tex = ledger::Make(Kind::Texture);
         }
         glBindTexture(GL_TEXTURE_2D, tex);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+        ledger::SetBytes(Kind::Texture, tex, ledger::ImageBytes(size, size, 4));
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -456,6 +464,18 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
         glDrawBuffer(GL_NONE);
         glReadBuffer(GL_NONE);
+    }
+
+    // Both maps, when the level draws no shadows: they are the largest images the backend has.
+    void ReleaseShadowMaps() {
+        ledger::Release(Kind::Framebuffer, shadowFbo);
+        ledger::Release(Kind::Texture, shadowTex);
+        ledger::Release(Kind::Framebuffer, shadowCache.fbo);
+        ledger::Release(Kind::Texture, shadowCache.tex);
+        shadowSize = 0;
+        shadowCache.valid = false;
+        shadowCache.still.clear();
+        shadowCache.stillCount = 0;
     }
 
     // The sun does not move and most of the city never does: what stands still is drawn once
@@ -1016,6 +1036,13 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
     } msaa;
     bool msaaUnsupported = false;
 
+    void ReleaseMultisampled() {
+        ledger::Release(Kind::Framebuffer, msaa.fbo);
+        ledger::Release(Kind::Renderbuffer, msaa.color);
+        ledger::Release(Kind::Renderbuffer, msaa.depth);
+        msaa = {};
+    }
+
     GLuint MultisampleTarget(int w, int h, int samples) {
         if (msaaUnsupported) return 0;
         GLint maxSamples = 0;
@@ -1027,19 +1054,17 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
             return 0;
         }
         if (msaa.fbo && msaa.width == w && msaa.height == h && msaa.samples == samples) return msaa.fbo;
-        if (msaa.fbo) {
-            glDeleteFramebuffers(1, &msaa.fbo);
-            glDeleteRenderbuffers(1, &msaa.color);
-            glDeleteRenderbuffers(1, &msaa.depth);
-        }
-        msaa = {0, 0, 0, w, h, samples};
-        glGenFramebuffers(1, &msaa.fbo);
-        glGenRenderbuffers(1, &msaa.color);
-        glGenRenderbuffers(1, &msaa.depth);
+        ReleaseMultisampled();
+        msaa.width = w, msaa.height = h, msaa.samples = samples;
+        msaa.fbo = ledger::Make(Kind::Framebuffer);
+        msaa.color = ledger::Make(Kind::Renderbuffer);
+        msaa.depth = ledger::Make(Kind::Renderbuffer);
         glBindRenderbuffer(GL_RENDERBUFFER, msaa.color);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+        ledger::SetBytes(Kind::Renderbuffer, msaa.color, ledger::ImageBytes(w, h, 4 * samples));
         glBindRenderbuffer(GL_RENDERBUFFER, msaa.depth);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH32F_STENCIL8, w, h);
+        ledger::SetBytes(Kind::Renderbuffer, msaa.depth, ledger::ImageBytes(w, h, 8 * samples));
         glBindFramebuffer(GL_FRAMEBUFFER, msaa.fbo);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaa.color);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msaa.depth);
@@ -1087,7 +1112,11 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         if (ownImage) {
             for (std::size_t i = 0; i < (effects.empty() ? 1u : 2u); ++i) {
                 auto& image = effectImages[i];
-                if (!image || image->width() != vw || image->height() != vh) image = std::make_unique<RenderTexture>(vw, vh);
+                if (image && (image->width() != vw || image->height() != vh)) {
+                    assets.Release(*image);  // not left for the collector: a window resized often piles them up
+                    image.reset();
+                }
+                if (!image) image = std::make_unique<RenderTexture>(vw, vh);
             }
             fbo = assets.TargetFor(*effectImages[0])->fbo;
             x0 = 0, y0 = 0, x1 = vw, y1 = vh;
@@ -1398,6 +1427,10 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
         if (frameNo % 60 == 0) assets.Collect();
+        // What the level no longer asks for goes now, not when the window closes.
+        const QualityLevel& q = rs.quality;
+        if (q.shadows == ShadowQuality::Disable || q.shadowDistance <= 0) ReleaseShadowMaps();
+        if (q.antiAliasing < 2) ReleaseMultisampled();
         stats.drawSeconds = Now() - start;
         rs.frameStats = stats;
         // A GL error is a fault of this backend: say so once per kind.
@@ -1430,6 +1463,8 @@ bool GlRenderBackend::SupportsImageEffects() const { return impl_->ok; }
 
 void GlRenderBackend::SetPlainShading(bool plain) { impl_->plainShading = plain; }
 
+GpuMemory GlRenderBackend::gpuMemory() { return ledger::Totals(); }
+
 unsigned int GlRenderBackend::TextureName(const Texture* texture) { return impl_->assets.TextureFor(texture); }
 
 void GlRenderBackend::DrawFrame(World&) {
@@ -1455,10 +1490,8 @@ bool GlRenderBackend::Capture(const std::string& path, int superSize) {
         px = ReadPixels(0, 0, w, h);
     } else {
         // Drawn again at the larger size into a framebuffer of its own.
-        GLuint fbo = 0, color = 0, depthRb = 0;
-        glGenFramebuffers(1, &fbo);
-        glGenTextures(1, &color);
-        glGenRenderbuffers(1, &depthRb);
+        GLuint fbo = ledger::Make(Kind::Framebuffer), color = ledger::Make(Kind::Texture),
+               depthRb = ledger::Make(Kind::Renderbuffer);
         glBindTexture(GL_TEXTURE_2D, color);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         glBindRenderbuffer(GL_RENDERBUFFER, depthRb);
@@ -1476,9 +1509,9 @@ bool GlRenderBackend::Capture(const std::string& path, int superSize) {
             glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
         }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &fbo);
-        glDeleteTextures(1, &color);
-        glDeleteRenderbuffers(1, &depthRb);
+        ledger::Release(Kind::Framebuffer, fbo);
+        ledger::Release(Kind::Texture, color);
+        ledger::Release(Kind::Renderbuffer, depthRb);
         if (!complete) {
             Debug::LogError("Screenshot not written (no framebuffer of {0} x {1}): {2}", w, h, path);
             return false;

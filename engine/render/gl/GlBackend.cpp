@@ -166,6 +166,7 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
     Program* currentMesh = nullptr;
     bool ok = false;
     bool plainShading = false;  // see SetPlainShading
+    bool mergeImagePasses = true;  // see SetMergedImagePasses
     // Whether the context can take clip space z from 0 to w (GL 4.5 or its extension), which
     // reversed depth needs to keep its precision.
     bool clipControl = false;
@@ -1108,7 +1109,14 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         const GLuint finalFbo = fbo;
         const int fx0 = x0, fy0 = y0;
         v.depth.reversed = clipControl && !cam.orthographic;
-        const bool ownImage = !effects.empty() || (v.depth.reversed && toScreen);
+        // Anti-aliasing: a screen camera that clears what it draws over draws into a multisampled
+        // image, resolved into where it would have drawn before effects, overlays and the GUI.
+        // That image has float depth, so without effects it is resolved straight where the camera
+        // draws: the camera's own image and its copy are a full-screen pass the frame needs not.
+        const bool clears = cam.clearFlags == CameraClearFlags::Skybox || cam.clearFlags == CameraClearFlags::SolidColor;
+        GLuint msaaFbo = 0;
+        if (toScreen && clears && rs.quality.antiAliasing > 1) msaaFbo = MultisampleTarget(vw, vh, rs.quality.antiAliasing);
+        const bool ownImage = !effects.empty() || (v.depth.reversed && toScreen && !(msaaFbo && mergeImagePasses));
         if (ownImage) {
             for (std::size_t i = 0; i < (effects.empty() ? 1u : 2u); ++i) {
                 auto& image = effectImages[i];
@@ -1126,15 +1134,12 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
                 glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
                 glDisable(GL_SCISSOR_TEST);
                 glBlitFramebuffer(fx0, fy0, fx0 + vw, fy0 + vh, 0, 0, vw, vh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                ++stats.imagePasses;
             }
         }
 
-        // Anti-aliasing: a screen camera that clears what it draws over draws into a multisampled
-        // image, resolved into where it would have drawn before effects, overlays and the GUI.
-        GLuint msaaFbo = 0, resolveFbo = 0;
+        GLuint resolveFbo = 0;
         int rx = 0, ry = 0;
-        const bool clears = cam.clearFlags == CameraClearFlags::Skybox || cam.clearFlags == CameraClearFlags::SolidColor;
-        if (toScreen && clears && rs.quality.antiAliasing > 1) msaaFbo = MultisampleTarget(vw, vh, rs.quality.antiAliasing);
         if (msaaFbo) {
             resolveFbo = fbo;
             rx = x0, ry = y0;
@@ -1290,6 +1295,7 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
             glBlitFramebuffer(0, 0, vw, vh, rx, ry, rx + vw, ry + vh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
             glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
             ++stats.resolves;
+            ++stats.imagePasses;
         }
 
         if (!effects.empty()) {
@@ -1372,6 +1378,7 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         glBindVertexArray(skyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++stats.drawCalls;
+        ++stats.imagePasses;
         glDepthMask(GL_TRUE);
     }
 
@@ -1462,6 +1469,8 @@ void GlRenderBackend::Blit(const RenderTexture* source, RenderTexture* destinati
 bool GlRenderBackend::SupportsImageEffects() const { return impl_->ok; }
 
 void GlRenderBackend::SetPlainShading(bool plain) { impl_->plainShading = plain; }
+
+void GlRenderBackend::SetMergedImagePasses(bool merged) { impl_->mergeImagePasses = merged; }
 
 GpuMemory GlRenderBackend::gpuMemory() { return ledger::Totals(); }
 

@@ -60,6 +60,10 @@ public:
     // flat in one colour without the shadow pass, images copied without their effects' shaders.
     // For measuring (bench/WindowBench) what the drawing itself costs.
     void SetPlainShading(bool plain);
+    // Whether full-screen passes over a camera's image that can be one are drawn as one (the
+    // default); off, each is drawn on its own, the picture the same within rounding. For
+    // comparing the two.
+    void SetMergedImagePasses(bool merged);
     // The GL objects and bytes held now (the process has one GL context: every backend's).
     static GpuMemory gpuMemory();
 

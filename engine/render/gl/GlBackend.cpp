@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <unordered_map>
 
@@ -181,7 +182,25 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
     std::unordered_map<const Shader*, ImageProgram> linePrograms;
     // The two images a camera with image effects draws through; a perspective camera drawing to
     // the screen draws into the first (the screen's depth buffer is not float) and copies it over.
-    std::unique_ptr<RenderTexture> effectImages[2];
+    // By size, so cameras of different sizes in one frame do not make theirs anew each time; a
+    // size no camera drew at in a frame is freed after it.
+    struct CameraImages {
+        std::unique_ptr<RenderTexture> image[2];
+        int frame = 0;
+    };
+    std::map<std::pair<int, int>, CameraImages> cameraImages;
+
+    void EndCameraImagesFrame() {
+        for (auto it = cameraImages.begin(); it != cameraImages.end();) {
+            if (it->second.frame == frameNo) {
+                ++it;
+                continue;
+            }
+            for (auto& image : it->second.image)
+                if (image) assets.Release(*image);
+            it = cameraImages.erase(it);
+        }
+    }
     StreamArena instanceData, spriteData;
     std::size_t instanceBase = 0;  // byte offset of the last upload's instances
     GLuint spriteVao = 0, skyVao = 0;
@@ -1037,6 +1056,13 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
     } msaa;
     bool msaaUnsupported = false;
 
+    int msaaNeed[2] = {0, 0};  // the largest camera this frame drew multisampled
+    // A frame's cameras all smaller than the image: made again at their size on the next.
+    void EndMultisampledFrame() {
+        if (msaa.fbo && (msaa.width > msaaNeed[0] || msaa.height > msaaNeed[1])) ReleaseMultisampled();
+        msaaNeed[0] = msaaNeed[1] = 0;
+    }
+
     void ReleaseMultisampled() {
         ledger::Release(Kind::Framebuffer, msaa.fbo);
         ledger::Release(Kind::Renderbuffer, msaa.color);
@@ -1054,7 +1080,12 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
             Debug::LogWarning("Anti-aliasing: the driver has no multisampling; drawing without");
             return 0;
         }
-        if (msaa.fbo && msaa.width == w && msaa.height == h && msaa.samples == samples) return msaa.fbo;
+        // One image serves every multisampled camera of the frame, each in its lower left corner:
+        // cameras of different sizes (the game's view and the mini-map's) would otherwise make it
+        // anew twice a frame. Its size follows the largest (see EndMultisampledFrame).
+        msaaNeed[0] = std::max(msaaNeed[0], w), msaaNeed[1] = std::max(msaaNeed[1], h);
+        if (msaa.fbo && msaa.width >= w && msaa.height >= h && msaa.samples == samples) return msaa.fbo;
+        w = std::max(w, msaa.width), h = std::max(h, msaa.height);
         ReleaseMultisampled();
         msaa.width = w, msaa.height = h, msaa.samples = samples;
         msaa.fbo = ledger::Make(Kind::Framebuffer);
@@ -1117,16 +1148,15 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         GLuint msaaFbo = 0;
         if (toScreen && clears && rs.quality.antiAliasing > 1) msaaFbo = MultisampleTarget(vw, vh, rs.quality.antiAliasing);
         const bool ownImage = !effects.empty() || (v.depth.reversed && toScreen && !(msaaFbo && mergeImagePasses));
+        RenderTexture* images[2] = {nullptr, nullptr};
         if (ownImage) {
+            CameraImages& ci = cameraImages[{vw, vh}];
+            ci.frame = frameNo;
             for (std::size_t i = 0; i < (effects.empty() ? 1u : 2u); ++i) {
-                auto& image = effectImages[i];
-                if (image && (image->width() != vw || image->height() != vh)) {
-                    assets.Release(*image);  // not left for the collector: a window resized often piles them up
-                    image.reset();
-                }
-                if (!image) image = std::make_unique<RenderTexture>(vw, vh);
+                if (!ci.image[i]) ci.image[i] = std::make_unique<RenderTexture>(vw, vh);
+                images[i] = ci.image[i].get();
             }
-            fbo = assets.TargetFor(*effectImages[0])->fbo;
+            fbo = assets.TargetFor(*images[0])->fbo;
             x0 = 0, y0 = 0, x1 = vw, y1 = vh;
             // A camera that keeps what is under it starts from what the cameras before it drew.
             if (cam.clearFlags == CameraClearFlags::Depth || cam.clearFlags == CameraClearFlags::Nothing) {
@@ -1299,8 +1329,8 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         }
 
         if (!effects.empty()) {
-            RenderTexture* source = effectImages[0].get();
-            RenderTexture* destination = effectImages[1].get();
+            RenderTexture* source = images[0];
+            RenderTexture* destination = images[1];
             for (std::size_t i = 0; i < effects.size(); ++i) {
                 // The last effect's blit into its destination goes straight to where the camera
                 // draws: a full-screen pass less (the image is not kept to be read again).
@@ -1315,7 +1345,7 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
                 std::swap(source, destination);
             }
         } else if (ownImage) {
-            BlitTo(finalFbo, fx0, fy0, vw, vh, assets.TextureFor(effectImages[0].get()), nullptr);
+            BlitTo(finalFbo, fx0, fy0, vw, vh, assets.TextureFor(images[0]), nullptr);
         }
     }
 
@@ -1411,6 +1441,7 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         RenderSystem& rs = RenderSystem::Get();
         const double start = Now();
         stats = RenderFrameStats();
+        const std::int64_t madeBefore = ledger::Made();
         assets.BeginFrame(++frameNo);
         instanceData.BeginFrame();
         spriteData.BeginFrame();
@@ -1438,6 +1469,9 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         const QualityLevel& q = rs.quality;
         if (q.shadows == ShadowQuality::Disable || q.shadowDistance <= 0) ReleaseShadowMaps();
         if (q.antiAliasing < 2) ReleaseMultisampled();
+        EndMultisampledFrame();
+        EndCameraImagesFrame();
+        stats.glObjectsMade = ledger::Made() - madeBefore;
         stats.drawSeconds = Now() - start;
         rs.frameStats = stats;
         // A GL error is a fault of this backend: say so once per kind.

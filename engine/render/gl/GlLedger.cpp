@@ -11,6 +11,7 @@ struct State {
     // Bytes by object, the kind in the top bits of the key (names of different kinds overlap).
     std::unordered_map<std::uint64_t, std::int64_t> bytes;
     std::int64_t total = 0;
+    std::int64_t made = 0;
 };
 
 State& Get() {
@@ -31,7 +32,10 @@ GLuint Make(Kind kind) {
         case Kind::Renderbuffer: glGenRenderbuffers(1, &name); break;
         case Kind::VertexArray: glGenVertexArrays(1, &name); break;
     }
-    if (name) ++Get().live[static_cast<int>(kind)];
+    if (name) {
+        ++Get().live[static_cast<int>(kind)];
+        ++Get().made;
+    }
     return name;
 }
 
@@ -69,6 +73,8 @@ std::int64_t ImageBytes(int width, int height, int bytesPerTexel, bool mipmaps) 
     }
     return sum;
 }
+
+std::int64_t Made() { return Get().made; }
 
 GpuMemory Totals() {
     const State& s = Get();

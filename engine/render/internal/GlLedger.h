@@ -25,5 +25,7 @@ void SetBytes(Kind kind, GLuint name, std::int64_t bytes);
 std::int64_t ImageBytes(int width, int height, int bytesPerTexel, bool mipmaps = false);
 
 GpuMemory Totals();
+// Objects made since the process started.
+std::int64_t Made();
 
 }  // namespace engine::render_internal::ledger

@@ -63,6 +63,29 @@ TEST_F(QualityDraw, MultisamplingSmoothsEdgesAtTheLevelsThatAskForItAndTheGuiSta
     EXPECT_FALSE(log.ContainsPrefix(LogLevel::Warning, "Anti-aliasing"));
 }
 
+TEST_F(QualityDraw, MultisampledCamerasOfDifferentSizesMakeNothingFrameAfterFrame) {
+    MakeCamera(Color::black());
+    MakeMesh(Cube(), MakeMaterial("Unlit/Color", Color::white()), {0, 0, 6}, {2, 2, 2})->transform()->SetEulerAngles({0, 0, 27});
+    // A map in the top right corner, drawn after the view.
+    auto* corner = GameObject::Create("Corner")->AddComponent<Camera>();
+    corner->clearFlags = CameraClearFlags::SolidColor;
+    corner->backgroundColor = Color::green();
+    corner->rect = Rect(0.75f, 0.75f, 0.25f, 0.25f);
+    corner->depth = 1;
+    corner->transform()->SetPosition({0, 0, -100});
+    for (int level : {9, 6, 9}) {
+        SCOPED_TRACE(level);
+        QualitySettings::SetQualityLevel(level);
+        Draw(3);
+        const RenderFrameStats& fs = RenderSystem::Get().frameStats;
+        EXPECT_EQ(fs.resolves, level == 9 ? 2 : 0);
+        EXPECT_EQ(fs.glObjectsMade, 0);
+        EXPECT_TRUE(Near(PixelAt(width() - 4, height() - 4), Color::green(), 0.02f)) << "the corner's own";
+        EXPECT_TRUE(Near(PixelAt(4, 4), Color::black(), 0.02f)) << "the view's own";
+        EXPECT_TRUE(Near(PixelAt(width() / 2, height() / 2), Color::white(), 0.02f)) << "the view's box";
+    }
+}
+
 // Copies the picture unchanged: the camera draws into images of its own.
 class CopyFilter : public ImageEffect {
 public:

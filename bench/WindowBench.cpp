@@ -19,7 +19,10 @@
 // the roofs looking across the city). Counters as above, plus the draw calls with the shadow pass
 // (drawCalls), the mesh instances drawn (instances), the point and spot lights lit (lights), the
 // static shadow maps drawn and the moving casters drawn over them a frame (shadowRedraws,
-// movingCasters), and the process's resident memory at the end (rssMB).
+// movingCasters), the full-screen passes over the cameras' images (imagePasses: resolves, image
+// effects, copies), the process's resident memory at the end (rssMB) and once the scene is gone and
+// the backend closed (leftMB: what the case leaves behind), and what the GL backend holds on the
+// GPU side at the end (gpuMB, glObjects: its textures, buffers, framebuffers and render buffers).
 //
 // BM_GameTiles: the same at Low and Ultra with the scenery cut into tiles of 50, 100 (the game's),
 // 200 or 1000 m (one tile per material).
@@ -303,7 +306,7 @@ void GameFrames(benchmark::State& state, int preset, int pose, float tile) {
     const Vector3 start = cam->transform()->position();
     const Vector3 eye = pose == 0 ? start : start + Vector3(0, 60, -40);
     const Vector3 look = pose == 0 ? Vector3(0, 0, 1) : Vector3(0, -0.5f, 1);
-    double drawCalls = 0, lights = 0, instances = 0, redraws = 0, moving = 0;
+    double drawCalls = 0, lights = 0, instances = 0, redraws = 0, moving = 0, passes = 0;
     for (auto _ : state) {
         cam->transform()->SetPositionAndRotation(eye, Quat::LookRotation(look));
         window->PumpEvents();
@@ -314,6 +317,7 @@ void GameFrames(benchmark::State& state, int preset, int pose, float tile) {
         moving += RenderSystem::Get().frameStats.movingCasters;
         lights += RenderSystem::Get().frameStats.localLights;
         instances += RenderSystem::Get().frameStats.instances;
+        passes += RenderSystem::Get().frameStats.imagePasses;
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["fps"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
@@ -325,8 +329,13 @@ void GameFrames(benchmark::State& state, int preset, int pose, float tile) {
     state.counters["rssMB"] = ResidentMb();
     state.counters["shadowRedraws"] = redraws / n;
     state.counters["movingCasters"] = moving / n;
+    state.counters["imagePasses"] = passes / n;
+    const GpuMemory gpu = GlRenderBackend::gpuMemory();
+    state.counters["gpuMB"] = static_cast<double>(gpu.bytes) / (1024.0 * 1024.0);
+    state.counters["glObjects"] = gpu.textures + gpu.buffers + gpu.framebuffers + gpu.renderbuffers + gpu.vertexArrays;
     DetachWindow();
     World::Reset();
+    state.counters["leftMB"] = ResidentMb();
     PreferenceStore::SetDefault(nullptr);
     std::remove(store.c_str());
     content::city::SetSceneryTileSize(content::city::DefaultSceneryTileSize);

@@ -60,6 +60,10 @@ struct RenderFrameStats {
     int culledRenderers = 0;
     int localLights = 0;  // point and spot lights lit, over the cameras
     int resolves = 0;     // multisampled camera images resolved (anti-aliasing)
+    // Full-screen passes over a camera's image: the resolves, each image effect's and each copy
+    // of a camera's own image to where it draws.
+    int imagePasses = 0;
+    int glObjectsMade = 0;  // GL objects made in the frame: none while the same things are drawn
     int shadowRedraws = 0;  // static shadow maps drawn (other frames draw only the moving casters)
     int movingCasters = 0;  // mesh renderers drawn into the shadow map over its static copy
     // Main-thread time of the backend's frame (the GL calls included), and of its own CPU part

@@ -8,12 +8,15 @@
 #include "engine/platform/Resources.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Texture.h"
+#include "engine/render/internal/GlLedger.h"
 #include "engine/render/internal/ImageFile.h"
 #include "engine/ui/Font.h"
 
 namespace engine::render_internal {
 
 namespace {
+
+using ledger::Kind;
 
 // Entries unused for this many frames go.
 constexpr int kKeepFrames = 300;
@@ -34,37 +37,51 @@ void Parameters(bool repeat, int filter, bool mipmaps) {
 }  // namespace
 
 Assets::Assets() {
-    glGenTextures(1, &white_);
+    white_ = ledger::Make(Kind::Texture);
     glBindTexture(GL_TEXTURE_2D, white_);
     const std::uint8_t px[4] = {255, 255, 255, 255};
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    ledger::SetBytes(Kind::Texture, white_, 4);
     Parameters(true, 0, false);
 }
 
+void Assets::Release(GpuMesh& m) {
+    ledger::Release(Kind::VertexArray, m.vao);
+    ledger::Release(Kind::Buffer, m.vbo);
+    ledger::Release(Kind::Buffer, m.ibo);
+}
+
+void Assets::Release(GpuTarget& t) {
+    ledger::Release(Kind::Framebuffer, t.fbo);
+    ledger::Release(Kind::Texture, t.color);
+    ledger::Release(Kind::Renderbuffer, t.depth);
+}
+
+void Assets::Release(GpuTexture& t) {
+    if (t.id != white_) ledger::Release(Kind::Texture, t.id);
+    t.id = 0;
+}
+
+void Assets::Release(const RenderTexture& rt) {
+    auto it = targets_.find(rt.id());
+    if (it == targets_.end()) return;
+    Release(it->second);
+    targets_.erase(it);
+}
+
 Assets::~Assets() {
-    for (auto& [id, m] : meshes_) {
-        glDeleteVertexArrays(1, &m.vao);
-        glDeleteBuffers(1, &m.vbo);
-        glDeleteBuffers(1, &m.ibo);
-    }
-    for (auto& [id, t] : textures_)
-        if (t.id != white_) glDeleteTextures(1, &t.id);
-    for (auto& [id, t] : files_) glDeleteTextures(1, &t.id);
-    for (auto& [id, t] : targets_) {
-        glDeleteFramebuffers(1, &t.fbo);
-        glDeleteTextures(1, &t.color);
-        glDeleteRenderbuffers(1, &t.depth);
-    }
-    if (font_.id) glDeleteTextures(1, &font_.id);
-    glDeleteTextures(1, &white_);
+    for (auto& [id, m] : meshes_) Release(m);
+    for (auto& [id, t] : textures_) Release(t);
+    for (auto& [id, t] : files_) Release(t);
+    for (auto& [id, t] : targets_) Release(t);
+    Release(font_);
+    ledger::Release(Kind::Texture, white_);
 }
 
 void Assets::Collect() {
     for (auto it = meshes_.begin(); it != meshes_.end();) {
         if (frame_ - it->second.lastUsed > kKeepFrames) {
-            glDeleteVertexArrays(1, &it->second.vao);
-            glDeleteBuffers(1, &it->second.vbo);
-            glDeleteBuffers(1, &it->second.ibo);
+            Release(it->second);
             it = meshes_.erase(it);
         } else {
             ++it;
@@ -72,7 +89,7 @@ void Assets::Collect() {
     }
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (frame_ - it->second.lastUsed > kKeepFrames) {
-            if (it->second.id != white_) glDeleteTextures(1, &it->second.id);
+            Release(it->second);
             it = textures_.erase(it);
         } else {
             ++it;
@@ -80,9 +97,7 @@ void Assets::Collect() {
     }
     for (auto it = targets_.begin(); it != targets_.end();) {
         if (frame_ - it->second.lastUsed > kKeepFrames) {
-            glDeleteFramebuffers(1, &it->second.fbo);
-            glDeleteTextures(1, &it->second.color);
-            glDeleteRenderbuffers(1, &it->second.depth);
+            Release(it->second);
             it = targets_.erase(it);
         } else {
             ++it;
@@ -119,9 +134,9 @@ GpuMesh* Assets::MeshFor(const Mesh& mesh) {
     g.lastUsed = frame_;
     if (g.version == mesh.version()) return &g;
     if (!g.vao) {
-        glGenVertexArrays(1, &g.vao);
-        glGenBuffers(1, &g.vbo);
-        glGenBuffers(1, &g.ibo);
+        g.vao = ledger::Make(Kind::VertexArray);
+        g.vbo = ledger::Make(Kind::Buffer);
+        g.ibo = ledger::Make(Kind::Buffer);
     }
     std::vector<MeshVertex> data = VerticesOf(mesh);
     std::vector<GLuint> idx(mesh.triangles().begin(), mesh.triangles().end());
@@ -130,6 +145,8 @@ GpuMesh* Assets::MeshFor(const Mesh& mesh) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(MeshVertex)), data.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(GLuint)), idx.data(), GL_STATIC_DRAW);
+    ledger::SetBytes(Kind::Buffer, g.vbo, static_cast<std::int64_t>(data.size() * sizeof(MeshVertex)));
+    ledger::SetBytes(Kind::Buffer, g.ibo, static_cast<std::int64_t>(idx.size() * sizeof(GLuint)));
     const GLsizei stride = sizeof(MeshVertex);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
@@ -152,11 +169,11 @@ GLuint Assets::LoadFile(const std::string& file, bool repeat, int filter) {
         Debug::LogWarning("GL: the image \"{0}\" could not be read ({1}); drawn white", file, error);
         return 0;
     }
-    GLuint id = 0;
-    glGenTextures(1, &id);
+    GLuint id = ledger::Make(Kind::Texture);
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->width, image->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image->rgba.data());
+    ledger::SetBytes(Kind::Texture, id, ledger::ImageBytes(image->width, image->height, 4, filter != 0));
     Parameters(repeat, filter, true);
     return id;
 }
@@ -180,7 +197,7 @@ GLuint Assets::TextureFor(const Texture* texture) {
         if (!g.id) g.id = white_;  // reported once; kept so it is not read again
         return g.id;
     }
-    if (!g.id || g.id == white_) glGenTextures(1, &g.id);
+    if (!g.id || g.id == white_) g.id = ledger::Make(Kind::Texture);
     const int w = t2->width(), h = t2->height();
     std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4, 0);
     const auto& colors = t2->pixelData();
@@ -193,6 +210,7 @@ GLuint Assets::TextureFor(const Texture* texture) {
     glBindTexture(GL_TEXTURE_2D, g.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    ledger::SetBytes(Kind::Texture, g.id, ledger::ImageBytes(w, h, 4, filter != 0));
     Parameters(repeat, filter, true);
     g.version = t2->updateCount();
     return g.id;
@@ -209,13 +227,14 @@ GLuint Assets::TextureForPath(const std::string& path) {
 
 GLuint Assets::FontAtlas() {
     engine::FontAtlas& atlas = engine::FontAtlas::Shared();
-    if (!font_.id) glGenTextures(1, &font_.id);
+    if (!font_.id) font_.id = ledger::Make(Kind::Texture);
     if (font_.version != atlas.version()) {
         glBindTexture(GL_TEXTURE_2D, font_.id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         if (!atlas.pixels().empty())
             glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width(), atlas.height(), 0, GL_RED, GL_UNSIGNED_BYTE,
                          atlas.pixels().data());
+        ledger::SetBytes(Kind::Texture, font_.id, ledger::ImageBytes(atlas.width(), atlas.height(), 1));
         Parameters(false, 1, false);
         font_.version = atlas.version();
     }
@@ -227,18 +246,20 @@ GpuTarget* Assets::TargetFor(const RenderTexture& rt) {
     t.lastUsed = frame_;
     if (t.fbo && t.width == rt.width() && t.height == rt.height()) return &t;
     if (!t.fbo) {
-        glGenFramebuffers(1, &t.fbo);
-        glGenTextures(1, &t.color);
-        glGenRenderbuffers(1, &t.depth);
+        t.fbo = ledger::Make(Kind::Framebuffer);
+        t.color = ledger::Make(Kind::Texture);
+        t.depth = ledger::Make(Kind::Renderbuffer);
     }
     t.width = rt.width();
     t.height = rt.height();
     glBindTexture(GL_TEXTURE_2D, t.color);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    ledger::SetBytes(Kind::Texture, t.color, ledger::ImageBytes(t.width, t.height, 4));
     Parameters(rt.wrapMode == TextureWrapMode::Repeat, static_cast<int>(rt.filterMode), false);
     glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
     // Float depth: a perspective camera draws reversed depth into it (see GlShaders.h).
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT32F, t.width, t.height);
+    ledger::SetBytes(Kind::Renderbuffer, t.depth, ledger::ImageBytes(t.width, t.height, 4));
     glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);

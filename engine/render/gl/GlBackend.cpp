@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <unordered_map>
 
@@ -31,6 +32,7 @@
 #include "engine/render/TextMesh.h"
 #include "engine/render/Texture.h"
 #include "engine/render/internal/GlAssets.h"
+#include "engine/render/internal/GlLedger.h"
 #include "engine/render/internal/GlProgram.h"
 #include "engine/render/internal/GlShaders.h"
 #include "engine/render/internal/GlUi.h"
@@ -41,6 +43,8 @@ namespace engine {
 
 using render_internal::GpuMesh;
 using render_internal::Program;
+using render_internal::ledger::Kind;
+namespace ledger = render_internal::ledger;
 
 namespace {
 
@@ -82,8 +86,12 @@ std::shared_ptr<Texture2D> MakeParticleTexture() {
 // has drawn from makes software GL finish the frame so far (or copy the buffer) first.
 class StreamArena {
 public:
-    void Init() { glGenBuffers(3, vbo_); }
-    void Release() { glDeleteBuffers(3, vbo_); }
+    void Init() {
+        for (GLuint& b : vbo_) b = ledger::Make(Kind::Buffer);
+    }
+    void Release() {
+        for (GLuint& b : vbo_) ledger::Release(Kind::Buffer, b);
+    }
     void BeginFrame() {
         slot_ = (slot_ + 1) % 3;
         used_ = 0;
@@ -96,6 +104,7 @@ public:
             // Grown storage: what this frame drew from the old one keeps it.
             capacity_[slot_] = std::max({capacity_[slot_] * 2, bytes, static_cast<std::size_t>(1) << 20});
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_[slot_]), nullptr, GL_DYNAMIC_DRAW);
+            ledger::SetBytes(Kind::Buffer, vbo_[slot_], static_cast<std::int64_t>(capacity_[slot_]));
             used_ = 0;
         }
         if (bytes > 0) {
@@ -158,6 +167,7 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
     Program* currentMesh = nullptr;
     bool ok = false;
     bool plainShading = false;  // see SetPlainShading
+    bool mergeImagePasses = true;  // see SetMergedImagePasses
     // Whether the context can take clip space z from 0 to w (GL 4.5 or its extension), which
     // reversed depth needs to keep its precision.
     bool clipControl = false;
@@ -172,7 +182,25 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
     std::unordered_map<const Shader*, ImageProgram> linePrograms;
     // The two images a camera with image effects draws through; a perspective camera drawing to
     // the screen draws into the first (the screen's depth buffer is not float) and copies it over.
-    std::unique_ptr<RenderTexture> effectImages[2];
+    // By size, so cameras of different sizes in one frame do not make theirs anew each time; a
+    // size no camera drew at in a frame is freed after it.
+    struct CameraImages {
+        std::unique_ptr<RenderTexture> image[2];
+        int frame = 0;
+    };
+    std::map<std::pair<int, int>, CameraImages> cameraImages;
+
+    void EndCameraImagesFrame() {
+        for (auto it = cameraImages.begin(); it != cameraImages.end();) {
+            if (it->second.frame == frameNo) {
+                ++it;
+                continue;
+            }
+            for (auto& image : it->second.image)
+                if (image) assets.Release(*image);
+            it = cameraImages.erase(it);
+        }
+    }
     StreamArena instanceData, spriteData;
     std::size_t instanceBase = 0;  // byte offset of the last upload's instances
     GLuint spriteVao = 0, skyVao = 0;
@@ -218,11 +246,11 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
              plain.Build("plain", render_internal::shaders::kDepthVertex, render_internal::shaders::kPlainFragment);
         instanceData.Init();
         spriteData.Init();
-        glGenVertexArrays(1, &spriteVao);
+        spriteVao = ledger::Make(Kind::VertexArray);
         glBindVertexArray(spriteVao);
         for (int i = 0; i < 3; ++i) glEnableVertexAttribArray(i);
         glBindVertexArray(0);
-        glGenVertexArrays(1, &skyVao);
+        skyVao = ledger::Make(Kind::VertexArray);
         sprite.Use();
         sprite.Set("uTex", 0);
         blitCopy.Use();
@@ -233,12 +261,11 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
     ~Impl() {
         instanceData.Release();
         spriteData.Release();
-        glDeleteVertexArrays(1, &spriteVao);
-        glDeleteVertexArrays(1, &skyVao);
-        if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
-        if (shadowTex) glDeleteTextures(1, &shadowTex);
-        if (shadowCache.fbo) glDeleteFramebuffers(1, &shadowCache.fbo);
-        if (shadowCache.tex) glDeleteTextures(1, &shadowCache.tex);
+        ledger::Release(Kind::VertexArray, spriteVao);
+        ledger::Release(Kind::VertexArray, skyVao);
+        ReleaseShadowMaps();
+        ReleaseMultisampled();
+        // The effect images' targets go with the assets.
     }
 
     // ------------------------------------------------------------ shared state
@@ -441,11 +468,12 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
     // A depth map of size x size: the live one the mesh programs sample, and the static city's.
     static void MakeShadowMap(GLuint& fbo, GLuint& tex, int size) {
         if (!fbo) {
-            glGenFramebuffers(1, &fbo);
-            glGenTextures(1, &tex);
+            fbo = ledger::Make(Kind::Framebuffer);
+            tex = ledger::Make(Kind::Texture);
         }
         glBindTexture(GL_TEXTURE_2D, tex);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+        ledger::SetBytes(Kind::Texture, tex, ledger::ImageBytes(size, size, 4));
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -456,6 +484,18 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
         glDrawBuffer(GL_NONE);
         glReadBuffer(GL_NONE);
+    }
+
+    // Both maps, when the level draws no shadows: they are the largest images the backend has.
+    void ReleaseShadowMaps() {
+        ledger::Release(Kind::Framebuffer, shadowFbo);
+        ledger::Release(Kind::Texture, shadowTex);
+        ledger::Release(Kind::Framebuffer, shadowCache.fbo);
+        ledger::Release(Kind::Texture, shadowCache.tex);
+        shadowSize = 0;
+        shadowCache.valid = false;
+        shadowCache.still.clear();
+        shadowCache.stillCount = 0;
     }
 
     // The sun does not move and most of the city never does: what stands still is drawn once
@@ -1016,6 +1056,20 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
     } msaa;
     bool msaaUnsupported = false;
 
+    int msaaNeed[2] = {0, 0};  // the largest camera this frame drew multisampled
+    // A frame's cameras all smaller than the image: made again at their size on the next.
+    void EndMultisampledFrame() {
+        if (msaa.fbo && (msaa.width > msaaNeed[0] || msaa.height > msaaNeed[1])) ReleaseMultisampled();
+        msaaNeed[0] = msaaNeed[1] = 0;
+    }
+
+    void ReleaseMultisampled() {
+        ledger::Release(Kind::Framebuffer, msaa.fbo);
+        ledger::Release(Kind::Renderbuffer, msaa.color);
+        ledger::Release(Kind::Renderbuffer, msaa.depth);
+        msaa = {};
+    }
+
     GLuint MultisampleTarget(int w, int h, int samples) {
         if (msaaUnsupported) return 0;
         GLint maxSamples = 0;
@@ -1026,20 +1080,23 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
             Debug::LogWarning("Anti-aliasing: the driver has no multisampling; drawing without");
             return 0;
         }
-        if (msaa.fbo && msaa.width == w && msaa.height == h && msaa.samples == samples) return msaa.fbo;
-        if (msaa.fbo) {
-            glDeleteFramebuffers(1, &msaa.fbo);
-            glDeleteRenderbuffers(1, &msaa.color);
-            glDeleteRenderbuffers(1, &msaa.depth);
-        }
-        msaa = {0, 0, 0, w, h, samples};
-        glGenFramebuffers(1, &msaa.fbo);
-        glGenRenderbuffers(1, &msaa.color);
-        glGenRenderbuffers(1, &msaa.depth);
+        // One image serves every multisampled camera of the frame, each in its lower left corner:
+        // cameras of different sizes (the game's view and the mini-map's) would otherwise make it
+        // anew twice a frame. Its size follows the largest (see EndMultisampledFrame).
+        msaaNeed[0] = std::max(msaaNeed[0], w), msaaNeed[1] = std::max(msaaNeed[1], h);
+        if (msaa.fbo && msaa.width >= w && msaa.height >= h && msaa.samples == samples) return msaa.fbo;
+        w = std::max(w, msaa.width), h = std::max(h, msaa.height);
+        ReleaseMultisampled();
+        msaa.width = w, msaa.height = h, msaa.samples = samples;
+        msaa.fbo = ledger::Make(Kind::Framebuffer);
+        msaa.color = ledger::Make(Kind::Renderbuffer);
+        msaa.depth = ledger::Make(Kind::Renderbuffer);
         glBindRenderbuffer(GL_RENDERBUFFER, msaa.color);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+        ledger::SetBytes(Kind::Renderbuffer, msaa.color, ledger::ImageBytes(w, h, 4 * samples));
         glBindRenderbuffer(GL_RENDERBUFFER, msaa.depth);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH32F_STENCIL8, w, h);
+        ledger::SetBytes(Kind::Renderbuffer, msaa.depth, ledger::ImageBytes(w, h, 8 * samples));
         glBindFramebuffer(GL_FRAMEBUFFER, msaa.fbo);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaa.color);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msaa.depth);
@@ -1083,13 +1140,23 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         const GLuint finalFbo = fbo;
         const int fx0 = x0, fy0 = y0;
         v.depth.reversed = clipControl && !cam.orthographic;
-        const bool ownImage = !effects.empty() || (v.depth.reversed && toScreen);
+        // Anti-aliasing: a screen camera that clears what it draws over draws into a multisampled
+        // image, resolved into where it would have drawn before effects, overlays and the GUI.
+        // That image has float depth, so without effects it is resolved straight where the camera
+        // draws: the camera's own image and its copy are a full-screen pass the frame needs not.
+        const bool clears = cam.clearFlags == CameraClearFlags::Skybox || cam.clearFlags == CameraClearFlags::SolidColor;
+        GLuint msaaFbo = 0;
+        if (toScreen && clears && rs.quality.antiAliasing > 1) msaaFbo = MultisampleTarget(vw, vh, rs.quality.antiAliasing);
+        const bool ownImage = !effects.empty() || (v.depth.reversed && toScreen && !(msaaFbo && mergeImagePasses));
+        RenderTexture* images[2] = {nullptr, nullptr};
         if (ownImage) {
+            CameraImages& ci = cameraImages[{vw, vh}];
+            ci.frame = frameNo;
             for (std::size_t i = 0; i < (effects.empty() ? 1u : 2u); ++i) {
-                auto& image = effectImages[i];
-                if (!image || image->width() != vw || image->height() != vh) image = std::make_unique<RenderTexture>(vw, vh);
+                if (!ci.image[i]) ci.image[i] = std::make_unique<RenderTexture>(vw, vh);
+                images[i] = ci.image[i].get();
             }
-            fbo = assets.TargetFor(*effectImages[0])->fbo;
+            fbo = assets.TargetFor(*images[0])->fbo;
             x0 = 0, y0 = 0, x1 = vw, y1 = vh;
             // A camera that keeps what is under it starts from what the cameras before it drew.
             if (cam.clearFlags == CameraClearFlags::Depth || cam.clearFlags == CameraClearFlags::Nothing) {
@@ -1097,15 +1164,12 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
                 glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
                 glDisable(GL_SCISSOR_TEST);
                 glBlitFramebuffer(fx0, fy0, fx0 + vw, fy0 + vh, 0, 0, vw, vh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                ++stats.imagePasses;
             }
         }
 
-        // Anti-aliasing: a screen camera that clears what it draws over draws into a multisampled
-        // image, resolved into where it would have drawn before effects, overlays and the GUI.
-        GLuint msaaFbo = 0, resolveFbo = 0;
+        GLuint resolveFbo = 0;
         int rx = 0, ry = 0;
-        const bool clears = cam.clearFlags == CameraClearFlags::Skybox || cam.clearFlags == CameraClearFlags::SolidColor;
-        if (toScreen && clears && rs.quality.antiAliasing > 1) msaaFbo = MultisampleTarget(vw, vh, rs.quality.antiAliasing);
         if (msaaFbo) {
             resolveFbo = fbo;
             rx = x0, ry = y0;
@@ -1261,11 +1325,12 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
             glBlitFramebuffer(0, 0, vw, vh, rx, ry, rx + vw, ry + vh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
             glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
             ++stats.resolves;
+            ++stats.imagePasses;
         }
 
         if (!effects.empty()) {
-            RenderTexture* source = effectImages[0].get();
-            RenderTexture* destination = effectImages[1].get();
+            RenderTexture* source = images[0];
+            RenderTexture* destination = images[1];
             for (std::size_t i = 0; i < effects.size(); ++i) {
                 // The last effect's blit into its destination goes straight to where the camera
                 // draws: a full-screen pass less (the image is not kept to be read again).
@@ -1280,7 +1345,7 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
                 std::swap(source, destination);
             }
         } else if (ownImage) {
-            BlitTo(finalFbo, fx0, fy0, vw, vh, assets.TextureFor(effectImages[0].get()), nullptr);
+            BlitTo(finalFbo, fx0, fy0, vw, vh, assets.TextureFor(images[0]), nullptr);
         }
     }
 
@@ -1343,6 +1408,7 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         glBindVertexArray(skyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++stats.drawCalls;
+        ++stats.imagePasses;
         glDepthMask(GL_TRUE);
     }
 
@@ -1375,6 +1441,7 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         RenderSystem& rs = RenderSystem::Get();
         const double start = Now();
         stats = RenderFrameStats();
+        const std::int64_t madeBefore = ledger::Made();
         assets.BeginFrame(++frameNo);
         instanceData.BeginFrame();
         spriteData.BeginFrame();
@@ -1398,6 +1465,13 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
         if (frameNo % 60 == 0) assets.Collect();
+        // What the level no longer asks for goes now, not when the window closes.
+        const QualityLevel& q = rs.quality;
+        if (q.shadows == ShadowQuality::Disable || q.shadowDistance <= 0) ReleaseShadowMaps();
+        if (q.antiAliasing < 2) ReleaseMultisampled();
+        EndMultisampledFrame();
+        EndCameraImagesFrame();
+        stats.glObjectsMade = ledger::Made() - madeBefore;
         stats.drawSeconds = Now() - start;
         rs.frameStats = stats;
         // A GL error is a fault of this backend: say so once per kind.
@@ -1430,6 +1504,10 @@ bool GlRenderBackend::SupportsImageEffects() const { return impl_->ok; }
 
 void GlRenderBackend::SetPlainShading(bool plain) { impl_->plainShading = plain; }
 
+void GlRenderBackend::SetMergedImagePasses(bool merged) { impl_->mergeImagePasses = merged; }
+
+GpuMemory GlRenderBackend::gpuMemory() { return ledger::Totals(); }
+
 unsigned int GlRenderBackend::TextureName(const Texture* texture) { return impl_->assets.TextureFor(texture); }
 
 void GlRenderBackend::DrawFrame(World&) {
@@ -1455,10 +1533,8 @@ bool GlRenderBackend::Capture(const std::string& path, int superSize) {
         px = ReadPixels(0, 0, w, h);
     } else {
         // Drawn again at the larger size into a framebuffer of its own.
-        GLuint fbo = 0, color = 0, depthRb = 0;
-        glGenFramebuffers(1, &fbo);
-        glGenTextures(1, &color);
-        glGenRenderbuffers(1, &depthRb);
+        GLuint fbo = ledger::Make(Kind::Framebuffer), color = ledger::Make(Kind::Texture),
+               depthRb = ledger::Make(Kind::Renderbuffer);
         glBindTexture(GL_TEXTURE_2D, color);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         glBindRenderbuffer(GL_RENDERBUFFER, depthRb);
@@ -1476,9 +1552,9 @@ bool GlRenderBackend::Capture(const std::string& path, int superSize) {
             glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
         }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &fbo);
-        glDeleteTextures(1, &color);
-        glDeleteRenderbuffers(1, &depthRb);
+        ledger::Release(Kind::Framebuffer, fbo);
+        ledger::Release(Kind::Texture, color);
+        ledger::Release(Kind::Renderbuffer, depthRb);
         if (!complete) {
             Debug::LogError("Screenshot not written (no framebuffer of {0} x {1}): {2}", w, h, path);
             return false;

@@ -27,6 +27,14 @@ namespace engine {
 
 class Texture;
 
+// What the GL backends hold on the GPU side: their live GL objects by kind, and the bytes the
+// storage of their images (mipmaps and samples counted) and buffers takes.
+struct GpuMemory {
+    int textures = 0, buffers = 0, framebuffers = 0, renderbuffers = 0, vertexArrays = 0;
+    std::int64_t bytes = 0;
+    bool operator==(const GpuMemory&) const = default;
+};
+
 class GlRenderBackend : public RenderBackend {
 public:
     GlRenderBackend();
@@ -52,6 +60,12 @@ public:
     // flat in one colour without the shadow pass, images copied without their effects' shaders.
     // For measuring (bench/WindowBench) what the drawing itself costs.
     void SetPlainShading(bool plain);
+    // Whether full-screen passes over a camera's image that can be one are drawn as one (the
+    // default); off, each is drawn on its own, the picture the same within rounding. For
+    // comparing the two.
+    void SetMergedImagePasses(bool merged);
+    // The GL objects and bytes held now (the process has one GL context: every backend's).
+    static GpuMemory gpuMemory();
 
 private:
     struct Impl;

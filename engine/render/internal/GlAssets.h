@@ -61,6 +61,8 @@ public:
     GLuint White() const { return white_; }
     // The framebuffer a camera draws into.
     GpuTarget* TargetFor(const RenderTexture& rt);
+    // Frees the render texture's framebuffer now (one about to be replaced by another).
+    void Release(const RenderTexture& rt);
 
 private:
     struct GpuTexture {
@@ -69,6 +71,9 @@ private:
         int lastUsed = 0;
     };
     GLuint LoadFile(const std::string& file, bool repeat, int filter);
+    void Release(GpuMesh& m);
+    void Release(GpuTarget& t);
+    void Release(GpuTexture& t);
 
     int frame_ = 0;
     GLuint white_ = 0;

@@ -1,8 +1,11 @@
 // Full-screen image filters on a camera, drawn through an image shader's own fragment source;
 // road marks a centimetre above the street at the 1 cm near plane, from close by to a kilometre
 // away, drawn to the screen and through an effect;
-// a faded opaque material solid again at alpha 1.
+// a faded opaque material solid again at alpha 1; the full-screen passes over a camera's image
+// merged where they can be one, with the picture of the unmerged passes.
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 #include "engine/render/Graphics.h"
@@ -99,6 +102,41 @@ TEST_F(ImageEffects, AFadedOpaqueMaterialIsSolidAgainAtAlphaOne) {
     wall->SetColor(Color(1, 1, 1, 1));
     Draw();
     EXPECT_TRUE(Near(PixelAt(width() / 2, height() / 2), solid, 0.01f));
+}
+
+TEST_F(ImageEffects, MergedPassesDrawThePictureOfTheUnmergedOnesWithFewerPasses) {
+    auto* cam = MakeCamera(Color(0.1f, 0.3f, 0.5f));
+    cam->transform()->SetPositionAndRotation({0, 3, -5}, Quat::Euler(25, 0, 0));
+    auto* sun = GameObject::Create("Sun")->AddComponent<Light>();
+    sun->type = LightType::Directional;
+    sun->shadows = LightShadows::Soft;
+    sun->transform()->SetEulerAngles({50, 30, 0});
+    MakeMesh(Cube(), MakeMaterial("Standard", Color(0.9f, 0.8f, 0.3f)), {0, 1, 2})->transform()->SetEulerAngles({0, 35, 20});
+    MakeMesh(Cube(), MakeMaterial("Standard", Color::white()), {0, -0.5f, 2}, {20, 1, 20});
+    struct Case {
+        int level;  // 9 multisamples, 6 does not
+        bool effect;
+        int merged, unmerged;  // full-screen passes
+    };
+    const Case cases[] = {{6, false, 1, 1}, {9, false, 1, 2}, {6, true, 1, 1}, {9, true, 2, 2}};
+    CopyFilter* filter = nullptr;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << (c.effect ? " with an effect" : ""));
+        QualitySettings::SetQualityLevel(c.level);
+        if (c.effect && !filter) filter = cam->gameObject()->AddComponent<CopyFilter>();
+        std::vector<std::uint8_t> pictures[2];
+        for (bool merged : {true, false}) {
+            backend().SetMergedImagePasses(merged);
+            Draw(2);
+            EXPECT_EQ(RenderSystem::Get().frameStats.imagePasses, merged ? c.merged : c.unmerged);
+            pictures[merged ? 0 : 1] = Pixels();
+        }
+        int apart = 0;
+        for (std::size_t i = 0; i < pictures[0].size(); ++i)
+            apart = std::max(apart, std::abs(pictures[0][i] - pictures[1][i]));
+        EXPECT_LE(apart, 1) << "the largest difference of a channel";
+    }
+    backend().SetMergedImagePasses(true);
 }
 
 }  // namespace

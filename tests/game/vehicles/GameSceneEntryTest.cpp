@@ -189,6 +189,7 @@ TEST_F(GameSceneEntry, FromVehicleToVehicleThePromptShowsWithinFiveSecondsOfLeav
             EXPECT_LT(sinceOut, PlayerInteractionsManager::ButtonsSwitchDelay + 0.2f) << "no later than five seconds after leaving the last";
         }
         EXPECT_EQ(hub->LastDrivableVehicle.get(), vehicle);
+        EXPECT_GT(CanvasGroup::GroupAlpha(hub->GetInVehicleButton.get()), 0.5f) << "and is seen at the desk";
 
         act(padIn);
         ASSERT_TRUE(Until([&] { return hub->inVehicle; }, 8)) << (padIn ? "X" : "T") << " got the hero in";
@@ -196,11 +197,18 @@ TEST_F(GameSceneEntry, FromVehicleToVehicleThePromptShowsWithinFiveSecondsOfLeav
         ASSERT_TRUE(Until([&] { return hub->IsPossibleGetOut() && GetOutShown(); }, 8, [&] { sinceIn += step; }))
             << "seated, the get-out prompt shows";
         EXPECT_LT(sinceIn, PlayerInteractionsManager::ButtonsSwitchDelay + 0.2f);
+        for (Transform* panel : GameObject::Find("UI/Canvas/Game/Controls")->transform()->children())
+            if (Transform* button = panel->Find("GetOutButton"); button && button->gameObject()->activeInHierarchy()) {
+                EXPECT_GT(CanvasGroup::GroupAlpha(button->gameObject()), 0.5f) << panel->name() << "'s get-out prompt is seen at the desk";
+            }
         act(!padIn);
         ASSERT_TRUE(Until([&] { return !hub->inVehicle; }, 8)) << (padIn ? "T" : "X") << " got the hero out";
         sinceOut = 0;
         EXPECT_TRUE(Until([&] { return player->enabled() && !player->transform()->parent(); }, 4, [&] { sinceOut += step; }))
             << "on his feet";
+        // The press that got him out does not also press the get-in prompt, shown again at once.
+        Until([] { return false; }, 1, [&] { sinceOut += step; });
+        EXPECT_FALSE(player->MoveToCar || hub->inVehicle || hub->MovePlayerToVehicle) << "not on his way back in";
     }
 }
 

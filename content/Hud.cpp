@@ -209,6 +209,9 @@ void Shortcut(GameObject* button, std::vector<engine::KeyCode> keys, std::vector
 // "GetInButton"): getting in and out is the action key's, as the HUD's action button near a car.
 GameObject* HiddenButton(const std::string& name, Transform* parent, Vector2 offset, const std::string& text) {
     GameObject* go = MakeButton(name, parent, TopRight, offset, {150, 64}, text)->gameObject();
+    // Shown only when its key acts (beside a vehicle, at the wheel), it stays visible at the desk
+    // when the touch controls around it go invisible.
+    go->AddComponent<engine::CanvasGroup>()->SetIgnoreParentGroups(true);
     if (name == "Transformation") Shortcut(go, {engine::KeyCode::H}, {engine::PadButton::DPadDown});
     else Shortcut(go, {engine::KeyCode::T}, {engine::PadButton::X});
     go->SetActive(false);

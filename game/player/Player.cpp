@@ -232,7 +232,8 @@ void Player::FixedUpdate() {
         if (cameras) cameras->ResetCameraMode();
         Resurrect();
     }
-    const bool attack = attackPressed && !Dead && locomotion && locomotion->CanShootInCurrentState();
+    const bool strike = Strike();
+    const bool attack = (attackPressed || strike) && !Dead && locomotion && locomotion->CanShootInCurrentState();
     const bool onGroundOrFlying = (locomotion && locomotion->AnimOnGround) || defMoveState == MoveState::Fly;
     auto* holder = WeaponController();
     const bool rangedWeapon = holder && dynamic_cast<Weapons::RangedWeapon*>(holder->CurrentWeapon()) != nullptr;
@@ -242,6 +243,7 @@ void Player::FixedUpdate() {
         aiming->ColorCrosshair = aiming->MoveCrosshair;
     }
     Humanoid::AttackState& attackState = UpdateAttackState(attack);
+    if (strike && !attackPressed) ChooseStrikeSwing(attackState);
     if (attackState.CanAttack) Human::Attack();
     UpdateMoveState(aimRanged);
     attackState.Aim = state == MoveState::Aim || state == MoveState::FlyAim;
@@ -270,7 +272,39 @@ void Player::ReadInputs() {
     inputs.fly = button(InputType::Fly);
     walkPressed = button(InputType::Walk);
     attackPressed = button(InputType::Fire);
+    inputs.jab = button(InputType::MeleeArm);
+    inputs.cross = button(InputType::MeleeFoot);
     aimPressed = button(InputType::Aim);
+}
+
+bool Player::Strike() {
+    if (!inputs.jab && !inputs.cross) return false;
+    auto* hub = Hub();
+    if (Dead || MoveToCar || (hub && hub->inVehicle) || IsSwiming) return false;
+    auto* locomotion = animController.get();
+    if (!locomotion || !locomotion->CanShootInCurrentState()) return false;
+    auto* holder = WeaponController();
+    if (!holder) return false;
+    if (!dynamic_cast<Weapons::MeleeWeapon*>(holder->CurrentWeapon())) holder->ActivateFists();
+    return dynamic_cast<Weapons::MeleeWeapon*>(holder->CurrentWeapon()) != nullptr;
+}
+
+void Player::ChooseStrikeSwing(Humanoid::AttackState& attackState) {
+    if (!attackState.CanAttack) return;
+    auto* holder = WeaponController();
+    auto* melee = holder ? dynamic_cast<Weapons::MeleeWeapon*>(holder->CurrentWeapon()) : nullptr;
+    if (!melee) return;
+    // Kicks are numbered from 100, the ground smash from 125; everything below swings an arm.
+    auto ofLimb = [this](MeleeAttackState s) {
+        const int n = static_cast<int>(s);
+        return inputs.jab ? n >= 0 && n < 100 : n >= 100 && n < 125;
+    };
+    std::vector<MeleeAttackState> swings;
+    for (const auto& swing : melee->MeleeAnimations)
+        if (ofLimb(swing.AnimationState)) swings.push_back(swing.AnimationState);
+    // A weapon without a swing of that limb keeps the one it picked.
+    if (swings.empty() || ofLimb(attackState.MeleeAttackState)) return;
+    attackState.MeleeAttackState = swings[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(swings.size())))];
 }
 
 AnimationController::Input Player::BuildLocomotionInput() const {

@@ -51,6 +51,9 @@ public:
         bool jump = false;
         bool shootRope = false;
         bool fly = false;
+        // The strike keys: a swing of the arm ("Jab") or of the foot ("Cross").
+        bool jab = false;
+        bool cross = false;
     };
 
     enum class MoveState { Default = 0, Aim = 1, Crouch = 2, Sprint = 3, Fly = 4, FlySprint = 5, FlyAim = 6 };
@@ -206,6 +209,10 @@ protected:
 private:
     void ReadInputs();
     void UpdateMoveState(bool aimRanged);
+    // A strike key held: the melee weapon in hand swings (the fists come out in place of a gun),
+    // with a swing of the limb the key names when the weapon has one.
+    bool Strike();
+    void ChooseStrikeSwing(Humanoid::AttackState& attackState);
     void SelectConfigMode(MoveState newState);
     void SetConfigMode(const std::string& name);
     void PlaySprintShake();

@@ -313,6 +313,9 @@ void PlayerInteractionsManager::GetIntoVehicle() {
     if (!vehicle || !player || !locomotion || !vehicle->gameObject()->activeInHierarchy()) return;
     if (locomotion->tweakStart || inVehicle || MovePlayerToVehicle || !vehicle->IsAbleToEnter()) return;
     if (SuperKick::isInKickState || !locomotion->AnimOnGround) return;
+    // The prompt keeps the vehicle just left for a while after leaving it (the buttons change
+    // late): a press from far off would fetch the body into it.
+    if (Distance(*player, *vehicle) >= NearestVehicleDistance) return;
     switch (vehicle->GetVehicleType()) {
         case VehicleType::Car:
             player->MoveToCar = true;

@@ -2,6 +2,7 @@
 // step beside it (the car at either door), the get-in prompt shows for that vehicle, T (or the
 // pad's X) gets him in, the keys drive, fly or walk it a little, and T gets him out on his feet.
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -23,6 +24,7 @@
 namespace camera_test {
 namespace {
 
+using Game::Players::PlayerInteractionsManager;
 using Game::Vehicles::DrivableVehicle;
 namespace H = content::HeavyVehicles;
 
@@ -133,6 +135,109 @@ TEST_F(GameSceneEntry, EveryKindIsEnteredByTFromBesideItDrivenALittleAndLeftByT)
             << "T (or X) got the hero out on his feet";
         Frames(25);
     }
+}
+
+// The order and the places a new player meets them in: each kind from the side he comes to it
+// (the car from both doors), straight on from the last one left. The prompts change five seconds
+// after getting in or out, so the next vehicle's prompt waits out what is left of those five
+// seconds; the pad's X and T each get in and out of every kind.
+TEST_F(GameSceneEntry, FromVehicleToVehicleThePromptShowsWithinFiveSecondsOfLeavingAndTOrXActs) {
+    struct Case {
+        const char* name;
+        Vector3 parked;
+        float side;  // -1: off its left, 1: off its right
+    };
+    const Vector3 start = Start();
+    const Case cases[] = {
+        {"car, driver's side", content::ParkedNearStart(start), -1},
+        {"car, passenger's side", content::ParkedNearStart(start), 1},
+        {"motorcycle", content::ParkedMotorcycle(start), 1},
+        {"bicycle", content::ParkedBike(start), 1},
+        {"helicopter", start + H::HelicopterFromPlayerStart, -1},
+        {"tank", start + H::TankFromPlayerStart, 1},
+        {"mech", start + H::MechFromPlayerStart, -1},
+        {"spider mech", start + H::SpiderFromPlayerStart, 1},
+    };
+    script->PadConnect(0, true);
+    const float step = 0.02f;
+    float sinceOut = 1000;  // seconds since the last vehicle was left
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        // In by T and out by X, then the other way round for the next.
+        const bool padIn = i % 2 == 1;
+        auto act = [&](bool pad) {
+            if (!pad) return script->KeyTap(KeyCode::T);
+            script->PadButtonDown(0, PadButton::X);
+            script->PadButtonUp(0, PadButton::X);
+        };
+        DrivableVehicle* vehicle = Nearest(c.parked);
+        ASSERT_NE(vehicle, nullptr);
+        Transform* t = vehicle->transform();
+        const Vector3 out = Vec3::Normalized(Vector3(t->right().x, 0, t->right().z)) * c.side;
+        Vector3 stand = t->position() + out * (HullReach(*vehicle, out) + 1.2f);
+        stand.y = t->position().y + 0.05f;
+        RaycastHit ground;
+        if (Physics::Raycast(stand + Vector3(0, 2, 0), Vector3(0, -1, 0), ground, 4, LayerMask(content::Layers::StaticMask()),
+                             QueryTriggerInteraction::Ignore))
+            stand.y = ground.point.y + 0.05f;
+        player->transform()->SetPositionAndRotation(stand, Quat::LookRotation(-out));
+        if (auto* body = player->GetComponent<Rigidbody>()) body->SetVelocity(Vector3(0));
+        ASSERT_TRUE(Until([&] { return hub->GetInVehicleButton->activeInHierarchy() && hub->LastDrivableVehicle.get() == vehicle; }, 6, [&] { sinceOut += step; }))
+            << "the get-in prompt shows";
+        if (i > 0) {
+            EXPECT_LT(sinceOut, PlayerInteractionsManager::ButtonsSwitchDelay + 0.2f) << "no later than five seconds after leaving the last";
+        }
+        EXPECT_EQ(hub->LastDrivableVehicle.get(), vehicle);
+        EXPECT_GT(CanvasGroup::GroupAlpha(hub->GetInVehicleButton.get()), 0.5f) << "and is seen at the desk";
+
+        act(padIn);
+        ASSERT_TRUE(Until([&] { return hub->inVehicle; }, 8)) << (padIn ? "X" : "T") << " got the hero in";
+        float sinceIn = 0;
+        ASSERT_TRUE(Until([&] { return hub->IsPossibleGetOut() && GetOutShown(); }, 8, [&] { sinceIn += step; }))
+            << "seated, the get-out prompt shows";
+        EXPECT_LT(sinceIn, PlayerInteractionsManager::ButtonsSwitchDelay + 0.2f);
+        for (Transform* panel : GameObject::Find("UI/Canvas/Game/Controls")->transform()->children())
+            if (Transform* button = panel->Find("GetOutButton"); button && button->gameObject()->activeInHierarchy()) {
+                EXPECT_GT(CanvasGroup::GroupAlpha(button->gameObject()), 0.5f) << panel->name() << "'s get-out prompt is seen at the desk";
+            }
+        act(!padIn);
+        ASSERT_TRUE(Until([&] { return !hub->inVehicle; }, 8)) << (padIn ? "T" : "X") << " got the hero out";
+        sinceOut = 0;
+        EXPECT_TRUE(Until([&] { return player->enabled() && !player->transform()->parent(); }, 4, [&] { sinceOut += step; }))
+            << "on his feet";
+        // The press that got him out does not also press the get-in prompt, shown again at once.
+        Until([] { return false; }, 1, [&] { sinceOut += step; });
+        EXPECT_FALSE(player->MoveToCar || hub->inVehicle || hub->MovePlayerToVehicle) << "not on his way back in";
+    }
+}
+
+// Left before its prompts changed, the tank keeps the get-in prompt for a while; T pressed far
+// from it, beside the mech, does not fetch the hero back into the tank.
+TEST_F(GameSceneEntry, TPressedFarFromTheVehicleJustLeftLeavesTheHeroWhereHeStands) {
+    const Vector3 start = Start();
+    DrivableVehicle* tank = Nearest(start + H::TankFromPlayerStart);
+    DrivableVehicle* mech = Nearest(start + H::MechFromPlayerStart);
+    ASSERT_TRUE(tank && mech);
+    auto beside = [](DrivableVehicle& v) {
+        const Vector3 out = Vec3::Normalized(Vector3(v.transform()->right().x, 0, v.transform()->right().z));
+        return v.transform()->position() + out * (HullReach(v, out) + 1.2f) + Vector3(0, 0.05f, 0);
+    };
+    player->transform()->SetPosition(beside(*tank));
+    ASSERT_TRUE(Until([&] { return hub->GetInVehicleButton->activeInHierarchy() && hub->LastDrivableVehicle.get() == tank; }, 3));
+    script->KeyTap(KeyCode::T);
+    ASSERT_TRUE(Until([&] { return hub->inVehicle && GetOutShown(); }, 8));
+    script->KeyTap(KeyCode::T);
+    ASSERT_TRUE(Until([&] { return !hub->inVehicle && player->enabled() && !player->transform()->parent(); }, 4));
+    ASSERT_LT(Vec3::Distance(mech->transform()->position(), tank->transform()->position()), 60.0f);
+
+    const Vector3 there = beside(*mech);
+    player->transform()->SetPosition(there);
+    Frame();
+    script->KeyTap(KeyCode::T);
+    Frames(10);
+    EXPECT_FALSE(hub->inVehicle) << "not back in the tank";
+    EXPECT_LT(Vec3::Distance(player->transform()->position(), there), 1.0f);
 }
 
 }  // namespace

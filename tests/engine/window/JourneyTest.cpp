@@ -593,8 +593,11 @@ protected:
     // A person met on the street: shot with the pistol in hand, then punched.
     void Fight() {
         std::vector<Game::Enemy::HumanoidStatusNPC*> people;
+        // People on their feet only: one knocked over by an earlier ride is its ragdoll (lying or
+        // getting up), somewhere else than its own body, which is what the journey moves.
         for (auto* s : skyline_test::StreetPeople())
-            if (!s->IsDead() && s->gameObject()->activeInHierarchy()) people.push_back(s);
+            if (!s->IsDead() && s->gameObject()->activeInHierarchy() && !s->CurrentRagdoll() && !s->CurrentWakeUper())
+                people.push_back(s);
         if (!Check(people.size() >= 2, "people stand near the start")) return;
         Game::Players::Player* hero = Hero();
         hero->Health.Max = hero->Health.Current = 100000;  // the fight is not the death's step
@@ -610,21 +613,32 @@ protected:
         Game::Enemy::HumanoidStatusNPC* shot = people[0];
         face(shot, 6);
         // The mouse brings the crosshair (the view's middle) onto the person's chest.
-        for (int i = 0; i < 90; ++i) {
-            const Vector3 p = Camera::main()->WorldToScreenPoint(shot->transform()->position() + Vector3(0, 1.3f, 0));
-            const float dx = p.x - width() / 2.0f, dy = p.y - height() / 2.0f;
-            if (p.z > 0 && std::abs(dx) < 6 && std::abs(dy) < 6) break;
-            Look(static_cast<int>(std::clamp(dx * 0.3f, -20.0f, 20.0f)), static_cast<int>(std::clamp(-dy * 0.3f, -20.0f, 20.0f)), 1);
-        }
-        {
+        auto aim = [&] {
+            for (int i = 0; i < 90; ++i) {
+                const Vector3 p = Camera::main()->WorldToScreenPoint(shot->transform()->position() + Vector3(0, 1.3f, 0));
+                const float dx = p.x - width() / 2.0f, dy = p.y - height() / 2.0f;
+                if (p.z > 0 && std::abs(dx) < 6 && std::abs(dy) < 6) break;
+                Look(static_cast<int>(std::clamp(dx * 0.3f, -20.0f, 20.0f)), static_cast<int>(std::clamp(-dy * 0.3f, -20.0f, 20.0f)), 1);
+            }
             const Vector3 p = Camera::main()->WorldToScreenPoint(shot->transform()->position() + Vector3(0, 1.3f, 0));
             std::printf("[journey] aimed: the person at (%.0f, %.0f, %.1f) on screen, %.1f m from the hero\n", p.x, p.y, p.z,
                         Vec3::Distance(shot->transform()->position(), hero->transform()->position()));
-        }
+        };
         const float before = shot->Health.Current;
         const SDL_Point middle{width() / 2, height() / 2};
-        MouseButton(middle, true);
-        const bool hit = Until([&] { return shot->Health.Current < before; }, 60);
+        // A gun scatters its shots: as a player does, the journey aims again and fires again when
+        // one goes wide (or the person has stepped aside).
+        bool hit = false;
+        for (int attempt = 0; attempt < 4 && !hit; ++attempt) {
+            if (attempt > 0) {
+                MouseButton(middle, false);
+                Draw(20);
+                face(shot, 6);
+            }
+            aim();
+            MouseButton(middle, true);
+            hit = Until([&] { return shot->Health.Current < before; }, 40);
+        }
         Draw(5);
         Shot("gun-hit");
         MouseButton(middle, false);

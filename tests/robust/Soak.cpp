@@ -9,7 +9,7 @@
 // Every game minute it samples the pools, the scene's object count, the process' memory and the
 // frame's cost; at the end it prints the figures and fails on an exception or an error logged (but
 // those it brings about itself, kExpectedErrors), on objects or pools that keep growing, or (for
-// runs of ten minutes or more) on a frame cost that grows or a stop of the tour played three times
+// runs of ten minutes or more) on a random play's frame cost that grows or a stop of the tour played three times
 // or more that never reached its goal. Each stop says what came of it (a vehicle entered, driven
 // and left; a mission completed with its panel, or held at a task; the metro ridden and left at
 // the other station; the match's landing and its result).
@@ -61,12 +61,14 @@
 #include "engine/platform/AppInfo.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/WallClock.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/SceneAll.h"
 #include "engine/scene/World.h"
 #include "engine/time/Time.h"
 #include "engine/ui/UIAll.h"
 #include "game/core/MApplication.h"
 #include "game/core/PoolManager.h"
+#include "game/core/SectorManager.h"
 #include "game/damage/HitEntity.h"
 #include "game/entities/EntityManager.h"
 #include "game/missions/DailyBonusesManager.h"
@@ -108,6 +110,9 @@ struct Sample {
     int poolTotal = 0;
     int poolInUse = 0;
     double frameMs = 0;  // mean over the frames since the sample before
+    // The same over the random play's frames alone: the tour's stops differ (a panel pauses the
+    // game, a cutscene plays, the match's field is smaller), the random play is alike all hour.
+    double playMs = 0;
     bool wholeMinute = true;
 };
 
@@ -231,17 +236,35 @@ private:
 };
 
 
-// Errors the soak itself brings about, each with why; any other error line fails the run.
+// The player's body or the camera that follows it outside the world's sector grid (the city's
+// square).
+bool BodyOutsideTheGrid() {
+    auto* sectors = Game::SectorManager::Registered();
+    if (!sectors) return false;
+    const engine::Vector3 s = sectors->StartPoint(), e = sectors->EndPoint();
+    const auto outside = [&](const engine::Vector3& p) { return !(p.x >= s.x && p.x <= e.x && p.z >= s.z && p.z <= e.z); };
+    auto* body = Game::Entities::EntityManager::Instance().Player();
+    auto* camera = engine::Camera::main();
+    return (body && outside(body->transform()->position())) || (camera && outside(camera->transform()->position()));
+}
+
+// Errors the soak's play brings about, each with why and, where it can be told, the state that
+// makes it expected; any other error line fails the run. (The tour moves the clock for the bonus,
+// kills the player and wins the match by the game's own paths: none of them logs an error.)
 struct ExpectedError {
     const char* starts;  // the line's start
     const char* why;
+    bool (*when)();  // null: always
 };
-// None so far: the tour moves the clock for the bonus, kills the player and wins the match by the
-// game's own paths, and none of them logs an error.
-const std::vector<ExpectedError> kExpectedErrors = {};
+const std::vector<ExpectedError> kExpectedErrors = {
+    {"Out of sector net",
+     "the hands fly (V, W held) or drive on past the city's edge, where nothing stops them; the sector "
+     "grid covers the city only and says so for a body beyond it",
+     BodyOutsideTheGrid},
+};
 const ExpectedError* Expected(const std::string& text) {
     for (const ExpectedError& e : kExpectedErrors)
-        if (text.rfind(e.starts, 0) == 0) return &e;
+        if (text.rfind(e.starts, 0) == 0 && (!e.when || e.when())) return &e;
     return nullptr;
 }
 
@@ -802,7 +825,8 @@ int main(int argc, char** argv) {
     const int frames = static_cast<int>(std::lround(gameSeconds / dt));
     const int minute = std::max(1, static_cast<int>(std::lround(60 / dt)));
     std::vector<Sample> samples;
-    double windowMs = 0;
+    double windowMs = 0, playWindowMs = 0;
+    int playFrames = 0;
     const auto wallStart = std::chrono::steady_clock::now();
     for (int f = 0; f < frames; ++f) {
         const bool wasTouring = touring;
@@ -822,7 +846,9 @@ int main(int argc, char** argv) {
         }
         const double t0 = ThreadCpuMs();
         world.Step(dt);
-        windowMs += ThreadCpuMs() - t0;
+        const double cost = ThreadCpuMs() - t0;
+        windowMs += cost;
+        if (!touring) playWindowMs += cost, ++playFrames;
         if ((f + 1) % minute == 0 || f + 1 == frames) {
             Sample s;
             s.gameSeconds = (f + 1) * dt;
@@ -834,11 +860,14 @@ int main(int argc, char** argv) {
             }
             const int inWindow = (f + 1) % minute == 0 ? minute : (f + 1) % minute;
             s.frameMs = windowMs / inWindow;
-            s.wholeMinute = inWindow == minute;
-            windowMs = 0;
+            // A minute mostly of the tour says little of the play's cost.
+            s.wholeMinute = inWindow == minute && playFrames >= minute / 4;
+            s.playMs = playFrames ? playWindowMs / playFrames : 0;
+            windowMs = playWindowMs = 0;
+            playFrames = 0;
             samples.push_back(s);
-            std::printf("soak: %6.0f s  rss %6ld MB  objects %6d  pools %4d (%d in use)  frame %.2f ms\n", s.gameSeconds,
-                        s.rssKb / 1024, s.objects, s.poolTotal, s.poolInUse, s.frameMs);
+            std::printf("soak: %6.0f s  rss %6ld MB  objects %6d  pools %4d (%d in use)  frame %.2f ms (play %.2f ms)\n",
+                        s.gameSeconds, s.rssKb / 1024, s.objects, s.poolTotal, s.poolInUse, s.frameMs, s.playMs);
             std::fflush(stdout);
         }
     }
@@ -869,17 +898,18 @@ int main(int argc, char** argv) {
             failures.push_back("objects grew from " + std::to_string(settled.objects) + " to " + std::to_string(last.objects));
         if (last.poolTotal > settled.poolTotal * 3 / 2 + 50)
             failures.push_back("pools grew from " + std::to_string(settled.poolTotal) + " to " + std::to_string(last.poolTotal));
-        // The frame's cost over whole minutes only: a last stretch of a few frames says nothing.
+        // The random play's frame cost over whole minutes only: a last stretch of a few frames
+        // says nothing.
         std::vector<double> minutes;
         for (const Sample& s : samples)
-            if (s.wholeMinute) minutes.push_back(s.frameMs);
+            if (s.wholeMinute) minutes.push_back(s.playMs);
         if (minutes.size() >= 10) {
             // The last quarter's mean against the second quarter's.
             const std::size_t q = minutes.size() / 4;
             double early = 0, late = 0;
             for (std::size_t i = q; i < 2 * q; ++i) early += minutes[i];
             for (std::size_t i = minutes.size() - q; i < minutes.size(); ++i) late += minutes[i];
-            if (late > early * 1.5) failures.push_back("the frame's cost grew from " + std::to_string(early / q) + " ms to " +
+            if (late > early * 1.5) failures.push_back("the random play's frame cost grew from " + std::to_string(early / q) + " ms to " +
                                                        std::to_string(late / q) + " ms");
         }
     }

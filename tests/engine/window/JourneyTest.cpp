@@ -178,16 +178,6 @@ protected:
 
     // ---- real window events
 
-    Uint32 id() { return SDL_GetWindowID(window()->native()); }
-    void Push(SDL_Event e) { SDL_PushEvent(&e); }
-    void Key(SDL_Scancode sc, bool down) {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.windowID = id();
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.scancode = sc;
-        Push(e);
-    }
     // A key pressed for a frame and let go.
     void Press(SDL_Scancode sc, int after = 2) {
         Key(sc, true);
@@ -203,33 +193,17 @@ protected:
         Draw();
     }
     void MouseTo(SDL_Point p, bool held = false) {
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.windowID = id();
-        e.motion.x = p.x, e.motion.y = p.y;
-        e.motion.state = held ? SDL_BUTTON_LMASK : 0;
-        Push(e);
+        MouseMotion(p, {0, 0}, held);
         Draw();
     }
     void MouseButton(SDL_Point p, bool down, Uint8 button = SDL_BUTTON_LEFT) {
-        SDL_Event b{};
-        b.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        b.button.windowID = id();
-        b.button.button = button;
-        b.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        b.button.x = p.x, b.button.y = p.y;
-        Push(b);
+        WindowTest::MouseButton(p, down, button);
         Draw();
     }
     // Relative motion, as SDL reports it while the cursor is captured: `frames` frames of (dx, dy).
     void Look(int dx, int dy, int frames) {
         for (int i = 0; i < frames; ++i) {
-            SDL_Event e{};
-            e.type = SDL_MOUSEMOTION;
-            e.motion.windowID = id();
-            e.motion.x = width() / 2, e.motion.y = height() / 2;
-            e.motion.xrel = dx, e.motion.yrel = dy;
-            Push(e);
+            MouseMotion({width() / 2, height() / 2}, {dx, dy});
             Draw();
         }
     }
@@ -317,15 +291,8 @@ protected:
         return false;
     }
     static bool Pending(const std::string& step) {
-        // Escape on the top-most panel, the cursor's capture when play resumes, a punch's hit.
+        // A punch's hit, the pad's way in and out of a vehicle.
         static const std::set<std::string> steps = {
-            "Escape closes the quests",
-            "the cursor is captured after the metro",
-            "the cursor is captured after the dialog",
-            "the cursor is captured after the shop",
-            "the cursor is captured after the pause",
-            "the cursor is captured after the death screen",
-            "the cursor is captured after the landing",
             "J's jab hits a person in front",
             "pad: the get-in prompt shows",
             "pad: X gets in",
@@ -817,10 +784,10 @@ protected:
         Check(!Captured(), "the pause panel frees the cursor");
         Shot("pause");
         Press(SDL_SCANCODE_L, 10);
-        Check(Shown("Quests"), "L opens the quests");
+        Check(Shown("UI/Canvas/Quests"), "L opens the quests");
         Shot("quests");
         Press(SDL_SCANCODE_ESCAPE, 10);
-        Check(!Shown("Quests"), "Escape closes the quests");
+        Check(!Shown("UI/Canvas/Quests"), "Escape closes the quests");
         if (!Shown("Pause")) Press(SDL_SCANCODE_ESCAPE, 5);
         Check(Click("Pause/Settings"), "the pause panel's settings take a click");
         Draw(5);

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <optional>
+#include <type_traits>
+#include <utility>
 
 #include "engine/base/Log.h"
 #include "engine/input/Input.h"
@@ -40,12 +44,34 @@ std::shared_ptr<engine::Texture2D> LoadTexture(const std::string& name, bool& ok
     return texture;
 }
 
+// Whether a number the file holds fits T: the library would convert one that does not with no
+// check (a huge number for an int, 1e300 for a float).
+template <class T>
+bool Fits(const Json& v) {
+    if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
+        if (v.is_number_float()) {
+            const double d = v.get<double>();
+            return std::isfinite(d) && d >= static_cast<double>(std::numeric_limits<T>::lowest()) &&
+                   d <= static_cast<double>(std::numeric_limits<T>::max());
+        }
+        if constexpr (std::is_integral_v<T>) {
+            if (v.is_number_unsigned()) return std::in_range<T>(v.get<std::uint64_t>());
+            if (v.is_number_integer()) return std::in_range<T>(v.get<std::int64_t>());
+        }
+    }
+    return true;
+}
+
 template <class T>
 bool Read(const Json& in, const char* key, T& out, std::string& error, bool optional = false) {
     auto it = in.find(key);
     if (it == in.end()) {
         if (!optional) error = std::string("missing \"") + key + "\"";
         return optional;
+    }
+    if (!Fits<T>(*it)) {
+        error = std::string("\"") + key + "\" is out of range";
+        return false;
     }
     try {
         out = it->template get<T>();

@@ -107,7 +107,7 @@ void PowerUpTimeStatusPanel::FixedUpdate() {
 }
 
 void PowerUpTimeStatusPanel::CheckActualPowerUp() {
-    PoolManager* pools = PoolManager::Instance();
+    PoolManager* pools = PoolManager::Registered();
     // Every tile whose power-up stopped (or went) back to its pool.
     for (auto tile = powerUpToStatus.begin(); tile != powerUpToStatus.end();) {
         if (Running(tile->first)) {
@@ -126,7 +126,7 @@ void PowerUpTimeStatusPanel::CheckActualPowerUp() {
 }
 
 void PowerUpTimeStatusPanel::FillContent() {
-    PoolManager* pools = PoolManager::Instance();
+    PoolManager* pools = PoolManager::Registered();
     engine::RectTransform* container = ContentContainer.get();
     if (!StatusItemPrefab || !container) return;
     // A copy: nothing here changes the list, but the tiles' set-up reads it.

@@ -13,34 +13,17 @@
 #include <string>
 
 #include "engine/platform/Host.h"
-#include "engine/platform/PlatformSystem.h"
 #include "engine/scene/SceneAll.h"
-#include "engine/scene/Templates.h"
 #include "engine/scene/World.h"
 #include "engine/ui/UIAll.h"
 #include "game/bridge/Constant.h"
 #include "game/ui/ButtonMgr.h"
+#include "tests/fuzz/FuzzBridge.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {
 
 std::shared_ptr<engine::ScriptedHost> host;
-
-void Start() {
-    host = std::make_shared<engine::ScriptedHost>();
-    host->SetDevice(true);
-    engine::Host::SetCurrent(host);
-    engine::World::Current().Get<engine::PlatformSystem>();
-    engine::SceneManager::Register("FuzzHostAnswers", 95, [](engine::Scene&) {});
-    engine::SceneManager::LoadScene("FuzzHostAnswers");
-    auto* go = engine::GameObject::Create("Constant");
-    go->SetActive(false);
-    auto* bridge = go->AddComponent<Game::Constant>();
-    bridge->isTest = false;
-    bridge->RewardNode = engine::Templates::Find("RewardNode");
-    go->SetActive(true);
-    engine::World::Current().Step(0.02f);
-}
 
 // The menu's age badge: a picture and a text under a button.
 Game::ButtonMgr* AgeBadge() {
@@ -63,7 +46,7 @@ Game::ButtonMgr* AgeBadge() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::Setup();
-    static const bool started = (Start(), true);
+    static const bool started = (host = fuzz::StartBridge("FuzzHostAnswers"), true);
     (void)started;
     if (size < 5) return 0;
     const bool channelAsNumber = data[0] & 1, ageAsText = data[0] & 2;

@@ -10,37 +10,22 @@
 #include <string>
 
 #include "engine/platform/Host.h"
-#include "engine/platform/PlatformSystem.h"
-#include "engine/scene/SceneAll.h"
-#include "engine/scene/Templates.h"
+#include "engine/platform/PreferenceStore.h"
 #include "engine/scene/World.h"
 #include "game/bridge/Constant.h"
 #include "game/bridge/RewardNode.h"
+#include "tests/fuzz/FuzzBridge.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {
 
 std::shared_ptr<engine::ScriptedHost> host;
 
-void Start() {
-    host = std::make_shared<engine::ScriptedHost>();
-    host->SetDevice(true);
-    engine::Host::SetCurrent(host);
-    engine::World::Current().Get<engine::PlatformSystem>();
-    auto* go = engine::GameObject::Create("Constant");
-    go->SetActive(false);
-    auto* bridge = go->AddComponent<Game::Constant>();
-    bridge->isTest = false;
-    bridge->RewardNode = engine::Templates::Find("RewardNode");
-    go->SetActive(true);
-    engine::World::Current().Step(0.02f);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::Setup();
-    static const bool started = (Start(), true);
+    static const bool started = (host = fuzz::StartBridge(), true);
     (void)started;
     const std::string_view text = fuzz::Text(data, size);
     const std::size_t cut = text.find('\0');

@@ -7,16 +7,22 @@
 // dialogs, the mini-map and the full map, the metro, and level 2's match (the drop, the jump and
 // the parachute, a death, a win, the fresh match after).
 // Every game minute it samples the pools, the scene's object count, the process' memory and the
-// frame's cost; at the end it prints the figures and fails on an exception logged, on objects or
-// pools that keep growing, or (for runs of ten minutes or more) on a frame cost that grows.
+// frame's cost; at the end it prints the figures and fails on an exception or an error logged (but
+// those it brings about itself, kExpectedErrors), on objects or pools that keep growing, or (for
+// runs of ten minutes or more) on a random play's frame cost that grows or a stop of the tour played three times
+// or more that never reached its goal. Each stop says what came of it (a vehicle entered, driven
+// and left; a mission completed with its panel, or held at a task; the metro ridden and left at
+// the other station; the match's landing and its result).
 //
 //   skyline_soak [--game-seconds S] [--seed N] [--store FILE] [--frame-seconds D] [--taps] [--no-tour]
+//                [--only STOP]
 //
 // D is the frame's delta (1/60 by default); physics keeps its own fixed step whatever it is.
 // With --taps the hands also tap, often, whatever control the screen shows (the HUD's buttons,
 // the pause and death screens, the shop, the menus), as a finger would: a hunt for faults in the
 // screens the scripted play alone seldom opens; the growth checks are off then. The hour's speed
-// figure is taken without it.
+// figure is taken without it. With --only the tour plays that one stop (vehicle, shop, maps,
+// upgrades, bonus, mission, metro, survival) over and over, to see it reach its goal.
 //
 // Prints "1 passed, 0 failed" (or "0 passed, 1 failed") at the end, after the tour's stops and
 // what each reached.
@@ -36,12 +42,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "content/Content.h"
+#include "content/QuestScreens.h"
 #include "content/world/City.h"
 #include "engine/base/Log.h"
 #include "engine/input/DevFeeder.h"
@@ -53,19 +61,24 @@
 #include "engine/platform/AppInfo.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/WallClock.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/SceneAll.h"
 #include "engine/scene/World.h"
 #include "engine/time/Time.h"
 #include "engine/ui/UIAll.h"
 #include "game/core/MApplication.h"
 #include "game/core/PoolManager.h"
+#include "game/core/SectorManager.h"
 #include "game/damage/HitEntity.h"
 #include "game/entities/EntityManager.h"
 #include "game/missions/DailyBonusesManager.h"
 #include "game/missions/GameEventManager.h"
 #include "game/missions/Qwest.h"
+#include "game/missions/QwestCompletePanel.h"
+#include "game/missions/QwestTimerManager.h"
 #include "game/missions/ZoneManager.h"
 #include "game/npc_traffic/Metro.h"
+#include "game/player/AnimationController.h"
 #include "game/player/DontGoThroughThings.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/progress/GameItem.h"
@@ -97,6 +110,9 @@ struct Sample {
     int poolTotal = 0;
     int poolInUse = 0;
     double frameMs = 0;  // mean over the frames since the sample before
+    // The same over the random play's frames alone: the tour's stops differ (a panel pauses the
+    // game, a cutscene plays, the match's field is smaller), the random play is alike all hour.
+    double playMs = 0;
     bool wholeMinute = true;
 };
 
@@ -220,6 +236,38 @@ private:
 };
 
 
+// The player's body or the camera that follows it outside the world's sector grid (the city's
+// square).
+bool BodyOutsideTheGrid() {
+    auto* sectors = Game::SectorManager::Registered();
+    if (!sectors) return false;
+    const engine::Vector3 s = sectors->StartPoint(), e = sectors->EndPoint();
+    const auto outside = [&](const engine::Vector3& p) { return !(p.x >= s.x && p.x <= e.x && p.z >= s.z && p.z <= e.z); };
+    auto* body = Game::Entities::EntityManager::Instance().Player();
+    auto* camera = engine::Camera::main();
+    return (body && outside(body->transform()->position())) || (camera && outside(camera->transform()->position()));
+}
+
+// Errors the soak's play brings about, each with why and, where it can be told, the state that
+// makes it expected; any other error line fails the run. (The tour moves the clock for the bonus,
+// kills the player and wins the match by the game's own paths: none of them logs an error.)
+struct ExpectedError {
+    const char* starts;  // the line's start
+    const char* why;
+    bool (*when)();  // null: always
+};
+const std::vector<ExpectedError> kExpectedErrors = {
+    {"Out of sector net",
+     "the hands fly (V, W held) or drive on past the city's edge, where nothing stops them; the sector "
+     "grid covers the city only and says so for a body beyond it",
+     BodyOutsideTheGrid},
+};
+const ExpectedError* Expected(const std::string& text) {
+    for (const ExpectedError& e : kExpectedErrors)
+        if (text.rfind(e.starts, 0) == 0 && (!e.when || e.when())) return &e;
+    return nullptr;
+}
+
 // The player's body set down at `at`, at rest, as a teleport: the tunnelling guard starts from there
 // (else it would take the body back along the jump).
 void Teleport(const engine::Vector3& at) {
@@ -234,7 +282,16 @@ void Teleport(const engine::Vector3& at) {
 // The tour: one stop at a time, each a few timed steps; random play fills the time between.
 class Tour {
 public:
-    Tour(engine::ScriptedInput& input, unsigned seed, float dt) : in_(input), rng_(seed), fps_(1 / dt) {}
+    // The stops in their turn; a tour of one stop (`only`, a name of Stops()) plays it again and again.
+    static const std::vector<std::string>& Stops() {
+        static const std::vector<std::string> names = {"vehicle", "shop",  "maps",    "upgrades", "bonus",
+                                                       "mission", "metro", "vehicle", "survival"};
+        return names;
+    }
+    // The first stop waits a few seconds: a fresh profile's first panels (the daily bonus) come
+    // up after the scene starts.
+    Tour(engine::ScriptedInput& input, unsigned seed, float dt, int only = -1)
+        : in_(input), rng_(seed), fps_(1 / dt), only_(only), next_(Frames(4)) {}
 
     // True while a stop plays (the random hands rest then).
     bool Frame(int frame) {
@@ -245,15 +302,36 @@ public:
         }
         if (!steps_.empty()) return true;
         if (frame < next_) return false;
+        // Before a stop, the player on foot in the playing city, as a player would start it.
+        if (readyBy_ < 0) readyBy_ = frame + Frames(20);
+        if (frame < readyBy_ && !Ready(frame)) return true;
+        readyBy_ = -1;
         StartStop(frame);
         return !steps_.empty();
     }
 
-    // Each stop's name with how often it was played and how often it reached its goal.
+    // Each stop's name with how often it was played and how often it reached its goal, then what
+    // came of it where a stop tells more (a vehicle driven and left, a mission's result).
     std::string Summary() const {
         std::string out;
+        for (const auto& [name, counts] : stops_) {
+            out += "  " + name + ": " + std::to_string(counts.second) + " of " + std::to_string(counts.first);
+            if (auto it = outcomes_.find(name); it != outcomes_.end()) {
+                std::string sep = " (";
+                for (const auto& [what, n] : it->second) out += sep + what + " " + std::to_string(n), sep = ", ";
+                out += ")";
+            }
+            out += "\n";
+        }
+        return out;
+    }
+    // The stop that plays, or the random play's name between stops.
+    std::string Current() const { return steps_.empty() ? "random play" : current_; }
+    // The stops played at least `times` times that never reached their goal.
+    std::vector<std::string> NeverReached(int times) const {
+        std::vector<std::string> out;
         for (const auto& [name, counts] : stops_)
-            out += "  " + name + ": " + std::to_string(counts.second) + " of " + std::to_string(counts.first) + "\n";
+            if (counts.first >= times && counts.second == 0) out.push_back(name);
         return out;
     }
 
@@ -270,13 +348,32 @@ private:
         auto it = std::upper_bound(steps_.begin(), steps_.end(), at, [](int a, const Step& s) { return a < s.at; });
         steps_.insert(it, Step{at, std::move(act)});
     }
-    void Played(const std::string& name) { ++stops_[name].first; }
+    void Played(const std::string& name) {
+        ++stops_[name].first;
+        current_ = name;
+    }
     void Reached(const std::string& name) { ++stops_[name].second; }
+    void Outcome(const std::string& name, const std::string& what) { ++outcomes_[name][what]; }
     static engine::Transform* Body() {
         auto* body = Game::Entities::EntityManager::Instance().Player();
         return body ? body->transform() : nullptr;
     }
     static void PlaceBody(const engine::Vector3& at) { Teleport(at); }
+    // On the ground at the vehicle's right, clear of its body.
+    static engine::Vector3 Beside(Game::Vehicles::DrivableVehicle& v) {
+        const engine::Transform* t = v.transform();
+        const engine::Vector3 out = engine::Vec3::Normalized(engine::Vector3(t->right().x, 0, t->right().z));
+        float reach = 0;
+        for (const engine::Collider* c : v.GetComponentsInChildren<engine::Collider>()) {
+            if (c->isTrigger()) continue;
+            const engine::Bounds b = c->bounds();
+            reach = std::max(reach, engine::Vec3::Dot(b.center - t->position(), out) + std::abs(b.extents.x * out.x) +
+                                        std::abs(b.extents.z * out.z));
+        }
+        engine::Vector3 stand = t->position() + out * (reach + 1.2f);
+        stand.y = t->position().y + 0.3f;
+        return stand;
+    }
     void Tap(engine::KeyCode key, float seconds) {
         At(seconds, [this, key] { in_.KeyTap(key); });
     }
@@ -286,9 +383,36 @@ private:
     }
     static int Level() { return Game::MApplication::CurrentLevel(); }
 
+    // True when the player is alive, on foot and not flying, out of the metro, with the HUD up and
+    // no panel over the play; else it takes one step towards that (out of the vehicle, down from
+    // the flight, the panel closed, the pause left, a dialog read on) and waits.
+    bool Ready(int frame) {
+        auto* body = Game::Entities::EntityManager::Instance().Player();
+        auto* hub = Game::Players::PlayerInteractionsManager::Instance();
+        if (!body || !hub) return true;
+        if (body->IsDead()) return false;  // the respawn comes by itself
+        // A ride's walk up out of the metro moves the body: it ends by itself.
+        if (auto* metro = Game::Traffic::MetroManager::Registered(); metro && metro->InMetro) return false;
+        const auto press = [&](engine::KeyCode key) {
+            if (frame < nextKey_) return;
+            in_.KeyTap(key);
+            nextKey_ = frame + Frames(2);
+        };
+        auto* bonuses = Game::Missions::DailyBonusesManager::Instance();
+        engine::GameObject* bonusPanel = bonuses ? bonuses->BonusPanel() : nullptr;
+        engine::GameObject* hud = engine::GameObject::Find("UI/Canvas/Game");
+        if (bonusPanel && bonusPanel->activeInHierarchy()) press(engine::KeyCode::Backspace);
+        else if (engine::Time::timeScale() == 0) press(engine::KeyCode::Escape);
+        else if (!hud) press(engine::KeyCode::Return);  // a dialog or a cutscene over the play
+        else if (hub->inVehicle) press(engine::KeyCode::T);
+        else if (auto* locomotion = hub->animationController(); locomotion && locomotion->IsSuperFlying) press(engine::KeyCode::V);
+        else return true;
+        return false;
+    }
+
     void StartStop(int frame) {
         start_ = frame;
-        const int stop = count_++ % 9;
+        const int stop = only_ >= 0 ? only_ : count_++ % 9;
         switch (stop) {
             case 0: Vehicle(); break;
             case 1: Shop(); break;
@@ -305,41 +429,73 @@ private:
     }
 
     // The next vehicle kind in turn that the scene holds: placed beside it, in by T, driven (or
-    // flown) and turned, out by T.
+    // flown) and turned, out by T. A kind with none to take now (the city just loaded, each one a
+    // wreck) keeps its turn: another kind plays this time.
     void Vehicle() {
         if (Level() != 1) return;
         static const Kind kinds[] = {Kind::Car, Kind::Motorbike, Kind::Bicycle, Kind::Copter, Kind::Tank, Kind::Mech};
         std::vector<Game::Vehicles::DrivableVehicle*> found;
         Kind kind = Kind::Car;
-        for (int tries = 0; tries < 6 && found.empty(); ++tries) {
-            kind = kinds[kind_++ % 6];
-            for (auto* v : engine::FindObjectsOfType<Game::Vehicles::DrivableVehicle>())
-                if (v->GetVehicleType() == kind) found.push_back(v);
+        int step = 0;
+        for (; step < 6 && found.empty(); ++step) {
+            kind = kinds[(kind_ + step) % 6];
+            // A parked one that can be entered: one in traffic drives off before the body reaches
+            // it, a wreck takes nobody.
+            for (auto* v : engine::FindObjectsOfType<Game::Vehicles::DrivableVehicle>()) {
+                const auto* rb = v->GetComponent<engine::Rigidbody>();
+                if (v->GetVehicleType() == kind && v->IsAbleToEnter() && (!rb || engine::Vec3::Magnitude(rb->velocity()) < 0.5f))
+                    found.push_back(v);
+            }
         }
         if (found.empty()) return;
+        if (step == 1) ++kind_;
         engine::Ptr<Game::Vehicles::DrivableVehicle> vehicle(found[rng_() % found.size()]);
         const std::string name = "vehicle " + std::string(engine::ToString(kind));
         Played(name);
         At(0, [vehicle] {
             if (auto* v = vehicle.get()) {
-                const engine::Transform* t = v->transform();
-                PlaceBody(t->position() + t->right() * 2.5f + engine::Vector3(0, 0.3f, 0));
+                PlaceBody(Beside(*v));
+                if (engine::Transform* body = Body()) {
+                    engine::Vector3 to = v->transform()->position() - body->position();
+                    to.y = 0;
+                    if (engine::Vec3::Magnitude(to) > 0.01f) body->SetRotation(engine::Quat::LookRotation(to));
+                }
             }
         });
-        for (float at : {2.5f, 4.0f})
-            At(at, [this] {
+        // T once the get-in prompt shows (at most three times), as a player presses it.
+        auto tries = std::make_shared<int>(0);
+        for (float at : {1.5f, 2.5f, 3.5f, 4.5f})
+            At(at, [this, tries] {
                 auto* hub = Game::Players::PlayerInteractionsManager::Instance();
-                if (hub && hub->inVehicle) return;
+                if (!hub || hub->inVehicle || *tries >= 3) return;
+                engine::GameObject* prompt = hub->GetInVehicleButton.get();
+                if (prompt && !prompt->activeInHierarchy()) return;
+                ++*tries;
                 in_.KeyTap(engine::KeyCode::T);
             });
-        At(7, [this, name] {
+        // Where the vehicle stood once entered; unset while not entered.
+        auto from = std::make_shared<std::optional<engine::Vector3>>();
+        At(8, [this, name, vehicle, from] {
             auto* hub = Game::Players::PlayerInteractionsManager::Instance();
-            if (hub && hub->inVehicle) Reached(name);
+            auto* v = vehicle.get();
+            if (!hub || !hub->inVehicle || !v) return;
+            Reached(name);
+            *from = v->transform()->position();
         });
-        Hold(engine::KeyCode::W, 7, 15);
-        if (kind == Kind::Copter) Hold(engine::KeyCode::R, 7, 11);
+        Hold(engine::KeyCode::W, 8, 15);
+        if (kind == Kind::Copter) Hold(engine::KeyCode::R, 8, 11);
         Hold(rng_() % 2 ? engine::KeyCode::A : engine::KeyCode::D, 10, 12);
+        At(15.5f, [this, name, vehicle, from] {
+            auto* hub = Game::Players::PlayerInteractionsManager::Instance();
+            auto* v = vehicle.get();
+            if (hub && hub->inVehicle && v && *from && engine::Vec3::Distance(v->transform()->position(), **from) > 3)
+                Outcome(name, "driven");
+        });
         Tap(engine::KeyCode::T, 16);
+        At(19, [this, name, from] {
+            auto* hub = Game::Players::PlayerInteractionsManager::Instance();
+            if (hub && !hub->inVehicle && *from) Outcome(name, "left");
+        });
         At(20, [] {});
     }
 
@@ -440,27 +596,65 @@ private:
     void Mission() {
         if (Level() != 1) return;
         auto* hub = Game::Missions::GameEventManager::Registered();
-        if (!hub || hub->availableQwests.empty()) return;
+        if (!hub || (hub->availableQwests.empty() && hub->ActiveQwests.empty())) return;
         Played("mission");
-        auto qwest = hub->availableQwests[rng_() % hub->availableQwests.size()];
+        // A mission the play started is finished first (a timed one keeps any other from
+        // starting); else one from its start mark.
+        std::shared_ptr<Game::GlobalComponent::Qwest::Qwest> qwest = hub->CurrentTimeQwest;
+        if (!qwest && !hub->ActiveQwests.empty()) qwest = hub->ActiveQwests[rng_() % hub->ActiveQwests.size()];
+        const bool fromMark = !qwest;
+        if (fromMark) qwest = hub->availableQwests[rng_() % hub->availableQwests.size()];
         std::weak_ptr<Game::GlobalComponent::Qwest::Qwest> weak = qwest;
-        At(0, [weak] {
-            if (auto q = weak.lock()) PlaceBody(q->StartPosition + engine::Vector3(0, 0.05f, 0));
-        });
-        for (int i = 0; i < 12; ++i) {
-            At(3 + i * 1.5f, [this, weak] {
+        if (fromMark)
+            At(0, [weak] {
+                if (auto q = weak.lock()) PlaceBody(q->StartPosition + engine::Vector3(0, 0.05f, 0));
+            });
+        // What came of it: started (found active), completed, its panel shown when it has one.
+        struct Run {
+            bool started = false, completed = false, panel = false;
+        };
+        auto run = std::make_shared<Run>();
+        const auto active = [](Game::Missions::GameEventManager& h, const auto& q) {
+            return std::find(h.ActiveQwests.begin(), h.ActiveQwests.end(), q) != h.ActiveQwests.end();
+        };
+        for (int i = 0; i < 24; ++i) {
+            At(3 + i * 1.0f, [this, weak, run, active] {
                 in_.KeyTap(engine::KeyCode::Return);
                 auto* h = Game::Missions::GameEventManager::Registered();
                 auto q = weak.lock();
-                if (!h || !q) return;
-                const bool active = std::find(h->ActiveQwests.begin(), h->ActiveQwests.end(), q) != h->ActiveQwests.end();
-                if (!active) return;
+                if (!h || !q || !active(*h, q)) return;
+                run->started = true;
                 auto* task = q->GetCurrentTask();
                 q->MoveToTask(task ? task->NextTask.lock() : nullptr);
-                if (std::find(h->ActiveQwests.begin(), h->ActiveQwests.end(), q) == h->ActiveQwests.end()) Reached("mission");
+                if (active(*h, q)) return;
+                run->completed = true;
+                auto* panel = Game::GlobalComponent::Qwest::QwestCompletePanel::Instance();
+                run->panel = panel && panel->Showing();
+                Reached("mission");
             });
         }
-        At(22, [] {});
+        At(28, [this, weak, run, active] {
+            auto* h = Game::Missions::GameEventManager::Registered();
+            auto q = weak.lock();
+            if (run->completed) {
+                if (q && q->ShowQwestCompletePanel) Outcome("mission", run->panel ? "completed, panel shown" : "completed, NO PANEL");
+                else Outcome("mission", "completed");
+            } else if (!run->started) {
+                Outcome("mission", "never started");
+            } else {
+                if (!h || !q || !active(*h, q)) {
+                    Outcome("mission", "failed");
+                    return;
+                }
+                // A task that wants more than the tools' push (a vehicle stolen and kept) holds
+                // the mission: cancelled as the quest list's button does, so it holds no other.
+                Outcome("mission", "held at a task, cancelled");
+                if (auto* timer = Game::GlobalComponent::Qwest::QwestTimerManager::Instance(); timer && timer->CurrentQwest() == q.get())
+                    timer->EndCountdown();
+                h->QwestFailed(q.get());
+            }
+        });
+        At(29, [] {});
     }
 
     // The metro: beside a station, M opens the map; a second station is chosen and ridden to.
@@ -474,15 +668,32 @@ private:
         At(0, [a] {
             if (auto* m = a.get()) PlaceBody(m->transform()->position() + engine::Vector3(0, 0.1f, 0));
         });
-        Tap(engine::KeyCode::M, 3);
-        At(6, [this, b] {
+        // M once the metro button shows (it shows while the body stands at the station).
+        auto pressed = std::make_shared<bool>(false);
+        for (float at : {2.0f, 3.0f, 4.0f, 5.0f})
+            At(at, [this, pressed] {
+                auto* hub = Game::Players::PlayerInteractionsManager::Instance();
+                auto* manager = Game::Traffic::MetroManager::Registered();
+                engine::GameObject* button = hub ? hub->GetInMetroButton.get() : nullptr;
+                if (*pressed || !manager || manager->InMetro || !button || !button->activeInHierarchy()) return;
+                *pressed = true;
+                in_.KeyTap(engine::KeyCode::M);
+            });
+        auto rode = std::make_shared<bool>(false);
+        At(7, [this, b, rode] {
             auto* manager = Game::Traffic::MetroManager::Registered();
             if (!manager || !manager->InMetro) return;
+            *rode = true;
             manager->SetTerminus(b.get());
             manager->TakeTheSubway();
             Reached("metro");
         });
-        At(12, [] {});
+        // Out of the metro at the other station once its walk up has played.
+        At(7 + content::QuestScreens::StationCutsceneTime + 1, [this, b, rode] {
+            auto* manager = Game::Traffic::MetroManager::Registered();
+            if (*rode && manager && !manager->InMetro && manager->CurrentMetro.get() == b.get() && b) Outcome("metro", "arrived");
+        });
+        At(7 + content::QuestScreens::StationCutsceneTime + 2, [] {});
     }
 
     // Level 2: the drop ship, the jump (T) and the parachute, a death and the fresh match after,
@@ -495,6 +706,10 @@ private:
         });
         Tap(engine::KeyCode::T, 6);
         Hold(engine::KeyCode::W, 8, 30);
+        At(39, [this] {
+            auto* zone = Game::Missions::ZoneManager::Instance();
+            if (zone && Level() == 2 && zone->Landed()) Outcome("survival match", "landed");
+        });
         At(40, [] {
             if (auto* body = Game::Entities::EntityManager::Instance().Player()) body->Die();
         });
@@ -517,8 +732,12 @@ private:
     std::mt19937 rng_;
     float fps_;
     std::vector<Step> steps_;
-    int start_ = 0, next_ = 0, count_ = 0, kind_ = 0, days_ = 0;
+    int only_;
+    int readyBy_ = -1, nextKey_ = 0;
+    std::string current_;
+    int start_ = 0, next_, count_ = 0, kind_ = 0, days_ = 0;
     std::map<std::string, std::pair<int, int>> stops_;
+    std::map<std::string, std::map<std::string, int>> outcomes_;
 };
 
 }  // namespace
@@ -528,6 +747,7 @@ int main(int argc, char** argv) {
     float frameSeconds = 1.0f / 60.0f;
     unsigned seed = 1;
     bool taps = false, tourOn = true;
+    int only = -1;
     std::string store = (fs::temp_directory_path() / ("skyline-soak-" + std::to_string(getpid()) + ".db")).string();
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -537,27 +757,46 @@ int main(int argc, char** argv) {
         else if (a == "--frame-seconds" && i + 1 < argc) frameSeconds = static_cast<float>(std::atof(argv[++i]));
         else if (a == "--taps") taps = true;
         else if (a == "--no-tour") tourOn = false;
+        else if (a == "--only" && i + 1 < argc) {
+            const auto& stops = Tour::Stops();
+            const auto it = std::find(stops.begin(), stops.end(), argv[++i]);
+            if (it == stops.end()) {
+                std::fprintf(stderr, "skyline_soak: no stop %s in the tour\n", argv[i]);
+                return 2;
+            }
+            only = static_cast<int>(it - stops.begin());
+        }
         else {
             std::fprintf(stderr,
                          "usage: skyline_soak [--game-seconds S] [--seed N] [--store FILE] [--frame-seconds D] [--taps] "
-                         "[--no-tour]\n");
+                         "[--no-tour] [--only STOP]\n");
             return 2;
         }
     }
     for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(store + suffix);
     engine::Log::SetConsoleEnabled(false);
-    int exceptions = 0, errors = 0;
+    int exceptions = 0, errors = 0, expectedErrors = 0;
     std::string firstException;
     std::vector<std::string> errorTexts;  // the first few, to say what went wrong
+    std::map<std::string, int> expectedSeen;  // per expected error, how often it was logged
     Player* hands = nullptr;
+    const Tour* tourNow = nullptr;
     std::vector<std::string> tapsBeforeFirst;  // what the hands tapped before the first error or exception
     const int sink = engine::Log::AddSink([&](const engine::LogEntry& e) {
+        if (e.level == engine::LogLevel::Error) {
+            if (const ExpectedError* known = Expected(e.text)) {
+                ++expectedErrors;
+                ++expectedSeen[known->starts];
+                return;
+            }
+        }
         const bool bad = e.level == engine::LogLevel::Exception || e.level == engine::LogLevel::Error;
         if (bad && exceptions + errors == 0 && hands) tapsBeforeFirst = hands->lastTapped();
         if (e.level == engine::LogLevel::Exception) {
             if (exceptions++ == 0) firstException = e.text;
         } else if (e.level == engine::LogLevel::Error) {
-            if (errors++ < 5) errorTexts.push_back(std::to_string(engine::Time::time()) + " s: " + e.text);
+            if (errors++ < 5)
+                errorTexts.push_back(std::to_string(engine::Time::time()) + " s (" + (tourNow ? tourNow->Current() : "") + "): " + e.text);
         }
     });
     content::RegisterAll();
@@ -579,13 +818,15 @@ int main(int argc, char** argv) {
     for (const auto& a : content::city::DefaultLayout().anchors) starts.push_back(a.position);
 
     const float dt = std::clamp(frameSeconds, 0.001f, 0.1f);
-    Tour tour(*script, seed * 104729u + 3, dt);
+    Tour tour(*script, seed * 104729u + 3, dt, only);
+    tourNow = &tour;
     bool touring = false;
     // Rounded: 1/60 as a float times 36,000 falls just short of 600.
     const int frames = static_cast<int>(std::lround(gameSeconds / dt));
     const int minute = std::max(1, static_cast<int>(std::lround(60 / dt)));
     std::vector<Sample> samples;
-    double windowMs = 0;
+    double windowMs = 0, playWindowMs = 0;
+    int playFrames = 0;
     const auto wallStart = std::chrono::steady_clock::now();
     for (int f = 0; f < frames; ++f) {
         const bool wasTouring = touring;
@@ -605,7 +846,9 @@ int main(int argc, char** argv) {
         }
         const double t0 = ThreadCpuMs();
         world.Step(dt);
-        windowMs += ThreadCpuMs() - t0;
+        const double cost = ThreadCpuMs() - t0;
+        windowMs += cost;
+        if (!touring) playWindowMs += cost, ++playFrames;
         if ((f + 1) % minute == 0 || f + 1 == frames) {
             Sample s;
             s.gameSeconds = (f + 1) * dt;
@@ -617,11 +860,14 @@ int main(int argc, char** argv) {
             }
             const int inWindow = (f + 1) % minute == 0 ? minute : (f + 1) % minute;
             s.frameMs = windowMs / inWindow;
-            s.wholeMinute = inWindow == minute;
-            windowMs = 0;
+            // A minute mostly of the tour says little of the play's cost.
+            s.wholeMinute = inWindow == minute && playFrames >= minute / 4;
+            s.playMs = playFrames ? playWindowMs / playFrames : 0;
+            windowMs = playWindowMs = 0;
+            playFrames = 0;
             samples.push_back(s);
-            std::printf("soak: %6.0f s  rss %6ld MB  objects %6d  pools %4d (%d in use)  frame %.2f ms\n", s.gameSeconds,
-                        s.rssKb / 1024, s.objects, s.poolTotal, s.poolInUse, s.frameMs);
+            std::printf("soak: %6.0f s  rss %6ld MB  objects %6d  pools %4d (%d in use)  frame %.2f ms (play %.2f ms)\n",
+                        s.gameSeconds, s.rssKb / 1024, s.objects, s.poolTotal, s.poolInUse, s.frameMs, s.playMs);
             std::fflush(stdout);
         }
     }
@@ -634,6 +880,12 @@ int main(int argc, char** argv) {
 
     std::vector<std::string> failures;
     if (exceptions) failures.push_back(std::to_string(exceptions) + " exceptions logged, the first: " + firstException);
+    // An error the game logs is a fault of the game's, whatever the hands did (the lines shown
+    // below), unless it is one the soak causes on purpose.
+    if (errors) failures.push_back(std::to_string(errors) + " errors logged");
+    // A long run whose tour never reached a stop played again and again has not played it.
+    if (tourOn && gameSeconds >= 600)
+        for (const auto& name : tour.NeverReached(3)) failures.push_back("the tour's stop " + name + " never reached its goal");
     // Taps open and close whole screens (a paused game, the menu scene, the shop), so the work
     // of a minute says nothing of growth there: such a run fails only on what went wrong.
     if (!taps && samples.size() >= 3) {
@@ -646,17 +898,18 @@ int main(int argc, char** argv) {
             failures.push_back("objects grew from " + std::to_string(settled.objects) + " to " + std::to_string(last.objects));
         if (last.poolTotal > settled.poolTotal * 3 / 2 + 50)
             failures.push_back("pools grew from " + std::to_string(settled.poolTotal) + " to " + std::to_string(last.poolTotal));
-        // The frame's cost over whole minutes only: a last stretch of a few frames says nothing.
+        // The random play's frame cost over whole minutes only: a last stretch of a few frames
+        // says nothing.
         std::vector<double> minutes;
         for (const Sample& s : samples)
-            if (s.wholeMinute) minutes.push_back(s.frameMs);
+            if (s.wholeMinute) minutes.push_back(s.playMs);
         if (minutes.size() >= 10) {
             // The last quarter's mean against the second quarter's.
             const std::size_t q = minutes.size() / 4;
             double early = 0, late = 0;
             for (std::size_t i = q; i < 2 * q; ++i) early += minutes[i];
             for (std::size_t i = minutes.size() - q; i < minutes.size(); ++i) late += minutes[i];
-            if (late > early * 1.5) failures.push_back("the frame's cost grew from " + std::to_string(early / q) + " ms to " +
+            if (late > early * 1.5) failures.push_back("the random play's frame cost grew from " + std::to_string(early / q) + " ms to " +
                                                        std::to_string(late / q) + " ms");
         }
     }
@@ -664,15 +917,27 @@ int main(int argc, char** argv) {
     const Sample last = samples.empty() ? Sample{} : samples.back();
     std::printf("soak: %.0f s of game time in %.0f s (%.0fx real time), %d frames; peak memory %ld MB, last %ld MB; "
                 "objects last %d; pools last %d (%d in use); frame first %.2f ms, last %.2f ms; %d errors and %d "
-                "exceptions logged\n",
+                "exceptions logged (and %d expected errors)\n",
                 gameSeconds, wall, gameSeconds / std::max(wall, 1e-9), frames, peakKb / 1024, last.rssKb / 1024,
                 last.objects, last.poolTotal, last.poolInUse, samples.empty() ? 0 : samples.front().frameMs, last.frameMs,
-                errors, exceptions);
+                errors, exceptions, expectedErrors);
+    // Memory over the run: after the first minute (the city waking), the least-squares slope.
+    if (samples.size() >= 3) {
+        double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+        for (std::size_t i = 1; i < samples.size(); ++i) {
+            const double x = samples[i].gameSeconds / 3600, y = samples[i].rssKb / 1024.0;
+            n += 1, sx += x, sy += y, sxx += x * x, sxy += x * y;
+        }
+        const double slope = n * sxx - sx * sx > 0 ? (n * sxy - sx * sy) / (n * sxx - sx * sx) : 0;
+        std::printf("soak: memory %ld MB at the first minute, %ld MB at the end, %+.1f MB per game hour\n",
+                    samples[0].rssKb / 1024, samples.back().rssKb / 1024, slope);
+    }
     if (tourOn) std::printf("soak: the tour's stops (reached of played):\n%s", tour.Summary().c_str());
     if (taps) {
         std::printf("soak: %d taps\n", player.tapped());
         for (const auto& t : tapsBeforeFirst) std::fprintf(stderr, "soak: before the first error, tapped at %s\n", t.c_str());
     }
+    for (const auto& [starts, n] : expectedSeen) std::printf("soak: expected error logged %d times: %s...\n", n, starts.c_str());
     for (const auto& t : errorTexts) std::fprintf(stderr, "soak: error logged at %s\n", t.c_str());
     for (const auto& f : failures) std::fprintf(stderr, "soak: %s\n", f.c_str());
     std::printf("%d passed, %d failed\n", failures.empty() ? 1 : 0, failures.empty() ? 0 : 1);

@@ -229,6 +229,18 @@ TEST_F(TouchControls, ALayoutReadsBackAsWrittenAndABadOneChangesNothing) {
              e["2"]["TextureDefault"] = "NoSuchTexture";
              return PrintJson(e);
          }()},
+        // Numbers past what the field holds are refused, not wrapped or cut.
+        {"a kind past any int", R"({"0": {"Type": 9666666666666666666666666666666666666666}})"},
+        {"a touch index past any int", [&] {
+             engine::Json e = written;
+             e["0"]["TouchIndex"] = 10000000000LL;
+             return PrintJson(e);
+         }()},
+        {"a position past any float", [&] {
+             engine::Json e = written;
+             e["1"]["PositionX"] = 1e300;
+             return PrintJson(e);
+         }()},
     };
     for (const auto& b : bad) {
         engine::Resources::RegisterText("Config/MobileLayouts/RTSLayout", b.text);

@@ -138,6 +138,45 @@ TEST_F(ShopScreenGameSceneTest, TheScreenFreesTheCursorPutsTheHudAwayShowsTheRoo
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << (log.Texts(engine::LogLevel::Error).empty() ? "" : log.Texts(engine::LogLevel::Error)[0]);
 }
 
+// The preview pad writes "Horizontal" while the shop shows, the HUD's move stick before and after:
+// closing the shop hands the name back to the stick (the HUD returns before the pad goes), and a
+// game that ends with the shop open ends without a fault.
+TEST_F(ShopScreenGameSceneTest, TheMoveStickHasItsAxisBackAfterTheShopAndTheGameEndsCleanWithTheShopOpen) {
+    GameObject* stick = GameObject::Find("UI/Canvas/Game/Controls/Character/OnGroundControls/MoveJoystick");
+    ASSERT_NE(stick, nullptr);
+    ASSERT_TRUE(stick->activeInHierarchy());
+    const auto stickHolds = [&] {
+        auto* rect = static_cast<engine::RectTransform*>(stick->transform());
+        const auto c = rect->GetWorldCorners();
+        const engine::Vector2 at((c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2);
+        script->TouchBegin(3, at);
+        Frame();
+        script->TouchMove(3, at + engine::Vector2(60, 0));
+        Frame();
+        const float v = engine::VirtualInput::GetAxis("Horizontal");
+        script->TouchEnd(3);
+        Frame();
+        return v > 0.1f;
+    };
+    ASSERT_TRUE(stickHolds());
+    for (int visit = 0; visit < 2; ++visit) {
+        SCOPED_TRACE(visit);
+        Click("ShopButton");
+        ASSERT_NE(Ui("Shop"), nullptr);
+        script->KeyTap(engine::KeyCode::Escape);
+        Frames(2);
+        ASSERT_EQ(Ui("Shop"), nullptr);
+        EXPECT_TRUE(stickHolds()) << "the stick moves the player again";
+    }
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << (log.Texts(engine::LogLevel::Error).empty() ? "" : log.Texts(engine::LogLevel::Error)[0]);
+
+    Click("ShopButton");
+    ASSERT_NE(Ui("Shop"), nullptr);
+    engine::World::Reset();
+    EXPECT_EQ(log.Count(engine::LogLevel::Exception), 0)
+        << (log.Texts(engine::LogLevel::Exception).empty() ? "" : log.Texts(engine::LogLevel::Exception)[0]);
+}
+
 // Until the room is there (it loads after the game scene) the shop is played without a preview.
 TEST_F(ShopScreenGameSceneTest, WithoutTheRoomTheScreenStillSellsAndShows) {
     engine::SceneManager::UnloadSceneAsync("ShopRoom");

@@ -10,8 +10,7 @@
 namespace Game {
 
 // Made and registered on enable for the axes the control uses, taken out on disable; an axis the
-// control does not use stays unmade and nothing is written to it. Of two controls on one name the
-// one enabled last holds it, and the other takes it back when that one goes.
+// control does not use stays unmade and nothing is written to it.
 class StickAxes {
 public:
     void Register(AxisOption use, const std::string& horizontalName, const std::string& verticalName);

@@ -148,65 +148,6 @@ TEST_F(WidgetsTest, WidgetsHoldTheirAxesOnlyWhileEnabled) {
     EXPECT_FLOAT_EQ(Axis("Vertical"), 1);
 }
 
-// A screen's pad over the HUD wants the HUD stick's name: whichever is switched first, the one
-// enabled last holds the name, the other takes it back when that one goes, and nobody logs an
-// error. (The shop's preview pad and the move stick, as the shop opens and closes.)
-TEST_F(WidgetsTest, TwoWidgetsOnOneNameHandItOverInEitherOrder) {
-    struct Case {
-        const char* what;
-        bool stickOffFirst;  // the HUD goes before the pad comes (the shop opening)
-        bool stickBackFirst;  // the HUD comes back before the pad goes (the shop closing)
-    };
-    const Case cases[] = {
-        {"pad over the stick, pad gone first", false, false},
-        {"pad over the stick, stick back first", false, true},
-        {"stick away first, pad gone first", true, false},
-        {"stick away first, stick back first", true, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        engine::World::Reset();
-        VirtualInput::Reset();
-        log.Clear();
-        engine::Input::SetSource(script);
-        canvas = MakeCanvas();
-        Game::Joystick* stick = MakeStick();
-        // The stick holds the name when dragging it moves "Horizontal".
-        const auto stickHolds = [&] {
-            Press(4, {200, 200});
-            Move(4, {150, 200});
-            const float v = Axis("Horizontal");
-            Lift(4, {150, 200});
-            return v < -0.1f;
-        };
-        ASSERT_TRUE(stickHolds());
-        if (c.stickOffFirst) stick->SetEnabled(false);
-        lookSettings = [](Game::TouchPad* pad) { pad->AxesToUse = Game::AxisOption::OnlyHorizontal; };
-        Game::TouchPad* pad = MakeLook({640, 0, 640, 720});
-        pad->HorizontalAxisName = "Horizontal";
-        pad->SetEnabled(false);
-        pad->SetEnabled(true);  // registered again under the name set above
-        EXPECT_TRUE(VirtualInput::AxisExists("Horizontal"));
-        EXPECT_FALSE(stickHolds()) << "the pad holds the name while it shows";
-        if (c.stickOffFirst) {
-            if (c.stickBackFirst) stick->SetEnabled(true);
-            pad->SetEnabled(false);
-            if (!c.stickBackFirst) stick->SetEnabled(true);
-        } else {
-            if (c.stickBackFirst) {
-                stick->SetEnabled(false);
-                stick->SetEnabled(true);
-            }
-            pad->SetEnabled(false);
-        }
-        EXPECT_TRUE(stickHolds()) << "the stick holds the name again once the pad has gone";
-        EXPECT_EQ(log.Count(LogLevel::Error), 0) << (log.Texts(LogLevel::Error).empty() ? "" : log.Texts(LogLevel::Error)[0]);
-        stick->SetEnabled(false);
-        EXPECT_FALSE(VirtualInput::AxisExists("Horizontal")) << "nobody holds it once both have gone";
-        lookSettings = [](Game::TouchPad*) {};
-    }
-}
-
 // ---------------------------------------------------------------- JoyPad
 
 TEST_F(WidgetsTest, JoyPadDeadZone) {

@@ -9,6 +9,7 @@
 #include "content/UiBuild.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/SceneAll.h"
+#include "engine/ui/CoversBelow.h"
 #include "engine/ui/UIAll.h"
 #include "game/missions/Achievement.h"
 #include "game/missions/DailyBonusesManager.h"
@@ -141,10 +142,18 @@ void BuildHubAchievements(GameObject& hubObject) {
 }
 
 GameObject* BuildPopUp(Transform* canvas) {
-    RectTransform* popUp = At(std::string(Achievements::PopUp), canvas, {0.5f, 1}, {0, -90}, {520, 110});
+    // A notice across the top row of the HUD for a few seconds: above the completion panel that
+    // comes with it (its box starts 82 units down on the shortest canvas) and between the shop's
+    // buttons and the pause button on the narrowest.
+    RectTransform* popUp = At(std::string(Achievements::PopUp), canvas, {0.5f, 1}, {0, -6}, {420, 72});
+    popUp->gameObject()->AddComponent<engine::CoversBelow>()->reason = "an achievement's notice over the HUD's top row";
     Fill(popUp, {0.08f, 0.09f, 0.12f, 0.92f}, false);
-    Fill(At("Picture", popUp, {0, 0.5f}, {15, 0}, {80, 80}), {1, 1, 1, 1}, false)->rectTransform()->SetPivot({0, 0.5f});
-    Label(At("AchevmentNameText", popUp, {1, 0.5f}, {-15, 0}, {400, 80}), "", 30)->rectTransform()->SetPivot({1, 0.5f});
+    Fill(At("Picture", popUp, {0, 0.5f}, {10, 0}, {56, 56}), {1, 1, 1, 1}, false)->rectTransform()->SetPivot({0, 0.5f});
+    engine::Text* name = Label(At("AchevmentNameText", popUp, {1, 0.5f}, {-10, 0}, {334, 60}), "", 28);
+    name->rectTransform()->SetPivot({1, 0.5f});
+    name->resizeTextForBestFit = true;
+    name->resizeTextMinSize = 14;
+    name->resizeTextMaxSize = 28;
     popUp->gameObject()->AddComponent<PopUpTimeout>();
     popUp->gameObject()->SetActive(false);
     return popUp->gameObject();

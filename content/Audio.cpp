@@ -39,6 +39,7 @@ namespace {
 constexpr float LogStartedShowTime = 0.6f;
 constexpr float LogMessageLifeTime = 3;
 constexpr float LogMessageHeight = 36;
+constexpr float LogMessageWidth = 290;
 constexpr float LogMessageGap = 4;
 constexpr float LogRiseSpeed = (LogMessageHeight + LogMessageGap) / LogStartedShowTime;
 
@@ -165,8 +166,10 @@ void AddRadio(Transform* hud) {
 void AddLog(Transform* hud) {
     // Tall enough for a message over its whole rise.
     const float height = LogMessageHeight + LogRiseSpeed * LogMessageLifeTime;
-    RectTransform* panel = Rect("InGameLogPanel", hud, {0, 0.5f}, {20, 40}, {420, height});
-    RectTransform* start = Rect("StartTextPosition", panel, {0, 0}, {0, 0}, {420, LogMessageHeight});
+    // Right of the HUD's left column (bars, weapon, offers) and below the top row, clear of the
+    // sticks: the messages rise through the view's upper left, left of the crosshair.
+    RectTransform* panel = Rect("InGameLogPanel", hud, {0, 1}, {330, -170}, {LogMessageWidth, height});
+    RectTransform* start = Rect("StartTextPosition", panel, {0, 0}, {0, 0}, {LogMessageWidth, LogMessageHeight});
     auto* log = GameObject::Create("InGameLogManager")->AddComponent<Game::InGameLogManager>();
     log->TextSample = engine::Templates::Find(AudioTemplates::LogMessage);
     log->InGameLogPanel = panel->gameObject();
@@ -203,9 +206,13 @@ void RegisterAudioTemplates() {
         auto* rt = go.AddComponent<RectTransform>();
         rt->SetAnchors({0, 0}, {0, 0});
         rt->SetPivot({0, 0});
-        rt->SetSizeDelta({420, LogMessageHeight});
+        rt->SetSizeDelta({LogMessageWidth, LogMessageHeight});
         auto* text = go.AddComponent<engine::Text>();
         text->SetFontSize(26);
+        // A long message takes a smaller size within its line.
+        text->resizeTextForBestFit = true;
+        text->resizeTextMinSize = 14;
+        text->resizeTextMaxSize = 26;
         text->alignment = engine::TextAnchor::MiddleLeft;
         text->SetRaycastTarget(false);
         go.AddComponent<RisingLogMessage>();

@@ -12,8 +12,10 @@
 #include "content/RobotBody.h"
 #include "content/ShopScreenContent.h"
 #include "content/Tables.h"
+#include "content/UiBuild.h"
 #include "content/Weapons.h"
 #include "engine/scene/SceneAll.h"
+#include "engine/ui/CoversBelow.h"
 #include "engine/ui/NeedsPointer.h"
 #include "engine/ui/UIAll.h"
 #include "game/ui/BackButton.h"
@@ -463,6 +465,8 @@ void BuildUpgradeScreen(engine::Transform& canvas) {
     using Game::Economy::PanelsList;
     auto* screen = Fill("Upgrades", &canvas);
     screen->gameObject()->AddComponent<engine::Image>()->SetColor({0.05f, 0.07f, 0.1f, 0.85f});
+    // Drawn over the HUD (its canvas sorts above the HUD's), which stays dimmed below it.
+    screen->gameObject()->AddComponent<engine::CoversBelow>()->reason = "the upgrades screen over the HUD while shown";
     auto* manager = GameObject::Create("UpgradeManager")->AddComponent<Game::Economy::UpgradeManager>();
     manager->LevelPerStatLevel.assign(std::begin(Economy::LevelPerStatLevel), std::end(Economy::LevelPerStatLevel));
 
@@ -483,8 +487,9 @@ void BuildUpgradeScreen(engine::Transform& canvas) {
     };
     float tabX = 0;
     for (const auto& p : panels) {
-        auto* tabButton = MakeButton(p.name, tabs, {tabX, 0}, {150, 44}, p.name, {0.25f, 0.3f, 0.4f, 1});
-        tabX += 160;
+        // Seven in a row within the narrowest canvas (a 4:3 window's 1108 units).
+        auto* tabButton = MakeButton(p.name, tabs, {tabX, 0}, {140, 44}, p.name, {0.25f, 0.3f, 0.4f, 1});
+        tabX += 150;
         auto* tab = tabButton->gameObject()->AddComponent<Game::Economy::UpgradeElement>();
         tab->panel = p.panel;
         const engine::Ptr<Game::Economy::UpgradeElement> tabHandle(tab);
@@ -505,16 +510,27 @@ void BuildUpgradeScreen(engine::Transform& canvas) {
         for (StatsList stat : p.stats) {
             const std::string name = engine::ToString(stat);
             auto* button = MakeButton(name, page, {0, y}, {420, 70}, name, {1, 1, 1, 1});
-            // The element's image is white (faded while the level is too low): dark text on it.
+            // The element's image is a white card (faded while the level is too low): dark text on it.
+            auto* card = button->GetComponent<engine::Image>();
+            card->SetSprite(ui_build::CardSprite());
+            card->SetType(engine::Image::Type::Sliced);
             if (auto* label = button->GetComponentInChildren<engine::Text>()) label->SetColor({0.1f, 0.12f, 0.18f, 1});
             y += 80;
             auto* element = button->gameObject()->AddComponent<Game::Economy::UpgradeElement>();
             element->panel = p.panel;
             element->stat = stat;
             element->ButtonImage = button->gameObject()->GetComponent<engine::Image>();
-            auto* barRect = Rect("Progress", button->transform(), {0, 0}, {1, 0}, {0.5f, 0}, {0, 6}, {-20, 10});
-            barRect->gameObject()->AddComponent<engine::Image>()->SetRaycastTarget(false);
+            // The stat's level: a dark track filled up to it.
+            auto* barRect = Rect("Progress", button->transform(), {0, 0}, {1, 0}, {0.5f, 0}, {0, 8}, {-24, 10});
+            auto* track = barRect->gameObject()->AddComponent<engine::Image>();
+            track->SetColor({0.1f, 0.12f, 0.18f, 0.35f});
+            track->SetRaycastTarget(false);
+            auto* fillRect = Fill("Fill", Fill("Fill Area", barRect));
+            auto* fill = fillRect->gameObject()->AddComponent<engine::Image>();
+            fill->SetColor({0.2f, 0.55f, 0.3f, 1});
+            fill->SetRaycastTarget(false);
             auto* bar = barRect->gameObject()->AddComponent<engine::Slider>();
+            bar->SetFillRect(fillRect);
             bar->SetMinValue(0);
             bar->SetMaxValue(Game::Economy::UpgradeManager::MaxStatLevel);
             bar->SetWholeNumbers(true);
@@ -595,6 +611,11 @@ void BuildEconomy(Game::Players::Player& body) {
     auto* canvasObject = GameObject::Create(std::string(Economy::Canvas));
     canvasObject->AddComponent<engine::RectTransform>();
     canvasObject->AddComponent<engine::Canvas>()->SetSortingOrder(10);
+    // Scaled as the HUD is, so its buttons and screens keep their size beside the HUD's.
+    auto* scaler = canvasObject->AddComponent<engine::CanvasScaler>();
+    scaler->SetUiScaleMode(engine::CanvasScaler::ScaleMode::ScaleWithScreenSize);
+    scaler->SetReferenceResolution({HudReferenceWidth, HudReferenceHeight});
+    scaler->SetMatchWidthOrHeight(0.5f);
     canvasObject->AddComponent<engine::GraphicRaycaster>();
     auto* hud = Fill("Buttons", canvasObject->transform());
 
@@ -608,8 +629,9 @@ void BuildEconomy(Game::Players::Player& body) {
     Game::Shop::ShopManager* shop = BuildShopScreen(*canvasObject->transform(), *catalogue);
     BuildShopScreenParts(*shop, *catalogue);
     BuildUpgradeScreen(*canvasObject->transform());
-    auto* shopButton = MakeButton("ShopButton", canvasObject->transform(), {20, 20}, {140, 50}, "Shop", {0.6f, 0.2f, 0.2f, 1});
-    auto* upgradesButton = MakeButton("UpgradesButton", canvasObject->transform(), {170, 20}, {140, 50}, "Upgrades", {0.2f, 0.5f, 0.3f, 1});
+    // Right of the top-left corner, where development builds show the frame rate.
+    auto* shopButton = MakeButton("ShopButton", canvasObject->transform(), {70, 20}, {130, 50}, "Shop", {0.6f, 0.2f, 0.2f, 1});
+    auto* upgradesButton = MakeButton("UpgradesButton", canvasObject->transform(), {210, 20}, {130, 50}, "Upgrades", {0.2f, 0.5f, 0.3f, 1});
     for (auto [button, key, pad] : {std::tuple{shopButton, engine::KeyCode::B, engine::PadButton::RightStick},
                                     std::tuple{upgradesButton, engine::KeyCode::U, engine::PadButton::Guide}}) {
         auto* shortcut = button->gameObject()->AddComponent<engine::KeyShortcut>();

@@ -391,10 +391,11 @@ void BuildCar(Transform* controls) {
 void BuildBike(Transform* controls, const std::string& name, ControlsType kind) {
     RectTransform* rt = Panel(name, controls, false);
     Game::Joystick* steer = MoveStick(rt, "SteerJoystick", Game::AxisOption::OnlyHorizontal);
-    TextAt("SteerLabel", steer->transform(), BottomLeft, {100, 290}, {180, 30}, "Steer", 20, engine::TextAnchor::MiddleCenter);
+    // The sticks' names below them: above, they would meet the HUD's left column on short screens.
+    TextAt("SteerLabel", steer->transform(), BottomLeft, {100, 66}, {180, 30}, "Steer", 20, engine::TextAnchor::MiddleCenter);
     Game::Joystick* lean = MoveStick(rt, "LeanJoystick", Game::AxisOption::OnlyHorizontal, "Lean", "Vertical", {0.35f, 0},
                                      {0.6f, 0.5f}, {150, 150});
-    TextAt("LeanLabel", lean->transform(), BottomLeft, {60, 250}, {180, 30}, "Lean", 20, engine::TextAnchor::MiddleCenter);
+    TextAt("LeanLabel", lean->transform(), BottomLeft, {60, 26}, {180, 30}, "Lean", 20, engine::TextAnchor::MiddleCenter);
     auto* throttle = AxisButtons(rt, "Vertical", "Gas", "Brake", BottomRight, {-16, 16}, {-148, 16});
     VirtualButton("Jump", rt, BottomRight, {-16, 112});
     VehicleButtons(rt);
@@ -433,7 +434,7 @@ void BuildCopter(Transform* controls) {
     Game::TouchPad* look = LookPad(rt);
     Game::Joystick* move = MoveStick(rt);
     Game::JoyPad* aim = AimPad(rt);
-    AxisButtons(rt, "Vertical_Heli", "Up", "Down", BottomRight, {-292, 92}, {-292, 16});
+    AxisButtons(rt, "Vertical_Heli", "Up", "Down", BottomRight, {-292, 106}, {-292, 16});
     VirtualButton("Fire2", rt, BottomRight, {-414, 16});
     VehicleButtons(rt);
     auto* panel = rt->gameObject()->AddComponent<Game::HelicopterControlPanel>();

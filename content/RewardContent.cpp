@@ -26,6 +26,7 @@ void Shortcut(engine::Button& button, engine::KeyCode key) { button.gameObject()
 // A canvas of the host: the dimming container and one panel with its three buttons.
 void RewardCanvasOf(const char* name, Transform* host, Vector2 panelSize) {
     RectTransform* rt = OwnCanvas(name, host, RewardSortingOrder);
+    rt->gameObject()->AddComponent<engine::CoversBelow>()->reason = "a reward panel over the game, dimming it while shown";
     auto* canvas = rt->gameObject()->AddComponent<Game::RewardCanvas>();
     RectTransform* container = Span(Game::RewardCanvas::ContainerName, rt);
     Fill(container, DimColor);

@@ -12,6 +12,7 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/SceneAll.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/CoversBelow.h"
 #include "engine/ui/UIAll.h"
 #include "game/player/PlayerManager.h"
 #include "game/progress/GameItem.h"
@@ -388,6 +389,11 @@ void DressTiles(Game::Shop::ShopManager& shop) {
             label->SetText(item->ShopVariables.Name);
             label->alignment = engine::TextAnchor::UpperLeft;
             label->SetFontSize(16);
+            // One line: a long name takes a smaller size rather than break inside a word.
+            label->horizontalOverflow = engine::Text::HorizontalWrapMode::Overflow;
+            label->resizeTextForBestFit = true;
+            label->resizeTextMinSize = 10;
+            label->resizeTextMaxSize = 16;
         }
         // Not owned: the price with its currency; owned: the owned mark.
         tile->HaventIcon = Words(t, "Price", {1, 0}, {-6, 4}, {100, 24},
@@ -399,7 +405,8 @@ void DressTiles(Game::Shop::ShopManager& shop) {
         RectTransform* badge = At("Sale", t, {1, 1}, {-2, -2}, {44, 20});
         tile->SaleImage = Back(badge, {0.9f, 0.2f, 0.2f, 1}, false);
         Words(badge, "Label", {0.5f, 0.5f}, {0, 0}, {44, 20}, "SALE", 12, engine::TextAnchor::MiddleCenter);
-        auto* equipped = Words(t, "Equipped", {0, 0}, {6, 30}, {96, 20}, "Equipped", 14, engine::TextAnchor::MiddleLeft);
+        // Right of the icon, between the name above and the price below.
+        auto* equipped = Words(t, "Equipped", {0, 0}, {70, 28}, {94, 20}, "Equipped", 14, engine::TextAnchor::MiddleLeft);
         equipped->SetColor({0.45f, 0.8f, 1, 1});
         auto* marks = tile->gameObject()->AddComponent<TileMarks>();
         marks->Tile = tile;
@@ -488,6 +495,7 @@ void BuildInfoPanels(Game::Shop::ShopManager& shop, engine::Transform* screen) {
 RectTransform* DialogBox(engine::Transform* placeholder, const std::string& name, const std::string& title, Vector2 size) {
     RectTransform* root = Stretch(name, placeholder);
     Back(root, {0, 0, 0, 0.6f});  // the screen below takes no taps while a dialog shows
+    root->gameObject()->AddComponent<engine::CoversBelow>()->reason = "a slot dialog over the shop, which waits below it";
     RectTransform* box = At("Box", root, {0.5f, 0.5f}, {0, 0}, size);
     Back(box, {0.12f, 0.13f, 0.17f, 0.98f});
     Words(box, "Title", {0.5f, 1}, {0, -10}, {size.x - 40, 34}, title, 24, engine::TextAnchor::MiddleCenter);

@@ -133,6 +133,12 @@ engine::Button* PublisherButton(const char* name, Transform* parent, Vector2 off
                                 bool pulse) {
     engine::Button* b = MakeButton(name, parent, TopRight, offset, {150, 44}, text, pulse ? OfferColor : ButtonColor);
     b->GetComponent<RectTransform>()->SetPivot(Centre);
+    // No wider (the pulse grows it by 1.4 inside the window), so a long name takes a smaller size.
+    if (auto* label = b->GetComponentInChildren<engine::Text>(true)) {
+        label->resizeTextForBestFit = true;
+        label->resizeTextMinSize = 12;
+        label->resizeTextMaxSize = 22;
+    }
     GameObject* go = b->gameObject();
     if (pulse) {
         go->AddComponent<engine::Animator>();

@@ -159,6 +159,35 @@ inline engine::SpriteRef OutlineSprite() {
     return sprite;
 }
 
+// A card: a rounded rectangle with a slightly darker rim, white (tinted by the image), to draw
+// sliced (12-pixel corners) behind a card's text.
+inline engine::SpriteRef CardSprite() {
+    static const engine::SpriteRef sprite = [] {
+        const int n = 40;
+        const float c = (n - 1) / 2.0f, corner = 10;
+        auto texture = std::make_shared<engine::Texture2D>(n, n);
+        texture->name = "Card";
+        std::vector<Color> px(static_cast<std::size_t>(n * n));
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                const float dx = std::max(std::fabs(x - c) - (c - corner), 0.0f);
+                const float dy = std::max(std::fabs(y - c) - (c - corner), 0.0f);
+                const float inside = corner - std::sqrt(dx * dx + dy * dy);  // pixels inside the edge
+                const float shade = inside < 2.5f ? 0.78f : 1.0f;
+                px[static_cast<std::size_t>(y * n + x)] = Color(shade, shade, shade, std::clamp(inside + 0.5f, 0.0f, 1.0f));
+            }
+        texture->SetPixels(px);
+        texture->Apply();
+        auto s = std::make_shared<engine::UISprite>();
+        s->name = texture->name;
+        s->rect = engine::Rect(0, 0, static_cast<float>(n), static_cast<float>(n));
+        s->texture = texture;
+        s->border = {12, 12, 12, 12};
+        return engine::SpriteRef(s);
+    }();
+    return sprite;
+}
+
 // ---- rows of a settings-like panel: a column of rows, each a label, its control and its value
 
 inline constexpr float RowWidth = 760;

@@ -12,6 +12,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Shader.h"
 #include "engine/scene/SceneAll.h"
+#include "engine/ui/CoversBelow.h"
 #include "engine/ui/UIAll.h"
 #include "game/core/MApplication.h"
 #include "game/factions/Faction.h"
@@ -115,6 +116,11 @@ void BuildResult(Game::Missions::ZoneManager& manager) {
     RectTransform* panel = At(std::string(Zone::Result), dead->transform(), {0.5f, 0.5f}, {0, 0}, {700, 520});
     // Under the second fade, which covers everything at the end.
     if (Transform* last = dead->transform()->Find("BlackScreen2")) panel->SetSiblingIndex(last->GetSiblingIndex());
+    // A card over the death screen's message, which it hides while the result shows.
+    auto* card = panel->gameObject()->AddComponent<engine::Image>();
+    card->SetColor({0.06f, 0.07f, 0.1f, 1});
+    card->SetRaycastTarget(false);
+    panel->gameObject()->AddComponent<engine::CoversBelow>()->reason = "the match's result over the death screen's message";
     auto* result = panel->gameObject()->AddComponent<Game::Missions::ResultPanel>();
     float y = 200;
     auto row = [&](const char* name, int size) {

@@ -1,29 +1,27 @@
-// The screen gallery: `skyline_screens FOLDER` opens the game's window at each of the layout's
+// The screen gallery: `skyline_screens FOLDER [LANGUAGE [SCREEN...]]` opens the game's window at each of the layout's
 // window sizes, opens every screen of the catalogue in it as the game does (content/
 // ScreenCatalogue.h), writes each as FOLDER/<size>/<screen>.png, and an index.html that shows
-// them side by side, a row per screen. It is for people to look at: it checks only that the game
+// them side by side, a row per screen (only the screens named, when some are). It is for people to look at: it checks only that the game
 // starts and each screen opens. scripts/screens runs it under Xvfb on a profile of its own.
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "content/Content.h"
 #include "content/ScreenCatalogue.h"
 #include "engine/platform/AppInfo.h"
-#include "engine/platform/WallClock.h"
 #include "engine/render/Graphics.h"
 #include "engine/scene/SceneAll.h"
 #include "engine/window/Window.h"
 #include "engine/window/WindowedPlay.h"
-#include "game/core/BaseProfile.h"
 #include "game/core/LocalizationManager.h"
 #include "game/core/MApplication.h"
-#include "game/core/SystemSettingsList.h"
-#include "game/missions/DailyBonusesManager.h"
 
 namespace {
 
@@ -37,17 +35,6 @@ std::string FileName(const std::string& screen) {
 
 std::string SizeName(const content::ScreenSize& s) { return std::to_string(s.width) + "x" + std::to_string(s.height); }
 
-// A returning player's profile: the first-run benchmark run, the consent given, today's bonus
-// taken and the tutorial off, so each screen opens as asked and nothing else covers it.
-void ReturningPlayer() {
-    using Game::BaseProfile;
-    BaseProfile::StoreValue(true, std::string(engine::ToString(Game::SystemSettingsList::PerformanceDetected)));
-    BaseProfile::StoreValue(true, std::string("PPConfirmed"));
-    const std::int64_t farFuture = engine::WallClock::UtcToFileTime(engine::WallClock::Ticks(3000, 1, 1));
-    BaseProfile::StoreValue(farFuture, Game::Missions::DailyBonusesManager::BonusReceivingKey);
-    BaseProfile::SetSkipTraining(true);
-}
-
 void Frames(engine::World& world, engine::Window& window, int n) {
     for (int i = 0; i < n; ++i) {
         window.PumpEvents();
@@ -56,7 +43,8 @@ void Frames(engine::World& world, engine::Window& window, int n) {
     }
 }
 
-void WriteIndex(const fs::path& folder) {
+template <class Wanted>
+void WriteIndex(const fs::path& folder, const Wanted& wanted) {
     std::ofstream html(folder / "index.html");
     html << "<!doctype html>\n<meta charset=\"utf-8\">\n<title>Skyline screens</title>\n"
             "<style>body{font-family:sans-serif;background:#222;color:#eee}td{vertical-align:top;padding:4px}"
@@ -64,6 +52,7 @@ void WriteIndex(const fs::path& folder) {
     for (const content::ScreenSize& s : content::ScreenSizes) html << "<th>" << SizeName(s) << "</th>";
     html << "</tr>\n";
     for (const content::ScreenEntry& screen : content::Screens()) {
+        if (!wanted(screen)) continue;
         html << "<tr><td>" << screen.name << "</td>";
         for (const content::ScreenSize& s : content::ScreenSizes) {
             const std::string file = SizeName(s) + "/" + FileName(screen.name) + ".png";
@@ -77,15 +66,20 @@ void WriteIndex(const fs::path& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 && argc != 3) {
-        std::cerr << "usage: skyline_screens FOLDER [LANGUAGE]\n";
+    if (argc < 2) {
+        std::cerr << "usage: skyline_screens FOLDER [LANGUAGE [SCREEN...]]\n";
         return 2;
     }
     const fs::path folder = argv[1];
     fs::create_directories(folder);
     content::RegisterAll();
-    ReturningPlayer();
-    if (argc == 3) Game::LocalizationManager::GetInstance().setLang(argv[2]);
+    const std::string language = argc >= 3 ? argv[2] : "";
+    // Only the screens named, when some are.
+    const std::vector<std::string> only(argv + std::min(argc, 3), argv + argc);
+    const auto wanted = [&only](const content::ScreenEntry& screen) {
+        return only.empty() || std::find(only.begin(), only.end(), screen.name) != only.end();
+    };
+    if (!language.empty()) Game::LocalizationManager::GetInstance().setLang(language);
     auto& world = engine::World::Current();
     int written = 0;
     for (const content::ScreenSize& size : content::ScreenSizes) {
@@ -101,15 +95,22 @@ int main(int argc, char** argv) {
         engine::AttachWindow(*window);
         fs::create_directories(folder / SizeName(size));
         for (const content::ScreenEntry& screen : content::Screens()) {
+            if (!wanted(screen)) continue;
             engine::AppInfo::SetDevelopmentBuild(screen.development);
             Game::MApplication::SetCurrentLevel(screen.level);
+            content::ReturningPlayer();
+            screen.prepare();
             engine::SceneManager::LoadScene(screen.scene);
             Frames(world, *window, 20);
-            screen.open();
+            // The start-up notice writes its channel's language.
+            if (!language.empty()) Game::LocalizationManager::GetInstance().setLang(language);
+            const std::string missed = content::OpenScreen(screen, [&] { Frames(world, *window, 1); });
+            if (!missed.empty()) std::cerr << "skyline_screens: " << missed << "\n";
             Frames(world, *window, 40);
             const fs::path file = folder / SizeName(size) / (FileName(screen.name) + ".png");
             engine::ScreenCapture::CaptureScreenshot(file.string());
             Frames(world, *window, 2);
+            screen.close();
             if (!fs::exists(file)) {
                 std::cerr << "skyline_screens: " << screen.name << " at " << SizeName(size) << " wrote no picture\n";
                 return 1;
@@ -119,7 +120,7 @@ int main(int argc, char** argv) {
         engine::DetachWindow();
         window.reset();
     }
-    WriteIndex(folder);
+    WriteIndex(folder, wanted);
     std::cout << "skyline_screens: " << written << " pictures and index.html in " << folder.string() << "\n";
     world.Quit();
     engine::World::Reset();

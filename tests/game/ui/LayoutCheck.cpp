@@ -9,6 +9,7 @@
 
 #include "engine/ui/CoversBelow.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/Gui.h"
 #include "engine/ui/UIAll.h"
 #include "engine/ui/UIGeometry.h"
 
@@ -48,6 +49,7 @@ bool Overlap(const Rect& a, const Rect& b) {
 }
 
 bool IsUnder(const GameObject* go, const GameObject* root) {
+    if (!go) return false;  // a text of the immediate-mode GUI lies under nothing
     for (const Transform* t = go->transform(); t; t = t->parent())
         if (t->gameObject() == root) return true;
     return false;
@@ -55,6 +57,7 @@ bool IsUnder(const GameObject* go, const GameObject* root) {
 
 // The nearest CoversBelow above (or on) the object.
 const engine::CoversBelow* CoverOf(const GameObject* go) {
+    if (!go) return nullptr;
     for (const Transform* t = go->transform(); t; t = t->parent())
         if (auto* c = t->gameObject()->GetComponent<engine::CoversBelow>()) return c;
     return nullptr;
@@ -81,7 +84,7 @@ bool Blank(const std::string& s) {
 }
 
 struct Item {
-    const GameObject* object;
+    const GameObject* object;  // null: a text of the immediate-mode GUI
     Rect rect;        // screen pixels
     std::string what;  // for the report
     int order;        // draw order: later is on top
@@ -106,6 +109,7 @@ public:
             const Rect r = g->rectTransform()->worldRect();
             if (r.width < 0.5f || r.height < 0.5f) continue;
             visible_.insert(g);
+            if (engine::Canvas* c = g->canvas(); c && c->rootCanvas()) canvases_.insert(c->rootCanvas());
             const bool judged = OnTop(g->gameObject());
             if (auto* text = dynamic_cast<engine::Text*>(g)) TextItem(*text, r, order, judged);
             else if (auto* image = dynamic_cast<engine::Image*>(g); image && judged) ImageCheck(*image, r);
@@ -124,6 +128,8 @@ public:
                 break;
             }
         }
+        GuiItems(order);
+        Scales();
         if (std::getenv("LAYOUT_DUMP"))
             for (const Item& i : items_) std::fprintf(stderr, "ITEM %s\n", i.what.c_str());
         Overlaps();
@@ -134,9 +140,10 @@ public:
 
 private:
     void Add(std::string line) { findings_.push_back(std::move(line)); }
-    // Judged on this screen: under the screen on top, or anything when none is named.
+    // Judged on this screen: under the screen on top, or anything when none is named; the
+    // immediate-mode GUI's texts, drawn over every canvas, always.
     bool OnTop(const GameObject* go) const {
-        if (options_.top.empty()) return true;
+        if (options_.top.empty() || !go) return true;
         for (const GameObject* root : options_.top)
             if (root && IsUnder(go, root)) return true;
         return false;
@@ -168,6 +175,8 @@ private:
             // Chinese ones, break anywhere).
             engine::TextSettings one = s;
             one.wrap = false;
+            one.bestFit = false;
+            if (layout.fontSize) one.fontSize = layout.fontSize;  // the size best fit chose
             std::string word;
             auto measure = [&] {
                 if (!word.empty() && font.Measure(word, one).x > local.width + Slack) clipped = true;
@@ -182,6 +191,42 @@ private:
         if (clipped && judged)
             Add("clipped: " + what + " needs " + Box(Rect(0, 0, layout.size.x * scale, layout.size.y * scale)) + " in " + Box(r) +
                 " at size " + std::to_string(layout.fontSize ? layout.fontSize : text.fontSize()));
+    }
+
+    // The immediate-mode GUI's texts of the last frame (the development tools' frame-rate label,
+    // the inspector): drawn over every canvas at their pixel size, not clipped to their rect.
+    void GuiItems(int order) {
+        engine::FontAtlas& font = engine::FontAtlas::Shared();
+        if (!font.available()) return;
+        for (const engine::GuiDrawRecord& r : engine::GUI::DrawLog()) {
+            using Kind = engine::GuiDrawRecord::Kind;
+            if ((r.kind != Kind::Label && r.kind != Kind::Box && r.kind != Kind::Button) || Blank(r.text)) continue;
+            engine::TextSettings s;
+            s.fontSize = r.fontSize;
+            s.alignment = r.alignment;
+            s.richText = false;
+            const Vector2 size = font.Measure(r.text, s);
+            const float x = r.rect.x + (r.rect.width - size.x) * engine::HorizontalFraction(r.alignment);
+            const float top = r.rect.y + (r.rect.height - size.y) * engine::VerticalFractionFromTop(r.alignment);
+            const Rect ink(x, canvas_.height - top - size.y, size.x, size.y);  // the GUI counts from the top
+            items_.push_back({nullptr, ink, "gui text '" + r.text + "' " + Box(ink), ++order});
+        }
+    }
+
+    // Canvases shown together scale alike: one left at its pixel size beside a scaled one shows
+    // its texts and buttons too small (or too large) beside the others.
+    void Scales() {
+        const engine::Canvas* widest = nullptr;
+        for (const engine::Canvas* c : canvases_)
+            if (c->renderMode() == engine::RenderMode::ScreenSpaceOverlay && (!widest || c->scaleFactor() > widest->scaleFactor())) widest = c;
+        for (const engine::Canvas* c : canvases_) {
+            if (c->renderMode() != engine::RenderMode::ScreenSpaceOverlay || c == widest) continue;
+            if (c->scaleFactor() < widest->scaleFactor() * 0.98f) {
+                char buf[64];
+                std::snprintf(buf, sizeof buf, " at scale %.2f beside %.2f of ", c->scaleFactor(), widest->scaleFactor());
+                Add("unscaled: canvas " + PathOf(c->gameObject()) + buf + PathOf(widest->gameObject()));
+            }
+        }
     }
 
     void ImageCheck(const engine::Image& image, const Rect& r) {
@@ -216,9 +261,19 @@ private:
                 const Item& below = a.order <= b.order ? a : b;
                 const Item& above = a.order <= b.order ? b : a;
                 const engine::CoversBelow* cover = CoverOf(above.object);
-                if (cover && !IsUnder(below.object, cover->gameObject())) continue;
+                // Two screens on top at once (a pop-up and a panel) are both meant to be read: a
+                // cover over the other's parts hides them all the same.
+                const bool twoScreens = TopRootOf(a.object) && TopRootOf(b.object) && TopRootOf(a.object) != TopRootOf(b.object);
+                if (cover && !IsUnder(below.object, cover->gameObject()) && !twoScreens) continue;
                 Add("overlap: " + a.what + " / " + b.what);
             }
+    }
+
+    // The screen on top the object belongs to, when it does.
+    const GameObject* TopRootOf(const GameObject* go) const {
+        for (const GameObject* root : options_.top)
+            if (root && IsUnder(go, root)) return root;
+        return nullptr;
     }
 
     bool Shows(const GameObject* root) const {
@@ -293,6 +348,7 @@ private:
     std::vector<engine::Selectable*> controls_;
     std::set<const GameObject*> seenControls_;
     std::set<const Graphic*> visible_;
+    std::set<const engine::Canvas*> canvases_;
     std::vector<std::string> findings_;
 };
 

@@ -3,7 +3,7 @@
 // the font's layout, nothing drawn) and lists what a player would see as broken:
 //  - "overlap": two visible texts (by their glyphs) or controls (by their rects) overlap and
 //    neither contains the other; an element under an engine::CoversBelow is not paired with
-//    what is drawn before it;
+//    what is drawn before it; the immediate-mode GUI's texts count too, over everything;
 //  - "clipped": a text does not fit its box at its font size (lines below the box, a line or a
 //    word wider than it);
 //  - "no picture": a visible image shows nothing meant (a white box without a sprite, a sprite
@@ -11,7 +11,9 @@
 //  - "off canvas": a control lies partly outside the canvas;
 //  - "covered": a button of the screen on top does not take a press at its own centre;
 //  - "bare control": an interactive slider without a visible track, a handle and a label in its
-//    row, or a switch without a visible track, a mark and a label in its row.
+//    row, or a switch without a visible track, a mark and a label in its row;
+//  - "unscaled": a screen-space canvas shown at a smaller scale than another shown with it (its
+//    texts and buttons too small beside the others).
 // Each finding is one line naming the elements by their paths and screen boxes; with LAYOUT_DUMP set
 // in the environment every item checked is listed on stderr too.
 

@@ -16,6 +16,7 @@
 #include "tests/game/ui/HudFixture.h"
 #include "tests/game/ui/LayoutCheck.h"
 #include "engine/ui/CoversBelow.h"
+#include "engine/ui/Gui.h"
 
 namespace hud_test {
 namespace {
@@ -34,6 +35,11 @@ protected:
         development = engine::AppInfo::IsDevelopmentBuild();
         engine::AppInfo::SetDevelopmentBuild(false);
         host->SetAnswer("getChannel", std::string("none"));
+        // The device plays each rewarded video to its end.
+        host->OnCall("openVideo", [](const std::vector<engine::HostArg>&) {
+            engine::Host::PostMessage("RewardSuccess");
+            return engine::HostResult{};
+        });
     }
     void TearDown() override {
         engine::AppInfo::SetScreen(1280, 720, 0);
@@ -54,9 +60,18 @@ TEST_P(LayoutCheck, EveryWindowSizeShowsTheScreenCleanly) {
     Game::LocalizationManager::GetInstance().setLang(language);
     engine::AppInfo::SetDevelopmentBuild(screen.development);
     Game::MApplication::SetCurrentLevel(screen.level);
+    host->SetAnswer("getChannel", screen.channel);
+    host->SetAnswer("getReward", screen.offers);
+    host->SetAnswer("getOrder", screen.offers);
+    host->SetAnswer("getAge", 8);
+    content::ReturningPlayer();
+    screen.prepare();
     engine::SceneManager::LoadScene(screen.scene);
+    // The start-up notice writes the channel's language; the screen is read in the one asked.
     Frames(5);
-    screen.open();
+    Game::LocalizationManager::GetInstance().setLang(language);
+    const std::string missed = content::OpenScreen(screen, [this] { Frame(); });
+    ASSERT_TRUE(missed.empty()) << missed;
     Frames(30);  // the panels' openings run their course
     std::vector<std::string> findings;
     for (const content::ScreenSize& size : content::ScreenSizes) {
@@ -131,6 +146,22 @@ TEST_F(LayoutRules, OverlapsCountUnlessOneHoldsTheOtherOrACoverIsMeant) {
     ExpectNone(Findings());
 }
 
+TEST_F(LayoutRules, TwoScreensOnTopAtOnceMayNotCoverEachOther) {
+    RectTransform* popUp = MakeRect("PopUp", canvas, {400, 600, 400, 80});
+    popUp->GetComponent<engine::Image>()->SetColor({0, 0, 0, 0.8f});
+    TextIn(MakeRect("Name", popUp, {0, 0, 400, 80}, false), "Collector");
+    RectTransform* panel = MakeRect("Panel", canvas, {300, 200, 600, 480});
+    panel->GetComponent<engine::Image>()->SetColor({0, 0, 0, 0.8f});
+    panel->gameObject()->AddComponent<engine::CoversBelow>()->reason = "a panel over the HUD";
+    TextIn(MakeRect("Title", panel, {130, 390, 400, 80}, false), "Unlocked");
+    Frame();
+    layout_check::Options options;
+    options.top = {panel->gameObject()};
+    EXPECT_TRUE(layout_check::Check(options).empty()) << "the panel is meant to cover what lies below it";
+    options.top = {popUp->gameObject(), panel->gameObject()};
+    EXPECT_TRUE(Has(layout_check::Check(options), "overlap: text 'Collector' Canvas/PopUp/Name"));
+}
+
 TEST_F(LayoutRules, TextsThatDoNotFitTheirBoxAreClipped) {
     TextIn(MakeRect("Fits", canvas, {20, 20, 300, 40}, false), "Settings", 24);
     TextIn(MakeRect("TooLow", canvas, {20, 100, 300, 12}, false), "Settings", 24);
@@ -150,6 +181,43 @@ TEST_F(LayoutRules, ImagesNeedTheirPictureAndControlsTheCanvasAndTheirCentre) {
     EXPECT_TRUE(Has(findings, "no picture: white box Canvas/WhiteBox"));
     EXPECT_TRUE(Has(findings, "off canvas: Canvas/HalfOut"));
     EXPECT_TRUE(Has(findings, "covered: Canvas/Under"));
+}
+
+// A frame-rate label of the immediate-mode GUI in the screen's top-left corner, at its size 45.
+class CornerLabel : public engine::Behaviour {
+protected:
+    void OnGUI() override {
+        engine::GUIStyle style;
+        style.fontSize = 45;
+        engine::GUI::Label(Rect(0, 0, 1280, 14), "60", style);
+    }
+};
+
+TEST_F(LayoutRules, TheImmediateGuisTextsLieOverEveryCanvas) {
+    GameObject* corner = ButtonAt("Corner", {10, 680, 120, 36})->gameObject();  // 4 px below the top
+    GameObject* clear = ButtonAt("Clear", {80, 680, 120, 36})->gameObject();
+    corner->SetActive(false);
+    GameObject::Create("Label")->AddComponent<CornerLabel>();
+    EXPECT_TRUE(Findings().empty()) << "a button right of the digits";
+    corner->SetActive(true);
+    clear->SetActive(false);
+    EXPECT_TRUE(Has(Findings(), "overlap: control Canvas/Corner [10,680 120x36] / gui text '60'"));
+}
+
+TEST_F(LayoutRules, CanvasesShownTogetherScaleAlike) {
+    ButtonAt("Pixels", {20, 20, 100, 40});
+    auto* scaled = GameObject::Create("Scaled");
+    auto* rt = scaled->AddComponent<RectTransform>();
+    scaled->AddComponent<engine::Canvas>();
+    auto* scaler = scaled->AddComponent<engine::CanvasScaler>();
+    scaler->SetUiScaleMode(engine::CanvasScaler::ScaleMode::ScaleWithScreenSize);
+    scaler->SetReferenceResolution({1280, 720});
+    MakeRect("Panel", rt, {300, 300, 100, 40})->GetComponent<engine::Image>()->SetColor({0.2f, 0.2f, 0.2f, 1});
+    EXPECT_TRUE(Findings().empty()) << "both at scale 1 at the reference size";
+    engine::AppInfo::SetScreen(2400, 1080, 0);
+    EXPECT_TRUE(Has(Findings(), "unscaled: canvas Canvas at scale 1.00 beside 1.88 of Scaled"));
+    scaled->SetActive(false);
+    EXPECT_FALSE(Has(Findings(), "unscaled")) << "a canvas alone";
 }
 
 TEST_F(LayoutRules, SlidersAndSwitchesShowTrackHandleAndLabel) {

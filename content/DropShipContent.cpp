@@ -86,8 +86,10 @@ Game::Missions::DropShip* BuildDropShipContent(Game::Players::Player& player) {
     GameObject* plane = BuildPlane(*ship);
     GameObject* hold = Point(*ship, "CargoHold", {0, 0, 0});
     GameObject* drop = Point(*ship, "DropPoint", {0, -6, -6});
-    // Behind and above the tail: the flight camera orbits close to its target.
-    GameObject* camera = Point(*ship, "CameraPoint", {0, 9, -32});
+    // Above and behind the tail: the flight camera stands a few metres behind this point (its
+    // distance and the lag of its follow at the ship's speed), so the whole ship, wings and nose
+    // lie ahead and below within the shortest view distance of the quality presets (50 m).
+    GameObject* camera = Point(*ship, "CameraPoint", {0, 7, -22});
 
     auto* dropShip = ship->AddComponent<Game::Missions::DropShip>();
     dropShip->Plane = plane;

@@ -1,5 +1,6 @@
 #include "game/camera_input/ThirdPersonCameraMode.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/time/Time.h"
@@ -52,9 +53,18 @@ void ThirdPersonCameraModeBase::Init() {
 }
 
 void ThirdPersonCameraModeBase::OnActivate() {
-    if (Config* c = config.get()) c->SetCameraMode(DefaultConfiguration);
+    Config* c = config.get();
+    if (c) c->SetCameraMode(DefaultConfiguration);
     targetVelocity = 0;
     activateTimeout = 1.0f;
+    // The distance starts from where the camera stands (Init), but never beyond the wanted one:
+    // after a switch from a camera far off (the city's, as the drop ship takes over; the ship's,
+    // as the hero jumps) the pull-in of a few per cent a step would hold the camera tens or
+    // hundreds of metres away for seconds, the target out of sight. The manager's blend carries
+    // the view over instead. Read here, as the config of a mode never shown before wakes only
+    // when its object does, after Init.
+    const float wanted = c ? c->GetFloat(DefaultConfiguration, "Distance") : -1;
+    if (wanted >= 0) targetDistance = std::min(targetDistance, wanted);
 }
 
 // --- each frame ---

@@ -120,8 +120,11 @@ Vector3 Transform::lossyScale() const {
     return Vector3(above.x * localScale_.x, above.y * localScale_.y, above.z * localScale_.z);
 }
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
-    SetPosition(p);
-    SetRotation(q);
+    // The two setters' values and counts, the subtree marked stale once.
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    localRotation_ = Quat::Normalize(parent_ ? Quat::Multiply(Quat::Inverse(parent_->rotation()), q) : q);
+    ++changeCount_;
+    Touch();
 }
 
 void Transform::SetPositionAndRotationUnlisted(const Vector3& p, const Quaternion& q) {

@@ -176,6 +176,26 @@ TEST_F(Hierarchy, KeptRotationsAndUnchangedWritesFollowEveryWriteAboveThem) {
     ts[5]->SetLocalPosition(ts[5]->localPosition());
     Transform::TakeChanged(changed);
     EXPECT_EQ(changed, (std::vector<Transform*>{ts[4], ts[5]}));
+    // Both at once gives the two setters' values and counts, and leaves nothing stale below.
+    Transform* twin = GameObject::Create("Twin", ts[1])->transform();
+    Transform* moved = GameObject::Create("Moved", ts[1])->transform();
+    Transform* below = GameObject::Create("Below", moved)->transform();
+    below->SetLocalPosition({0, 1, 0});
+    const Vector3 p{1.5f, -2, 3};
+    const Quaternion q = Quat::Euler(10, 70, -20);
+    twin->SetPosition(p);
+    twin->SetRotation(q);
+    (void)below->localToWorldMatrix();
+    const std::uint64_t count = Transform::changeCount();
+    moved->SetPositionAndRotation(p, q);
+    EXPECT_EQ(Transform::changeCount(), count + 2);
+    EXPECT_EQ(moved->localPosition(), twin->localPosition());
+    EXPECT_EQ(moved->localRotation(), twin->localRotation());
+    for (Transform* r : {moved, below}) {
+        const Matrix4x4 m = fresh(r), kept = r->localToWorldMatrix();
+        for (int c = 0; c < 4; ++c)
+            for (int k = 0; k < 4; ++k) ASSERT_NEAR(kept[c][k], m[c][k], 1e-3f * (1 + std::fabs(m[c][k])));
+    }
 }
 
 TEST_F(Hierarchy, ChildLookupsByIndexNamePathAndSiblingOrder) {

@@ -13,7 +13,8 @@
 // limits of cars and pedestrians), then runs 60 s with the player walking there and back along
 // the street: game seconds per wall second, the live NPCs and cars, and the time per pass. Arg 0
 // has the traffic's limits at 0 (the scene without traffic), arg 1 as the scene sets them; the
-// frame of the traffic's start-up (graphs, mixes, pool pre-fill) is reported apart.
+// frame of the traffic's start-up (graphs, mixes, pool pre-fill) is reported apart. After the run
+// it prints a hash of every body's pose (on stderr): two builds that simulate alike print the same.
 //
 // The survival level (level 2) loads the same way, then runs 60 s with the player placed at the
 // start (no flight) and five pistol and rifle bots fighting each other and him; the player is kept
@@ -24,6 +25,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <fstream>
 #include <string>
@@ -39,6 +43,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/input/VirtualInput.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/SceneAll.h"
 #include "game/core/MApplication.h"
 #include "game/core/PseudoDynamicObject.h"
@@ -188,6 +193,25 @@ int LiveNpcs() {
     return n;
 }
 
+// Every body's pose, bit for bit, folded into one number: two builds that simulate alike print
+// the same hash after the same seeded run.
+std::uint64_t BodyPoseHash(int& bodies) {
+    std::uint64_t h = 0xCBF29CE484222325ull;
+    auto mix = [&h](float f) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        for (int i = 0; i < 4; ++i) h = (h ^ ((bits >> (8 * i)) & 0xFFu)) * 0x100000001B3ull;
+    };
+    bodies = 0;
+    for (auto* rb : engine::FindObjectsOfType<engine::Rigidbody>()) {
+        const engine::Vector3 p = rb->transform()->position();
+        const engine::Quaternion q = rb->transform()->rotation();
+        for (float f : {p.x, p.y, p.z, q.w, q.x, q.y, q.z}) mix(f);
+        ++bodies;
+    }
+    return h;
+}
+
 void BM_GameScenePeopled60s(benchmark::State& state) {
     const float dt = 0.02f;
     const int frames = static_cast<int>(60.0f / dt);
@@ -274,6 +298,10 @@ void BM_GameSceneTraffic60s(benchmark::State& state) {
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.PauseTiming();
         npcs = LiveNpcs();
+        int bodies = 0;
+        const std::uint64_t poses = BodyPoseHash(bodies);
+        std::fprintf(stderr, "traffic %d: pose hash %016llx over %d bodies\n", static_cast<int>(state.range(0)),
+                     static_cast<unsigned long long>(poses), bodies);
         cars = traffic->currentVehicleCount;
         moving = 0;
         for (auto* driver : engine::FindObjectsOfType<Game::Traffic::TrafficDriver>())

@@ -146,8 +146,9 @@ void BuildMetro() {
         button->SetTargetGraphic(image);
         Caption(rt, "Metro", 22);
         auto* shortcut = rt->gameObject()->AddComponent<engine::KeyShortcut>();
+        // M is its key: shown beside a station in play, it leaves the cursor captured, as the
+        // get-in button does; the station map it opens frees it.
         shortcut->Keys = {engine::KeyCode::M};
-        rt->gameObject()->AddComponent<engine::NeedsPointer>();
         button->onClick.Add([] {
             if (auto* manager = Game::Traffic::MetroManager::Registered()) manager->GetInMetro();
         });

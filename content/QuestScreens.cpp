@@ -399,8 +399,10 @@ void BuildTutorial(Transform* canvas) {
     // Return and the pad's A continue a tap step, as a tap on the blocker does.
     Shortcut(blocker->gameObject(), engine::KeyCode::Return, engine::PadButton::A);
     // Under the message, clear of the HUD's buttons (Escape still finds the pause button).
-    engine::Button* skip = MakeButton("Skip", blocker, {0.5f, 1}, {0, -200}, {220, 60}, "Skip tutorial");
+    engine::Button* skip = MakeButton("Skip", blocker, {0.5f, 1}, {0, -200}, {260, 60}, "Skip tutorial");
     skip->gameObject()->AddComponent<engine::KeyShortcut>()->Keys = {engine::KeyCode::F2};
+    // While a step has the cursor captured the button takes no click: its key is shown on it.
+    Label(At("Key", skip->transform(), {1, 0.5f}, {-8, 0}, {40, 40}), "F2", 18, engine::TextAnchor::MiddleRight)->SetColor({1, 1, 1, 0.7f});
     RectTransform* helper = At("EmptyHelper", canvas, {0.5f, 0.5f}, {0, 0}, {0, 0});
 
     GameObject* steps = GameObject::Create("Trainings", canvas);

@@ -627,7 +627,14 @@ void BuildDialogs(Game::Shop::ShopManager& shop) {
 
 // While the screen shows the HUD's play panel (controls, bars, pause button) is put away, so
 // none of it shows through or answers Escape; it comes back when the screen closes.
+// The screen's preview pad and the HUD's move stick write one axis name, and only one widget
+// may hold a name: so this sits on the screen's last child and runs before the others. It puts
+// the HUD away before the pad takes the name, and brings it back only after the pad, switched
+// off before it, has let the name go.
 class HudAway : public engine::Behaviour {
+public:
+    int ExecutionOrder() const override { return -1; }
+
 protected:
     void OnEnable() override {
         if (GameObject* hud = GameObject::Find("UI/Canvas/Game")) {
@@ -736,7 +743,9 @@ void BuildShopScreenParts(Game::Shop::ShopManager& shop, GameObject& catalogue) 
     // Dialogs cover the whole screen, panels included.
     if (engine::Transform* dialogs = shop.Links.DialogPanelPlaceholder.get()) dialogs->SetAsLastSibling();
     screen->gameObject()->AddComponent<engine::NeedsPointer>();
-    screen->gameObject()->AddComponent<HudAway>();
+    RectTransform* away = At("HudAway", screen, {0, 0}, {0, 0}, {0, 0});
+    away->SetAsLastSibling();
+    away->gameObject()->AddComponent<HudAway>();
     if (engine::Image* background = shop.Links.Background.get()) background->SetColor({0.05f, 0.07f, 0.1f, 1});
 }
 

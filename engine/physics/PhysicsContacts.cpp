@@ -305,12 +305,17 @@ void PhysicsWorld::CollectContacts() {
     }
     livePairs_.swap(nextLive_);
 
-    // Triggers first, then collisions, each in pair order: the same batch run after run.
-    std::sort(events_.begin(), events_.end(), [](const PendingEvent& x, const PendingEvent& y) {
-        bool tx = x.type <= EventType::TriggerExit, ty = y.type <= EventType::TriggerExit;
-        if (tx != ty) return tx;
-        if (x.seqA != y.seqA) return x.seqA < y.seqA;
-        return x.seqB < y.seqB;
+    // Triggers first, then collisions, each in pair order: the same batch run after run. The
+    // events stay where they are; their keys are sorted (each pair gives one event, so no two
+    // keys are equal).
+    eventOrder_.clear();
+    for (std::size_t i = 0; i < events_.size(); ++i) {
+        const PendingEvent& e = events_[i];
+        const std::uint64_t collision = e.type <= EventType::TriggerExit ? 0 : 1;
+        eventOrder_.push_back({(collision << 63) | e.seqA, e.seqB, static_cast<std::uint32_t>(i)});
+    }
+    std::sort(eventOrder_.begin(), eventOrder_.end(), [](const EventKey& x, const EventKey& y) {
+        return x.first != y.first ? x.first < y.first : x.second < y.second;
     });
 }
 
@@ -326,8 +331,8 @@ void PhysicsWorld::Dispatch() {
         }
         return 0;
     };
-    for (std::size_t ei = 0; ei < events_.size(); ++ei) {
-        const PendingEvent& e = events_[ei];
+    for (std::size_t oi = 0; oi < eventOrder_.size(); ++oi) {
+        const PendingEvent& e = events_[eventOrder_[oi].index];
         for (int side = 0; side < 2; ++side) {
             const Ptr<Collider>& self = side == 0 ? e.a : e.b;
             const Ptr<Collider>& other = side == 0 ? e.b : e.a;

@@ -341,9 +341,22 @@ void PhysicsWorld::QueueSubtree(const Transform* root) {
 ObjectStates& PhysicsWorld::StatesOf(const GameObject* go) {
     go->physicsKnown = true;
     auto [it, inserted] = objectStates.try_emplace(go);
-    if (!inserted && it->second.empty()) --emptyStates_;  // about to be used again
-    if (inserted || it->second.empty()) ++statesEpoch_;   // (the key may be a new object's)
-    return it->second;
+    ObjectStates& os = it->second;
+    if (!inserted && os.empty()) --emptyStates_;  // about to be used again
+    if (inserted || os.empty()) {
+        // The lists below written transforms: a new entry is in none, so only the lists of the
+        // object and its parents are to be made again; an entry left by an object destroyed
+        // since (its key is a new object's) may still be in the lists of where that one was.
+        const bool sameObject = !inserted && os.slot == go->handleSlot() && os.generation == go->handleGeneration();
+        if (inserted || sameObject) {
+            for (const Transform* t = go->transform(); t; t = t->parent()) t->physicsBelowMark = 0;
+        } else {
+            ++statesEpoch_;
+        }
+        os.slot = go->handleSlot();
+        os.generation = go->handleGeneration();
+    }
+    return os;
 }
 
 void PhysicsWorld::ForgetState(ObjectStates* home, ColliderState* cs, BodyState* b, JointState* j) {
@@ -368,6 +381,7 @@ void PhysicsWorld::Register(Collider& c) {
     c.dormant_ = nullptr;
     if (up) {
         up->reused = true;
+        up->bodyFound = 0;
     } else {
         up = std::make_unique<ColliderState>();
     }
@@ -1016,6 +1030,7 @@ void PhysicsWorld::TakeMoved() {
     }
     Transform::TakeChanged(changed_);
     if (changed_.empty()) return;
+    if (hierarchyChanged_ && !KnownBelowHolds(changed_)) knownBelowMark_ = 0;
     ++syncMark_;
     for (Transform* t : changed_) MarkMoved(t);
     changed_.clear();
@@ -1036,31 +1051,94 @@ void PhysicsWorld::MarkMoved(const Transform* root) {
 }
 
 // The same transforms are written step after step (the player, the camera, the bones), and most
-// of what hangs below them is no physics at all: one walk serves until the tree changes.
+// of what hangs below them is no physics at all: one walk serves until a change of parent moves
+// states (see KnownBelowHolds); an object that becomes known has its own and its parents' lists
+// made again (StatesOf). Transforms made since hold no states yet, and destroyed ones leave their
+// entries emptied, not freed (only a sweep frees them, and it starts the lists again), so neither
+// makes a list wrong. Each transform's list is made once from its children's, so a rebuild reads each
+// transform below the written ones once, not once per written ancestor.
 const std::vector<ObjectStates*>& PhysicsWorld::KnownBelow(const Transform* root) {
     static std::atomic<std::uint64_t> marks{0};
-    if (knownBelowMark_ == 0 || knownBelowTree_ != Transform::treeChangeCount() || knownBelowStates_ != statesEpoch_) {
-        knownBelowUsed_ = 0;
+    // Lists made again for parents of new entries leave their old slots unused: now and then
+    // they are all made anew.
+    if (knownBelowMark_ == 0 || knownBelowStates_ != statesEpoch_ || knownBelowUsed_ > 65536) {
+        if (knownBelow_.empty()) knownBelow_.emplace_back();
+        knownBelow_[0].states.clear();  // slot 0: nothing below
+        knownBelowUsed_ = 1;
         knownBelowMark_ = ++marks;
-        knownBelowTree_ = Transform::treeChangeCount();
         knownBelowStates_ = statesEpoch_;
     }
-    if (root->physicsBelowMark == knownBelowMark_) return knownBelow_[root->physicsBelowSlot];
-    if (knownBelowUsed_ == knownBelow_.size()) knownBelow_.emplace_back();
-    std::vector<ObjectStates*>& found = knownBelow_[knownBelowUsed_];
-    found.clear();
-    root->physicsBelowMark = knownBelowMark_;
-    root->physicsBelowSlot = static_cast<std::uint32_t>(knownBelowUsed_++);
-    walk_.clear();
-    walk_.push_back(root);
-    while (!walk_.empty()) {
-        const Transform* u = walk_.back();
-        walk_.pop_back();
-        if (u->gameObject()->physicsKnown)
-            if (auto it = objectStates.find(u->gameObject()); it != objectStates.end()) found.push_back(&it->second);
-        for (const Transform* ch : u->children()) walk_.push_back(ch);
+    if (root->physicsBelowMark != knownBelowMark_) GatherBelow(root);
+    return knownBelow_[root->physicsBelowSlot].states;
+}
+
+// A change of parent (which writes the transform) makes lists wrong only where it carries states:
+// a written transform whose list has states and whose parent is not the one it had when the list
+// was made, or a written transform without a list yet that has states below it. The lists of the
+// parents it left and of those it joined are made again; false when the one it left is gone (its
+// parents are unknown then) and all lists have to be.
+bool PhysicsWorld::KnownBelowHolds(const std::vector<Transform*>& written) {
+    if (knownBelowMark_ == 0 || knownBelowStates_ != statesEpoch_) return true;  // made anew anyway
+    auto forget = [](const Transform* from) {
+        for (const Transform* t = from; t; t = t->parent()) t->physicsBelowMark = 0;
+    };
+    for (const Transform* t : written) {
+        if (t->physicsBelowMark != knownBelowMark_) {
+            GatherBelow(t);
+            if (t->physicsBelowSlot != 0) forget(t->parent());
+            continue;
+        }
+        if (t->physicsBelowSlot == 0) continue;
+        BelowList& list = knownBelow_[t->physicsBelowSlot];
+        Transform* left = list.parent.get();
+        if (!left && list.parent.key()) return false;  // destroyed since
+        if (left == t->parent()) continue;
+        forget(left);
+        forget(t->parent());
+        list.parent = t->parent();
     }
-    return found;
+    return true;
+}
+
+// Gives root and every transform below it without a current list its list: its own states, then
+// its children's lists from the last child to the first (the order of a depth-first walk that
+// pops its children from a stack). A subtree without states shares the empty list.
+void PhysicsWorld::GatherBelow(const Transform* root) {
+    const std::uint64_t mark = knownBelowMark_;
+    gather_.clear();
+    gather_.push_back({root, 0});
+    while (!gather_.empty()) {
+        GatherFrame& f = gather_.back();
+        const Transform* u = f.transform;
+        const auto& children = u->children();
+        if (f.done < children.size()) {
+            const Transform* c = children[children.size() - 1 - f.done++];
+            if (c->physicsBelowMark != mark) gather_.push_back({c, 0});  // f is not used past this
+            continue;
+        }
+        gather_.pop_back();
+        ObjectStates* own = nullptr;
+        if (u->gameObject()->physicsKnown)
+            if (auto it = objectStates.find(u->gameObject()); it != objectStates.end() && !it->second.empty())
+                own = &it->second;
+        bool filled = own != nullptr;
+        for (const Transform* c : children) filled = filled || c->physicsBelowSlot != 0;
+        std::uint32_t slot = 0;
+        if (filled) {
+            if (knownBelowUsed_ == knownBelow_.size()) knownBelow_.emplace_back();
+            slot = static_cast<std::uint32_t>(knownBelowUsed_++);
+            BelowList& list = knownBelow_[slot];
+            list.parent = u->parent();
+            list.states.clear();
+            if (own) list.states.push_back(own);
+            for (std::size_t i = children.size(); i-- > 0;) {
+                const std::vector<ObjectStates*>& below = knownBelow_[children[i]->physicsBelowSlot].states;
+                list.states.insert(list.states.end(), below.begin(), below.end());
+            }
+        }
+        u->physicsBelowMark = mark;
+        u->physicsBelowSlot = slot;
+    }
 }
 
 void PhysicsWorld::SyncBodies(bool step, float dt) {
@@ -1171,7 +1249,11 @@ void PhysicsWorld::SyncColliderPose(ColliderState& cs) {
         }
         return;
     }
-    Pose wp = WorldPose(t);
+    // A trigger on its body's own object stands where the body's transform was just read.
+    const BodyState* carrier = cs.body;
+    Pose wp = carrier && t == carrier->transform && carrier->inWorld && carrier->movedMark == syncMark_
+                  ? carrier->scenePose
+                  : WorldPose(t);
     if (wp.scale != cs.builtScale) RebuildShape(cs, cs.body != nullptr || cs.trigger);
     if (!cs.objectInWorld) return;
     if (!cs.hasSynced || !SamePlace(wp, cs.synced)) {

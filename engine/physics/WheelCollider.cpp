@@ -149,7 +149,11 @@ void PhysicsWorld::StepWheels(float dt) {
     // Every wheel's body and pose first: a body's probes are searched for together.
     BeginWheelPass();
     for (ColliderState* ws : wheels) {
-        ws->body = FindBodyFor(ws->collider->transform());
+        // Which body a wheel belongs to changes only when bodies come or go or parents change.
+        if (ws->bodyFound != aboveEpoch_) {
+            ws->body = FindBodyFor(ws->collider->transform());
+            ws->bodyFound = aboveEpoch_;
+        }
         wheelPass_.push_back({ws, WorldPose(ws->collider->transform())});
     }
     for (const PosedWheel& p : wheelPass_) {

@@ -207,10 +207,33 @@ void CameraManager::LateUpdate() {
             float speed = fastTranslation ? FastTransitionSpeed : NormalTransitionSpeed;
             float timeMax = fastTranslation ? FastTransitionTimeMax : NormalTransitionTimeMax;
             transition = oldModeTransform.Interpolate(*camera, speed, timeMax);
+            KeepBlendInSight(*camera, *mode);
             if (!transition && finishedCallbak.HasListeners()) finishedCallbak.Invoke();
         }
     }
     if (EffectManager* effects = EffectManager::Instance()) effects->PostUpdateEffects();
+}
+
+void CameraManager::KeepBlendInSight(engine::Camera& camera, const CameraMode& mode) {
+    // The modes that follow a body keep it in sight; the blend from the last mode's pose does too,
+    // or a target that changed with the mode (out of a car, off the drop ship) would be seen
+    // through a wall or from inside a body until the blend ends.
+    const Modes::Type type = mode.Type();
+    if (type != Modes::Type::ThirdPerson && type != Modes::Type::ThirdPersonBig &&
+        type != Modes::Type::ThirdPersonVehicle && type != Modes::Type::Fly)
+        return;
+    const CameraCollision* solver = CameraCollision::Instance();
+    if (!solver) return;
+    engine::Transform* t = camera.transform();
+    const Vector3 aim = mode.CameraTargetPoint();
+    const Vector3 away = t->position() - aim;
+    const float distance = Vec3::Magnitude(away);
+    if (distance < 1e-3f) return;
+    const float free = solver->FreeDistance(aim, -away / distance, distance);
+    if (free >= distance) return;
+    t->SetPosition(aim + away * (free / distance));
+    // The blend goes on from the pose shown, not from behind the wall.
+    oldModeTransform.pos = t->position();
 }
 
 void CameraManager::FixedUpdate() {

@@ -128,6 +128,9 @@ protected:
     void OnDestroy() override { instance.Unregister(this); }
 
 private:
+    // The blended pose never past the nearest solid on the line from the mode's aim point.
+    void KeepBlendInSight(engine::Camera& camera, const CameraMode& mode);
+
     static inline engine::SceneSingleton<CameraManager> instance{{engine::WhenMissing::FindInScene}};
     std::map<Modes::Type, engine::Ptr<CameraMode>> modes;
     bool transition = false;

@@ -1,7 +1,8 @@
 #pragma once
 // A robot body's transformer as lower layers reach it: the robot car's autopilot lets the robot it
 // carried stand up out of the car toward a target, and resets it before the robot goes back to
-// its pool. The player layer's Transformer implements it.
+// its pool; the weapons and vehicles tell a transformer's body apart by it (GetComponent of this
+// type) and ask for its form. The player layer's Transformer implements it.
 
 #include "engine/scene/SceneAll.h"
 
@@ -17,6 +18,8 @@ public:
     virtual void TransformOutOf(engine::GameObject* car, Damage::HitEntity* target) = 0;
     // Any change stops and the transformer is left uninitialised, as a pooled robot starts.
     virtual void ResetTransformerState() = 0;
+    // The body stands in its car form now (a hit on it sounds like a car's).
+    virtual bool InCarForm() const = 0;
 
 protected:
     ~IRobotTransformer() = default;

@@ -10,7 +10,8 @@
 #include "game/core/IInitable.h"
 #include "game/core/Layers.h"
 #include "game/core/SlowUpdateProc.h"
-#include "game/damage/HitEntity.h"
+#include "game/damage/Combatant.h"
+#include "game/ragdolls/RagdollOwner.h"
 
 namespace Game {
 namespace Weapons {
@@ -23,7 +24,7 @@ namespace Enemy {
 
 class BaseNPC;
 
-class BaseStatusNPC : public Damage::HitEntity, public IInitable {
+class BaseStatusNPC : public Damage::Combatant, public IInitable {
 public:
     static constexpr float AlarmRange = 20;
     static constexpr float CollisionDamageTreshold = 10;
@@ -49,6 +50,8 @@ public:
     // The NPC's weapon: the current weapon of its bot controller's weapon controller, else of its
     // combat controller's; found also while the body is switched off.
     Weapons::Weapon* CurrentWeapon() const;
+    // Combatant: the weapon in the NPC's hands (no player, no stats, no stamina).
+    Weapons::Weapon* HeldWeapon() const override { return CurrentWeapon(); }
 
     static int BigDynamicLayerNumber() { return Layers::BigDynamic(); }
 
@@ -66,7 +69,7 @@ protected:
 private:
 };
 
-class HumanoidStatusNPC : public BaseStatusNPC {
+class HumanoidStatusNPC : public BaseStatusNPC, public Ragdolls::RagdollOwner {
 public:
     bool Ragdollable = true;
     const engine::Template* Ragdoll = nullptr;
@@ -97,6 +100,18 @@ public:
     engine::Vector3 RagdollStartVelocity() const { return ragdollStartVelocity; }
 
     static int SmallDynamicLayerNumber() { return Layers::SmallDynamic(); }
+
+    // RagdollOwner: the NPC's ragdoll belongs to the pool (it goes back there dead or up again,
+    // after RagdollDestroyTime for a corpse), and damage to it ends its chance to get up.
+    bool KeepsOwnRagdoll() const override { return false; }
+    float RagdollCorpseTime() const override { return RagdollDestroyTime; }
+    bool TakeRagdollDamage(float) override { return false; }
+    bool ClearCorpseAfter(float) override { return false; }
+    bool WakeUpFromRagdoll() override { return false; }
+    // Unless dead or not Ragdollable.
+    void KnockIntoRagdoll(const engine::Vector3& force) override {
+        if (!IsDead() && Ragdollable) ReplaceOnRagdoll(true, force);
+    }
 
 protected:
     void Awake() override;

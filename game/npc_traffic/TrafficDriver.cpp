@@ -10,6 +10,7 @@
 #include "game/camera_input/CameraManager.h"
 #include "game/core/Layers.h"
 #include "game/core/PointSoundManager.h"
+#include "game/core/PoolManager.h"
 #include "game/core/SectorManager.h"
 #include "game/npc_traffic/TrafficManager.h"
 #include "game/vehicles/DrivableVehicle.h"
@@ -93,6 +94,10 @@ void TrafficDriver::Init(engine::Rigidbody* body, engine::Transform* initialPoin
             audio->SetClip(car->EngineSounds.front());
             audio->Play();
         }
+}
+
+void TrafficDriver::LeaveWithVehicle() {
+    if (auto* pools = PoolManager::Registered()) pools->ReturnToPool(gameObject());
 }
 
 void TrafficDriver::DeInit() {

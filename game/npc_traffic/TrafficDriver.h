@@ -13,6 +13,7 @@
 #include "engine/physics/PhysicsAll.h"
 #include "engine/scene/SceneAll.h"
 #include "game/core/SlowUpdateProc.h"
+#include "game/vehicles/SeatOccupant.h"
 
 namespace engine {
 class AudioSource;
@@ -28,8 +29,11 @@ namespace Traffic {
 
 struct RoadPoint;
 
-class TrafficDriver : public engine::Behaviour {
+class TrafficDriver : public engine::Behaviour, public Vehicles::SeatOccupant {
 public:
+    // Back to its pool with its car, or when the player takes the wheel.
+    void LeaveWithVehicle() override;
+
     static constexpr float JobPeriod = 0.5f;
     static constexpr float StartSpeedTime = 0.2f;
     static constexpr float BlockHoldTime = 0.3f;

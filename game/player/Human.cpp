@@ -401,6 +401,31 @@ void Human::Attack(const Vector3& direction) {
     if (auto* holder = weaponController.get()) holder->Attack(direction);
 }
 
+bool Human::TakeRagdollDamage(float amount) {
+    Health.Change(-amount);
+    return true;
+}
+
+bool Human::ClearCorpseAfter(float seconds) {
+    DestroyRagdollTime = engine::Time::time() + seconds;
+    return true;
+}
+
+bool Human::WakeUpFromRagdoll() {
+    ClearCurrentRagdoll();
+    CheckReloadOnWakeUp();
+    return true;
+}
+
+void Human::KnockIntoRagdoll(const engine::Vector3& force) {
+    if (!IsDead() && !RDExpInvul()) ReplaceOnRagdoll(true, force, false);
+}
+
+Weapons::Weapon* Human::HeldWeapon() const {
+    auto* holder = weaponController.get();
+    return holder ? holder->CurrentWeapon() : nullptr;
+}
+
 Weapons::WeaponArchetype Human::GetWeaponType() const {
     auto* holder = weaponController.get();
     auto* weapon = holder ? holder->CurrentWeapon() : nullptr;

@@ -17,7 +17,8 @@
 #include "game/core/IInitable.h"
 #include "game/core/Layers.h"
 #include "game/core/SlowUpdateProc.h"
-#include "game/damage/HitEntity.h"
+#include "game/damage/Combatant.h"
+#include "game/ragdolls/RagdollOwner.h"
 #include "game/weapons/Weapon.h"
 #include "game/core/WeaponEnums.h"
 
@@ -52,7 +53,7 @@ struct AttackSummaryRules {
 // state can attack.
 AttackState& SummarizeAttack(AttackState& state, Weapons::Weapon* current, bool attack, AttackSummaryRules rules);
 
-class Human : public Damage::HitEntity, public IInitable {
+class Human : public Damage::Combatant, public IInitable, public Ragdolls::RagdollOwner {
 public:
     static constexpr float OnBackCollisionRelativeForceCouter = 2.0f;
     static constexpr float OnBigDynamicCollisionForceCounter = 3.0f;
@@ -66,8 +67,20 @@ public:
 
     Human();
 
-    // This body is a player body (current or swapped out); only the player's body answers yes.
-    virtual bool IsPlayerBody() const { return false; }
+    // Combatant: the body's weapon holder and what it holds. IsPlayerBody (current or swapped
+    // out) is answered yes only by the player's body.
+    Weapons::WeaponController* WeaponHolder() override { return weaponController.get(); }
+    Weapons::Weapon* HeldWeapon() const override;
+
+    // RagdollOwner: the body keeps its ragdoll, takes the ragdoll's damage on its own health,
+    // clears its corpse at DestroyRagdollTime and, once up, clears its ragdoll and reloads.
+    bool KeepsOwnRagdoll() const override { return true; }
+    float RagdollCorpseTime() const override { return DestroyTime; }
+    bool TakeRagdollDamage(float amount) override;
+    bool ClearCorpseAfter(float seconds) override;
+    bool WakeUpFromRagdoll() override;
+    // Unless dead or shielded from blasts (RDExpInvul).
+    void KnockIntoRagdoll(const engine::Vector3& force) override;
 
     // Ragdoll template chosen for this death; set only by the ragdoll code.
     const engine::Template* specificRagdoll = nullptr;

@@ -67,6 +67,30 @@ Weapons::WeaponController* Player::WeaponController() {
     return weaponControllerCache.get();
 }
 
+Weapons::Weapon* Player::HeldWeapon() const {
+    auto* holder = const_cast<Player*>(this)->WeaponController();
+    return holder ? holder->CurrentWeapon() : nullptr;
+}
+
+bool Player::WakeUpFromRagdoll() {
+    ClearCurrentRagdoll();
+    if (auto* cameras = CameraManager::Registered()) {
+        if (cameras->GetCurrentCameraMode() != cameras->ActivateModeOnStart.get()) cameras->ResetCameraMode();
+        cameras->SetCameraTarget(transform());
+        if (auto* mode = cameras->GetCurrentCameraMode()) mode->SetCameraConfigMode("Default");
+    }
+    ResetRotation();
+    SetEnabled(true);
+    if (auto* locomotion = GetComponent<AnimationController>()) locomotion->ResetCollisionNormal();
+    CheckReloadOnWakeUp();
+    return true;
+}
+
+bool Player::IsScenePlayerBody() const {
+    auto* players = PlayerManager::Instance();
+    return players && players->DefaulPlayer.get() == this;
+}
+
 // The hub looked up at the start: a scene without one is searched once, not every step.
 PlayerInteractionsManager* Player::Hub() const { return playerInteractionsManager.get(); }
 

@@ -119,6 +119,15 @@ public:
     bool FlyHeldLastStep() const { return flyHeldLastStep; }
     // The stat's value for this body.
     float GetStat(StatsList stat) const { return stats.GetPlayerStat(stat); }
+    // Combatant: the player's stats, stamina and weapon holder.
+    float CombatStat(StatsList stat) const override { return GetStat(stat); }
+    Stats::CharacterStat* Stamina() override { return &stats.stamina; }
+    Weapons::WeaponController* WeaponHolder() override { return WeaponController(); }
+    Weapons::Weapon* HeldWeapon() const override;
+    bool IsScenePlayerBody() const override;
+    // RagdollOwner: up again, the body also gets the camera back on it in its default mode, its
+    // rotation reset, this component on and the locomotion's collision normal cleared.
+    bool WakeUpFromRagdoll() override;
 
     // ---- set-up
     void Initialization(bool setUpHealth) override;

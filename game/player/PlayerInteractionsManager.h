@@ -17,6 +17,7 @@
 #include "engine/ui/UISprite.h"
 #include "game/core/SlowUpdateProc.h"
 #include "game/player/PlayerManager.h"
+#include "game/vehicles/SeatOccupant.h"
 #include "game/vehicles/VehicleStatus.h"
 
 namespace Game {
@@ -35,8 +36,13 @@ struct SpritesForGetInButton {
     engine::SpriteRef Boat;
 };
 
-class PlayerInteractionsManager : public engine::Behaviour {
+class PlayerInteractionsManager : public engine::Behaviour, public Vehicles::SeatOccupant {
 public:
+    // The player's seat as the vehicles ask it (game/player/PlayerSeat.cpp).
+    Vehicles::DrivableVehicle* ChosenVehicle() const override { return LastDrivableVehicle.get(); }
+    bool InVehicle() const override { return inVehicle; }
+    void DieAtTheWheel() override { DieInCar(); }
+
     // A vehicle is a candidate while it stands closer than this (metres).
     static constexpr float NearestVehicleDistance = 6;
     // The buttons change this long after entering or leaving (seconds).

@@ -92,6 +92,7 @@ public:
     // A robot car's robot: in car form, back into the robot out of `car`, toward `target`.
     void TransformOutOf(engine::GameObject* car, Damage::HitEntity* target) override;
     void ResetTransformerState() override { DeInit(); }
+    bool InCarForm() const override { return currentForm == TransformerForm::Car; }
     // The stand-up point under a car: the car's position less the body's car offset.
     engine::Vector3 RobotPointFromCar(const engine::Transform& carTransform) const;
 

@@ -36,23 +36,25 @@ void TweakTowardsSeat() {
         PlayerInteractionsManager::TweakingSkeleton(hub->CharacterHips(), hub->DriverHips(), hub->TweakingTic);
 }
 
-Stats::CharacterStat* Stamina(Players::Player* rider) { return rider ? &rider->stats.stamina : nullptr; }
+Stats::CharacterStat* Stamina(Damage::Combatant* rider) { return rider ? rider->Stamina() : nullptr; }
 
-float Stat(Players::Player* rider, StatsList stat) { return rider ? rider->stats.GetPlayerStat(stat) : 1; }
+float Stat(Damage::Combatant* rider, StatsList stat) { return rider ? rider->CombatStat(stat) : 1; }
 
-engine::Transform* Body(Players::Player* rider) { return rider ? rider->transform() : nullptr; }
+engine::Transform* Body(Damage::Combatant* rider) { return rider ? rider->transform() : nullptr; }
 
-void ResetRotation(Players::Player* rider) {
-    if (rider) rider->ResetRotation();
+// The rider is the current player body, a Player; anyone else has no seat pose to reset.
+void ResetRotation(Damage::Combatant* combatant) {
+    if (auto* rider = dynamic_cast<Players::Player*>(combatant)) rider->ResetRotation();
 }
 
-engine::GameObject* ToRagdoll(Players::Player* rider, const engine::Vector3& force) {
+engine::GameObject* ToRagdoll(Damage::Combatant* combatant, const engine::Vector3& force) {
+    auto* rider = dynamic_cast<Players::Player*>(combatant);
     if (!rider) return nullptr;
     rider->ReplaceOnRagdoll(true, force, false);
     return rider->currentRagdoll.get();
 }
 
-engine::Transform* BodyBone(Players::Player* rider, std::string_view name) {
+engine::Transform* BodyBone(Damage::Combatant* rider, std::string_view name) {
     if (!rider) return nullptr;
     auto* hub = PlayerInteractionsManager::Instance();
     engine::Transform* skeleton = hub && hub->SkeletonOfCharacter() ? hub->SkeletonOfCharacter()

@@ -7,9 +7,7 @@
 #include "engine/time/Time.h"
 #include "game/core/PoolManager.h"
 #include "game/damage/SurfaceSensor.h"
-#include "game/player/Human.h"
 #include "game/core/EntityRegistry.h"
-#include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
 #include "game/ragdolls/RagdollWakeUper.h"
 

@@ -5,12 +5,7 @@
 #include <cmath>
 
 #include "engine/time/Time.h"
-#include "game/camera_input/CameraManager.h"
 #include "game/core/PoolManager.h"
-#include "game/player/Human.h"
-#include "game/npc_traffic/StatusNPC.h"
-#include "game/player/AnimationController.h"
-#include "game/player/Player.h"
 
 namespace Game {
 namespace Ragdolls {
@@ -24,7 +19,10 @@ namespace Quat = engine::Quat;
 void RagdollWakeUper::Awake() {
 }
 
-bool RagdollWakeUper::IsPlayer() const { return static_cast<bool>(mainHuman); }
+bool RagdollWakeUper::IsPlayer() const {
+    RagdollOwner* body = Owner();
+    return body && body->KeepsOwnRagdoll();
+}
 
 engine::Transform* RagdollWakeUper::Bone(HumanBodyBones bone) const {
     auto* a = anim.get();
@@ -47,12 +45,10 @@ void RagdollWakeUper::Init(engine::GameObject* body, float maxHp, float currentH
     }
     mainObject = body;
     mainHitEntity = body ? body->GetComponent<Damage::HitEntity>() : nullptr;
-    mainHuman = body ? body->GetComponent<Humanoid::Human>() : nullptr;
-    humanoidNPC = body ? body->GetComponent<Enemy::HumanoidStatusNPC>() : nullptr;
-    if (auto* h = mainHuman.get())
-        ragDollDestroyTime = h->DestroyTime;
-    else if (auto* npc = humanoidNPC.get())
-        ragDollDestroyTime = npc->RagdollDestroyTime;
+    owner = body ? body->GetComponent<RagdollOwner>() : nullptr;
+    ownerLife = dynamic_cast<engine::Component*>(owner);
+    if (!ownerLife) owner = nullptr;
+    if (RagdollOwner* o = Owner()) ragDollDestroyTime = o->RagdollCorpseTime();
     CurrentState = RagdollState::Ragdolled;
     rdEndTime = -100;
 
@@ -136,10 +132,7 @@ void RagdollWakeUper::TryWakeup() {
 
 void RagdollWakeUper::OnHealthChange(float amount) {
     if (!mainObject) return;
-    if (auto* human = mainHuman.get()) {
-        human->Health.Change(-amount);
-        return;
-    }
+    if (RagdollOwner* body = Owner(); body && body->TakeRagdollDamage(amount)) return;
     SetRagdollWakeUpStatus(false);
 }
 
@@ -253,45 +246,27 @@ void RagdollWakeUper::DeInitRagdoll(bool mainObjectDead, bool callOnDieEvent) {
     const float ragdollHealth = status ? status->Health.Current : 0;
     if (status) status->DeInit();
     Damage::HitEntity* entity = mainHitEntity.get();
-    Humanoid::Human* human = mainHuman.get();
+    RagdollOwner* bodyOwner = Owner();
 
     if (mainObjectDead) {
         // 2. A death: the body finishes it (once: it may be this call's own caller).
         if (callOnDieEvent && entity) entity->OnDieEventCaller();
-        if (ragDollDestroyTime > 0) {
-            if (human)
-                human->DestroyRagdollTime = engine::Time::time() + ragDollDestroyTime;
-            else if (pools && ragdoll && pools->IsInUse(ragdoll))
-                pools->ReturnToPoolWithDelay(ragdoll, ragDollDestroyTime);
-        }
+        if (ragDollDestroyTime > 0 && !(bodyOwner && bodyOwner->ClearCorpseAfter(ragDollDestroyTime)) && pools && ragdoll &&
+            pools->IsInUse(ragdoll))
+            pools->ReturnToPoolWithDelay(ragdoll, ragDollDestroyTime);
     } else {
         // 3. Up again: the ragdoll's health is the body's.
         if (entity) entity->Health.Set(ragdollHealth);
-        if (human) {
-            human->ClearCurrentRagdoll();
-            if (dynamic_cast<Players::Player*>(human)) {
-                if (auto* cameras = CameraManager::Registered()) {
-                    if (cameras->GetCurrentCameraMode() != cameras->ActivateModeOnStart.get()) cameras->ResetCameraMode();
-                    cameras->SetCameraTarget(human->transform());
-                    if (auto* mode = cameras->GetCurrentCameraMode()) mode->SetCameraConfigMode("Default");
-                }
-                auto* player = static_cast<Players::Player*>(human);
-                player->ResetRotation();
-                player->SetEnabled(true);
-                if (auto* locomotion = player->GetComponent<Players::AnimationController>()) locomotion->ResetCollisionNormal();
-            }
-            human->CheckReloadOnWakeUp();
-        } else if (pools && ragdoll && pools->IsInUse(ragdoll)) {
+        if (!(bodyOwner && bodyOwner->WakeUpFromRagdoll()) && pools && ragdoll && pools->IsInUse(ragdoll))
             pools->ReturnToPool(ragdoll);
-        }
         body->SetActive(true);
     }
     if (!self) return;
     // 4. The link dropped, the corpse marked, back to the pool.
     mainObject.reset();
     mainHitEntity.reset();
-    mainHuman.reset();
-    humanoidNPC.reset();
+    ownerLife.reset();
+    owner = nullptr;
     if (hips && ragdoll) SetupRagdollMark(hips->gameObject(), ragdoll);
     CurrentState = RagdollState::Ragdolled;
     deIniting = false;

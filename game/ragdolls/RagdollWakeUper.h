@@ -12,15 +12,10 @@
 #include "engine/physics/PhysicsAll.h"
 #include "engine/scene/SceneAll.h"
 #include "engine/time/Coroutine.h"
+#include "game/ragdolls/RagdollOwner.h"
 #include "game/ragdolls/RagdollStatus.h"
 
 namespace Game {
-namespace Humanoid {
-class Human;
-}
-namespace Enemy {
-class HumanoidStatusNPC;
-}
 namespace Ragdolls {
 
 class RagdollWakeUper : public engine::Behaviour {
@@ -86,8 +81,10 @@ private:
     engine::Ptr<engine::Transform> rootTransform;
     engine::Ptr<engine::GameObject> mainObject;
     engine::Ptr<Damage::HitEntity> mainHitEntity;
-    engine::Ptr<Humanoid::Human> mainHuman;
-    engine::Ptr<Enemy::HumanoidStatusNPC> humanoidNPC;
+    // The body's ragdoll owner, read only while the component that implements it lives.
+    RagdollOwner* Owner() const { return ownerLife ? owner : nullptr; }
+    engine::Ptr<engine::Component> ownerLife;
+    RagdollOwner* owner = nullptr;
     float currentReplaceTime = 0;
     engine::Ptr<RagdollStatus> rdStatus;
     float ragDollDestroyTime = 0;

@@ -15,9 +15,8 @@
 #include "game/core/PoolManager.h"
 #include "game/core/SectorManager.h"
 #include "game/damage/SurfaceSensor.h"
-#include "game/npc_traffic/TrafficDriver.h"
-#include "game/player/PlayerInteractionsManager.h"
-#include "game/player/Transformer.h"
+#include "game/core/RobotTransformer.h"
+#include "game/vehicles/SeatOccupant.h"
 #include "game/vehicles/DriverStatus.h"
 #include "game/vehicles/BikeController.h"
 #include "game/vehicles/DummyDriver.h"
@@ -223,8 +222,7 @@ void DrivableVehicle::ResetDriver() {
 }
 
 void DrivableVehicle::ReturnTrafficDriver() {
-    auto* traffic = GetComponentInChildren<Traffic::TrafficDriver>();
-    if (auto* pools = PoolManager::Registered(); pools && traffic) pools->ReturnToPool(traffic->gameObject());
+    if (auto* occupant = GetComponentInChildren<SeatOccupant>()) occupant->LeaveWithVehicle();
 }
 
 void DrivableVehicle::SetDummyDriver(Vehicles::DummyDriver* driver) {
@@ -237,8 +235,8 @@ void DrivableVehicle::SetDummyDriver(Vehicles::DummyDriver* driver) {
             auto* vehicle = self.get();
             if (!vehicle) return;
             vehicle->DummyDriver.reset();
-            auto* hub = Players::PlayerInteractionsManager::Instance();
-            if (hub && hub->LastDrivableVehicle.get() == vehicle) return;
+            auto* seat = PlayerSeat();
+            if (seat && seat->ChosenVehicle() == vehicle) return;
             vehicle->ResetDriver();
         }));
     }
@@ -250,7 +248,7 @@ bool DrivableVehicle::IsAbleToEnter() {
     return speed < 20 && !isTransformer;
 }
 
-void DrivableVehicle::Drive(Players::Player* player) {
+void DrivableVehicle::Drive(Damage::HitEntity* player) {
     if (!VehicleControllerPrefab || controller) return;
     ChangeSubstrate(false);
     if (!vehStatus)
@@ -278,7 +276,7 @@ void DrivableVehicle::Drive(Players::Player* player) {
     copy->transform()->SetLocalRotation(engine::Quat::Identity());
     taken->Init(this);
     if (auto* model = SimpleModel.get()) model->SetActive(false);
-    if (auto* traffic = GetComponentInChildren<Traffic::TrafficDriver>()) pools->ReturnToPool(traffic->gameObject());
+    if (auto* occupant = GetComponentInChildren<SeatOccupant>()) occupant->LeaveWithVehicle();
     GameEvents::Sink().GetIntoVehicleEvent(this);
     AnimateGetInOut = true;
 }
@@ -329,7 +327,7 @@ void DrivableVehicle::DrowningDummyDriver() {
 void DrivableVehicle::VerySlowUpdate() {
     auto* sectors = SectorManager::Registered();
     if (!sectors || sectors->IsInActiveSector(transform()->position())) return;
-    if (GetComponentInChildren<Traffic::TrafficDriver>()) return;
+    if (GetComponentInChildren<SeatOccupant>()) return;
     auto* pools = PoolManager::Registered();
     if (pools && pools->ReturnToPool(gameObject())) return;
     if (GameManager::ShowDebugs) engine::Debug::Log("Shouldn't happen: Vehicle Destroy on DrivableVehicle");
@@ -371,8 +369,8 @@ void DrivableVehicle::PlayCollisionSound(const engine::Collision& c) {
     if (layer == Layers::Character()) {
         if (s > 7) {
             const auto* transformer =
-                c.gameObject->CompareTag("Player") ? c.gameObject->GetComponentInParent<Players::Transformer>() : nullptr;
-            const bool transformed = transformer && transformer->currentForm == Players::TransformerForm::Car;
+                c.gameObject->CompareTag("Player") ? c.gameObject->GetComponentInParent<IRobotTransformer>() : nullptr;
+            const bool transformed = transformer && transformer->InCarForm();
             type = transformed ? TypeOfSound::CarHitCar : TypeOfSound::CarHitHuman;
         }
     } else if (layer == Layers::SimpleStaticObject() || layer == Layers::ComplexStaticObject()) {
@@ -520,7 +518,7 @@ engine::Coroutine DrivableCar::DoorSequence(float delay) {
     if (opened && cabin == opened) ReturnCabin();
 }
 
-void DrivableCar::Drive(Players::Player* player) {
+void DrivableCar::Drive(Damage::HitEntity* player) {
     ReturnCabin();
     DrivableVehicle::Drive(player);
 }
@@ -585,7 +583,7 @@ void DrivableMotorcycle::ConstraintsSetup(bool isIn) {
         body->SetConstraints(isIn ? engine::RigidbodyConstraints::FreezeRotationZ : engine::RigidbodyConstraints::None);
 }
 
-void DrivableMotorcycle::Drive(Players::Player* player) {
+void DrivableMotorcycle::Drive(Damage::HitEntity* player) {
     DrivableVehicle::Drive(player);
     ApplyCenterOfMass(VehiclePoints.CenterOfMass.get());
     ConstraintsSetup(true);
@@ -692,8 +690,8 @@ void BikeTrigger::Init(VehicleController* live) { Controller = live; }
 
 void BikeTrigger::OnTriggerEnter(engine::Collider* other) {
     auto* live = Controller.get();
-    auto* hub = Players::PlayerInteractionsManager::Instance();
-    if (!other || !live || !live->isActiveAndEnabled() || !hub || !hub->inVehicle) return;
+    auto* seat = PlayerSeat();
+    if (!other || !live || !live->isActiveAndEnabled() || !seat || !seat->InVehicle()) return;
     engine::GameObject* what = other->gameObject();
     if (what->layer() == Layers::Number(Layer::CollisionSensor) || what->layer() == Layers::Character()) return;
     if (what->GetComponentInParent<Damage::HitEntity>() && !what->GetComponentInParent<VehicleStatus>()) return;
@@ -703,7 +701,7 @@ void BikeTrigger::OnTriggerEnter(engine::Collider* other) {
     live->DropFrom();
 }
 
-void DrivableBike::Drive(Players::Player* player) {
+void DrivableBike::Drive(Damage::HitEntity* player) {
     DrivableVehicle::Drive(player);
     if (auto* trigger = Trigger.get()) {
         trigger->SetEnabled(true);
@@ -718,8 +716,8 @@ void DrivableBike::GetOut() {
 
 void DrivableBike::OnCollisionEnter(const engine::Collision& c) {
     auto* live = controller.get();
-    auto* hub = Players::PlayerInteractionsManager::Instance();
-    if (!live || !hub || !hub->inVehicle) return;
+    auto* seat = PlayerSeat();
+    if (!live || !seat || !seat->InVehicle()) return;
     const float d = c.contactCount() > 0 ? Vec3::Dot(c.relativeVelocity, c.contacts[0].normal) : 0;
     if (auto* bike = dynamic_cast<BikeController*>(live)) bike->DropFromSpeed(d);
 }

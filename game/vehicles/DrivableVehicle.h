@@ -164,7 +164,7 @@ public:
     // True when the point lies on the vehicle's right-hand side (callers rely on that).
     virtual bool PointOnTheLeft(const engine::Vector3& point);
     virtual void ConstraintsSetup(bool isIn) { (void)isIn; }
-    virtual void Drive(Players::Player* player);
+    virtual void Drive(Damage::HitEntity* player);
     virtual void SteerStabilization(float steer) { (void)steer; }
     virtual void GetOut();
     virtual bool AddObstacle();
@@ -240,7 +240,7 @@ public:
     void ApplyStabilization(float force) override;
     void CheckLocationOnGround() override;
     void OpenVehicleDoor(VehicleDoor door, bool isGettingIn) override;
-    void Drive(Players::Player* player) override;
+    void Drive(Damage::HitEntity* player) override;
     void DeInit() override;
     bool IsAbleToEnter() override;
 
@@ -280,7 +280,7 @@ public:
     VehicleType GetVehicleType() const override { return VehicleType::Motorbike; }
     void Init() override;
     void StopVehicle() override;
-    void Drive(Players::Player* player) override;
+    void Drive(Damage::HitEntity* player) override;
     void ConstraintsSetup(bool isIn) override;
     void SteerStabilization(float steer) override;
     void ApplyStabilization(float) override {}
@@ -305,7 +305,7 @@ public:
     bool HasEnterAnimation() const override { return false; }
     bool IsControlsPlayerAnimations() const override { return true; }
     void Init() override {}
-    void Drive(Players::Player* player) override;
+    void Drive(Damage::HitEntity* player) override;
     void GetOut() override;
 
 protected:
@@ -333,7 +333,7 @@ public:
 
     VehicleType GetVehicleType() const override { return VehicleType::Copter; }
     void Init() override;
-    void Drive(Players::Player* player) override;
+    void Drive(Damage::HitEntity* player) override;
     void GetOut() override;
     bool AddObstacle() override;
     void RemoveObstacle() override;
@@ -386,7 +386,7 @@ public:
     VehicleType GetVehicleType() const override { return VehicleType::Tank; }
     bool HasExitAnimation() const override { return false; }
     bool HasEnterAnimation() const override { return false; }
-    void Drive(Players::Player* player) override;
+    void Drive(Damage::HitEntity* player) override;
     void GetOut() override;
     void DeInit() override;
     void OnCollisionSpecific(const engine::Collision& collision) override;
@@ -416,7 +416,7 @@ public:
     bool HasEnterAnimation() const override { return false; }
     void Init() override;
     void DeInit() override;
-    void Drive(Players::Player* player) override;
+    void Drive(Damage::HitEntity* player) override;
     void GetOut() override;
     void FreezeRotation(bool freeze);
 

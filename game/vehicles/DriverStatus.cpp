@@ -2,8 +2,9 @@
 
 #include "game/core/PoolManager.h"
 #include "game/factions/FactionsManager.h"
-#include "game/player/PlayerInteractionsManager.h"
-#include "game/player/Transformer.h"
+#include "game/core/RobotTransformer.h"
+#include "game/damage/Combatant.h"
+#include "game/vehicles/SeatOccupant.h"
 #include "game/vehicles/DummyDriver.h"
 
 namespace Game {
@@ -29,13 +30,13 @@ void DriverStatus::Init(engine::GameObject* driverObject, bool vulnerable) {
             Defence = status->Defence;
             Faction = status->Faction;
         }
-    } else if (auto* player = driverObject->GetComponent<Players::Player>()) {
+    } else if (auto* player = Damage::Combatant::PlayerBodyOf(driverObject->GetComponent<Damage::Combatant>())) {
         playerScript = player;
         Health.Setup(player->Health.Current, player->Health.Max);
         Defence = player->Defence;
         IsPlayer = true;
         Faction = player->Faction;
-        PlayerTransformed = driverObject->GetComponent<Players::Transformer>() != nullptr;
+        PlayerTransformed = driverObject->GetComponent<IRobotTransformer>() != nullptr;
     }
 }
 
@@ -56,7 +57,7 @@ void DriverStatus::OnDie() {
     Damage::HitEntity::OnDie();
     if (auto* dummy = dummyDriver.get(); dummy && !IsPlayer) dummy->DriverDie();
     if (IsPlayer)
-        if (auto* hub = Players::PlayerInteractionsManager::Instance()) hub->DieInCar();
+        if (auto* seat = PlayerSeat()) seat->DieAtTheWheel();
     if (auto* pools = PoolManager::Registered(); pools && pools->IsInUse(gameObject())) pools->ReturnToPool(gameObject());
 }
 

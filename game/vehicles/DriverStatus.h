@@ -6,9 +6,6 @@
 #include "game/damage/HitEntity.h"
 
 namespace Game {
-namespace Players {
-class Player;
-}
 namespace Vehicles {
 
 class DummyDriver;
@@ -21,7 +18,7 @@ public:
     bool InArmoredVehicle = false;
     engine::Ptr<engine::GameObject> driver;
     engine::Ptr<DummyDriver> dummyDriver;
-    engine::Ptr<Players::Player> playerScript;
+    engine::Ptr<Damage::HitEntity> playerScript;
     // Whether the body in the seat is transformed (a transformed player is hurt through armour).
     bool PlayerTransformed = false;
 

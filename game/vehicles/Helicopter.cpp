@@ -46,7 +46,7 @@ bool DrivableHelicopter::IsGrounded() const {
     return true;
 }
 
-void DrivableHelicopter::Drive(Players::Player* player) {
+void DrivableHelicopter::Drive(Damage::HitEntity* player) {
     DrivableVehicle::Drive(player);
     // A tilt still pending from the last flight does not act on a flown helicopter.
     if (auto* tilt = &evacuationRoutine; tilt->valid()) {

@@ -43,7 +43,7 @@ void DrivableMech::FreezeRotation(bool freeze) {
                                     : engine::RigidbodyConstraints::None);
 }
 
-void DrivableMech::Drive(Players::Player* player) {
+void DrivableMech::Drive(Damage::HitEntity* player) {
     DrivableVehicle::Drive(player);
     FreezeRotation(true);
     if (!GunControllerPrefab || gunControll) return;

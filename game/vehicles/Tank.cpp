@@ -62,7 +62,7 @@ engine::WheelCollider* First(const std::vector<engine::Ptr<engine::WheelCollider
 
 // ---------------------------------------------------------------- DrivableTank
 
-void DrivableTank::Drive(Players::Player* player) {
+void DrivableTank::Drive(Damage::HitEntity* player) {
     DrivableVehicle::Drive(player);
     if (!GunController || gunControll) return;
     auto* pools = PoolManager::Instance();

@@ -12,8 +12,8 @@ namespace Game {
 namespace Stats {
 class CharacterStat;
 }
-namespace Players {
-class Player;
+namespace Damage {
+class Combatant;
 }
 
 namespace Vehicles {
@@ -33,17 +33,17 @@ void ResetHips();
 void TweakTowardsSeat();
 
 // The rider's stamina (null without a rider) and one of its driving stats (1 without).
-Stats::CharacterStat* Stamina(Players::Player* rider);
-float Stat(Players::Player* rider, StatsList stat);
+Stats::CharacterStat* Stamina(Damage::Combatant* rider);
+float Stat(Damage::Combatant* rider, StatsList stat);
 // The rider's body (null without a rider).
-engine::Transform* Body(Players::Player* rider);
+engine::Transform* Body(Damage::Combatant* rider);
 // The rider's body turned back upright and out of its seat's parent.
-void ResetRotation(Players::Player* rider);
+void ResetRotation(Damage::Combatant* rider);
 // The rider becomes a ragdoll that may wake up, pushed by `force` (world space); the ragdoll's
 // root, or null.
-engine::GameObject* ToRagdoll(Players::Player* rider, const engine::Vector3& force);
+engine::GameObject* ToRagdoll(Damage::Combatant* rider, const engine::Vector3& force);
 // The rider's bones of the given names, under its own skeleton (null for a missing one).
-engine::Transform* BodyBone(Players::Player* rider, std::string_view name);
+engine::Transform* BodyBone(Damage::Combatant* rider, std::string_view name);
 
 }  // namespace Rider
 }  // namespace Vehicles

@@ -9,7 +9,7 @@
 #include "game/core/PointSoundManager.h"
 #include "game/core/PoolManager.h"
 #include "game/damage/SurfaceSensor.h"
-#include "game/player/Player.h"
+#include "game/damage/Combatant.h"
 #include "game/vehicles/VehicleSpecific.h"
 #include "game/vehicles/VehicleStatus.h"
 #include "game/weapons/HitEffects.h"
@@ -44,7 +44,7 @@ void VehicleController::Init(Vehicles::DrivableVehicle* vehicle) {
     DrivableVehicle = vehicle;
     Controls::SetControlsByVehicle(GetVehicleType());
     SetCameraFollowTarget(vehicle);
-    player = Players::Player::Current();
+    player = Damage::Combatant::CurrentPlayer();
     vehicle->ApplyCenterOfMass(vehicle->VehiclePoints.CenterOfMass.get());
     // The sound set's first engine clip is the one checked and the one played: the cabin's own
     // list may be empty.
@@ -98,7 +98,7 @@ void VehicleController::FixedUpdate() { BaseFixedStep(); }
 
 float VehicleController::DriverStat(StatsList stat) const {
     auto* body = player.get();
-    return body ? body->stats.GetPlayerStat(stat) : 1;
+    return body ? body->CombatStat(stat) : 1;
 }
 
 bool VehicleController::VehicleDeepInWater() const {
@@ -116,7 +116,8 @@ bool VehicleController::EngineMayRun() const {
 
 void VehicleController::BaseFixedStep() {
     if (auto* body = player.get()) {
-        if (RegeneratesStamina()) body->stats.stamina.DoFixedUpdate();
+        if (RegeneratesStamina())
+            if (auto* stamina = body->Stamina()) stamina->DoFixedUpdate();
         body->Health.DoFixedUpdate();
     }
     if (!DrivableVehicle) return;
@@ -137,7 +138,7 @@ float CarController::CalcMaxSpeed(bool isReverse) const {
     auto* vehicle = DrivableVehicle.get();
     const float max = vehicle ? vehicle->MaxSpeed : 0;
     auto* body = player.get();
-    const float stat = body ? body->stats.GetPlayerStat(StatsList::DrivingMaxSpeed) : 1;
+    const float stat = body ? body->CombatStat(StatsList::DrivingMaxSpeed) : 1;
     return max * (isReverse ? 0.5f : 1.0f) * stat;
 }
 
@@ -192,7 +193,7 @@ void CarController::Init(Vehicles::DrivableVehicle* vehicle) {
     speedToNextGear = (max + max * -0.3f) / 5;
     // A top speed of 0 (no drive at all) keeps the default time-out rather than dividing by 0.
     shiftGearTimeOut = speedToNextGear > 0 ? max / (speedToNextGear * 6) : 0.9f;
-    player = Players::Player::Current();
+    player = Damage::Combatant::CurrentPlayer();
     inited = true;
 }
 
@@ -281,7 +282,7 @@ void CarController::FixedUpdate() {
     if (std::fabs(speed) < CalcMaxSpeed(speed < 0) || (throttle < 0 && speed > 0) || (throttle > 0 && speed < 0)) {
         if (AllWheelsGrounded()) {
             auto* owner = player.get();
-            const float accelerationStat = owner ? owner->stats.GetPlayerStat(StatsList::CarAcceleration) : 1;
+            const float accelerationStat = owner ? owner->CombatStat(StatsList::CarAcceleration) : 1;
             body->AddRelativeForce(Vec3::forward *
                                    (throttle * 800000 * dt * gearEffect * vehicle->Acceleration * accelerationStat));
         }

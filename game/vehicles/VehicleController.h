@@ -16,6 +16,9 @@
 #include "game/vehicles/DrivableVehicle.h"
 
 namespace Game {
+namespace Damage {
+class Combatant;
+}
 namespace Vehicles {
 
 class CarSpecific;
@@ -31,7 +34,7 @@ public:
     engine::Ptr<engine::AudioSource> EngineAudioSource;
     engine::Ptr<engine::AudioSource> BrakeAudioSource;
 
-    engine::Ptr<Players::Player> player;
+    engine::Ptr<Damage::Combatant> player;
     bool IsInitialized = false;
     engine::Ptr<engine::Rigidbody> MainRigidbody;
     engine::Ptr<Vehicles::DrivableVehicle> DrivableVehicle;

@@ -1,7 +1,7 @@
 #include "game/vehicles/VehicleSpecific.h"
 
 #include "engine/render/Renderer.h"
-#include "game/player/PlayerInteractionsManager.h"
+#include "game/vehicles/SeatOccupant.h"
 
 namespace Game {
 namespace Vehicles {
@@ -21,8 +21,8 @@ void CopyLocalPoses(const engine::Transform* from, engine::Transform* to) {
 }  // namespace
 
 void CarSpecific::Init() {
-    auto* hub = Players::PlayerInteractionsManager::Instance();
-    auto* vehicle = hub ? hub->LastDrivableVehicle.get() : nullptr;
+    auto* seat = PlayerSeat();
+    auto* vehicle = seat ? seat->ChosenVehicle() : nullptr;
     if (!vehicle) return;
     const auto& body = vehicle->GetBodyMaterial();
     if (!body) return;

@@ -5,8 +5,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "game/core/EntityRegistry.h"
 #include "game/factions/FactionsManager.h"
-#include "game/player/Player.h"
-#include "game/player/PlayerInteractionsManager.h"
+#include "game/vehicles/SeatOccupant.h"
 #include "game/vehicles/VehicleController.h"
 #include "game/vehicles/VehicleSpecific.h"
 #include "game/weapons/Explosion.h"
@@ -133,9 +132,9 @@ void VehicleStatus::Repair(float amount) {
 
 void VehicleStatus::OnHit(Damage::DamageType damageType, Damage::HitEntity* owner, float damage, const Vector3& hitPos,
                           const Vector3& hitVector, float defenceReduction) {
-    auto* hub = Players::PlayerInteractionsManager::Instance();
+    auto* seat = PlayerSeat();
     auto* vehicle = rootDrivableVehicle.get();
-    const bool playersVehicle = hub && hub->inVehicle && vehicle && hub->LastDrivableVehicle.get() == vehicle;
+    const bool playersVehicle = seat && seat->InVehicle() && vehicle && seat->ChosenVehicle() == vehicle;
     if (playersVehicle)
         if (DriverStatus* seat = vehicle->CurrentDriver.get(); seat && seat->PlayerTransformed) {
             const engine::Ptr<VehicleStatus> self(this);
@@ -245,17 +244,7 @@ void VehicleStatus::DeInitOnExplosion() {
     }
     currentSmoke.reset();
     currentSmokeParticleSystems.clear();
-    if (Players::Player* player = Players::Player::Current();
-        player && player->transform()->IsChildOf(root)) {
-        player->transform()->SetParent(nullptr, true);
-        player->transform()->SetPosition(root->position() - root->right());
-        player->Die();
-        if (!player->IsTransformer)
-            if (engine::GameObject* ragdoll = player->GetCurrentRagdoll())
-                for (auto* body : ragdoll->GetComponentsInChildren<engine::Rigidbody>())
-                    body->AddForce(-root->right() * PlayerThrowForce);
-        if (auto* hub = Players::PlayerInteractionsManager::Instance()) hub->ResetGetInOutButtons();
-    }
+    ThrowPlayerOutOfWreck(*root, PlayerThrowForce);
     if (pools) pools->ReturnToPool(vehicle->gameObject());
 }
 

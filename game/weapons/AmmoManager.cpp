@@ -3,7 +3,7 @@
 #include "engine/platform/EnumTable.h"
 #include "game/progress/GameItem.h"
 #include "game/progress/OwnedItems.h"
-#include "game/player/Player.h"
+#include "game/damage/Combatant.h"
 #include "game/weapons/Weapon.h"
 
 namespace Game {
@@ -59,7 +59,7 @@ void AmmoManager::AddAmmo(AmmoTypes type) {
     if (auto* container = GetContainer(type)) container->SetAmmoCount(container->ammoCount + container->PerStackAmount());
     if (auto* gun = PlayerGunOf(type))
         if (auto* body = gun->PlayerOwner())
-            if (auto* holder = body->WeaponController()) holder->UpdateAmmoText(gun);
+            if (auto* holder = body->WeaponHolder()) holder->UpdateAmmoText(gun);
 }
 
 void AmmoManager::UpdateAmmo(AmmoTypes type) {
@@ -67,16 +67,14 @@ void AmmoManager::UpdateAmmo(AmmoTypes type) {
 }
 
 RangedWeapon* AmmoManager::PlayerGunOf(AmmoTypes type) {
-    auto* body = Players::Player::Current();
-    auto* holder = body ? body->WeaponController() : nullptr;
-    auto* gun = holder ? dynamic_cast<RangedWeapon*>(holder->CurrentWeapon()) : nullptr;
+    auto* body = Damage::Combatant::CurrentPlayer();
+    auto* gun = body ? dynamic_cast<RangedWeapon*>(body->HeldWeapon()) : nullptr;
     return gun && gun->AmmoType == type && gun->PlayerOwner() ? gun : nullptr;
 }
 
 RangedWeapon* AmmoManager::PlayerGunOf(const JointAmmoContainer* container) {
-    auto* body = Players::Player::Current();
-    auto* holder = body ? body->WeaponController() : nullptr;
-    auto* gun = holder ? dynamic_cast<RangedWeapon*>(holder->CurrentWeapon()) : nullptr;
+    auto* body = Damage::Combatant::CurrentPlayer();
+    auto* gun = body ? dynamic_cast<RangedWeapon*>(body->HeldWeapon()) : nullptr;
     return gun && container && gun->AmmoContainer.get() == container ? gun : nullptr;
 }
 

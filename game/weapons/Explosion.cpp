@@ -8,8 +8,7 @@
 #include "game/core/PoolManager.h"
 #include "game/core/PseudoDynamicObject.h"
 #include "game/damage/HitEntity.h"
-#include "game/player/Human.h"
-#include "game/npc_traffic/StatusNPC.h"
+#include "game/ragdolls/RagdollOwner.h"
 #include "game/ragdolls/RagdollStatus.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/VehicleStatus.h"
@@ -151,12 +150,8 @@ void Explosion::ExplodeHitEntity(Damage::HitEntity* entity) {
     entity->OnHit(DamageType, explosionInitiator.get(), currentDamage, currentTargetPos, direction, 0);
     entity = handle.get();
     if (!entity || !ChangeHumanOnRagdoll) return;
-    if (auto* status = dynamic_cast<Enemy::HumanoidStatusNPC*>(entity)) {
-        if (!status->IsDead() && status->Ragdollable)
-            status->ReplaceOnRagdoll(true, direction * force * ForceMultipliers.human + Vec3::up);
-    } else if (auto* human = dynamic_cast<Humanoid::Human*>(entity)) {
-        if (!human->IsDead() && !human->RDExpInvul())
-            human->ReplaceOnRagdoll(true, direction * force * ForceMultipliers.human + Vec3::up, false);
+    if (auto* humanoid = dynamic_cast<Ragdolls::RagdollOwner*>(entity)) {
+        humanoid->KnockIntoRagdoll(direction * force * ForceMultipliers.human + Vec3::up);
     } else if (auto* ragdoll = dynamic_cast<Ragdolls::RagdollStatus*>(entity)) {
         const auto& bodies = ragdoll->Rigidbodies();
         engine::Rigidbody* body = ragdoll->GetComponent<engine::Rigidbody>();

@@ -2,7 +2,7 @@
 
 #include "game/progress/GameItem.h"
 #include "game/progress/OwnedItems.h"
-#include "game/player/Player.h"
+#include "game/damage/Combatant.h"
 #include "game/weapons/AmmoManager.h"
 #include "game/weapons/Weapon.h"
 
@@ -23,7 +23,7 @@ void JointAmmoContainer::UpdateAmmo() {
     if (auto* item = GameItemAmmo.get()) ammoCount = Shop::OwnedItems::GetBIValue(item->ID, false);
     if (auto* gun = AmmoManager::PlayerGunOf(this))
         if (auto* body = gun->PlayerOwner())
-            if (auto* holder = body->WeaponController()) holder->UpdateAmmoText(gun);
+            if (auto* holder = body->WeaponHolder()) holder->UpdateAmmoText(gun);
 }
 
 void JointAmmoContainer::SaveAmmo() {
@@ -32,8 +32,8 @@ void JointAmmoContainer::SaveAmmo() {
 
 void EnergyAmmoContainer::FindStamina() const {
     if (!IsPlayer || staminaOwner) return;
-    if (auto* body = Players::Player::Current()) {
-        stamina = &body->stats.stamina;
+    if (auto* body = Damage::Combatant::CurrentPlayer(); body && body->Stamina()) {
+        stamina = body->Stamina();
         staminaOwner = body;
     }
 }

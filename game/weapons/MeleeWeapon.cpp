@@ -10,7 +10,7 @@
 #include "game/damage/HitEntity.h"
 #include "game/core/EntityRegistry.h"
 #include "game/factions/FactionsManager.h"
-#include "game/player/Player.h"
+#include "game/damage/Combatant.h"
 #include "game/ragdolls/RagdollStatus.h"
 #include "game/weapons/Weapon.h"
 
@@ -25,7 +25,7 @@ namespace Vec3 = engine::Vec3;
 void MeleeWeapon::Start() {
     Weapon::Start();
     Archetype = WeaponArchetype::Melee;
-    player = dynamic_cast<Players::Player*>(WeaponOwner.get());
+    player = Damage::Combatant::PlayerBodyOf(WeaponOwner.get());
     // A speed-up that reached the weapon while it waited in its slot took the base already.
     if (baseTaken) ApplyUpgrades();
     else InitUpgrades();
@@ -52,7 +52,7 @@ void MeleeWeapon::ApplyUpgrades() {
         }
     }
     if (auto* body = player.get()) {
-        meleeWeaponPlayerAttackSpeed = body->GetStat(StatsList::MeleeWeaponAttackSpeed);
+        meleeWeaponPlayerAttackSpeed = body->CombatStat(StatsList::MeleeWeaponAttackSpeed);
         UpdateDelay(meleeWeaponPlayerAttackSpeed);
     }
 }
@@ -64,7 +64,7 @@ void MeleeWeapon::UpdateDelay(float speed) {
         MeleeAnimations[i].AnimationLength = animationsLength[i] / speed;
 }
 
-void MeleeWeapon::UpdateStats(Players::Player* body) {
+void MeleeWeapon::UpdateStats(Damage::Combatant* body) {
     if (!body) return;
     // A weapon still waiting in its slot (never in hand) takes its base now, so that it is at the
     // player's speed whenever it is read; one without a delay yet gets its default first and
@@ -73,7 +73,7 @@ void MeleeWeapon::UpdateStats(Players::Player* body) {
         if (AttackDelay <= 0) return;
         TakeBase();
     }
-    const float speed = body->GetStat(StatsList::MeleeWeaponAttackSpeed);
+    const float speed = body->CombatStat(StatsList::MeleeWeaponAttackSpeed);
     // Speed only ever rises.
     if (speed > meleeWeaponPlayerAttackSpeed) {
         UpdateDelay(speed);
@@ -84,7 +84,7 @@ void MeleeWeapon::UpdateStats(Players::Player* body) {
 void MeleeWeapon::Init() {
     Weapon::Init();
     // A pooled weapon changes hands: the triggers and the player follow the owner of this use.
-    player = dynamic_cast<Players::Player*>(WeaponOwner.get());
+    player = Damage::Combatant::PlayerBodyOf(WeaponOwner.get());
     for (MeleeAnim& swing : MeleeAnimations)
         if (auto* trigger = swing.DamageTrigger.get()) {
             trigger->Init(this);
@@ -183,7 +183,7 @@ void MeleeDamageTrigger::OnTriggerEnter(engine::Collider* other) {
     const Factions::Faction own = attacker ? attacker->Faction : Factions::Faction::NoneFaction;
     if (Factions::FactionsManager::Instance()->GetRelations(own, victim->Faction) == Factions::Relations::Friendly) return;
     float damage = Damage;
-    if (auto* body = dynamic_cast<Players::Player*>(attacker))
+    if (auto* body = Damage::Combatant::PlayerBodyOf(attacker))
         if (auto* holder = body->GetComponent<WeaponController>()) damage *= holder->meleeWeaponDamageMultipler;
     const Vector3 at = transform()->position();
     const Vector3 direction = Vec3::Normalized(victim->transform()->position() + victim->NPCShootVectorOffset() - at);

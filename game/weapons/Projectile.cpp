@@ -5,7 +5,7 @@
 #include "game/core/PoolManager.h"
 #include "game/damage/HitEntity.h"
 #include "game/core/EntityRegistry.h"
-#include "game/player/Player.h"
+#include "game/damage/Combatant.h"
 #include "game/weapons/TargetManager.h"
 #include "game/weapons/EffectArea.h"
 #include "game/weapons/Explosion.h"
@@ -176,9 +176,9 @@ void BallisticProjectile::Init(Damage::HitEntity* owner, float explosionMaxDamag
     TakeLaunch(owner, explosionMaxDamage, projectileDamage, damageType, damageReduction);
     finalExplosionDamage = ExplosionDamage;
     finalExplosionForce = ExplosionForce;
-    if (auto* player = dynamic_cast<Players::Player*>(owner)) {
-        finalExplosionDamage *= player->GetStat(StatsList::ExplosionDamageMult);
-        finalExplosionForce *= player->GetStat(StatsList::ExplosionForceMult);
+    if (auto* player = Damage::Combatant::PlayerBodyOf(owner)) {
+        finalExplosionDamage *= player->CombatStat(StatsList::ExplosionDamageMult);
+        finalExplosionForce *= player->CombatStat(StatsList::ExplosionForceMult);
     }
     ShowTrail(true);
     auto* pools = PoolManager::Registered();

@@ -8,7 +8,7 @@
 #include "game/core/BaseProfile.h"
 #include "game/damage/HitEntity.h"
 #include "game/factions/FactionsManager.h"
-#include "game/player/Player.h"
+#include "game/damage/Combatant.h"
 #include "game/vehicles/VehicleStatus.h"
 #include "game/weapons/Weapon.h"
 
@@ -40,7 +40,7 @@ void TargetManager::OnDestroy() {
 }
 
 void TargetManager::Start() {
-    player = Players::Player::Current();
+    player = Damage::Combatant::CurrentPlayer();
     if (!Camera)
         if (auto* cameras = CameraManager::Registered()) Camera = cameras->ViewCamera;
     if (!CrosshairImage) {
@@ -95,7 +95,7 @@ void TargetManager::FindAutoAimTarget() {
     const int count = engine::Physics::RaycastNonAlloc(GetCameraScreenPointToRay(), std::span<engine::RaycastHit>(hits),
                                                        FarClip(), AimingLayerMask);
     const engine::RaycastHit* first = nullptr;
-    Players::Player* self = player.get() ? player.get() : Players::Player::Current();
+    Damage::Combatant* self = player.get() ? player.get() : Damage::Combatant::CurrentPlayer();
     for (int i = 0; i < count && !first; ++i) {
         const engine::RaycastHit& h = hits[static_cast<std::size_t>(i)];
         if (!self || !h.transform || !h.transform->IsChildOf(self->transform())) first = &h;
@@ -184,8 +184,8 @@ CastResult& TargetManager::ShootFromCamera(Damage::HitEntity* owner, const Vecto
     if (maxShotDistance <= 0) maxShotDistance = farClip;
     Weapons::RangedWeapon* gun = customWeapon;
     if (!gun)
-        if (auto* body = player.get() ? player.get() : Players::Player::Current())
-            if (auto* holder = body->WeaponController()) gun = dynamic_cast<Weapons::RangedWeapon*>(holder->CurrentWeapon());
+        if (auto* body = player.get() ? player.get() : Damage::Combatant::CurrentPlayer())
+            gun = dynamic_cast<Weapons::RangedWeapon*>(body->HeldWeapon());
     auto* camera = Camera.get();
     const Ray aimRay = camera ? camera->ScreenPointToRay(CurrCrosshairPosition()) : Ray();
     // The aim looks past the vehicle the shooter drives (marked for the camera to pass through),

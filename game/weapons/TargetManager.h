@@ -22,15 +22,12 @@
 
 namespace Game {
 namespace Damage {
+class Combatant;
 class HitEntity;
 }
 namespace Weapons {
 class RangedWeapon;
 }
-namespace Players {
-class Player;
-}
-
 enum class TargetType { Enemy = 0, Default = 1, UseObject = 2, None = 3 };
 
 constexpr auto EnumTableOf(TargetType) {
@@ -77,7 +74,7 @@ public:
     engine::Ptr<engine::Transform> AutoAimTarget;
     engine::Ptr<engine::Camera> Camera;
     engine::Vector3 HumanoidWeaponHoldPosition{0, 1, 0};
-    engine::Ptr<Players::Player> player;
+    engine::Ptr<Damage::Combatant> player;
 
     // Throws "TargetManager is not initialized" when none registered.
     static TargetManager* Instance() { return instance.Get(); }

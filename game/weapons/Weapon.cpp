@@ -12,8 +12,7 @@
 #include "game/damage/HitEntity.h"
 #include "game/core/EntityRegistry.h"
 #include "game/factions/FactionsManager.h"
-#include "game/player/Player.h"
-#include "game/player/PlayerManager.h"
+#include "game/damage/Combatant.h"
 #include "game/weapons/TargetManager.h"
 #include "game/weapons/AmmoManager.h"
 #include "game/weapons/WeaponManager.h"
@@ -89,7 +88,7 @@ void RangedWeapon::Init() {
     // reserve and not from the gun's own.
     // Anyone else keeps its own reserve (a pooled gun may have been the player's before); a scene
     // without an ammunition manager leaves the player's gun the container it was given.
-    player = dynamic_cast<Players::Player*>(WeaponOwner.get());
+    player = Damage::Combatant::PlayerBodyOf(WeaponOwner.get());
     if (!player)
         AmmoContainer.reset();
     else if (auto* ammo = AmmoManager::Instance())
@@ -101,7 +100,7 @@ void RangedWeapon::Init() {
 
 int RangedWeapon::AmmoInCartridgeCount() const {
     if (auto* body = player.get(); body && EnergyCost > 0)
-        return static_cast<int>(body->stats.stamina.Current / EnergyCost);
+        return static_cast<int>(body->Stamina()->Current / EnergyCost);
     return ammoInCartridgeCount;
 }
 
@@ -120,7 +119,7 @@ std::string RangedWeapon::AmmoCountText() const {
 void RangedWeapon::ChangeAmmo(int amount) {
     if (amount <= 0) {
         if (auto* body = player.get(); body && EnergyCost != 0)
-            body->stats.stamina.Change(-EnergyCost);
+            body->Stamina()->Change(-EnergyCost);
         else
             ammoInCartridgeCount += amount;
     } else if (auto* container = AmmoContainer.get()) {
@@ -248,9 +247,7 @@ void RangedWeapon::OnDisable() {
 
 bool RangedWeapon::IsDefaultPlayerBody() const {
     auto* body = player.get();
-    if (!body) return false;
-    auto* players = Players::PlayerManager::Instance();
-    return players && players->DefaulPlayer.get() == body;
+    return body && body->IsScenePlayerBody();
 }
 
 void RangedWeapon::SaveAmmo() {
@@ -283,7 +280,7 @@ Vector3 RangedWeapon::GetScatterVector() {
     if (ScatterAngle == 0) return Vec3::zero;
     const float u = engine::Random::value();
     float r = u * u * maxScatterRadius;
-    if (auto* body = player.get()) r *= body->GetStat(StatsList::ScatterBullets);
+    if (auto* body = player.get()) r *= body->CombatStat(StatsList::ScatterBullets);
     const float theta = engine::Random::Range(0.0f, 360.0f) * engine::Mathf::Deg2Rad;
     engine::Transform* axes = GetMuzzle();
     if (!axes) axes = WeaponOwner ? WeaponOwner->transform() : transform();
@@ -354,7 +351,7 @@ void RangedWeapon::Attack(Damage::HitEntity* owner, Damage::HitEntity* victim) {
 
 int EnergyAmmoRangedWeapon::AmmoInCartridgeCount() const {
     if (auto* body = player.get(); body && EnergyPerShot > 0)
-        return static_cast<int>(body->stats.stamina.Current / EnergyPerShot);
+        return static_cast<int>(body->Stamina()->Current / EnergyPerShot);
     return ammoInCartridgeCount;
 }
 
@@ -377,7 +374,7 @@ RangedAttackState EnergyAmmoRangedWeapon::GetRangedAttackState() {
 
 void EnergyAmmoRangedWeapon::ChangeAmmo(int amount) {
     if (auto* body = player.get(); body && amount < 0)
-        body->stats.stamina.Change(-EnergyPerShot);
+        body->Stamina()->Change(-EnergyPerShot);
     else
         ammoInCartridgeCount += amount;
     AmmoChangedEvent(this);

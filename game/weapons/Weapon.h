@@ -41,16 +41,13 @@ namespace Game {
 struct CastResult;
 class PlayerStoreProfile;
 namespace Damage {
+class Combatant;
 class HitEntity;
 }
 namespace Items {
 class GameItem;
 class GameItemWeapon;
 }  // namespace Items
-namespace Players {
-class Player;
-}
-
 namespace Weapons {
 
 class Weapon : public engine::Behaviour {
@@ -149,7 +146,7 @@ public:
     std::vector<float> animationsLength;
     bool baseTaken = false;
     // The owner when it is the player (from the last Init).
-    engine::Ptr<Players::Player> player;
+    engine::Ptr<Damage::Combatant> player;
 
     // Idle during the delay, None without swings, else a uniformly random swing's state.
     virtual MeleeAttackState GetMeleeAttackState();
@@ -159,7 +156,7 @@ public:
     void UpdateDelay(float speed);
     // The player's attack-speed stat, when it is higher than the one applied; also before the
     // weapon's first frame.
-    virtual void UpdateStats(Players::Player* player);
+    virtual void UpdateStats(Damage::Combatant* player);
     // The base set-up; the triggers and the player follow the owner of this use, closed and on.
     void Init() override;
     // Every trigger closed and off; swings under way stop.
@@ -295,7 +292,7 @@ public:
     // The muzzle: the field, else the child "Muzzle" (remembered), else none.
     engine::Transform* GetMuzzle();
     // The owner when it is the player (from the last Init).
-    Players::Player* PlayerOwner() const { return player.get(); }
+    Damage::Combatant* PlayerOwner() const { return player.get(); }
 
     // The base set-up, the "Character" layer, the player's container, an empty cartridge
     // filled at once.
@@ -330,7 +327,7 @@ protected:
     float rechargeStartTime = 0;
     float saveAmmoTimer = SaveAmmoPeriod;
     bool scatterCalculateFromMuzzle = false;
-    engine::Ptr<Players::Player> player;
+    engine::Ptr<Damage::Combatant> player;
 
 private:
     engine::Coroutine RechargeSequence();
@@ -449,7 +446,7 @@ public:
     int currentWeaponIndex = 0;
     AttackTargetParameters attackTargetParameters;
     engine::Ptr<PlayerStoreProfile> playerProfile;
-    engine::Ptr<Players::Player> player;
+    engine::Ptr<Damage::Combatant> player;
     // The player's stat MeleeWeaponDamage.
     float meleeWeaponDamageMultipler = 1;
 

@@ -9,8 +9,8 @@
 #include "game/progress/GameItem.h"
 #include "game/progress/PlayerStoreProfile.h"
 #include "game/progress/OwnedItems.h"
-#include "game/player/Player.h"
-#include "game/player/Transformer.h"
+#include "game/core/RobotTransformer.h"
+#include "game/damage/Combatant.h"
 #include "game/weapons/ShootingAssistant.h"
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponManager.h"
@@ -63,7 +63,7 @@ int WeaponSet::GetEmptySlotOfTypeInt(WeaponSlotTypes type) const {
 
 void WeaponController::Initialization() {
     playerProfile = GetComponent<PlayerStoreProfile>();
-    player = GetComponent<Players::Player>();
+    player = Damage::Combatant::PlayerBodyOf(GetComponent<Damage::Combatant>());
     ActivateFists();
     Owner = GetComponent<Damage::HitEntity>();
     if (!Owner) engine::Debug::LogError("Can't find owner!");
@@ -272,8 +272,8 @@ void WeaponController::UpdateAmmoText(RangedWeapon* gun) {
 
 void WeaponController::UpdatePlayerStats() {
     auto* body = player.get();
-    if (!body || body->GetComponent<Players::Transformer>()) return;
-    meleeWeaponDamageMultipler = body->GetStat(StatsList::MeleeWeaponDamage);
+    if (!body || body->GetComponent<IRobotTransformer>()) return;
+    meleeWeaponDamageMultipler = body->CombatStat(StatsList::MeleeWeaponDamage);
     // The fists' slot as well as the melee one: an upgrade bought in play speeds up the fists at
     // once, not only after the next scene start.
     for (const WeaponSlot& slot : WeaponSet.Slots)

@@ -42,8 +42,11 @@ using Game::LocalizationText;
 
 // Texts the game sets in code at run time (a clock, a count such as the ammunition's "12 / 30", a
 // level number): no label to translate.
+// Numbers, and a function key's name shown as its key cap, read the same in every language.
 bool SetInCode(const std::string& text) {
-    return text.empty() || text.find_first_not_of("0123456789:./ ") == std::string::npos;
+    const bool functionKey = text.size() >= 2 && text.size() <= 3 && text[0] == 'F' &&
+                             text.find_first_not_of("0123456789", 1) == std::string::npos;
+    return text.empty() || functionKey || text.find_first_not_of("0123456789:./ ") == std::string::npos;
 }
 
 std::vector<std::uint32_t> CodePoints(const std::string& s) {

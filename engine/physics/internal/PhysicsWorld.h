@@ -223,6 +223,7 @@ struct alignas(64) ColliderState {
     bool reused = false;           // taken back from its collider's dormant state
     std::uint64_t movedMark = 0;  // the sync that last found it moved
     int pendingIndex = -1;        // in PhysicsWorld::pending, or -1
+    std::uint64_t bodyFound = 0;  // wheels: the world's aboveEpoch_ `body` was found for
 
     int layer() const { return owner->layer(); }
 };
@@ -232,6 +233,7 @@ struct ObjectStates {
     BodyState* body = nullptr;
     std::vector<ColliderState*> colliders;  // shaped colliders (wheels are apart)
     std::vector<JointState*> joints;
+    std::uint32_t slot = 0, generation = 0;  // the object's handle when the entry was last filled
     bool empty() const { return !body && colliders.empty() && joints.empty(); }
 };
 
@@ -492,8 +494,10 @@ private:
     void TakeMoved();
     void MarkMoved(const Transform* root);
     // The states of the objects at and below root (in the order of a walk down), kept while no
-    // transform is made, destroyed or reparented and no object becomes known.
+    // transform carrying states changes parent and no object becomes known.
     const std::vector<ObjectStates*>& KnownBelow(const Transform* root);
+    void GatherBelow(const Transform* root);
+    bool KnownBelowHolds(const std::vector<Transform*>& written);
     void QueueStructure(ColliderState& cs);
     void UnqueueStructure(ColliderState& cs);
     void QueueSubtree(const Transform* root);
@@ -603,6 +607,12 @@ private:
     std::vector<PairRef> livePairs_, nextLive_, recheck_;
     std::uint64_t contactPass_ = 0;
     std::vector<PendingEvent> events_;
+    struct EventKey {
+        std::uint64_t first;   // collision (top bit) and side a's registration number
+        std::uint64_t second;  // side b's
+        std::uint32_t index;   // in events_
+    };
+    std::vector<EventKey> eventOrder_;  // events_ in dispatch order
     std::vector<ContactPoint> eventPoints_;
     std::vector<Ptr<Behaviour>> receivers_;
     void CollectContacts();
@@ -621,12 +631,20 @@ private:
     // Lists kept for KnownBelow, each found through its transform's slot; the first
     // knownBelowUsed_ are current. Their mark is unique over all worlds, so a slot that another
     // world (or an older set of lists) wrote never reads as current.
-    std::vector<std::vector<ObjectStates*>> knownBelow_;
+    struct BelowList {
+        Ptr<Transform> parent;  // its transform's parent when it was made
+        std::vector<ObjectStates*> states;
+    };
+    std::vector<BelowList> knownBelow_;  // [0]: the empty list
     std::size_t knownBelowUsed_ = 0;
-    std::uint64_t knownBelowMark_ = 0;
-    std::uint64_t knownBelowTree_ = ~0ull;    // Transform::treeChangeCount() of the lists
+    struct GatherFrame {
+        const Transform* transform;
+        std::size_t done;  // children gathered, from the last
+    };
+    std::vector<GatherFrame> gather_;
+    std::uint64_t knownBelowMark_ = 0;        // 0: the lists are to be made anew
     std::uint64_t knownBelowStates_ = ~0ull;  // statesEpoch_ of the lists
-    std::uint64_t statesEpoch_ = 0;           // bumped when an object becomes known or entries go
+    std::uint64_t statesEpoch_ = 0;           // bumped when entries go or one is taken by another object
     std::vector<ColliderState*> movedColliders_;
     std::vector<BodyState*> movedBodies_;
     std::vector<BodyState*> writeOrder_;
@@ -640,7 +658,7 @@ private:
     std::uint64_t syncedChanges_ = ~0ull;  // Transform::changeCount() at the last sync
     std::uint64_t syncedHierarchy_ = 0;    // Transform::hierarchyChangeCount() at the last sync
     bool hierarchyChanged_ = false;        // this sync: some parent changed since the last
-    std::uint64_t aboveEpoch_ = 1;         // bumped when bodies join or leave
+    std::uint64_t aboveEpoch_ = 1;         // bumped when bodies join or leave or parents change
     // Bumped when a solid collider of its own (a static) is placed, removed or moved by the game,
     // and when a body joins or leaves: a sleeping car's wheels probe again then.
     std::uint64_t groundEpoch_ = 0;

@@ -509,6 +509,40 @@ TEST_F(Queries, WhatComesBelowAMovedParentLaterMovesWithIt) {
     moveAndLook({0, 5, 10, 15});
 }
 
+// Colliders taken from below one moved parent to another (the subtree moved whole, or switched
+// off, moved and switched on again as a pool does) move with the new parent from then on, and no
+// longer with the old one.
+TEST_F(Queries, WhatLeavesAMovedParentMovesWithItsNewOne) {
+    auto* a = GameObject::Create("A");
+    auto* b = GameObject::Create("B");
+    auto* shelf = GameObject::Create("Shelf", a->transform());
+    auto* crate = Box("Crate", {0, 0, 5}, {2, 2, 1});
+    crate->transform()->SetParent(shelf->transform(), false);
+    crate->transform()->SetLocalPosition({0, 0, 5});
+    float z = 0;
+    // The parent of the moment moves (both have moved before) and the ray must meet the crate
+    // where it has taken it.
+    auto moveAndLook = [&](GameObject* holder) {
+        for (int i = 0; i < 3; ++i) {
+            z += 1;
+            holder->transform()->SetPosition({0, 0, z});
+            Frame();
+            RaycastHit hit;
+            ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit)) << holder->name() << " round " << i;
+            EXPECT_NEAR(hit.distance, z + 4.5f, 1e-3f) << holder->name() << " round " << i;
+        }
+    };
+    b->transform()->SetPosition({0, 0, -10});
+    moveAndLook(a);
+    shelf->transform()->SetParent(b->transform(), false);
+    moveAndLook(b);
+    shelf->SetActive(false);
+    Frame();
+    shelf->transform()->SetParent(a->transform(), false);
+    shelf->SetActive(true);
+    moveAndLook(a);
+}
+
 TEST_F(Queries, WhatRidesOnAFallingBodyIsFoundWhereTheBodyTookIt) {
     // A falling ball carries a trigger on its own object, a sensor trigger on a child and a
     // kinematic paddle on another child; after each step rays find all three where the ball is.

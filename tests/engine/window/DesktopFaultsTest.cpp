@@ -59,13 +59,6 @@ protected:
         PreferenceStore::SetDefault(nullptr);
     }
 
-    void WindowEvent(Uint8 what) {
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.windowID = SDL_GetWindowID(window()->native());
-        e.window.event = what;
-        SDL_PushEvent(&e);
-    }
     void Resize(int w, int h) {
         SDL_SetWindowSize(window()->native(), w, h);
         for (int i = 0; i < 100 && (window()->width() != w || window()->height() != h); ++i) {
@@ -75,14 +68,6 @@ protected:
         window()->Present();
     }
 
-    void Key(SDL_Scancode sc, bool down) {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.windowID = SDL_GetWindowID(window()->native());
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.scancode = sc;
-        SDL_PushEvent(&e);
-    }
     // Frames until `done`, at most `frames` of them.
     template <class Done>
     bool DrawUntil(Done done, int frames) {

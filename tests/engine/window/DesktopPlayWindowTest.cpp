@@ -53,15 +53,6 @@ protected:
         auto* step = TrainingManager::Instance() ? TrainingManager::Instance()->CurrentTraining() : nullptr;
         return step ? step->TrainingName : "";
     }
-    Uint32 id() { return SDL_GetWindowID(window()->native()); }
-    void Key(SDL_Scancode sc, bool down) {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.windowID = id();
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.scancode = sc;
-        SDL_PushEvent(&e);
-    }
     void Tap(SDL_Scancode sc) {
         Key(sc, true);
         Draw();
@@ -74,14 +65,6 @@ protected:
         Key(sc, false);
         Draw();
     }
-    // Relative motion, as SDL reports it with the cursor captured.
-    void Turn(int dx) {
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.windowID = id();
-        e.motion.x = width() / 2, e.motion.y = height() / 2, e.motion.xrel = dx;
-        SDL_PushEvent(&e);
-    }
     // The element's centre in window points from the top left.
     SDL_Point At(const std::string& path) {
         GameObject* go = GameObject::Find(path);
@@ -89,22 +72,6 @@ protected:
         if (!go) return {0, 0};
         const Rect r = go->GetComponent<RectTransform>()->worldRect();
         return {static_cast<int>(r.x + r.width / 2), height() - static_cast<int>(r.y + r.height / 2)};
-    }
-    void MouseButton(SDL_Point p, bool down) {
-        SDL_Event e{};
-        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        e.button.windowID = id();
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.button.x = p.x, e.button.y = p.y;
-        SDL_PushEvent(&e);
-    }
-    void MoveTo(SDL_Point p) {
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.windowID = id();
-        e.motion.x = p.x, e.motion.y = p.y;
-        SDL_PushEvent(&e);
     }
     static bool Shown(const std::string& path) {
         const auto slash = path.find('/');
@@ -131,7 +98,7 @@ TEST_F(DesktopPlayWindow, TheTutorialIsPlayedByKeysAndTheMouseAndPausedAndSkippe
     ASSERT_EQ(Step(), "Look");
     Shot("desk-tutorial-look");
     for (int i = 0; i < 25; ++i) {
-        Turn(12);
+        MouseMotion({width() / 2, height() / 2}, {12, 0});  // captured: relative motion
         Draw();
     }
     Draw();
@@ -160,7 +127,7 @@ TEST_F(DesktopPlayWindow, TheTutorialIsPlayedByKeysAndTheMouseAndPausedAndSkippe
     // ends and the click is no shot.
     Draw(2);
     const SDL_Point skip = At("UI/Canvas/Training/Skip");
-    MoveTo(skip);
+    MouseMotion(skip);
     Draw();
     bool fired = false;
     MouseButton(skip, true);

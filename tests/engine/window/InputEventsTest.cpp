@@ -40,48 +40,6 @@ protected:
         Input::SetCursorLockState(CursorLockMode::None);
         WindowTest::TearDown();
     }
-    Uint32 id() { return SDL_GetWindowID(window()->native()); }
-    void Key(SDL_Scancode sc, bool down) {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.windowID = id();
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.scancode = sc;
-        SDL_PushEvent(&e);
-    }
-    // Window points from the top left, as SDL reports them.
-    void MouseMove(int x, int y, int dx = 0, int dy = 0) {
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.windowID = id();
-        e.motion.x = x, e.motion.y = y, e.motion.xrel = dx, e.motion.yrel = dy;
-        SDL_PushEvent(&e);
-    }
-    void MouseButton(int x, int y, bool down, Uint8 button = SDL_BUTTON_LEFT) {
-        SDL_Event e{};
-        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        e.button.windowID = id();
-        e.button.button = button;
-        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.button.x = x, e.button.y = y;
-        SDL_PushEvent(&e);
-    }
-    void Finger(Uint32 type, SDL_FingerID finger, float x, float y) {
-        SDL_Event e{};
-        e.type = type;
-        e.tfinger.touchId = 1;
-        e.tfinger.fingerId = finger;
-        e.tfinger.x = x, e.tfinger.y = y;
-        e.tfinger.windowID = id();
-        SDL_PushEvent(&e);
-    }
-    void WindowEvent(Uint8 what) {
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.windowID = id();
-        e.window.event = what;
-        SDL_PushEvent(&e);
-    }
 };
 
 TEST_F(InputEvents, KeysReachTheDevicesAndTheVirtualAxes) {
@@ -124,20 +82,20 @@ TEST_F(InputEvents, TheMouseIsInPixelsFromTheBottomLeftAndClicksTheUi) {
     int clicks = 0;
     button->onClick.Add([&] { ++clicks; });
 
-    MouseMove(50, height() - 30);  // SDL counts rows from the top
+    MouseMotion({50, height() - 30});  // SDL counts rows from the top
     Draw();
     EXPECT_EQ(Input::mousePosition(), Vector2(50, 30));
-    MouseButton(50, height() - 30, true);
+    MouseButton({50, height() - 30}, true);
     Draw();
     EXPECT_TRUE(Input::GetMouseButtonDown(0));
-    MouseButton(50, height() - 30, false);
+    MouseButton({50, height() - 30}, false);
     Draw();
     EXPECT_EQ(clicks, 1);
 
     // The wheel, and mouse events SDL makes up from touches are not the mouse.
     SDL_Event wheel{};
     wheel.type = SDL_MOUSEWHEEL;
-    wheel.wheel.windowID = id();
+    wheel.wheel.windowID = WindowId();
     wheel.wheel.y = 1;
     wheel.wheel.preciseY = 1;
     SDL_PushEvent(&wheel);
@@ -155,7 +113,7 @@ TEST_F(InputEvents, ALockedCursorCapturesTheMouseAndCountsOnlyItsMotion) {
     EXPECT_FALSE(SDL_GetRelativeMouseMode());
     Input::SetCursorLockState(CursorLockMode::Locked);
     EXPECT_TRUE(SDL_GetRelativeMouseMode()) << "captured only while the game asks for it";
-    MouseMove(10, 10, 7, -3);
+    MouseMotion({10, 10}, {7, -3});
     Draw();
     EXPECT_EQ(Input::mouseDelta(), Vector2(7, 3)) << "y up";
     EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 0.7f);
@@ -208,7 +166,7 @@ TEST_F(InputEvents, TouchesAreFingersAndTextReachesTextFields) {
 
     SDL_Event text{};
     text.type = SDL_TEXTINPUT;
-    text.text.windowID = id();
+    text.text.windowID = WindowId();
     std::snprintf(text.text.text, sizeof text.text.text, "%s", "Ab\xc3\xa9");
     SDL_PushEvent(&text);
     Draw();

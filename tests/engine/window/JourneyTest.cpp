@@ -178,16 +178,6 @@ protected:
 
     // ---- real window events
 
-    Uint32 id() { return SDL_GetWindowID(window()->native()); }
-    void Push(SDL_Event e) { SDL_PushEvent(&e); }
-    void Key(SDL_Scancode sc, bool down) {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.windowID = id();
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.scancode = sc;
-        Push(e);
-    }
     // A key pressed for a frame and let go.
     void Press(SDL_Scancode sc, int after = 2) {
         Key(sc, true);
@@ -203,33 +193,17 @@ protected:
         Draw();
     }
     void MouseTo(SDL_Point p, bool held = false) {
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.windowID = id();
-        e.motion.x = p.x, e.motion.y = p.y;
-        e.motion.state = held ? SDL_BUTTON_LMASK : 0;
-        Push(e);
+        MouseMotion(p, {0, 0}, held);
         Draw();
     }
     void MouseButton(SDL_Point p, bool down, Uint8 button = SDL_BUTTON_LEFT) {
-        SDL_Event b{};
-        b.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        b.button.windowID = id();
-        b.button.button = button;
-        b.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        b.button.x = p.x, b.button.y = p.y;
-        Push(b);
+        WindowTest::MouseButton(p, down, button);
         Draw();
     }
     // Relative motion, as SDL reports it while the cursor is captured: `frames` frames of (dx, dy).
     void Look(int dx, int dy, int frames) {
         for (int i = 0; i < frames; ++i) {
-            SDL_Event e{};
-            e.type = SDL_MOUSEMOTION;
-            e.motion.windowID = id();
-            e.motion.x = width() / 2, e.motion.y = height() / 2;
-            e.motion.xrel = dx, e.motion.yrel = dy;
-            Push(e);
+            MouseMotion({width() / 2, height() / 2}, {dx, dy});
             Draw();
         }
     }
@@ -317,15 +291,8 @@ protected:
         return false;
     }
     static bool Pending(const std::string& step) {
-        // Escape on the top-most panel, the cursor's capture when play resumes, a punch's hit.
+        // A punch's hit, the pad's way in and out of a vehicle.
         static const std::set<std::string> steps = {
-            "Escape closes the quests",
-            "the cursor is captured after the metro",
-            "the cursor is captured after the dialog",
-            "the cursor is captured after the shop",
-            "the cursor is captured after the pause",
-            "the cursor is captured after the death screen",
-            "the cursor is captured after the landing",
             "J's jab hits a person in front",
             "pad: the get-in prompt shows",
             "pad: X gets in",
@@ -593,8 +560,11 @@ protected:
     // A person met on the street: shot with the pistol in hand, then punched.
     void Fight() {
         std::vector<Game::Enemy::HumanoidStatusNPC*> people;
+        // People on their feet only: one knocked over by an earlier ride is its ragdoll (lying or
+        // getting up), somewhere else than its own body, which is what the journey moves.
         for (auto* s : skyline_test::StreetPeople())
-            if (!s->IsDead() && s->gameObject()->activeInHierarchy()) people.push_back(s);
+            if (!s->IsDead() && s->gameObject()->activeInHierarchy() && !s->CurrentRagdoll() && !s->CurrentWakeUper())
+                people.push_back(s);
         if (!Check(people.size() >= 2, "people stand near the start")) return;
         Game::Players::Player* hero = Hero();
         hero->Health.Max = hero->Health.Current = 100000;  // the fight is not the death's step
@@ -610,21 +580,32 @@ protected:
         Game::Enemy::HumanoidStatusNPC* shot = people[0];
         face(shot, 6);
         // The mouse brings the crosshair (the view's middle) onto the person's chest.
-        for (int i = 0; i < 90; ++i) {
-            const Vector3 p = Camera::main()->WorldToScreenPoint(shot->transform()->position() + Vector3(0, 1.3f, 0));
-            const float dx = p.x - width() / 2.0f, dy = p.y - height() / 2.0f;
-            if (p.z > 0 && std::abs(dx) < 6 && std::abs(dy) < 6) break;
-            Look(static_cast<int>(std::clamp(dx * 0.3f, -20.0f, 20.0f)), static_cast<int>(std::clamp(-dy * 0.3f, -20.0f, 20.0f)), 1);
-        }
-        {
+        auto aim = [&] {
+            for (int i = 0; i < 90; ++i) {
+                const Vector3 p = Camera::main()->WorldToScreenPoint(shot->transform()->position() + Vector3(0, 1.3f, 0));
+                const float dx = p.x - width() / 2.0f, dy = p.y - height() / 2.0f;
+                if (p.z > 0 && std::abs(dx) < 6 && std::abs(dy) < 6) break;
+                Look(static_cast<int>(std::clamp(dx * 0.3f, -20.0f, 20.0f)), static_cast<int>(std::clamp(-dy * 0.3f, -20.0f, 20.0f)), 1);
+            }
             const Vector3 p = Camera::main()->WorldToScreenPoint(shot->transform()->position() + Vector3(0, 1.3f, 0));
             std::printf("[journey] aimed: the person at (%.0f, %.0f, %.1f) on screen, %.1f m from the hero\n", p.x, p.y, p.z,
                         Vec3::Distance(shot->transform()->position(), hero->transform()->position()));
-        }
+        };
         const float before = shot->Health.Current;
         const SDL_Point middle{width() / 2, height() / 2};
-        MouseButton(middle, true);
-        const bool hit = Until([&] { return shot->Health.Current < before; }, 60);
+        // A gun scatters its shots: as a player does, the journey aims again and fires again when
+        // one goes wide (or the person has stepped aside).
+        bool hit = false;
+        for (int attempt = 0; attempt < 4 && !hit; ++attempt) {
+            if (attempt > 0) {
+                MouseButton(middle, false);
+                Draw(20);
+                face(shot, 6);
+            }
+            aim();
+            MouseButton(middle, true);
+            hit = Until([&] { return shot->Health.Current < before; }, 40);
+        }
         Draw(5);
         Shot("gun-hit");
         MouseButton(middle, false);
@@ -803,10 +784,10 @@ protected:
         Check(!Captured(), "the pause panel frees the cursor");
         Shot("pause");
         Press(SDL_SCANCODE_L, 10);
-        Check(Shown("Quests"), "L opens the quests");
+        Check(Shown("UI/Canvas/Quests"), "L opens the quests");
         Shot("quests");
         Press(SDL_SCANCODE_ESCAPE, 10);
-        Check(!Shown("Quests"), "Escape closes the quests");
+        Check(!Shown("UI/Canvas/Quests"), "Escape closes the quests");
         if (!Shown("Pause")) Press(SDL_SCANCODE_ESCAPE, 5);
         Check(Click("Pause/Settings"), "the pause panel's settings take a click");
         Draw(5);

@@ -3,6 +3,8 @@
 // (CI runs them under Xvfb with Mesa's software GL), attached afresh to each test's world.
 // Pixels are read back from the frame just drawn; screen points are pixels from the bottom left.
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -136,6 +138,55 @@ protected:
         return n;
     }
     std::shared_ptr<Mesh> Quad() { return RenderSystem::Get().BuiltinMesh(PrimitiveType::Quad); }
+
+    // Real window events, queued as SDL queues a device's: the next frame's pump reads them.
+    // Window points count from the top left, as SDL reports them.
+    static Uint32 WindowId() { return SDL_GetWindowID(window()->native()); }
+    static void Key(SDL_Scancode sc, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.windowID = WindowId();
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.scancode = sc;
+        SDL_PushEvent(&e);
+    }
+    // The pointer at `at`, moved by `rel` (what SDL reports while the cursor is captured), the
+    // left button held or not.
+    static void MouseMotion(SDL_Point at, SDL_Point rel = {0, 0}, bool leftHeld = false) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = WindowId();
+        e.motion.x = at.x, e.motion.y = at.y;
+        e.motion.xrel = rel.x, e.motion.yrel = rel.y;
+        e.motion.state = leftHeld ? SDL_BUTTON_LMASK : 0;
+        SDL_PushEvent(&e);
+    }
+    static void MouseButton(SDL_Point at, bool down, Uint8 button = SDL_BUTTON_LEFT) {
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.windowID = WindowId();
+        e.button.button = button;
+        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = at.x, e.button.y = at.y;
+        SDL_PushEvent(&e);
+    }
+    // A finger at (x, y), fractions of the window from the top left.
+    static void Finger(Uint32 type, SDL_FingerID finger, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = finger;
+        e.tfinger.x = x, e.tfinger.y = y;
+        e.tfinger.windowID = WindowId();
+        SDL_PushEvent(&e);
+    }
+    static void WindowEvent(Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = WindowId();
+        e.window.event = what;
+        SDL_PushEvent(&e);
+    }
 };
 
 // Colour channels within a tolerance (8-bit rounding and software rasterisation).

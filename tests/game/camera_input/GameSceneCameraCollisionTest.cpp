@@ -9,7 +9,14 @@
 #include <cmath>
 #include <initializer_list>
 #include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
 
+#include "content/Npcs.h"
+#include "content/Vehicles.h"
+#include "content/VehiclesHeavy.h"
+#include "content/VehiclesTwoWheel.h"
 #include "content/world/City.h"
 #include "engine/render/RenderAll.h"
 #include "game/camera_input/CameraCollision.h"
@@ -311,6 +318,199 @@ TEST_F(GameSceneCameraCollision, LandingDipsSprintShakesAndAShotKicks) {
     EXPECT_FALSE(kick->Playing);
     EXPECT_NEAR(pitch(), before, 0.3f) << "and came back";
     EXPECT_EQ(log.Count(LogLevel::Exception), 0);
+}
+
+}  // namespace
+}  // namespace camera_test
+
+namespace camera_test {
+namespace {
+
+// Each mode's camera against a wall, a person and a car standing between the hero (or his
+// vehicle) and the camera's rest place, on a floor high over the city with nothing else near.
+class GameSceneCameraEveryMode : public GameSceneCameraCollision {
+protected:
+    static constexpr float Up = 300;
+    void SetUp() override {
+        GameSceneCameraCollision::SetUp();
+        spot = content::city::DefaultLayout().FindAnchor("", "PlayerStart")->position + Vector3(0, Up, 0);
+        auto* floor = GameObject::Create("TestFloor");
+        floor->transform()->SetPosition(spot - Vector3(0, 0.5f, 0));
+        floor->AddComponent<BoxCollider>()->SetSize({80, 1, 80});
+    }
+    static void Still(Component* c, const Vector3& at, const Quaternion& q) {
+        c->transform()->SetPositionAndRotation(at, q);
+        if (auto* rb = c->GetComponent<Rigidbody>()) {
+            rb->SetPosition(at);
+            rb->SetRotation(q);
+            rb->SetVelocity(Vec3::zero);
+        }
+    }
+    void Settle() {
+        script->KeyDown(KeyCode::Backspace);  // Reset: straight behind
+        Frames(5);
+        script->KeyUp(KeyCode::Backspace);
+        Frames(50);
+    }
+    // The camera stays on the aim point's side of the obstacle's middle plane (normal toward the
+    // aim point), outside its bounds, with a free line; the frames in which it did not.
+    // A body is met off its middle where the line runs oblique: for one only the free line and
+    // the camera outside count (normal zero).
+    int Watch(const char* what, const Vector3& middle, const Vector3& normal, const std::vector<Collider*>& obstacle, int frames) {
+        int bad = 0;
+        for (int i = 0; i < frames; ++i) {
+            Frame();
+            const Vector3 c = cam()->position();
+            bool inside = false;
+            for (Collider* col : Physics::OverlapSphere(c, 0.05f, AllLayers, QueryTriggerInteraction::Ignore))
+                inside = inside || std::find(obstacle.begin(), obstacle.end(), col) != obstacle.end();
+            const bool beyond = Vec3::Dot(c - middle, normal) < -1e-3f;
+            Collider* blocking = Blocking();
+            if (inside || beyond || blocking) {
+                if (bad++ < 3)
+                    ADD_FAILURE() << what << ", frame " << i << ": camera at (" << c.x << ", " << c.y << ", " << c.z << ")"
+                                  << (inside ? " inside it" : "") << (beyond ? " beyond it" : "")
+                                  << (blocking ? " behind " + blocking->gameObject()->name() : std::string());
+            }
+        }
+        return bad;
+    }
+    Vector3 spot;
+};
+
+TEST_F(GameSceneCameraEveryMode, TheCameraStandsOnTheHerosSideOfAWallAPersonOrACar) {
+    using Game::Vehicles::DrivableVehicle;
+    namespace H = content::HeavyVehicles;
+    auto* hub = Game::Players::PlayerInteractionsManager::Instance();
+    const Vector3 start = content::city::DefaultLayout().FindAnchor("", "PlayerStart")->position;
+    auto nearest = [](const Vector3& at) {
+        DrivableVehicle* best = nullptr;
+        for (auto* v : FindObjectsOfType<DrivableVehicle>())
+            if (!best || Vec3::Distance(v->transform()->position(), at) < Vec3::Distance(best->transform()->position(), at))
+                best = v;
+        return best;
+    };
+    // A car for the line: the second nearest to the start (the nearest is ridden).
+    Game::Vehicles::DrivableCar* car = nullptr;
+    {
+        std::vector<Game::Vehicles::DrivableCar*> cars = FindObjectsOfType<Game::Vehicles::DrivableCar>();
+        std::sort(cars.begin(), cars.end(), [&](auto* a, auto* b) {
+            return Vec3::Distance(a->transform()->position(), content::ParkedNearStart(start)) <
+                   Vec3::Distance(b->transform()->position(), content::ParkedNearStart(start));
+        });
+        ASSERT_GE(cars.size(), 2u);
+        car = cars[1];
+    }
+    std::vector<std::string> names;
+    struct Case {
+        const char* name;
+        std::function<Transform*()> enter;  // brings the mode on; what the camera follows
+        std::function<void()> leave;
+    };
+    std::vector<Case> cases = {
+        {"on foot", [&] { return body->transform(); }, [] {}},
+        {"climbing", [&] {
+             manager()->GetCurrentCameraMode()->SetCameraConfigMode("WallClimb");
+             return body->transform();
+         }, [&] { manager()->GetCurrentCameraMode()->SetCameraConfigMode("Default"); }},
+        {"flight", [&] {
+             manager()->SetMode(Game::Modes::Type::Fly, true);
+             return body->transform();
+         }, [&] { manager()->ResetCameraMode(); }},
+    };
+    for (const Vector3& parked : {content::ParkedNearStart(start), content::ParkedMotorcycle(start), content::ParkedBike(start),
+                                  start + H::HelicopterFromPlayerStart, start + H::TankFromPlayerStart,
+                                  start + H::MechFromPlayerStart, start + H::SpiderFromPlayerStart}) {
+        DrivableVehicle* v = nearest(parked);
+        ASSERT_TRUE(v && Vec3::Distance(v->transform()->position(), parked) < 5);
+        cases.push_back({"", [this, v, hub] {
+                             Still(v, spot, Quat::Identity());
+                             Frames(10);
+                             hub->InstantEnterVehicle(v, false);
+                             return v->transform();
+                         },
+                         [this, v, hub] {
+                             hub->GetOutFromVehicle(false);
+                             Frames(100);
+                             Still(v, spot + Vector3(0, -Up, 0), Quat::Identity());
+                         }});
+        cases.back().name = "";
+        names.push_back(v->gameObject()->name());
+    }
+    std::size_t named = 0;
+    GameObject* person = nullptr;
+    for (auto& c : cases) {
+        const std::string name = *c.name ? c.name : names[named++];
+        SCOPED_TRACE(name);
+        Still(body, spot, Quat::Identity());
+        Frames(5);
+        Transform* target = c.enter();
+        Settle();
+        const Vector3 aim = manager()->GetCurrentCameraMode()->CameraTargetPoint();
+        const Vector3 rest = cam()->position();
+        ASSERT_GT(Vec3::Distance(aim, rest), 1) << "a camera behind its target";
+        ASSERT_EQ(Blocking(), nullptr);
+        const Vector3 middle = (aim + rest) / 2.0f;
+        const Vector3 normal = Vec3::Normalized(aim - rest);
+        // A wall across the line, its face 2 m wide each way.
+        auto* wall = GameObject::Create("TestWall");
+        wall->transform()->SetPositionAndRotation(middle, Quat::LookRotation(normal));
+        auto* box = wall->AddComponent<BoxCollider>();
+        box->SetSize({4, 4, 0.3f});
+        Watch((name + ": a wall").c_str(), middle, normal, {box}, 30);
+        DestroyImmediate(wall);
+        // A person and a car standing on a block under the line, their middles on it nearer the
+        // camera's end (a car's half width clear of the hero).
+        const Vector3 across = aim + (rest - aim) * 0.75f;
+        auto* block = GameObject::Create("TestBlock");
+        auto* blockBox = block->AddComponent<BoxCollider>();
+        auto onTheLine = [&](const char* what, Component* who, float centre, const Quaternion& q, Vector3 size) {
+            blockBox->SetSize(size);
+            block->transform()->SetPositionAndRotation(across - Vector3(0, centre + 0.5f, 0), q);
+            Still(who, across - Vector3(0, centre - 0.02f, 0), q);
+            Frames(10);
+            std::vector<Collider*> parts;
+            for (Collider* col : who->GetComponentsInChildren<Collider>())
+                if (!col->isTrigger()) parts.push_back(col);
+            ASSERT_FALSE(parts.empty()) << what << " with a solid body";
+            Watch((name + ": " + what).c_str(), across, Vector3(0), parts, 25);
+            Still(who, spot + Vector3(30, -Up, 30), Quat::Identity());
+        };
+        const Vector3 flat = Vec3::Normalized(Vector3(normal.x, 0, normal.z));
+        // (A person is below a vehicle camera's line.)
+        if (target == body->transform()) {
+            if (!person) person = Instantiate(*Templates::Find(content::Npcs::Civilian));
+            onTheLine("a person", person->transform(), 0.9f, Quat::LookRotation(flat), {0.5f, 1, 0.5f});
+        }
+        onTheLine("a car", car, 0.8f, Quat::LookRotation(Vec3::Cross(flat, Vec3::up)), {0.6f, 1, 2});
+        DestroyImmediate(block);
+        c.leave();
+    }
+}
+
+// A mode that comes on with a new target (out of a car, off the drop ship) blends from the last
+// mode's pose: the blended camera too stays on the new target's side of a wall between them.
+TEST_F(GameSceneCameraEveryMode, TheBlendToANewModesTargetStaysOnItsSideOfAWall) {
+    Still(body, spot, Quat::Identity());
+    Settle();
+    ASSERT_LT(cam()->position().z, spot.z) << "the camera behind the hero";
+    auto* wall = GameObject::Create("TestWall");
+    wall->transform()->SetPosition(spot + Vector3(0, 3, 6));
+    wall->AddComponent<BoxCollider>()->SetSize({12, 6, 0.3f});
+    auto* other = GameObject::Create("NewTarget");
+    other->transform()->SetPosition(spot + Vector3(0, 1.5f, 12));
+    manager()->SetCameraTarget(other->transform());
+    manager()->SetMode(Game::Modes::Type::Fly);
+    ASSERT_TRUE(manager()->InTransition());
+    int bad = 0;
+    for (int i = 0; i < 120; ++i) {
+        Frame();
+        bad += cam()->position().z < spot.z + 6 || Blocking() ? 1 : 0;
+    }
+    EXPECT_EQ(bad, 0) << "frames with the camera behind the wall from the new target";
+    EXPECT_GT(cam()->position().z, spot.z + 6.1f);
+    manager()->SetCameraTarget(body->transform());
+    manager()->ResetCameraMode();
 }
 
 }  // namespace

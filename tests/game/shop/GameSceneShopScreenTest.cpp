@@ -105,6 +105,8 @@ TEST_F(ShopScreenGameSceneTest, TheScreenFreesTheCursorPutsTheHudAwayShowsTheRoo
     ASSERT_NE(room, nullptr);
     EXPECT_FALSE(room->activeSelf()) << "the room is hidden while the shop is closed";
     ASSERT_NE(GameObject::Find("UI/Canvas/Game"), nullptr);
+    ASSERT_TRUE(engine::VirtualInput::AxisExists("Horizontal")) << "the HUD's move stick holds the name";
+    engine::LogCapture log;
 
     Click("ShopButton");
     ASSERT_NE(Ui("Shop"), nullptr);
@@ -131,6 +133,9 @@ TEST_F(ShopScreenGameSceneTest, TheScreenFreesTheCursorPutsTheHudAwayShowsTheRoo
     EXPECT_FALSE(room->activeSelf());
     EXPECT_FLOAT_EQ(Room()->PreviewCamera->depth, -2);
     EXPECT_FALSE(GameObject::Find("UI/Canvas/Pause"));
+    // The preview pad and the HUD's move stick share the name "Horizontal": the stick has it back.
+    EXPECT_TRUE(engine::VirtualInput::AxisExists("Horizontal")) << "the move stick steers again";
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << (log.Texts(engine::LogLevel::Error).empty() ? "" : log.Texts(engine::LogLevel::Error)[0]);
 }
 
 // Until the room is there (it loads after the game scene) the shop is played without a preview.

@@ -82,6 +82,13 @@ TEST_F(GameSceneBackKey, EscapeOrThePadsBackClosesTheTopPanelAndPausesOnlyFromPl
     Pad(engine::PadButton::B);
     EXPECT_FALSE(Shown("UI/Canvas/Quests"));
     EXPECT_TRUE(Shown(PausePanel)) << "one press closes one panel";
+    // And by Escape, the pause panel's own button for the list (a namesake) showing again.
+    Key(engine::KeyCode::L);
+    ASSERT_TRUE(Shown("UI/Canvas/Quests"));
+    Key(engine::KeyCode::Escape);
+    EXPECT_FALSE(Shown("UI/Canvas/Quests"));
+    EXPECT_TRUE(Shown(PausePanel));
+    EXPECT_TRUE(Shown("UI/Canvas/Pause/Quests"));
     Key(engine::KeyCode::Escape);
     EXPECT_FALSE(Shown(PausePanel));
     EXPECT_EQ(engine::Time::timeScale(), 1);

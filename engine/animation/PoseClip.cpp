@@ -187,14 +187,22 @@ const PoseClip* PoseClip::Find(std::string_view name) {
 // ---------------------------------------------------------------- PoseWriter
 
 PoseWriter::Bone* PoseWriter::Lookup(Transform& root, const std::string& name, std::size_t hint) {
+    const std::uint64_t hierarchy = Transform::hierarchyChangeCount();
+    auto below = [&](Bone& b, Transform* t) {
+        if (b.checkedRoot == &root && b.checkedHierarchy == hierarchy) return true;
+        if (!t->IsChildOf(&root)) return false;
+        b.checkedRoot = &root;
+        b.checkedHierarchy = hierarchy;
+        return true;
+    };
     if (hint < bones_.size() && bones_[hint].name == name) {
         Bone& b = bones_[hint];
-        if (Transform* t = b.transform.get(); t && t->IsChildOf(&root)) return &b;
+        if (Transform* t = b.transform.get(); t && below(b, t)) return &b;
     }
     for (Bone& b : bones_) {
         if (b.name != name) continue;
         Transform* t = b.transform.get();
-        if (!t || !t->IsChildOf(&root)) {
+        if (!t || !below(b, t)) {
             t = root.FindDeep(name);
             b = {name, t, t ? t->localRotation() : Quat::Identity(), t ? t->localPosition() : Vec3::zero};
         }

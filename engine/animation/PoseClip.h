@@ -13,6 +13,7 @@
 // Keys are sorted by time as they are added; sampling between two keys slerps (rotations) or
 // lerps (positions), before the first key and after the last it holds the end key.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -106,6 +107,10 @@ private:
         Ptr<Transform> transform;
         Quaternion restRotation{1, 0, 0, 0};
         Vector3 restPosition{0};
+        // Found below this root while the world's parent links stood at this count: until either
+        // changes, it still is.
+        const Transform* checkedRoot = nullptr;
+        std::uint64_t checkedHierarchy = 0;
     };
     // The bone by name; `hint` is where it stood last time.
     Bone* Lookup(Transform& root, const std::string& name, std::size_t hint);

@@ -2,6 +2,7 @@
 // Components live on scene objects. Every component gets the creation, enable, disable and
 // destroy hooks; behaviours add the enabled flag and the per-frame hooks.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -162,6 +163,8 @@ private:
     long long seq_ = 0;       // creation order among behaviours
     int order_ = 0;           // execution order, read once when added
     long long enabledPass_ = -1;  // the pass during which it was last enabled
+    unsigned char passListed_ = 0;  // the per-frame hooks whose pass list holds it
+    std::size_t worldSlot_ = 0;     // its place among the world's behaviours
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/scene/Transform.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/base/Log.h"
 #include "engine/scene/GameObject.h"
@@ -24,6 +25,11 @@ Matrix4x4 AffineProduct(const Matrix4x4& a, const Matrix4x4& b) {
         for (int i = 0; i < 4; ++i) m[j][i] = a[0][i] * b[j][0] + a[1][i] * b[j][1] + a[2][i] * b[j][2];
     for (int i = 0; i < 4; ++i) m[3][i] = a[0][i] * b[3][0] + a[1][i] * b[3][1] + a[2][i] * b[3][2] + a[3][i];
     return m;
+}
+// Bit for bit, so a zero that changed sign counts as a change, as it may in a product.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 }  // namespace
 
@@ -51,9 +57,19 @@ void Transform::TakeChanged(std::vector<Transform*>& out) {
     for (Transform* t : out) t->listed_ = false;
 }
 
+void Transform::SetLocalPosition(const Vector3& p) {
+    Count();
+    if (SameBits(localPosition_, p)) return;
+    localPosition_ = p;
+    MarkWorldStale();
+}
 void Transform::SetLocalRotation(const Quaternion& q) {
-    localRotation_ = Quat::Normalize(q);
-    Touch();
+    // Animation writes every bone every frame, held poses with the values they have.
+    Count();
+    const Quaternion n = Quat::Normalize(q);
+    if (SameBits(localRotation_, n)) return;
+    localRotation_ = n;
+    MarkWorldStale();
 }
 Vector3 Transform::localEulerAngles() const { return Quat::EulerAngles(localRotation_); }
 void Transform::SetLocalEulerAngles(const Vector3& e) {
@@ -85,7 +101,12 @@ void Transform::SetPosition(const Vector3& p) {
     Touch();
 }
 Quaternion Transform::rotation() const {
-    return parent_ ? Quat::Multiply(parent_->rotation(), localRotation_) : localRotation_;
+    if (!parent_) return localRotation_;
+    if (rotationDirty_) {
+        worldRotation_ = Quat::Multiply(parent_->rotation(), localRotation_);
+        rotationDirty_ = false;
+    }
+    return worldRotation_;
 }
 void Transform::SetRotation(const Quaternion& q) {
     localRotation_ = Quat::Normalize(parent_ ? Quat::Multiply(Quat::Inverse(parent_->rotation()), q) : q);
@@ -99,17 +120,23 @@ Vector3 Transform::lossyScale() const {
     return Vector3(above.x * localScale_.x, above.y * localScale_.y, above.z * localScale_.z);
 }
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
-    SetPosition(p);
-    SetRotation(q);
+    // The two setters' values and counts, the subtree marked stale once.
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    localRotation_ = Quat::Normalize(parent_ ? Quat::Multiply(Quat::Inverse(parent_->rotation()), q) : q);
+    ++changeCount_;
+    Touch();
 }
 
 void Transform::SetPositionAndRotationUnlisted(const Vector3& p, const Quaternion& q) {
-    // The two setters' values, with one change counted for each as they would.
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-    localRotation_ = Quat::Normalize(parent_ ? Quat::Multiply(Quat::Inverse(parent_->rotation()), q) : q);
+    // The two setters' values, with one change counted for each as they would. A body at rest
+    // is written back where it stands: what is kept below it stays valid.
+    const Vector3 lp = parent_ ? parent_->InverseTransformPoint(p) : p;
+    const Quaternion lr = Quat::Normalize(parent_ ? Quat::Multiply(Quat::Inverse(parent_->rotation()), q) : q);
     changeCount_ += 2;
-    worldDirty_ = true;
-    for (Transform* c : children_) c->InvalidateWorld();
+    if (SameBits(localPosition_, lp) && SameBits(localRotation_, lr)) return;
+    localPosition_ = lp;
+    localRotation_ = lr;
+    MarkWorldStale();
 }
 
 Vector3 Transform::forward() const { return Quat::Rotate(rotation(), Vec3::forward); }

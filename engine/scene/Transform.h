@@ -20,10 +20,7 @@ public:
 
     // Local pose.
     const Vector3& localPosition() const { return localPosition_; }
-    void SetLocalPosition(const Vector3& p) {
-        localPosition_ = p;
-        Touch();
-    }
+    void SetLocalPosition(const Vector3& p);
     const Quaternion& localRotation() const { return localRotation_; }
     void SetLocalRotation(const Quaternion& q);
     const Vector3& localScale() const { return localScale_; }
@@ -49,7 +46,8 @@ public:
     Vector3 right() const;
     Vector3 up() const;
 
-    // Kept until this object's pose or one above it is written again, so a pass that only reads
+    // Kept until this object's pose or one above it is written again (a write of the values it
+    // already holds keeps them), so a pass that only reads
     // (UI hit tests, drawing) builds each object's matrix once, and an object that stands still
     // keeps it from frame to frame. The inverse is kept the same way.
     Matrix4x4 localToWorldMatrix() const;
@@ -120,9 +118,17 @@ protected:
     virtual void OnParentChanged(bool keepWorld) {}
     std::vector<Transform*>& siblingList() const;
     void Touch() {
+        Count();
+        MarkWorldStale();
+    }
+    // A write counts and lists the transform even when it leaves the values as they were; only
+    // the kept world values stay valid then.
+    void Count() {
         ++changeCount_;
         if (!listed_) List();
-        worldDirty_ = true;
+    }
+    void MarkWorldStale() {
+        worldDirty_ = rotationDirty_ = true;
         for (Transform* c : children_) c->InvalidateWorld();
     }
 
@@ -139,9 +145,8 @@ private:
     const Matrix4x4& InverseWorldMatrix() const;
     // A stale matrix is stale in the whole subtree below it, so the walk stops at the first one.
     void InvalidateWorld() {
-        if (worldDirty_) return;
-        worldDirty_ = true;
-        for (Transform* c : children_) c->InvalidateWorld();
+        if (worldDirty_ && rotationDirty_) return;
+        MarkWorldStale();
     }
     static inline std::uint64_t changeCount_ = 0;
     static inline std::uint64_t hierarchyChangeCount_ = 0;
@@ -152,6 +157,10 @@ private:
     mutable Matrix4x4 worldInverse_{1.0f};
     mutable bool worldDirty_ = true;    // world_ (and so worldInverse_) needs rebuilding
     mutable bool inverseDirty_ = true;  // worldInverse_ needs rebuilding from world_
+    // The world rotation, kept like the matrix (products up the tree in the same order, so the
+    // same bits as composing it anew).
+    mutable Quaternion worldRotation_{1, 0, 0, 0};
+    mutable bool rotationDirty_ = true;
 };
 
 }  // namespace engine

@@ -185,8 +185,8 @@ void World::RegisterComponent(Component& c) {
     if (auto* b = dynamic_cast<Behaviour*>(&c)) {
         b->seq_ = ++nextSeq_;
         b->order_ = b->ExecutionOrder();
+        b->worldSlot_ = behaviours_.size();
         behaviours_.push_back(b);
-        behavioursDirty_ = true;
     }
     GameObject* go = c.gameObject_;
     if (go->activeInHierarchy_ && !go->building_) ActivateComponent(c);
@@ -214,7 +214,7 @@ void World::ActivateComponent(Component& c) {
         auto* b = dynamic_cast<Behaviour*>(&c);
         if (b) {
             b->enabledPass_ = passId_;
-            passListsDirty_ = true;
+            AddToPassLists(*b);
             if (!b->started_ && !b->inPendingStart_) {
                 b->inPendingStart_ = true;
                 pendingStart_.push_back(b);
@@ -376,7 +376,10 @@ void World::TearDown(GameObject& root, bool runHooks) {
     for (GameObject* go : objects) {
         for (auto& c : go->components_) {
             c->dead_ = true;
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) scheduler_->DropOwner(*b);
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+                scheduler_->DropOwner(*b);
+                DropBehaviour(*b);
+            }
             handles::Invalidate(*c);
         }
         go->dead_ = true;
@@ -393,7 +396,6 @@ void World::TearDown(GameObject& root, bool runHooks) {
         objects_.pop_back();
         graveyardObjects_.push_back(std::move(owned));
     }
-    behavioursDirty_ = true;
 }
 
 void World::TearDownComponent(Component& c, bool runHooks) {
@@ -410,7 +412,10 @@ void World::TearDownComponent(Component& c, bool runHooks) {
         }
     }
     c.dead_ = true;
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) scheduler_->DropOwner(*b);
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+        scheduler_->DropOwner(*b);
+        DropBehaviour(*b);
+    }
     handles::Invalidate(c);
     GameObject* go = c.gameObject_;
     auto it = std::find_if(go->components_.begin(), go->components_.end(),
@@ -420,7 +425,6 @@ void World::TearDownComponent(Component& c, bool runHooks) {
         go->components_.erase(it);
         go->ComponentsChanged();
     }
-    behavioursDirty_ = true;
 }
 
 void World::DestroyNow(GameObject* go) {
@@ -457,9 +461,11 @@ void World::ProcessDestroyQueue() {
 
 void World::Purge() {
     if (busy_ > 0) return;  // a teardown or load further up still holds raw pointers
-    if (behavioursDirty_) {
-        SortBehaviours();  // drops the dead
-        std::erase_if(pendingStart_, [](Behaviour* b) { return b->dead_; });
+    if (behaviourDied_) {
+        auto dead = [](Behaviour* b) { return b->dead_; };
+        for (auto& list : passLists_) std::erase_if(list, dead);
+        std::erase_if(pendingStart_, dead);
+        behaviourDied_ = false;
     }
     graveyardComponents_.clear();
     graveyardObjects_.clear();
@@ -483,24 +489,31 @@ bool World::RunsBefore(const Behaviour* a, const Behaviour* b) {
     return a->order_ != b->order_ ? a->order_ < b->order_ : a->seq_ < b->seq_;
 }
 
-// The list stays sorted up to sortedCount_; what registered since is sorted on its own and merged
-// in, so a few new behaviours do not cost a sort of thousands (the key is unique: no ties).
-void World::SortBehaviours() {
-    if (!behavioursDirty_) return;
-    std::size_t kept = 0, keptSorted = 0;
-    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b->dead_) continue;
-        if (i < sortedCount_) ++keptSorted;
-        behaviours_[kept++] = b;
+// A behaviour's hooks found empty stay empty, so one is listed at most once per pass and only
+// while its hook may exist. Its place follows (order, creation), which never changes.
+void World::AddToPassLists(Behaviour& b) {
+    for (int i = 0; i < 4; ++i) {
+        const unsigned char bit = static_cast<unsigned char>(1u << i);
+        if ((b.hookless_ & bit) || (b.passListed_ & bit)) continue;
+        auto& list = passLists_[i];
+        list.insert(std::upper_bound(list.begin(), list.end(), &b, RunsBefore), &b);
+        b.passListed_ |= bit;
     }
-    behaviours_.resize(kept);
-    auto mid = behaviours_.begin() + static_cast<std::ptrdiff_t>(keptSorted);
-    std::sort(mid, behaviours_.end(), RunsBefore);
-    std::inplace_merge(behaviours_.begin(), mid, behaviours_.end(), RunsBefore);
-    sortedCount_ = behaviours_.size();
-    behavioursDirty_ = false;
-    passListsDirty_ = true;
+}
+
+void World::DropBehaviour(Behaviour& b) {
+    Behaviour* last = behaviours_.back();
+    behaviours_[b.worldSlot_] = last;
+    last->worldSlot_ = b.worldSlot_;
+    behaviours_.pop_back();
+    // Still in the pass lists and the pending starts: they let go at the purge.
+    behaviourDied_ = true;
+}
+
+std::vector<Behaviour*> World::BehavioursInOrder() const {
+    std::vector<Behaviour*> list = behaviours_;
+    std::sort(list.begin(), list.end(), RunsBefore);
+    return list;
 }
 
 void World::RunPendingStartsNow() {
@@ -532,32 +545,32 @@ template <class Fn>
 [[gnu::noinline]] void World::RunPass(unsigned char hookBit, Fn&& hook) {
     ++passId_;
     RunPendingStarts();
-    SortBehaviours();
-    if (passListsDirty_) {
-        const unsigned char bits[4] = {Behaviour::kFixedUpdateHook, Behaviour::kUpdateHook, Behaviour::kLateUpdateHook,
-                                       Behaviour::kGuiHook};
-        for (auto& l : passLists_) l.clear();
-        for (Behaviour* b : behaviours_) {
-            if (b->dead_ || !b->enabledActive_) continue;
-            for (int i = 0; i < 4; ++i)
-                if (!(b->hookless_ & bits[i])) passLists_[i].push_back(b);
-        }
-        passListsDirty_ = false;
-    }
     const int index = hookBit == Behaviour::kFixedUpdateHook ? 0 : hookBit == Behaviour::kUpdateHook ? 1
                                                               : hookBit == Behaviour::kLateUpdateHook ? 2 : 3;
     auto snapshot = passWalk_.Borrow();  // a copy: hooks may change the lists
     snapshot->assign(passLists_[index].begin(), passLists_[index].end());
+    bool stale = false;  // the list holds one that no longer belongs
     // Destroyed before or during this pass: no hooks in it (memory and handles last to the frame's end).
     for (Behaviour* b : *snapshot) {
-        if (b->dead_ || !b->enabledActive_ || !b->started_ || b->enabledPass_ == passId_ || Doomed(*b)) continue;
+        if (b->dead_ || !b->enabledActive_) {
+            stale = true;
+            continue;
+        }
+        if (!b->started_ || b->enabledPass_ == passId_ || Doomed(*b)) continue;
         try {
             hook(*b);
         } catch (const std::exception& e) {
             Debug::LogException(e);
         }
-        if (b->hookless_ & hookBit) passListsDirty_ = true;
+        if (b->hookless_ & hookBit) stale = true;
     }
+    if (!stale) return;
+    // Read now, not during the walk: one disabled and enabled again inside it stays listed.
+    std::erase_if(passLists_[index], [hookBit](Behaviour* b) {
+        const bool drop = b->dead_ || !b->enabledActive_ || (b->hookless_ & hookBit);
+        if (drop) b->passListed_ &= static_cast<unsigned char>(~hookBit);
+        return drop;
+    });
 }
 
 void World::RunGuiHooks() {
@@ -661,8 +674,8 @@ void World::StepSeconds(float seconds, float realDelta) {
 // ---------------------------------------------------------------- application
 
 void World::SetApplicationPaused(bool paused) {
-    SortBehaviours();
-    std::vector<Ptr<Behaviour>> list(behaviours_.begin(), behaviours_.end());
+    const std::vector<Behaviour*> ordered = BehavioursInOrder();
+    std::vector<Ptr<Behaviour>> list(ordered.begin(), ordered.end());
     for (auto& h : list)
         if (Behaviour* b = h.get(); b && b->gameObject_->activeInHierarchy_) {
             try {
@@ -677,8 +690,8 @@ void World::SetApplicationPaused(bool paused) {
 void World::RequestQuit() { quitRequested_ = true; }
 
 void World::Quit() {
-    SortBehaviours();
-    std::vector<Ptr<Behaviour>> list(behaviours_.begin(), behaviours_.end());
+    const std::vector<Behaviour*> ordered = BehavioursInOrder();
+    std::vector<Ptr<Behaviour>> list(ordered.begin(), ordered.end());
     for (auto& h : list)
         if (Behaviour* b = h.get(); b && b->gameObject_->activeInHierarchy_) {
             try {

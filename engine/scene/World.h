@@ -148,7 +148,7 @@ private:
     void DoLoadScene(const std::string& name, LoadSceneMode mode);
     void Purge();
     void CallSafely(Component& c, void (Component::*hook)());
-    void SortBehaviours();
+    std::vector<Behaviour*> BehavioursInOrder() const;
     static World& MakeCurrent();
     static World* current_;
     static bool RunsBefore(const Behaviour* a, const Behaviour* b);  // by (order, creation)
@@ -162,16 +162,18 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<std::unique_ptr<GameObject>> graveyardObjects_;
     std::vector<std::unique_ptr<Component>> graveyardComponents_;
-    std::vector<Behaviour*> behaviours_;  // by (order, creation)
-    std::size_t sortedCount_ = 0;         // how much of behaviours_ is known to be in order
-    bool behavioursDirty_ = false;
-    // Per pass (step, frame, late frame, GUI), the enabled behaviours on active objects not known
-    // to lack its hook, in the order of behaviours_; rebuilt after that list changes, a behaviour
-    // is enabled or activated, or a hook turned out empty (one disabled since stays listed and is
-    // skipped by the pass's own checks).
+    // Every live behaviour, in no order (a dead one leaves by swapping in the last); the rare
+    // walks over all of them (pause, quit) sort a copy.
+    std::vector<Behaviour*> behaviours_;
+    bool behaviourDied_ = false;  // since the last purge
+    // Per pass (step, frame, late frame, GUI), by (order, creation): every behaviour enabled on an
+    // active object and not known to lack its hook, each put in its place when it is enabled.
+    // One disabled or found without the hook since stays until its pass next walks past it; the
+    // dead leave before their memory goes.
     std::vector<Behaviour*> passLists_[4];
-    bool passListsDirty_ = true;
     ReusedList<Behaviour*> passWalk_;
+    void AddToPassLists(Behaviour& b);
+    void DropBehaviour(Behaviour& b);
     // Scratch of switching objects on and off, reused so that taking a pooled copy or putting
     // it back allocates nothing.
     struct OrderedActivation {

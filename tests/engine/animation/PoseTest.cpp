@@ -168,4 +168,39 @@ TEST_F(Poses, AnimatorsThatPlayNoPoseWriteNothing) {
     }
 }
 
+// The writer keeps each bone it found; a bone moved out from under the rig is found anew,
+// whether the change of parent is its own or one above it, and a bone taken out leaves the
+// pose's other bones written.
+TEST_F(Poses, ABoneMovedOutOfTheRigIsFoundAgainByName) {
+    auto c = std::make_shared<AnimatorController>("PoseTest.Held");
+    c->AddLayer("Base").AddState("Bow").Clip("PoseTest.Bow", 1.0f).Loop();
+    struct Case {
+        const char* what;
+        std::function<void(Rig&, Transform* elsewhere)> move;  // the chest leaves the rig
+    };
+    const Case cases[] = {
+        {"the bone reparented", [](Rig& r, Transform* elsewhere) { r.chest->SetParent(elsewhere); }},
+        {"a bone above it reparented", [](Rig& r, Transform* elsewhere) { r.hips->SetParent(elsewhere); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Rig r = MakeRig(c);
+        auto* elsewhere = GameObject::Create("Elsewhere")->transform();
+        Frames(2, kDt);
+        ASSERT_NEAR(Pitch(r.chest), 60, 0.01f);
+        k.move(r, elsewhere);
+        Transform* old = r.chest;
+        old->SetLocalRotation(Quat::Identity());
+        // A new chest where the old one was.
+        Transform* under = old->parent() == elsewhere ? r.hips : r.root->transform()->Find("metarig");
+        Transform* chest = GameObject::Create("chest", under)->transform();
+        Frames(2, kDt);
+        EXPECT_NEAR(Pitch(old), 0, 0.01f) << "the bone that left is no longer posed";
+        EXPECT_NEAR(Pitch(chest), 60, 0.01f) << "the one now in the rig is";
+        Destroy(r.root);
+        Destroy(elsewhere->gameObject());
+        Frame(kDt);
+    }
+}
+
 }  // namespace

@@ -101,6 +101,103 @@ TEST_F(Hierarchy, KeptMatricesFollowEveryWriteAboveThem) {
     }
 }
 
+// The world rotation is kept like the matrix, and a write of the values a transform already
+// holds keeps what is kept at and below it. Mixed with real writes, reparenting and partial
+// reads, every kept rotation must equal, bit for bit, the product composed afresh up the tree,
+// and every matrix the one composed afresh; the unchanged writes still count and list.
+TEST_F(Hierarchy, KeptRotationsAndUnchangedWritesFollowEveryWriteAboveThem) {
+    std::vector<Transform*> ts;
+    for (int i = 0; i < 9; ++i)
+        ts.push_back(GameObject::Create("T" + std::to_string(i), i ? ts[(i - 1) / 2] : nullptr)->transform());
+    std::mt19937 rng(23);
+    auto unit = [&] { return std::uniform_real_distribution<float>(-1, 1)(rng); };
+    // From the root down, as the world rotation has always been composed.
+    auto freshRotation = [](const Transform* t) {
+        std::vector<const Transform*> chain;
+        for (; t; t = t->parent()) chain.push_back(t);
+        Quaternion q = chain.back()->localRotation();
+        for (auto it = chain.rbegin() + 1; it != chain.rend(); ++it) q = Quat::Multiply(q, (*it)->localRotation());
+        return q;
+    };
+    auto fresh = [](const Transform* t) {
+        Matrix4x4 m(1.0f);
+        for (; t; t = t->parent()) m = TRS(t->localPosition(), t->localRotation(), t->localScale()) * m;
+        return m;
+    };
+    std::vector<Transform*> changed;
+    Transform::TakeChanged(changed);
+    for (int step = 0; step < 600; ++step) {
+        Transform* t = ts[rng() % ts.size()];
+        const std::uint64_t count = Transform::changeCount();
+        bool unchanged = true;
+        switch (rng() % 7) {
+            case 0: t->SetLocalPosition(t->localPosition()); break;
+            case 1: t->SetLocalRotation(t->localRotation()); break;
+            case 2: t->SetPositionAndRotationUnlisted(t->position(), t->rotation()); break;
+            case 3:
+                t->SetLocalPosition({unit() * 5, unit() * 5, unit() * 5});
+                unchanged = false;
+                break;
+            case 4:
+                t->SetLocalRotation(Quat::Euler(unit() * 180, unit() * 180, unit() * 180));
+                unchanged = false;
+                break;
+            case 5:
+                t->SetParent(rng() % 4 ? ts[rng() % ts.size()] : nullptr, rng() % 2);
+                unchanged = false;
+                break;
+            case 6:
+                t->SetPositionAndRotationUnlisted({unit() * 5, unit() * 5, unit() * 5}, Quat::Euler(0, unit() * 90, 0));
+                unchanged = false;
+                break;
+        }
+        if (unchanged) {
+            EXPECT_GT(Transform::changeCount(), count) << "step " << step;
+        }
+        // Read some, not all: the rest stay stale until asked.
+        for (Transform* r : ts)
+            if (rng() % 3 == 0) {
+                if (rng() % 2) (void)r->rotation();
+                else (void)r->position();
+            }
+        if (step % 5 == 0)
+            for (Transform* r : ts) {
+                const Quaternion want = freshRotation(r), got = r->rotation();
+                ASSERT_TRUE(want.w == got.w && want.x == got.x && want.y == got.y && want.z == got.z) << "step " << step;
+                const Matrix4x4 m = fresh(r), kept = r->localToWorldMatrix();
+                for (int c = 0; c < 4; ++c)
+                    for (int k = 0; k < 4; ++k)
+                        ASSERT_NEAR(kept[c][k], m[c][k], 1e-3f * (1 + std::fabs(m[c][k]))) << "step " << step;
+            }
+    }
+    // An unchanged local write lists the transform as any write does.
+    Transform::TakeChanged(changed);
+    ts[4]->SetLocalRotation(ts[4]->localRotation());
+    ts[5]->SetLocalPosition(ts[5]->localPosition());
+    Transform::TakeChanged(changed);
+    EXPECT_EQ(changed, (std::vector<Transform*>{ts[4], ts[5]}));
+    // Both at once gives the two setters' values and counts, and leaves nothing stale below.
+    Transform* twin = GameObject::Create("Twin", ts[1])->transform();
+    Transform* moved = GameObject::Create("Moved", ts[1])->transform();
+    Transform* below = GameObject::Create("Below", moved)->transform();
+    below->SetLocalPosition({0, 1, 0});
+    const Vector3 p{1.5f, -2, 3};
+    const Quaternion q = Quat::Euler(10, 70, -20);
+    twin->SetPosition(p);
+    twin->SetRotation(q);
+    (void)below->localToWorldMatrix();
+    const std::uint64_t count = Transform::changeCount();
+    moved->SetPositionAndRotation(p, q);
+    EXPECT_EQ(Transform::changeCount(), count + 2);
+    EXPECT_EQ(moved->localPosition(), twin->localPosition());
+    EXPECT_EQ(moved->localRotation(), twin->localRotation());
+    for (Transform* r : {moved, below}) {
+        const Matrix4x4 m = fresh(r), kept = r->localToWorldMatrix();
+        for (int c = 0; c < 4; ++c)
+            for (int k = 0; k < 4; ++k) ASSERT_NEAR(kept[c][k], m[c][k], 1e-3f * (1 + std::fabs(m[c][k])));
+    }
+}
+
 TEST_F(Hierarchy, ChildLookupsByIndexNamePathAndSiblingOrder) {
     auto* root = GameObject::Create("UI");
     auto* canvas = GameObject::Create("Canvas", root->transform());

@@ -330,6 +330,79 @@ TEST_F(Lifecycle, PassesKeepOrderAndCreationThroughRandomComingsAndGoings) {
     }
 }
 
+// What a hook does to another behaviour during the frame pass, and what the frame passes of
+// that frame and of the next two run: the pass lists follow every switch (kept in place, taken
+// out, put back at their place) with the visiting rules of a pass as they are.
+TEST_F(Lifecycle, SwitchesDuringAPassKeepTheVisitingRulesAndTheOrderInLaterPasses) {
+    struct Subject {
+        GameObject* go;
+        Recorder* rec;
+    };
+    using Act = std::function<void(Subject&)>;
+    struct Case {
+        const char* what;
+        Act inUpdate;   // done from the first behaviour's Update in the first frame
+        Act afterward;  // done between the first and the second frame
+        Strings first, second, third;
+    };
+    const Act none;
+    const Strings all{"A.Update", "B.Update", "C.Update", "A.LateUpdate", "B.LateUpdate", "C.LateUpdate"};
+    const Strings withoutB{"A.Update", "C.Update", "A.LateUpdate", "C.LateUpdate"};
+    const Case cases[] = {
+        {"disabled", [](Subject& b) { b.rec->SetEnabled(false); }, none, withoutB, withoutB, withoutB},
+        // Enabled during the pass: none of it, the next pass and frame as before.
+        {"disabled and enabled again", [](Subject& b) {
+             b.rec->SetEnabled(false);
+             b.rec->SetEnabled(true);
+         },
+         none, {"A.Update", "C.Update", "A.LateUpdate", "B.LateUpdate", "C.LateUpdate"}, all, all},
+        {"disabled, enabled after the frame", [](Subject& b) { b.rec->SetEnabled(false); },
+         [](Subject& b) { b.rec->SetEnabled(true); }, withoutB, all, all},
+        {"object off and on again", [](Subject& b) {
+             b.go->SetActive(false);
+             b.go->SetActive(true);
+         },
+         none, {"A.Update", "C.Update", "A.LateUpdate", "B.LateUpdate", "C.LateUpdate"}, all, all},
+        {"object off, on after the frame", [](Subject& b) { b.go->SetActive(false); },
+         [](Subject& b) { b.go->SetActive(true); }, withoutB, all, all},
+        {"destroyed", [](Subject& b) { Destroy(b.go); }, none, withoutB, withoutB, withoutB},
+        {"destroyed at once", [](Subject& b) { DestroyImmediate(b.go); }, none, withoutB, withoutB, withoutB},
+        {"component destroyed at once", [](Subject& b) { DestroyImmediate(b.rec); }, none, withoutB, withoutB, withoutB},
+        // A second recorder on B, created last: it runs after C.
+        {"added", [](Subject& b) { b.go->AddComponent<Recorder>()->label = "B2"; }, none,
+         {"A.Update", "B.Update", "C.Update", "A.LateUpdate", "B.LateUpdate", "C.LateUpdate", "B2.LateUpdate"},
+         {"A.Update", "B.Update", "C.Update", "B2.Update", "A.LateUpdate", "B.LateUpdate", "C.LateUpdate", "B2.LateUpdate"},
+         {"A.Update", "B.Update", "C.Update", "B2.Update", "A.LateUpdate", "B.LateUpdate", "C.LateUpdate", "B2.LateUpdate"}},
+    };
+    auto frameHooks = [] {
+        Strings got;
+        for (const auto& line : Journal())
+            if (line.ends_with(".Update") || line.ends_with(".LateUpdate")) got.push_back(line);
+        Journal().clear();
+        return got;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        World::Reset();
+        auto* actor = GameObject::Create("Actor")->AddComponent<OnUpdate>();
+        auto* a = GameObject::Create("A");
+        a->AddComponent<Recorder>();
+        Subject b{GameObject::Create("B"), nullptr};
+        b.rec = b.go->AddComponent<Recorder>();
+        GameObject::Create("C")->AddComponent<Recorder>();
+        Frame(0.01f);  // started, and the actor's pass list settled
+        Journal().clear();
+        actor->fn = [&] { c.inUpdate(b); };
+        Frame(0.01f);
+        EXPECT_EQ(frameHooks(), c.first);
+        if (c.afterward) c.afterward(b);
+        Frame(0.01f);
+        EXPECT_EQ(frameHooks(), c.second);
+        Frame(0.01f);
+        EXPECT_EQ(frameHooks(), c.third);
+    }
+}
+
 TEST_F(Lifecycle, ExceptionInAHookIsLoggedAndTheLoopGoesOn) {
     struct Thrower : Behaviour {
         void Update() override { throw Exception("boom"); }

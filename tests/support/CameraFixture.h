@@ -36,7 +36,7 @@ namespace camera_test {
 
 using namespace engine;
 
-class CameraTest : public skyline_test::EngineTest, protected skyline_test::ScriptedDevices {
+class CameraTest : public skyline_test::EngineTest, protected skyline_test::ScriptedDevices, protected skyline_test::TestStore {
 protected:
     // The preset a Game scene loaded by the fixture starts with (its view distance is the far
     // clip the aim and the weapons reach to); a fixture aiming farther sets a higher one.
@@ -45,6 +45,9 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         content::RegisterAll();
+        // A store of the test's own: what other tests left stored (settings, the loadout, the
+        // hero's look) changes the scene a camera looks at.
+        OpenStore();
         skyline_test::SkipDailyBonus();
         skyline_test::SkipFirstRun();
         skyline_test::StorePreset(startPreset);
@@ -57,6 +60,7 @@ protected:
     void TearDown() override {
         RemoveScriptedInput();
         EngineTest::TearDown();
+        CloseStore();
     }
 
     // Loads a scene holding the rig with a stand-in target at `start` (a capsule tagged "Player"

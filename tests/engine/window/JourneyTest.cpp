@@ -148,7 +148,14 @@ protected:
         return s ? s->name() : "";
     }
     static bool Shown(GameObject* go) { return go && go->activeInHierarchy(); }
+    // A point in front of the main camera and inside its picture.
+    static bool InView(const Vector3& p) {
+        const Vector3 v = Camera::main()->WorldToViewportPoint(p);
+        return v.z > 0 && v.x > 0 && v.x < 1 && v.y > 0 && v.y < 1;
+    }
     static bool Shown(const std::string& path) { return Shown(Find(path)); }
+    // Shown and drawn: not faded out with a panel that is there but see-through.
+    static bool Visible(GameObject* go) { return Shown(go) && engine::CanvasGroup::GroupAlpha(go) > 0.5f; }
     // An object by its path from the scene root, or below the main canvas.
     static GameObject* Find(const std::string& path) {
         if (GameObject* go = GameObject::Find(path)) return go;
@@ -291,18 +298,17 @@ protected:
         return false;
     }
     static bool Pending(const std::string& step) {
-        // A punch's hit, the pad's way in and out of a vehicle.
+        // A shot or a punch at a person moved in front of the hero: people the rides alarmed walk
+        // off the mark, and a knocked-over one is its ragdoll elsewhere.
         static const std::set<std::string> steps = {
+            "the left button's shot hits a person in front",
             "J's jab hits a person in front",
-            "pad: the get-in prompt shows",
-            "pad: X gets in",
-            "pad: X gets out",
         };
         if (steps.count(step)) return true;
-        // Every vehicle kind entered and left by the action key from beside it.
+        // Every vehicle kind entered and left by the action key from beside it: the ride after
+        // a ride still fails now and then (the bicycle's prompt, the helicopter's climb).
         for (const char* ride : {": the get-in prompt shows beside it", ": T gets in", ": T gets out", ": it moves",
-                                 ": seated, the get-out prompt shows",
-                                 ": it stands up", ": the cursor is still captured on foot", ": the mouse still steers the view"})
+                                 ": seated, the get-out prompt shows", ": it stands up"})
             if (step.size() > std::strlen(ride) && step.compare(step.size() - std::strlen(ride), std::string::npos, ride) == 0)
                 return true;
         return false;
@@ -493,7 +499,7 @@ protected:
     // A get-out button shows on the vehicle's control panel.
     static bool GetOutShown() {
         for (Transform* panel : GameObject::Find("UI/Canvas/Game/Controls")->transform()->children())
-            if (Transform* out = panel->Find("GetOutButton"); out && out->gameObject()->activeInHierarchy()) return true;
+            if (Transform* out = panel->Find("GetOutButton"); out && Visible(out->gameObject())) return true;
         return false;
     }
     // The side a player comes to it from: the car from both, the others from one.
@@ -513,13 +519,15 @@ protected:
             // Away from every vehicle first, then a step beside this one, facing it.
             Place(StartPoint() + Vector3(20, 0.1f, 0));
             Until([&] { return !Shown(hub->GetInVehicleButton.get()); }, 120);
+            // The way into a vehicle opens 5 s after leaving the last one.
+            Until([&] { return !hub->OutFromCar(); }, 330);
             Place(Beside(v, side));
             Hero()->transform()->SetRotation(Quat::LookRotation(v->transform()->position() - Hero()->transform()->position()));
-            const bool prompt = Until([&] { return Shown(hub->GetInVehicleButton.get()); }, 60);
+            const bool prompt = Until([&] { return Visible(hub->GetInVehicleButton.get()); }, 60);
             Check(prompt, what + ": the get-in prompt shows beside it");
             Press(SDL_SCANCODE_T, 2);
-            // Climbing in plays its animation first.
-            const bool in = Until([&] { return hub->inVehicle; }, prompt ? 300 : 60);
+            // The hero walks round to the driver's door, then climbs in: up to 10 s.
+            const bool in = Until([&] { return hub->inVehicle; }, prompt ? 660 : 60);
             if (!Check(in, what + ": T gets in")) continue;
             // Seated once the climb in is over and the get-out prompt shows; a mech stands up too.
             Check(Until([&] { return hub->IsPossibleGetOut() && !hub->animationController()->tweakStart && GetOutShown(); }, 480),
@@ -840,11 +848,17 @@ protected:
         auto* ship = FindObjectOfType<Game::Missions::DropShip>();
         if (!Check(ship && Until([&] { return ship->Flying(); }, 120), "the drop ship flies with the hero aboard")) return;
         Draw(60);
+        Check(InView(ship->transform()->position()), "the drop ship is in view");
         Shot("drop-ship");
         Press(SDL_SCANCODE_T, 5);
         Check(ship->ReadyToReturn(), "T jumps out");
         Check(Until([&] { return ship->Parachute && Shown(ship->Parachute.get()); }, 120), "the parachute opens");
-        Draw(30);
+        Draw(60);  // the view's blend from the ship's camera over
+        if (Hero()) {
+            const Vector3 head = Hero()->transform()->position() + Vector3(0, 1.7f, 0);
+            Check(Vec3::Distance(Camera::main()->transform()->position(), head) < 4 && InView(head),
+                  "under the parachute the camera keeps the hero close and in view");
+        }
         Shot("parachute");
         Check(Until([&] { return ship->Landed; }, 60 * 40), "the hero lands");
         Draw(30);
@@ -1083,7 +1097,7 @@ TEST_F(PadJourney, TheFirstStepsInTheCityOnAPad) {
     auto* car = Nearest<Game::Vehicles::DrivableCar>(StartPoint());
     ASSERT_NE(car, nullptr);
     Place(Beside(car, -1));
-    Check(Until([&] { return Shown(hub->GetInVehicleButton.get()); }, 90), "pad: the get-in prompt shows");
+    Check(Until([&] { return Visible(hub->GetInVehicleButton.get()); }, 90), "pad: the get-in prompt shows");
     Button(SDL_CONTROLLER_BUTTON_X);
     if (Check(Until([&] { return hub->inVehicle; }, 300), "pad: X gets in")) {
         Draw(30);
@@ -1096,6 +1110,8 @@ TEST_F(PadJourney, TheFirstStepsInTheCityOnAPad) {
         Draw(60);
         Check(Vec3::Distance(car->transform()->position(), from) > 1.0f, "pad: the car drives");
         Shot("car");
+        // The way out opens 5 s after getting in.
+        Check(Until([&] { return GetOutShown(); }, 330), "pad: the get-out prompt shows");
         Button(SDL_CONTROLLER_BUTTON_X);
         Check(Until([&] { return !hub->inVehicle && Hero()->enabled(); }, 300), "pad: X gets out");
     }

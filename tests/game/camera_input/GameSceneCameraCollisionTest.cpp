@@ -48,11 +48,19 @@ protected:
     }
     CameraCollision* solver() { return CameraCollision::Instance(); }
     // The first solid collider on the line from the aim point to the camera, or null.
+    // A rider thrown off against the wall is followed as his ragdoll: its own limbs about the aim
+    // point are the target, not an obstacle.
+    static bool TargetsOwnRagdoll(Collider* c, const Vector3& aim) {
+        Transform* root = c->transform();
+        while (root->parent()) root = root->parent();
+        return root->gameObject()->name().rfind("HumanRagdoll", 0) == 0 && Vec3::Distance(c->transform()->position(), aim) < 2.5f;
+    }
     Collider* Blocking() {
         const Vector3 aim = manager()->GetCurrentCameraMode()->CameraTargetPoint();
         for (const RaycastHit& hit : Physics::RaycastAll(aim, cam()->position() - aim, Vec3::Distance(aim, cam()->position()),
                                                          AllLayers, QueryTriggerInteraction::Collide))
-            if (solver()->GetCollisionClass(hit.collider) == Class::Collision) return hit.collider;
+            if (solver()->GetCollisionClass(hit.collider) == Class::Collision && !TargetsOwnRagdoll(hit.collider, aim))
+                return hit.collider;
         return nullptr;
     }
     // Places the hero at `at` facing `yaw` and lets the camera settle straight behind him.

@@ -30,7 +30,7 @@
 #include "content/MiniMapContent.h"
 #include "game/vehicles/DriverStatus.h"
 #include "game/vehicles/VehicleController.h"
-#include "game/vehicles/VehicleSpecific.h"
+#include "game/vehicles/VehicleCabin.h"
 #include "game/vehicles/VehicleStatus.h"
 
 namespace content {

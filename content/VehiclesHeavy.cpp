@@ -22,7 +22,7 @@
 #include "game/vehicles/Helicopter.h"
 #include "game/vehicles/Mech.h"
 #include "game/vehicles/Tank.h"
-#include "game/vehicles/VehicleSpecific.h"
+#include "game/vehicles/VehicleCabin.h"
 #include "game/vehicles/VehicleStatus.h"
 #include "game/weapons/Projectile.h"
 

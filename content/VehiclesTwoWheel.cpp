@@ -21,7 +21,7 @@
 #include "game/vehicles/BikeController.h"
 #include "game/vehicles/MotorcycleController.h"
 #include "game/vehicles/TwoWheelParts.h"
-#include "game/vehicles/VehicleSpecific.h"
+#include "game/vehicles/VehicleCabin.h"
 #include "game/vehicles/VehicleStatus.h"
 
 namespace content {

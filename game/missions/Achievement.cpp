@@ -13,7 +13,7 @@
 #include "game/core/PointSoundManager.h"
 #include "game/missions/GameEventManager.h"
 #include "game/missions/QwestCompletePanel.h"
-#include "game/vehicles/VehicleSpecific.h"
+#include "game/vehicles/VehicleCabin.h"
 #include "game/vehicles/VehicleStatus.h"
 
 namespace Game {

@@ -17,7 +17,7 @@
 #include "game/progress/ItemsManager.h"
 #include "game/progress/PlayerInfoManager.h"
 #include "game/vehicles/DrivableVehicle.h"
-#include "game/vehicles/VehicleSpecific.h"
+#include "game/vehicles/VehicleCabin.h"
 
 namespace Game {
 namespace GlobalComponent {

@@ -11,7 +11,7 @@
 #include "game/missions/GameEventManager.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
-#include "game/vehicles/VehicleSpecific.h"
+#include "game/vehicles/VehicleCabin.h"
 #include "game/vehicles/VehicleStatus.h"
 #include "game/weapons/Weapon.h"
 

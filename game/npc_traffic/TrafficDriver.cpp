@@ -14,7 +14,7 @@
 #include "game/core/SectorManager.h"
 #include "game/npc_traffic/TrafficManager.h"
 #include "game/vehicles/DrivableVehicle.h"
-#include "game/vehicles/VehicleSpecific.h"
+#include "game/vehicles/VehicleCabin.h"
 
 namespace Game {
 namespace Traffic {

@@ -20,7 +20,7 @@
 #include "game/player/Transformer.h"
 #include "game/vehicles/DummyDriver.h"
 #include "game/vehicles/VehicleController.h"
-#include "game/vehicles/VehicleSpecific.h"
+#include "game/vehicles/VehicleCabin.h"
 
 namespace Game {
 namespace Players {

@@ -10,7 +10,7 @@
 #include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/vehicles/DriverStatus.h"
-#include "game/vehicles/VehicleSpecific.h"
+#include "game/vehicles/VehicleCabin.h"
 #include "game/weapons/Weapon.h"
 
 namespace Game {

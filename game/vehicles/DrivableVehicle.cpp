@@ -22,7 +22,7 @@
 #include "game/vehicles/DummyDriver.h"
 #include "game/vehicles/MotorcycleController.h"
 #include "game/vehicles/VehicleController.h"
-#include "game/vehicles/VehicleSpecific.h"
+#include "game/vehicles/VehicleCabin.h"
 #include "game/vehicles/VehicleStatus.h"
 
 namespace Game {

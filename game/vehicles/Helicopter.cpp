@@ -9,7 +9,7 @@
 #include "game/core/Layers.h"
 #include "game/core/PlayerBody.h"
 #include "game/core/PoolManager.h"
-#include "game/vehicles/VehicleSpecific.h"
+#include "game/vehicles/VehicleCabin.h"
 #include "game/vehicles/VehicleStatus.h"
 #include "game/weapons/Projectile.h"
 #include "game/weapons/TargetManager.h"

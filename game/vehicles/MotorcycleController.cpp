@@ -7,7 +7,7 @@
 #include "game/camera_input/Controls.h"
 #include "game/damage/CharacterStat.h"
 #include "game/vehicles/TwoWheelRider.h"
-#include "game/vehicles/VehicleSpecific.h"
+#include "game/vehicles/VehicleCabin.h"
 
 namespace Game {
 namespace Vehicles {

@@ -10,7 +10,7 @@
 #include "game/core/PoolManager.h"
 #include "game/damage/SurfaceSensor.h"
 #include "game/damage/Combatant.h"
-#include "game/vehicles/VehicleSpecific.h"
+#include "game/vehicles/VehicleCabin.h"
 #include "game/vehicles/VehicleStatus.h"
 #include "game/weapons/HitEffects.h"
 

@@ -7,7 +7,7 @@
 #include "game/factions/FactionsManager.h"
 #include "game/vehicles/SeatOccupant.h"
 #include "game/vehicles/VehicleController.h"
-#include "game/vehicles/VehicleSpecific.h"
+#include "game/vehicles/VehicleCabin.h"
 #include "game/weapons/Explosion.h"
 #include "game/weapons/HitEffects.h"
 

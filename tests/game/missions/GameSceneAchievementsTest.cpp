@@ -21,7 +21,7 @@
 #include "game/player/PlayerDieManager.h"
 #include "game/player/PlayerManager.h"
 #include "game/vehicles/DrivableVehicle.h"
-#include "game/vehicles/VehicleSpecific.h"
+#include "game/vehicles/VehicleCabin.h"
 #include "tests/game/missions/MissionsFixture.h"
 #include "tests/support/ScriptedDevices.h"
 

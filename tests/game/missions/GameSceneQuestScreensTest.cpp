@@ -25,7 +25,7 @@
 #include "game/player/DontGoThroughThings.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/vehicles/DrivableVehicle.h"
-#include "game/vehicles/VehicleSpecific.h"
+#include "game/vehicles/VehicleCabin.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerManager.h"
 #include "game/ui/MenuPanelManager.h"

@@ -23,7 +23,7 @@
 #include "game/ui/DangerIndicator.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/VehicleController.h"
-#include "game/vehicles/VehicleSpecific.h"
+#include "game/vehicles/VehicleCabin.h"
 #include "game/vehicles/VehicleStatus.h"
 #include "tests/support/PlayerFixture.h"
 

@@ -20,7 +20,7 @@
 #include "game/vehicles/BikeController.h"
 #include "game/vehicles/DrivableVehicle.h"
 #include "game/vehicles/MotorcycleController.h"
-#include "game/vehicles/VehicleSpecific.h"
+#include "game/vehicles/VehicleCabin.h"
 #include "tests/support/GameSceneFixture.h"
 
 namespace camera_test {

@@ -1,4 +1,4 @@
-#include "game/vehicles/VehicleSpecific.h"
+#include "game/vehicles/VehicleCabin.h"
 
 #include "engine/render/Renderer.h"
 #include "game/vehicles/SeatOccupant.h"

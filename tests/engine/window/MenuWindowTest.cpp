@@ -38,7 +38,6 @@ protected:
         PreferenceStore::SetDefault(nullptr);
     }
 
-    Uint32 id() { return SDL_GetWindowID(window()->native()); }
     static GameObject* Find(const std::string& path) {
         GameObject* canvas = GameObject::Find("UI/Canvas");
         Transform* t = canvas ? canvas->transform()->Find(path) : nullptr;
@@ -55,22 +54,11 @@ protected:
         return {static_cast<int>(x), height() - static_cast<int>(y)};
     }
     void Motion(SDL_Point p, bool held) {
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.windowID = id();
-        e.motion.x = p.x, e.motion.y = p.y;
-        e.motion.state = held ? SDL_BUTTON_LMASK : 0;
-        SDL_PushEvent(&e);
+        MouseMotion(p, {0, 0}, held);
         Draw();
     }
     void Button(SDL_Point p, bool down) {
-        SDL_Event b{};
-        b.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        b.button.windowID = id();
-        b.button.button = SDL_BUTTON_LEFT;
-        b.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        b.button.x = p.x, b.button.y = p.y;
-        SDL_PushEvent(&b);
+        MouseButton(p, down);
         Draw();
     }
     void Click(const std::string& path) {

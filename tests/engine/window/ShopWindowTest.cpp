@@ -49,7 +49,6 @@ protected:
         PreferenceStore::SetDefault(nullptr);
     }
 
-    Uint32 id() { return SDL_GetWindowID(window()->native()); }
     // A left click at the middle of the element below the economy canvas, by SDL events (window
     // points from the top left).
     void Click(const std::string& path) {
@@ -58,31 +57,16 @@ protected:
         const auto corners = static_cast<RectTransform*>(target->transform())->GetWorldCorners();
         const int x = static_cast<int>((corners[0].x + corners[2].x) / 2);
         const int y = height() - static_cast<int>((corners[0].y + corners[2].y) / 2);
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.windowID = id();
-        e.motion.x = x, e.motion.y = y;
-        SDL_PushEvent(&e);
+        MouseMotion({x, y});
         Draw();
         for (bool down : {true, false}) {
-            SDL_Event b{};
-            b.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-            b.button.windowID = id();
-            b.button.button = SDL_BUTTON_LEFT;
-            b.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-            b.button.x = x, b.button.y = y;
-            SDL_PushEvent(&b);
+            MouseButton({x, y}, down);
             Draw();
         }
     }
-    void Key(SDL_Scancode sc) {
+    void Tap(SDL_Scancode sc) {
         for (bool down : {true, false}) {
-            SDL_Event e{};
-            e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-            e.key.windowID = id();
-            e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-            e.key.keysym.scancode = sc;
-            SDL_PushEvent(&e);
+            Key(sc, down);
             Draw();
         }
     }
@@ -93,7 +77,7 @@ TEST_F(ShopWindow, AWeaponIsBoughtAndPlacedInASlotWithTheMouse) {
     PlayerInfoManager::Instance()->SetInfoValue(Game::Economy::PlayerInfoType::Money, 5000);
     const Color before = PixelAt(width() * 3 / 4, height() / 2);
     // In play the cursor is captured: the shop's key opens it, and the open screen frees the cursor.
-    Key(SDL_SCANCODE_B);
+    Tap(SDL_SCANCODE_B);
     ASSERT_TRUE(Game::Shop::ShopManager::Instance()->IsOpen());
     EXPECT_FALSE(DevFeeder::cursorCaptured());
     Draw(90);  // the preview camera settles and the background fades out over the room
@@ -146,7 +130,7 @@ TEST_F(ShopWindow, EachSaleBadgeNamesItsDiscount) {
     today.clear();
     today.insert_or_assign(content::WeaponContent::LasergunItem, 30);
     today.insert_or_assign(104, 10);  // the RPG (content/Economy.cpp)
-    Key(SDL_SCANCODE_B);
+    Tap(SDL_SCANCODE_B);
     ASSERT_TRUE(Game::Shop::ShopManager::Instance()->IsOpen());
     Click("Shop/Categories/Weapons");
     Draw(30);

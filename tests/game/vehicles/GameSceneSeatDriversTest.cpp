@@ -48,7 +48,7 @@ using Game::Vehicles::GarageManager;
 
 constexpr int SedanId = 901, CruiserId = 902;
 
-class GameSceneSeatDrivers : public GameSceneOnFoot, protected skyline_test::TestStore {
+class GameSceneSeatDrivers : public GameSceneOnFoot {
 protected:
     void TearDown() override {
         Game::BaseProfile::ClearValue(GarageManager::MainVehicleKey);

@@ -23,6 +23,7 @@
 #include "game/core/RadioManager.h"
 #include "game/core/SoundManager.h"
 #include "game/progress/SyncStoredData.h"
+#include "game/ui/DesktopControls.h"
 
 namespace content {
 
@@ -163,12 +164,37 @@ void AddRadio(Transform* hud) {
     radio->RadioStations = RadioStations();
 }
 
+// Where the log's messages rise. With the touch controls shown: right of the HUD's left column
+// (bars, weapon, offers) and below the top row, clear of the sticks, through the view's upper
+// left. At the desk the sticks stand hidden and the middle of the view stays clear: from the
+// bottom-left corner, where the move stick stands on a touch screen.
+class LogPlace : public engine::Behaviour {
+protected:
+    void Update() override {
+        if (!desk_)
+            if (GameObject* controls = GameObject::Find("UI/Canvas/Game/Controls")) desk_ = controls->GetComponent<Game::DesktopControls>();
+        const bool desk = desk_ && desk_->hidden();
+        if (placed_ && desk == desk_side_) return;
+        auto* rt = dynamic_cast<RectTransform*>(transform());
+        if (!rt) return;
+        const Vector2 corner = desk ? Vector2(0, 0) : Vector2(0, 1);
+        rt->SetAnchors(corner, corner);
+        rt->SetPivot(corner);
+        rt->SetAnchoredPosition(desk ? Vector2(20, 20) : Vector2(330, -170));
+        placed_ = true;
+        desk_side_ = desk;
+    }
+
+private:
+    engine::Ptr<Game::DesktopControls> desk_;
+    bool placed_ = false, desk_side_ = false;
+};
+
 void AddLog(Transform* hud) {
     // Tall enough for a message over its whole rise.
     const float height = LogMessageHeight + LogRiseSpeed * LogMessageLifeTime;
-    // Right of the HUD's left column (bars, weapon, offers) and below the top row, clear of the
-    // sticks: the messages rise through the view's upper left, left of the crosshair.
     RectTransform* panel = Rect("InGameLogPanel", hud, {0, 1}, {330, -170}, {LogMessageWidth, height});
+    panel->gameObject()->AddComponent<LogPlace>();
     RectTransform* start = Rect("StartTextPosition", panel, {0, 0}, {0, 0}, {LogMessageWidth, LogMessageHeight});
     auto* log = GameObject::Create("InGameLogManager")->AddComponent<Game::InGameLogManager>();
     log->TextSample = engine::Templates::Find(AudioTemplates::LogMessage);

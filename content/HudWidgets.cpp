@@ -264,14 +264,20 @@ void BuildWeaponSlots(Game::Players::Player& player) {
         engine::Image* back = Fill(rt, {0.2f, 0.22f, 0.28f, 0.95f}, true);
         auto* button = rt->gameObject()->AddComponent<engine::Button>();
         button->SetTargetGraphic(back);
+        // The picture above, the slot's number in a strip below it, off the picture.
         RectTransform* iconRt = Span("Icon", rt);
-        iconRt->SetSizeDelta({-12, -12});
+        iconRt->SetSizeDelta({-12, -32});
+        iconRt->SetAnchoredPosition({0, 10});
         auto* icon = iconRt->gameObject()->AddComponent<engine::Image>();
         icon->SetRaycastTarget(false);
         icon->preserveAspect = true;
-        // Shown over an empty slot: its number, faint.
+        // Shown with an empty slot: its number, faint.
         RectTransform* markRt = Span("WaterMark", rt);
-        Label(markRt, std::to_string(i + 1), 40, engine::TextAnchor::MiddleCenter)->SetColor({1, 1, 1, 0.6f});
+        markRt->SetAnchors({0, 0}, {1, 0});
+        markRt->SetPivot({0.5f, 0});
+        markRt->SetSizeDelta({0, 24});
+        markRt->SetAnchoredPosition({0, 2});
+        Label(markRt, std::to_string(i + 1), 18, engine::TextAnchor::MiddleCenter)->SetColor({1, 1, 1, 0.6f});
         auto* helper = rt->gameObject()->AddComponent<Game::UI::UIWeaponHelper>();
         helper->RelatedSlotIndex = i;
         helper->Button = button;

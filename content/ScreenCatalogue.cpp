@@ -244,15 +244,20 @@ std::vector<ScreenEntry> Build() {
         Game::BaseProfile::SetSkipTraining(false);
         Game::Missions::TrainingManager::ClearCompletedTrainingsInfo();
     };
-    add("tutorial (tap step)", "Game", [] {}, all)->steps = {
-        Wait("the jump step", [] {
+    // The later steps as the game comes to them: the tutorial starts at the first step not yet done.
+    const auto laterStep = [&](std::string name, std::string step, std::vector<std::string> done) {
+        add(std::move(name), "Game", [] {}, all)->steps = {Wait("the " + step + " step", [step] {
             auto* t = Game::Missions::TrainingManager::Instance();
-            return t && t->CurrentTraining() && t->CurrentTraining()->TrainingName == "Jump";
+            return t && t->CurrentTraining() && t->CurrentTraining()->TrainingName == step;
         }, 900)};
-    s.back().prepare = [] {
-        Game::BaseProfile::SetSkipTraining(false);
-        Game::BaseProfile::StoreArray(std::vector<std::string>{"Move", "Look"}, Game::Missions::TrainingManager::CompletedTrainingsArray);
+        s.back().prepare = [done] {
+            Game::BaseProfile::SetSkipTraining(false);
+            Game::BaseProfile::StoreArray(done, Game::Missions::TrainingManager::CompletedTrainingsArray);
+        };
     };
+    laterStep("tutorial (tap step)", "Jump", {"Move", "Look"});
+    laterStep("tutorial (look step)", "Look", {"Move"});
+    laterStep("tutorial (sprint step)", "Sprint", {"Move", "Look", "Jump"});
 
     // ---- the HUD per vehicle
     namespace H = HeavyVehicles;
@@ -265,6 +270,17 @@ std::vector<ScreenEntry> Build() {
     add("hud (tank)", "Game", [] {}, all)->steps = GetIn<DrivableTank>(H::TankFromPlayerStart, {2.0f, 0, 0});
     add("hud (mech)", "Game", [] {}, all)->steps = GetIn<DrivableMech>(H::MechFromPlayerStart, {1.8f, 0, 0});
     add("hud (spider mech)", "Game", [] {}, all)->steps = GetIn<DrivableMech>(H::SpiderFromPlayerStart, {2.6f, -1.05f, 0});
+    // The same at the desk, with the view cleared.
+    const std::size_t vehicles = s.size() - 7;
+    add("hud (desktop)", "Game", [] {}, all)->desktop = true;
+    add("hud (survival, desktop)", "Game", [] {}, all)->desktop = true;
+    s.back().level = 2;
+    for (std::size_t i = vehicles; i < vehicles + 7; ++i) {
+        ScreenEntry e = s[i];
+        e.name.insert(e.name.size() - 1, ", desktop");
+        e.desktop = true;
+        s.push_back(std::move(e));
+    }
     const auto jumpButton = [] {
         auto* panel = engine::FindObjectOfType<Game::DropShipControlPanel>(true);
         return panel ? panel->GetOutButton.get() : nullptr;
@@ -361,6 +377,10 @@ std::vector<ScreenEntry> Build() {
     };
     add("shop weapon slots", "Game", rich, ShopTop())->steps = buyAndEquip("Weapons", "Lasergun", "WeaponDialog");
     add("shop superpower slots", "Game", rich, ShopTop())->steps = buyAndEquip("Superpowers", "SuperLanding", "SuperpowerDialog");
+    // The gems dialog, from the button beside the gems.
+    add("shop gems", "Game", [] { Press(Economy("ShopButton")); }, ShopTop())->steps = {
+        Wait("the shop", [] { return Shown(Economy("Shop/GetGems")); }, 60, [] { Click(Economy("Shop/GetGems")); }),
+        Wait("the gems dialog", [] { return Shown(Economy("Shop/DialogPanelPlaceholder/GemsDialog")); }, 30)};
     add("shop preview", "Game", [] { Press(Economy("ShopButton")); }, ShopTop())->steps = ShopTile("Clothes", "HeroSuit");
     add("upgrades", "Game", [] { Press(Economy("UpgradesButton")); }, [] { return Tops{Economy("Upgrades")}; });
 

@@ -31,6 +31,9 @@ struct ScreenEntry {
     // the runner answers for the host).
     std::string channel = "none";
     bool offers = false;
+    // Played at the desk (keyboard, mouse, pads): the touch sticks and the action grid stand
+    // hidden and the middle of the view is clear of the HUD.
+    bool desktop = false;
     // Run on the returning player's profile before the scene loads (a first start's profile).
     std::function<void()> prepare = [] {};
     // Run once the scene has had a few frames.

@@ -364,18 +364,31 @@ protected:
     }
 };
 
-// The player's money and gems.
+// The player's money and gems. Gems or money gained while the screen shows (the gems dialog's
+// video) redraw the buy panel, so a tile now affordable offers its buy button.
 class Balance : public engine::Behaviour {
 public:
     engine::Ptr<engine::Text> Money, Gems;
+    engine::Ptr<Game::Shop::ShopManager> Shop;
 
 protected:
     void Update() override {
         auto* values = Game::Economy::PlayerInfoManager::Instance();
         if (!values) return;
-        if (Money) Money->SetText(std::to_string(Game::Economy::PlayerInfoManager::Money()) + " $");
-        if (Gems) Gems->SetText(std::to_string(Game::Economy::PlayerInfoManager::Gems()) + " gems");
+        const int money = Game::Economy::PlayerInfoManager::Money(), gems = Game::Economy::PlayerInfoManager::Gems();
+        if (Money) Money->SetText(std::to_string(money) + " $");
+        if (Gems) Gems->SetText(std::to_string(gems) + " gems");
+        if ((money != money_ || gems != gems_) && seen_)
+            if (auto* shop = Shop.get()) shop->UpdateInfo();
+        money_ = money;
+        gems_ = gems;
+        seen_ = true;
     }
+    void OnDisable() override { seen_ = false; }
+
+private:
+    int money_ = 0, gems_ = 0;
+    bool seen_ = false;
 };
 
 void DressTiles(Game::Shop::ShopManager& shop) {
@@ -616,6 +629,7 @@ void BuildDialogs(Game::Shop::ShopManager& shop) {
     if (Game::Shop::ShopDialogPanel* gems = shop.BuyGemsPanel.get()) {
         auto* gemsRoot = static_cast<RectTransform*>(gems->transform());
         Back(gemsRoot, {0, 0, 0, 0.6f});
+        gemsRoot->gameObject()->AddComponent<engine::CoversBelow>()->reason = "the gems dialog over the shop, which waits below it";
         RectTransform* box = At("Box", gemsRoot, {0.5f, 0.5f}, {0, 0}, {400, 190});
         Back(box, {0.12f, 0.13f, 0.17f, 0.98f});
         Words(box, "Title", {0.5f, 1}, {0, -10}, {360, 34}, "Gems", 24, engine::TextAnchor::MiddleCenter);
@@ -623,6 +637,13 @@ void BuildDialogs(Game::Shop::ShopManager& shop) {
         free->ForFree = true;
         free->ValueText = Words(free->transform(), "Value", {0.5f, 1}, {0, -4}, {90, 20}, "100", 14, engine::TextAnchor::MiddleCenter);
         free->ValueText->SetColor({0.1f, 0.1f, 0.12f, 1});
+        // The free offer: a rewarded video for 100 gems; the dialog closes on the tap.
+        const engine::Ptr<Game::Shop::ShopManager> handle(&shop);
+        const engine::Ptr<Game::Shop::ShopDialogPanel> dialog(gems);
+        free->GetComponent<engine::Button>()->onClick.Add([handle, dialog] {
+            if (dialog) dialog->Deinit();
+            if (handle) handle->AddGems();
+        });
         CloseButton(gemsRoot, *gems);
         gems->gameObject()->SetActive(false);
     }
@@ -723,10 +744,16 @@ void BuildShopScreenParts(Game::Shop::ShopManager& shop, GameObject& catalogue) 
 
     // The balance and the way back, top right.
     auto* balance = screen->gameObject()->AddComponent<Balance>();
-    Back(At("MoneyIcon", screen, {1, 1}, {-440, -26}, {28, 28}), {1, 1, 1, 1}, false)->SetSprite(icons->Money);
-    balance->Money = Words(screen, "Money", {1, 1}, {-300, -22}, {130, 36}, "", 22);
-    Back(At("GemsIcon", screen, {1, 1}, {-290, -26}, {28, 28}), {1, 1, 1, 1}, false)->SetSprite(icons->Gems);
-    balance->Gems = Words(screen, "Gems", {1, 1}, {-150, -22}, {130, 36}, "", 22);
+    balance->Shop = &shop;
+    Back(At("MoneyIcon", screen, {1, 1}, {-490, -26}, {28, 28}), {1, 1, 1, 1}, false)->SetSprite(icons->Money);
+    balance->Money = Words(screen, "Money", {1, 1}, {-350, -22}, {130, 36}, "", 22);
+    Back(At("GemsIcon", screen, {1, 1}, {-340, -26}, {28, 28}), {1, 1, 1, 1}, false)->SetSprite(icons->Gems);
+    balance->Gems = Words(screen, "Gems", {1, 1}, {-200, -22}, {130, 36}, "", 22);
+    // Beside the gems: the gems dialog with its offers.
+    const engine::Ptr<Game::Shop::ShopManager> gemsShop(&shop);
+    Press(screen, "GetGems", {1, 1}, {-146, -22}, {44, 36}, "+", {0.2f, 0.5f, 0.6f, 1}, [gemsShop] {
+        if (gemsShop) gemsShop->OpenGemsPanel();
+    });
     const engine::Ptr<engine::Transform> canvas(screen->parent());
     engine::Button* back = Press(screen, "BackButton", {1, 1}, {-20, -20}, {110, 44}, "Back", {0.45f, 0.2f, 0.2f, 1}, [canvas] {
         // The shop button toggles the screen: pressed while it shows, it closes it.

@@ -3,6 +3,8 @@
 // ScreenCatalogue.h), writes each as FOLDER/<size>/<screen>.png, and an index.html that shows
 // them side by side, a row per screen (only the screens named, when some are). It is for people to look at: it checks only that the game
 // starts and each screen opens. scripts/screens runs it under Xvfb on a profile of its own.
+// Each screen starts as each case of the layout check does: a fresh world on a fresh copy of the
+// returning player's profile, so what one screen bought, set or left open does not reach the next.
 
 #include <algorithm>
 #include <cctype>
@@ -15,7 +17,9 @@
 
 #include "content/Content.h"
 #include "content/ScreenCatalogue.h"
+#include "engine/input/DevFeeder.h"
 #include "engine/platform/AppInfo.h"
+#include "engine/platform/PreferenceStore.h"
 #include "engine/render/Graphics.h"
 #include "engine/scene/SceneAll.h"
 #include "engine/window/Window.h"
@@ -41,6 +45,19 @@ void Frames(engine::World& world, engine::Window& window, int n) {
         world.Step(1.0f / 60.0f);
         window.Present();
     }
+}
+
+// A fresh world with the game's content, on a store of its own holding the returning player's
+// profile, drawn in the window.
+engine::World& FreshStart(engine::Window& window, const fs::path& store) {
+    engine::DetachWindow();
+    engine::World::Reset();
+    fs::remove(store);
+    engine::PreferenceStore::SetDefault(std::make_unique<engine::PreferenceStore>(store.string()));
+    content::RegisterAll();
+    engine::AttachWindow(window);
+    content::ReturningPlayer();
+    return engine::World::Current();
 }
 
 template <class Wanted>
@@ -80,7 +97,9 @@ int main(int argc, char** argv) {
         return only.empty() || std::find(only.begin(), only.end(), screen.name) != only.end();
     };
     if (!language.empty()) Game::LocalizationManager::GetInstance().setLang(language);
-    auto& world = engine::World::Current();
+    // The screens' own stores, beside the profile the gallery runs on.
+    const fs::path stores = fs::path(engine::PreferenceStore::DefaultPath()).parent_path() / "screens";
+    fs::create_directories(stores);
     int written = 0;
     for (const content::ScreenSize& size : content::ScreenSizes) {
         engine::WindowOptions options;
@@ -96,9 +115,12 @@ int main(int argc, char** argv) {
         fs::create_directories(folder / SizeName(size));
         for (const content::ScreenEntry& screen : content::Screens()) {
             if (!wanted(screen)) continue;
+            engine::World& world = FreshStart(*window, stores / (SizeName(size) + "-" + FileName(screen.name) + ".db"));
+            if (!language.empty()) Game::LocalizationManager::GetInstance().setLang(language);
             engine::AppInfo::SetDevelopmentBuild(screen.development);
             Game::MApplication::SetCurrentLevel(screen.level);
-            content::ReturningPlayer();
+            // At the desk the touch controls stand hidden; elsewhere they show, as on the device.
+            engine::DevFeeder::SetEnabled(screen.desktop);
             screen.prepare();
             engine::SceneManager::LoadScene(screen.scene);
             Frames(world, *window, 20);
@@ -122,7 +144,7 @@ int main(int argc, char** argv) {
     }
     WriteIndex(folder, wanted);
     std::cout << "skyline_screens: " << written << " pictures and index.html in " << folder.string() << "\n";
-    world.Quit();
+    engine::World::Current().Quit();
     engine::World::Reset();
     return 0;
 }

@@ -90,6 +90,14 @@ struct Item {
     int order;        // draw order: later is on top
 };
 
+// A visible image showing a picture (an icon, a badge), not a plain fill.
+struct Icon {
+    const GameObject* object;
+    Rect rect;
+    std::string what;
+    int order;
+};
+
 class Checker {
 public:
     explicit Checker(const Options& options) : options_(options) {}
@@ -109,10 +117,16 @@ public:
             const Rect r = g->rectTransform()->worldRect();
             if (r.width < 0.5f || r.height < 0.5f) continue;
             visible_.insert(g);
+            if (options_.clearCentre) CentreCheck(*g, r);
             if (engine::Canvas* c = g->canvas(); c && c->rootCanvas()) canvases_.insert(c->rootCanvas());
             const bool judged = OnTop(g->gameObject());
             if (auto* text = dynamic_cast<engine::Text*>(g)) TextItem(*text, r, order, judged);
-            else if (auto* image = dynamic_cast<engine::Image*>(g); image && judged) ImageCheck(*image, r);
+            else if (auto* image = dynamic_cast<engine::Image*>(g)) {
+                if (judged) ImageCheck(*image, r);
+                // A bar's fill is the bar's own background, for its value too.
+                if (image->overrideSprite() && !IsSliderFill(*image))
+                    icons_.push_back({image->gameObject(), r, "icon '" + image->overrideSprite()->name + "' " + PathOf(image->gameObject()) + " " + Box(r), order});
+            }
             else if (auto* raw = dynamic_cast<engine::RawImage*>(g); raw && judged) RawCheck(*raw);
             // A control shows when one of its graphics does (its own, or its track's below it).
             for (Transform* t = g->transform(); t; t = t->parent()) {
@@ -133,6 +147,7 @@ public:
         if (std::getenv("LAYOUT_DUMP"))
             for (const Item& i : items_) std::fprintf(stderr, "ITEM %s\n", i.what.c_str());
         Overlaps();
+        TextsOverIcons();
         for (engine::Selectable* control : controls_)
             if (OnTop(control->gameObject())) ControlChecks(*control);
         return std::move(findings_);
@@ -168,6 +183,7 @@ private:
         const Rect screenInk(r.x + ink.x * scale, r.y + ink.y * scale, ink.width * scale, ink.height * scale);
         const std::string what = "text '" + text.text() + "' " + PathOf(text.gameObject()) + " " + Box(screenInk);
         items_.push_back({text.gameObject(), screenInk, what, order});
+        texts_.push_back(items_.size() - 1);
 
         bool clipped = layout.size.y > local.height + Slack || (!s.wrap && layout.size.x > local.width + Slack);
         if (s.wrap && !clipped) {
@@ -210,6 +226,7 @@ private:
             const float top = r.rect.y + (r.rect.height - size.y) * engine::VerticalFractionFromTop(r.alignment);
             const Rect ink(x, canvas_.height - top - size.y, size.x, size.y);  // the GUI counts from the top
             items_.push_back({nullptr, ink, "gui text '" + r.text + "' " + Box(ink), ++order});
+            texts_.push_back(items_.size() - 1);
         }
     }
 
@@ -267,6 +284,44 @@ private:
                 if (cover && !IsUnder(below.object, cover->gameObject()) && !twoScreens) continue;
                 Add("overlap: " + a.what + " / " + b.what);
             }
+    }
+
+    // The aim's marks follow the target over everything.
+    bool IsAim(const GameObject* go) const {
+        for (const GameObject* aim : options_.aim)
+            if (aim && IsUnder(go, aim)) return true;
+        return false;
+    }
+
+    static bool IsSliderFill(const engine::Image& image) {
+        const auto* slider = image.GetComponentInParent<engine::Slider>();
+        return slider && slider->fillRect() && slider->fillRect()->gameObject() == image.gameObject();
+    }
+
+    void CentreCheck(const Graphic& g, const Rect& r) {
+        const engine::Canvas* canvas = g.canvas() ? g.canvas()->rootCanvas() : nullptr;
+        if (!canvas || canvas->renderMode() != engine::RenderMode::ScreenSpaceOverlay) return;
+        const Rect middle(canvas_.width / 3, canvas_.height / 3, canvas_.width / 3, canvas_.height / 3);
+        if (!Overlap(r, middle)) return;
+        if (IsAim(g.gameObject())) return;
+        Add("in the view: " + PathOf(g.gameObject()) + " " + Box(r));
+    }
+
+    // A text drawn over a picture reads badly and hides the picture: a label lies on its own
+    // background (an image above it in the hierarchy), beside an icon, not on one. A cover over
+    // the picture (a dialog over the HUD) is meant to lie there.
+    void TextsOverIcons() {
+        for (std::size_t index : texts_) {
+            const Item& text = items_[index];
+            for (const Icon& icon : icons_) {
+                if (icon.order >= text.order || !Overlap(text.rect, icon.rect)) continue;
+                if (!OnTop(text.object) && !OnTop(icon.object)) continue;
+                if (IsUnder(text.object, icon.object) || IsAim(icon.object)) continue;
+                const engine::CoversBelow* cover = CoverOf(text.object);
+                if (cover && !IsUnder(icon.object, cover->gameObject())) continue;
+                Add("text over icon: " + text.what + " / " + icon.what);
+            }
+        }
     }
 
     // The screen on top the object belongs to, when it does.
@@ -345,6 +400,8 @@ private:
     const Options& options_;
     Rect canvas_;
     std::vector<Item> items_;
+    std::vector<std::size_t> texts_;  // the items that are texts
+    std::vector<Icon> icons_;
     std::vector<engine::Selectable*> controls_;
     std::set<const GameObject*> seenControls_;
     std::set<const Graphic*> visible_;

@@ -8,10 +8,14 @@
 //    word wider than it);
 //  - "no picture": a visible image shows nothing meant (a white box without a sprite, a sprite
 //    or raw image whose texture is not there);
+//  - "text over icon": a visible text drawn over an image showing a picture (an icon, a badge)
+//    that is not its own background (an image above it in the hierarchy, or its bar's fill);
 //  - "off canvas": a control lies partly outside the canvas;
 //  - "covered": a button of the screen on top does not take a press at its own centre;
 //  - "bare control": an interactive slider without a visible track, a handle and a label in its
 //    row, or a switch without a visible track, a mark and a label in its row;
+//  - "in the view": with clearCentre, a visible graphic of a screen-space canvas in the middle of
+//    the view, but the aim's marks;
 //  - "unscaled": a screen-space canvas shown at a smaller scale than another shown with it (its
 //    texts and buttons too small beside the others).
 // Each finding is one line naming the elements by their paths and screen boxes; with LAYOUT_DUMP set
@@ -28,6 +32,11 @@ struct Options {
     // The screen on top: only its buttons must take a press at their centre (a covered HUD's
     // need not). Empty: every visible button.
     std::vector<const engine::GameObject*> top;
+    // Play at the desk: the middle of the view (its middle third across and down) shows nothing
+    // of the screen-space HUD but what aims there (the crosshair).
+    bool clearCentre = false;
+    // The aim's marks (the crosshair): they follow the target over the view and its HUD.
+    std::vector<const engine::GameObject*> aim;
 };
 
 std::vector<std::string> Check(const Options& options = {});

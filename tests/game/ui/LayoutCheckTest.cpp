@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "content/ScreenCatalogue.h"
+#include "engine/input/DevFeeder.h"
 #include "engine/platform/AppInfo.h"
 #include "game/core/LocalizationManager.h"
 #include "game/core/MApplication.h"
@@ -64,6 +65,7 @@ TEST_P(LayoutCheck, EveryWindowSizeShowsTheScreenCleanly) {
     host->SetAnswer("getReward", screen.offers);
     host->SetAnswer("getOrder", screen.offers);
     host->SetAnswer("getAge", 8);
+    engine::DevFeeder::SetEnabled(screen.desktop);
     content::ReturningPlayer();
     screen.prepare();
     engine::SceneManager::LoadScene(screen.scene);
@@ -79,6 +81,8 @@ TEST_P(LayoutCheck, EveryWindowSizeShowsTheScreenCleanly) {
         Frames(2);
         layout_check::Options options;
         options.top = screen.top();
+        options.clearCentre = screen.desktop;
+        options.aim = {GameObject::Find("UI/Canvas/Game/Crosshair")};
         for (const std::string& f : layout_check::Check(options))
             findings.push_back(std::to_string(size.width) + "x" + std::to_string(size.height) + ": " + f);
     }
@@ -181,6 +185,54 @@ TEST_F(LayoutRules, ImagesNeedTheirPictureAndControlsTheCanvasAndTheirCentre) {
     EXPECT_TRUE(Has(findings, "no picture: white box Canvas/WhiteBox"));
     EXPECT_TRUE(Has(findings, "off canvas: Canvas/HalfOut"));
     EXPECT_TRUE(Has(findings, "covered: Canvas/Under"));
+}
+
+TEST_F(LayoutRules, ATextOverAPictureCountsUnlessThePictureIsItsOwnBackgroundOrCovered) {
+    const engine::SpriteRef picture = engine::UISprite::Create("Gem", "", {0, 0, 1, 1});
+    // A tile whose picture is its background, its name on it; an icon with its count beside it.
+    RectTransform* tile = MakeRect("Tile", canvas, {100, 400, 200, 120});
+    tile->GetComponent<engine::Image>()->SetSprite(picture);
+    TextIn(MakeRect("Name", tile, {10, 10, 180, 40}, false), "Rifle");
+    RectTransform* icon = MakeRect("Icon", canvas, {100, 100, 64, 64});
+    icon->GetComponent<engine::Image>()->SetSprite(picture);
+    RectTransform* count = MakeRect("Count", canvas, {170, 110, 120, 40}, false);
+    TextIn(count, "1000");
+    EXPECT_FALSE(Has(Findings(), "text over icon")) << "a label on its own background, a count beside its icon";
+
+    count->SetAnchoredPosition({130, 110});
+    EXPECT_TRUE(Has(Findings(), "text over icon: text '1000' Canvas/Count")) << "the count moved onto the icon";
+
+    // A dialog meant to cover the icon: its texts lie over it by design.
+    count->SetAnchoredPosition({170, 110});
+    RectTransform* dialog = MakeRect("Dialog", canvas, {60, 60, 400, 160});
+    dialog->GetComponent<engine::Image>()->SetColor({0, 0, 0, 0.8f});
+    dialog->gameObject()->AddComponent<engine::CoversBelow>()->reason = "a dialog over the HUD";
+    TextIn(MakeRect("Title", dialog, {20, 50, 300, 40}, false), "Buy gems");
+    EXPECT_FALSE(Has(Findings(), "text over icon"));
+}
+
+TEST_F(LayoutRules, AtTheDeskTheMiddleOfTheViewShowsNothingButTheAim) {
+    // The middle third of 1280 x 720 is [427,240 427x240].
+    RectTransform* aimRect = MakeRect("Crosshair", canvas, {622, 342, 36, 36});
+    aimRect->GetComponent<engine::Image>()->SetColor({0.9f, 0.9f, 0.9f, 0.8f});
+    GameObject* aim = aimRect->gameObject();
+    ButtonAt("Corner", {20, 20, 120, 60});
+    ButtonAt("Grid", {640, 200, 120, 60});  // its top reaches 20 px into the middle
+    layout_check::Options options;
+    options.clearCentre = true;
+    options.aim = {aim};
+    Frame();
+    auto findings = layout_check::Check(options);
+    EXPECT_TRUE(Has(findings, "in the view: Canvas/Grid"));
+    EXPECT_FALSE(Has(findings, "in the view: Canvas/Corner"));
+    EXPECT_FALSE(Has(findings, "in the view: Canvas/Crosshair")) << "the aim's own mark";
+    // Hidden as the desktop hides the touch controls: a see-through group shows nothing.
+    GameObject::Find("Canvas/Grid")->AddComponent<engine::CanvasGroup>()->SetAlpha(0);
+    Frame();
+    ExpectNone(layout_check::Check(options));
+    options.clearCentre = false;
+    options.aim.clear();
+    ExpectNone(layout_check::Check(options));  // on the device the middle is the touch controls' too
 }
 
 // A frame-rate label of the immediate-mode GUI in the screen's top-left corner, at its size 45.

@@ -487,6 +487,8 @@ void BuildDropShip(Transform* controls) {
     Game::TouchPad* look = LookPad(rt, {0, 0});
     GameObject* jump = MakeButton("GetOutButton", rt, BottomRight, {-16, 16}, {160, 90}, "Jump out", AccentColor)->gameObject();
     Shortcut(jump, {engine::KeyCode::T}, {engine::PadButton::X});
+    // A prompt shown while its key acts, as getting in and out: visible at the desk too.
+    jump->AddComponent<engine::CanvasGroup>()->SetIgnoreParentGroups(true);
     jump->SetActive(false);
     auto* panel = rt->gameObject()->AddComponent<Game::DropShipControlPanel>();
     panel->ControlsType = ControlsType::DropShip;

@@ -6,7 +6,9 @@
 #include "engine/input/DevFeeder.h"
 #include "engine/ui/UIAll.h"
 #include "engine/platform/WallClock.h"
+#include "game/core/MApplication.h"
 #include "game/missions/Training.h"
+#include "game/ui/ParachuteControlPanel.h"
 #include "game/ui/DesktopControls.h"
 #include "tests/support/TestStore.h"
 #include "tests/support/GameSceneFixture.h"
@@ -91,6 +93,22 @@ TEST_F(GameSceneDesktopControls, TheTutorialFramesTheKeysOfAHiddenControl) {
     Frame();
     EXPECT_EQ(key->GetComponent<engine::Text>()->text(), "");
     engine::WallClock::UseSystem();
+}
+
+// The drop ship's "Jump out" is a prompt like getting in and out: shown only while its key (T, the
+// pad's X) acts, it stays visible at the desk while the ship's look pad around it stands hidden.
+TEST_F(GameSceneDesktopControls, TheShipsJumpOutPromptStaysVisibleAtTheDesk) {
+    Game::MApplication::SetCurrentLevel(2);
+    SceneManager::LoadScene("Game");
+    auto jump = [] {
+        auto* panel = FindObjectOfType<Game::DropShipControlPanel>(true);
+        return panel ? panel->GetOutButton.get() : nullptr;
+    };
+    for (int i = 0; i < 200 && !(jump() && jump()->activeInHierarchy()); ++i) Frame();
+    Game::MApplication::SetCurrentLevel(1);
+    ASSERT_TRUE(jump() && jump()->activeInHierarchy());
+    EXPECT_FLOAT_EQ(ControlsAlpha(), 0);
+    EXPECT_FLOAT_EQ(AlphaOf(jump()), 1);
 }
 
 }  // namespace

@@ -415,7 +415,8 @@ void DressTiles(Game::Shop::ShopManager& shop) {
                                ->gameObject();
         tile->HaveIcon = Words(t, "Owned", {1, 0}, {-6, 4}, {100, 24}, "Owned", 16, engine::TextAnchor::MiddleRight)->gameObject();
         tile->HaveIcon->GetComponent<engine::Text>()->SetColor({0.4f, 0.95f, 0.45f, 1});
-        RectTransform* badge = At("Sale", t, {1, 1}, {-2, -2}, {44, 20});
+        // On the picture's corner, clear of the name beside it.
+        RectTransform* badge = At("Sale", t, {0, 1}, {2, -2}, {44, 20});
         tile->SaleImage = Back(badge, {0.9f, 0.2f, 0.2f, 1}, false);
         Words(badge, "Label", {0.5f, 0.5f}, {0, 0}, {44, 20}, "SALE", 12, engine::TextAnchor::MiddleCenter);
         // Right of the icon, between the name above and the price below.

@@ -314,12 +314,14 @@ private:
         for (std::size_t index : texts_) {
             const Item& text = items_[index];
             for (const Icon& icon : icons_) {
-                if (icon.order >= text.order || !Overlap(text.rect, icon.rect)) continue;
+                if (icon.order == text.order || !Overlap(text.rect, icon.rect)) continue;
                 if (!OnTop(text.object) && !OnTop(icon.object)) continue;
-                if (IsUnder(text.object, icon.object) || IsAim(icon.object)) continue;
-                const engine::CoversBelow* cover = CoverOf(text.object);
-                if (cover && !IsUnder(icon.object, cover->gameObject())) continue;
-                Add("text over icon: " + text.what + " / " + icon.what);
+                if (IsUnder(text.object, icon.object) || IsUnder(icon.object, text.object) || IsAim(icon.object)) continue;
+                // What is drawn later lies on top; a cover there is meant to.
+                const bool textAbove = icon.order < text.order;
+                const engine::CoversBelow* cover = CoverOf(textAbove ? text.object : icon.object);
+                if (cover && !IsUnder(textAbove ? icon.object : text.object, cover->gameObject())) continue;
+                Add((textAbove ? "text over icon: " : "icon over text: ") + text.what + " / " + icon.what);
             }
         }
     }

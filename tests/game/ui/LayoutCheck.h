@@ -8,8 +8,9 @@
 //    word wider than it);
 //  - "no picture": a visible image shows nothing meant (a white box without a sprite, a sprite
 //    or raw image whose texture is not there);
-//  - "text over icon": a visible text drawn over an image showing a picture (an icon, a badge)
-//    that is not its own background (an image above it in the hierarchy, or its bar's fill);
+//  - "text over icon" / "icon over text": a visible text and an image showing a picture (an
+//    icon, a badge) drawn over one another, unless the picture is the text's own background (an
+//    image above it in the hierarchy, or its bar's fill) or lies under a cover meant to hide it;
 //  - "off canvas": a control lies partly outside the canvas;
 //  - "covered": a button of the screen on top does not take a press at its own centre;
 //  - "bare control": an interactive slider without a visible track, a handle and a label in its

@@ -1,7 +1,8 @@
 // Every screen of the catalogue (content/ScreenCatalogue.h) laid out at every window size the
 // canvas scaler meets, in both languages: the layout check (LayoutCheck.h) finds no overlap, no
 // clipped text, no empty picture, no control off the canvas or under another, no bare slider or
-// switch. Each screen is opened on a freshly loaded scene as the game opens it. The check's own
+// switch, no text over a picture; played at the desk, nothing in the middle of the view but the
+// crosshair. Each screen is opened on a freshly loaded scene as the game opens it. The check's own
 // rules are held by small fixtures of their own.
 
 #include <cctype>
@@ -187,7 +188,7 @@ TEST_F(LayoutRules, ImagesNeedTheirPictureAndControlsTheCanvasAndTheirCentre) {
     EXPECT_TRUE(Has(findings, "covered: Canvas/Under"));
 }
 
-TEST_F(LayoutRules, ATextOverAPictureCountsUnlessThePictureIsItsOwnBackgroundOrCovered) {
+TEST_F(LayoutRules, ATextAndAPictureOverEachOtherCountUnlessThePictureIsItsBackgroundOrCovered) {
     const engine::SpriteRef picture = engine::UISprite::Create("Gem", "", {0, 0, 1, 1});
     // A tile whose picture is its background, its name on it; an icon with its count beside it.
     RectTransform* tile = MakeRect("Tile", canvas, {100, 400, 200, 120});
@@ -201,9 +202,16 @@ TEST_F(LayoutRules, ATextOverAPictureCountsUnlessThePictureIsItsOwnBackgroundOrC
 
     count->SetAnchoredPosition({130, 110});
     EXPECT_TRUE(Has(Findings(), "text over icon: text '1000' Canvas/Count")) << "the count moved onto the icon";
+    count->SetAnchoredPosition({170, 110});
+
+    // A badge drawn over the tile's name hides it the same; on the picture's corner it is clear.
+    RectTransform* badge = MakeRect("Badge", tile, {10, 10, 60, 40});
+    badge->GetComponent<engine::Image>()->SetSprite(picture);
+    EXPECT_TRUE(Has(Findings(), "icon over text: text 'Rifle' Canvas/Tile/Name"));
+    badge->SetAnchoredPosition({10, 76});
+    EXPECT_FALSE(Has(Findings(), "icon over text"));
 
     // A dialog meant to cover the icon: its texts lie over it by design.
-    count->SetAnchoredPosition({170, 110});
     RectTransform* dialog = MakeRect("Dialog", canvas, {60, 60, 400, 160});
     dialog->GetComponent<engine::Image>()->SetColor({0, 0, 0, 0.8f});
     dialog->gameObject()->AddComponent<engine::CoversBelow>()->reason = "a dialog over the HUD";

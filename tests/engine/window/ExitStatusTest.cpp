@@ -96,11 +96,14 @@ private:
     std::optional<SDL_Point> release;
 };
 
+// The child's data folder: a fresh profile.
+std::filesystem::path DataFolder() { return std::filesystem::path(SKYLINE_TEST_BUILD_DIR) / "exit-status-data"; }
+
 // What the child runs: the game as `skyline` with no options starts it, then exits as its main
 // does, with the status the run returns.
 [[noreturn]] void PlayToTheMenusExit() {
     setenv("SDL_VIDEODRIVER", "x11", 1);
-    const std::filesystem::path data = std::filesystem::path(SKYLINE_TEST_BUILD_DIR) / "exit-status-data";
+    const std::filesystem::path data = DataFolder();
     std::filesystem::remove_all(data);
     std::filesystem::create_directories(data);
     AppInfo::SetPersistentDataPath(data.string());
@@ -114,6 +117,7 @@ TEST(TheGamesProcess, EndsWithStatusZeroOnceTheMenusExitButtonIsClicked) {
     // Re-executed rather than forked: this program may hold a window and its GL context already.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(PlayToTheMenusExit(), ::testing::ExitedWithCode(0), "the menu's exit button clicked");
+    std::filesystem::remove_all(DataFolder());
 }
 
 }  // namespace

@@ -615,6 +615,9 @@ protected:
         Press(SDL_SCANCODE_BACKSPACE, 20);  // the camera behind the hero
 
         // The jab first, while the street is calm: a gunshot sends everyone near running.
+        auto* holder = hero->WeaponController();
+        Game::Weapons::Weapon* gun = holder ? holder->CurrentWeapon() : nullptr;
+        Check(dynamic_cast<Game::Weapons::RangedWeapon*>(gun) != nullptr, "the pistol is in hand");
         Game::Enemy::HumanoidStatusNPC* punched = people[0];
         const float health = punched->Health.Current;
         bool struck = false;
@@ -630,12 +633,12 @@ protected:
         Check(struck && punched->LastHitOwner.get() == hero, "J's jab hits a person in front");
         Draw(30);
 
-        // The jab took the fists out: the gun back in hand from the weapon panel, by its slot.
+        // The jab took the fists out: the pistol back in hand from the weapon panel, by its slot.
         Press(SDL_SCANCODE_Y, 10);
         Game::UI::UIWeaponHelper* gunSlot = nullptr;
         for (auto* helper : FindObjectsOfType<Game::UI::UIWeaponHelper>())
-            if (helper->gameObject()->activeInHierarchy() && helper->RelatedSlot() &&
-                dynamic_cast<Game::Weapons::RangedWeapon*>(helper->RelatedSlot()->WeaponInstance.get()))
+            if (helper->gameObject()->activeInHierarchy() && helper->RelatedSlot() && gun &&
+                helper->RelatedSlot()->WeaponInstance.get() == gun)
                 gunSlot = helper;
         if (Check(gunSlot != nullptr, "the weapon panel shows the gun's slot")) {
             const SDL_Point p = At(gunSlot->gameObject());
@@ -644,8 +647,7 @@ protected:
             MouseButton(p, false);
             Draw(10);
         }
-        auto* holder = hero->WeaponController();
-        Check(holder && dynamic_cast<Game::Weapons::RangedWeapon*>(holder->CurrentWeapon()), "a click on its slot puts the gun in hand");
+        Check(holder && gun && holder->CurrentWeapon() == gun, "a click on its slot puts the pistol back in hand");
         Check(!Shown("Game/ChooseWeaponPanel") && Captured(), "the weapon panel closes and play goes on");
 
         Game::Enemy::HumanoidStatusNPC* shot = people[1];

@@ -56,6 +56,7 @@
 #include "game/weapons/Weapon.h"
 #include "tests/support/StreetPeople.h"
 #include "game/ui/HudWidgets.h"
+#include "game/ui/StatBar.h"
 #include "game/ui/MiniMap.h"
 #include "game/ui/UIGame.h"
 #include "game/vehicles/DrivableVehicle.h"
@@ -611,6 +612,11 @@ protected:
             victim->transform()->SetPositionAndRotation(at, Quat::LookRotation(-forward));
             if (auto* rb = victim->GetComponent<Rigidbody>()) rb->SetVelocity(Vector3(0));
         };
+        // The hit shown: the health bar over the hurt person, in view.
+        auto barShown = [](Game::Enemy::HumanoidStatusNPC* person) {
+            auto* bar = dynamic_cast<Game::UI::WorldStatBar*>(person->Health.StatDisplay.get());
+            return bar && bar->gameObject()->activeInHierarchy() && bar->isSetActive && InView(bar->transform()->position());
+        };
         Place(StartPoint() + Vector3(0, 0, 2));
         Press(SDL_SCANCODE_BACKSPACE, 20);  // the camera behind the hero
 
@@ -631,6 +637,7 @@ protected:
                     punched->Health.Current, health);
         Shot("fist-hit");
         Check(struck && punched->LastHitOwner.get() == hero, "J's jab hits a person in front");
+        Check(barShown(punched), "the punched person's health bar shows over it");
         Draw(30);
 
         // The jab took the fists out: the pistol back in hand from the weapon panel, by its slot.
@@ -684,6 +691,7 @@ protected:
         Shot("gun-hit");
         MouseButton(middle, false);
         Check(hit && shot->LastHitOwner.get() == hero, "the left button's shot hits a person in front");
+        Check(barShown(shot), "the shot person's health bar shows over it");
         Draw(30);
     }
 

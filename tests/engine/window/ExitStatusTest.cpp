@@ -20,6 +20,7 @@
 #include "engine/render/Screen.h"
 #include "engine/scene/SceneAll.h"
 #include "engine/ui/UIAll.h"
+#include "tests/engine/window/WindowFixture.h"
 
 #ifndef SKYLINE_TEST_BUILD_DIR
 #define SKYLINE_TEST_BUILD_DIR "."
@@ -113,11 +114,29 @@ std::filesystem::path DataFolder() { return std::filesystem::path(SKYLINE_TEST_B
     std::exit(skyline::Run(skyline::RunOptions{}));
 }
 
+// This program's own window, the other tests' (opened once per program, by the first of them).
+struct OwnWindow : WindowTest {
+    // Where no window manager runs, SDL hands a window the display's input focus when it shows,
+    // and the child's window took it away when it closed: the loss and the return are pumped
+    // through, so the tests after this one find their window focused and the game not paused.
+    static void TakeFocusBack() {
+        Window* w = window();
+        if (!w) return;
+        w->PumpEvents();
+        SDL_SetWindowInputFocus(w->native());
+        for (int i = 0; i < 200 && !w->focused(); ++i) {
+            SDL_Delay(10);
+            w->PumpEvents();
+        }
+    }
+};
+
 TEST(TheGamesProcess, EndsWithStatusZeroOnceTheMenusExitButtonIsClicked) {
     // Re-executed rather than forked: this program may hold a window and its GL context already.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(PlayToTheMenusExit(), ::testing::ExitedWithCode(0), "the menu's exit button clicked");
     std::filesystem::remove_all(DataFolder());
+    if (SDL_WasInit(SDL_INIT_VIDEO)) OwnWindow::TakeFocusBack();
 }
 
 }  // namespace

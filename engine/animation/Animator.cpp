@@ -545,13 +545,14 @@ bool Animator::ConditionsHold(const AnimatorTransition& t) const {
         const AnimatorCondition& c = t.conditions_[i];
         int idx = t.paramIndex_[i];
         const Param& p = params_[idx];
-        float num = defs[idx].type == ParamType::Float ? p.f : static_cast<float>(p.i);
+        // Only the comparisons read the parameter's type.
+        auto num = [&] { return defs[idx].type == ParamType::Float ? p.f : static_cast<float>(p.i); };
         bool ok = false;
         switch (c.mode) {
             case AnimatorConditionMode::If: ok = p.b; break;
             case AnimatorConditionMode::IfNot: ok = !p.b; break;
-            case AnimatorConditionMode::Greater: ok = num > c.threshold; break;
-            case AnimatorConditionMode::Less: ok = num < c.threshold; break;
+            case AnimatorConditionMode::Greater: ok = num() > c.threshold; break;
+            case AnimatorConditionMode::Less: ok = num() < c.threshold; break;
             case AnimatorConditionMode::Equals: ok = p.i == static_cast<int>(c.threshold); break;
             case AnimatorConditionMode::NotEqual: ok = p.i != static_cast<int>(c.threshold); break;
         }

@@ -187,7 +187,7 @@ const PoseClip* PoseClip::Find(std::string_view name) {
 // ---------------------------------------------------------------- PoseWriter
 
 PoseWriter::Bone* PoseWriter::Lookup(Transform& root, const std::string& name, std::size_t hint) {
-    const std::uint64_t hierarchy = Transform::hierarchyChangeCount();
+    const std::uint32_t hierarchy = root.parentChangesBelow();
     auto below = [&](Bone& b, Transform* t) {
         if (b.checkedRoot == &root && b.checkedHierarchy == hierarchy) return true;
         if (!t->IsChildOf(&root)) return false;

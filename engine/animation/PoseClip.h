@@ -107,10 +107,10 @@ private:
         Ptr<Transform> transform;
         Quaternion restRotation{1, 0, 0, 0};
         Vector3 restPosition{0};
-        // Found below this root while the world's parent links stood at this count: until either
-        // changes, it still is.
+        // Found below this root while the changes of parent below it stood at this count: until
+        // either changes, it still is.
         const Transform* checkedRoot = nullptr;
-        std::uint64_t checkedHierarchy = 0;
+        std::uint32_t checkedHierarchy = 0;
     };
     // The bone by name; `hint` is where it stood last time.
     Bone* Lookup(Transform& root, const std::string& name, std::size_t hint);

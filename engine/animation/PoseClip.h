@@ -59,6 +59,8 @@ struct SkeletalPose {
     const Entry* Find(std::string_view bone) const;
     // Adds `other` with `weight` to a weighted sum (normalised by Finish).
     void Accumulate(const SkeletalPose& other, float weight);
+    // This pose as the start of a weighted sum: what Accumulate(*this, weight) gives an empty one.
+    void Weigh(float weight);
     // Normalises an accumulated sum.
     void Finish();
     // A layer over this pose: its bones replace these by `weight` (slerp); bones it lacks stay.

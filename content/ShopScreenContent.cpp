@@ -337,11 +337,17 @@ void SetPreview(GameItem& item) {
 
 // ---------------------------------------------------------------- tiles
 
-// Marks the tile's item as equipped while it is, and keeps the owned marks true after a purchase.
+std::string TilePrice(const GameItem* item) {
+    return std::to_string(Game::Shop::ShopManager::SalePrice(item)) + (item->ShopVariables.gemPrice ? " gems" : " $");
+}
+
+// Marks the tile's item as equipped while it is, keeps the owned marks true after a purchase, and
+// the price the one Buy charges: the day's sales are drawn after the tiles are made.
 class TileMarks : public engine::Behaviour {
 public:
     engine::Ptr<Game::Shop::ShopItem> Tile;
     engine::Ptr<GameObject> EquippedMark;
+    engine::Ptr<engine::Text> Price;
 
 protected:
     void Update() override {
@@ -349,6 +355,10 @@ protected:
         if (!tile || !tile->GameItem) return;
         tile->ShowOwned();
         if (GameObject* mark = EquippedMark.get()) mark->SetActive(Game::Shop::StuffManager::AlredyEquiped(tile->GameItem.get()));
+        if (engine::Text* price = Price.get()) {
+            std::string text = TilePrice(tile->GameItem.get());
+            if (price->text() != text) price->SetText(std::move(text));
+        }
     }
 };
 
@@ -410,10 +420,8 @@ void DressTiles(Game::Shop::ShopManager& shop) {
             label->resizeTextMaxSize = 16;
         }
         // Not owned: the price with its currency; owned: the owned mark.
-        tile->HaventIcon = Words(t, "Price", {1, 0}, {-6, 4}, {100, 24},
-                                 std::to_string(Game::Shop::ShopManager::SalePrice(item)) + (item->ShopVariables.gemPrice ? " gems" : " $"),
-                                 16, engine::TextAnchor::MiddleRight)
-                               ->gameObject();
+        engine::Text* price = Words(t, "Price", {1, 0}, {-6, 4}, {100, 24}, TilePrice(item), 16, engine::TextAnchor::MiddleRight);
+        tile->HaventIcon = price->gameObject();
         tile->HaveIcon = Words(t, "Owned", {1, 0}, {-6, 4}, {100, 24}, "Owned", 16, engine::TextAnchor::MiddleRight)->gameObject();
         tile->HaveIcon->GetComponent<engine::Text>()->SetColor({0.4f, 0.95f, 0.45f, 1});
         // On the picture's corner, clear of the name beside it.
@@ -426,6 +434,7 @@ void DressTiles(Game::Shop::ShopManager& shop) {
         auto* marks = tile->gameObject()->AddComponent<TileMarks>();
         marks->Tile = tile;
         marks->EquippedMark = equipped->gameObject();
+        marks->Price = price;
         equipped->gameObject()->SetActive(false);
         tile->ShowOwned();
         tile->CheckSale();

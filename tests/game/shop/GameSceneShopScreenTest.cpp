@@ -279,6 +279,17 @@ TEST_F(ShopScreenGameSceneTest, ATileOnSaleShowsItsDiscountsBadge) {
     EXPECT_EQ(jacket->sprite(), sales->SalesSprites[0]);
     EXPECT_EQ(suit->sprite(), sales->SalesSprites[2]);
     EXPECT_EQ(jacket->color(), engine::Color(1, 1, 1, 1)) << "the badge shows in its own colours";
+    // The tile's price is the one Buy charges, though the tiles were made before the day's draw.
+    const auto price = [&](const char* tile) {
+        GameObject* go = Ui(tiles + tile + "/Price");
+        return go && go->GetComponent<engine::Text>() ? go->GetComponent<engine::Text>()->text() : std::string("(none)");
+    };
+    const auto charged = [](int id) {
+        return std::to_string(Game::Shop::ShopManager::SalePrice(Game::Items::ItemsManager::Instance()->GetItem(id)));
+    };
+    const std::string jacketSale = charged(302), suitSale = charged(301);
+    EXPECT_EQ(price("StreetJacket").rfind(jacketSale + " ", 0), 0u) << price("StreetJacket") << " against " << jacketSale;
+    EXPECT_EQ(price("HeroSuit").rfind(suitSale + " ", 0), 0u) << price("HeroSuit") << " against " << suitSale;
     EXPECT_EQ(Ui(tiles + "StreetJacket/Sale/Label"), nullptr) << "no generic words over it";
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_GT(written(sales->SalesSprites[i]), 20) << i;
@@ -293,6 +304,9 @@ TEST_F(ShopScreenGameSceneTest, ATileOnSaleShowsItsDiscountsBadge) {
     Click("Shop/Categories/Clothes");
     EXPECT_EQ(badge("StreetJacket"), nullptr);
     EXPECT_EQ(badge("HeroSuit"), nullptr);
+    const auto full = [](int id) { return std::to_string(Game::Items::ItemsManager::Instance()->GetItem(id)->ShopVariables.price); };
+    EXPECT_NE(full(301), suitSale) << "a discount that shows";
+    EXPECT_EQ(price("HeroSuit").rfind(full(301) + " ", 0), 0u) << price("HeroSuit");
 }
 
 // A hat that also takes the Glass slot: previewed, it takes the worn glasses off the mannequin

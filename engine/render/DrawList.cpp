@@ -1,6 +1,7 @@
 #include "engine/render/DrawList.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
 #include "engine/physics/Rigidbody.h"
@@ -135,6 +136,8 @@ void PrepareFrame(RenderSystem& rs, PreparedFrame& out) {
         p.shadowsOnly = r->shadowCastingMode == ShadowCastingMode::ShadowsOnly;
         p.receiveShadows = r->receiveShadows;
         p.sortingOrder = r->sortingOrder;
+        p.skinned = dynamic_cast<SkinnedMeshRenderer*>(r) != nullptr;
+        if (!p.skinned && r->occluders && !r->occluders->empty()) p.occluders = r->occluders.get();
         for (const auto& m : r->sharedMaterials()) p.looks.push_back(LookFor(out, m.get()));
         if (p.looks.empty()) p.looks.push_back(nullptr);
         out.meshes.push_back(std::move(p));
@@ -201,12 +204,48 @@ void AddToBatch(std::vector<MeshBatch>& batches, std::unordered_map<BatchKey, st
 
 }  // namespace
 
+namespace {
+
+bool occlusionCulling = true;
+
+// The renderer's occluder boxes in the world, into the camera's grid; none while a slot draws
+// transparent or the object's transform turns them.
+void AddOccluders(const PreparedMesh& p, OcclusionBuffer& buffer) {
+    for (const MaterialLook* look : p.looks)
+        if (look && look->transparent) return;
+    const Matrix4x4& m = p.model;
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r)
+            if (c != r && m[c][r] != 0) return;
+    const Vector3 scale(std::abs(m[0][0]), std::abs(m[1][1]), std::abs(m[2][2]));
+    for (const OccluderBox& o : *p.occluders) {
+        Bounds world;
+        world.center = Vector3(m * Vector4(o.box.center, 1));
+        world.extents = o.box.extents * scale;
+        // A mirrored axis swaps which of its faces is which.
+        std::uint8_t faces = o.faces;
+        for (int k = 0; k < 3; ++k)
+            if (m[k][k] < 0) {
+                const std::uint8_t pos = (faces >> (2 * k)) & 1u, neg = (faces >> (2 * k + 1)) & 1u;
+                faces = static_cast<std::uint8_t>((faces & ~(3u << (2 * k))) | (neg << (2 * k)) | (pos << (2 * k + 1)));
+            }
+        buffer.AddOccluder(world, faces);
+    }
+}
+
+}  // namespace
+
+void SetOcclusionCulling(bool on) { occlusionCulling = on; }
+bool OcclusionCulling() { return occlusionCulling; }
+
 void BuildCameraDrawList(const Camera& camera, const PreparedFrame& frame, CameraDrawList& out,
                          const std::vector<std::pair<const void*, float>>& canvases) {
     out.opaque.clear();
     out.sorted.clear();
     out.visibleRenderers = 0;
     out.culledRenderers = 0;
+    out.occludedRenderers = 0;
+    out.occlusion.Clear();
     const auto planes = GeometryUtility::CalculateFrustumPlanes(camera);
     const Vector3 eye = camera.transform()->position();
     const Vector3 forward = camera.transform()->forward();
@@ -233,15 +272,38 @@ void BuildCameraDrawList(const Camera& camera, const PreparedFrame& frame, Camer
         return false;
     };
 
-    for (const PreparedMesh& p : frame.meshes) {
+    // What the frustum keeps (1), drops (2) or never considers (0); the occluders of the kept.
+    enum : std::uint8_t { Skip = 0, Keep = 1, Cull = 2 };
+    out.state.assign(frame.meshes.size(), Skip);
+    bool anyOccluder = false;
+    for (std::size_t i = 0; i < frame.meshes.size(); ++i) {
+        const PreparedMesh& p = frame.meshes[i];
         if (p.shadowsOnly || !InMask(camera.cullingMask, p.layer)) continue;
-        if (!bodiesAround.empty() && inBodyAround(p)) {
+        const bool kept = !(!bodiesAround.empty() && inBodyAround(p)) && GeometryUtility::TestPlanesAABB(planes, p.bounds);
+        out.state[i] = kept ? Keep : Cull;
+        anyOccluder = anyOccluder || (kept && p.occluders);
+    }
+    if (occlusionCulling && anyOccluder && out.occlusion.Begin(camera))
+        for (std::size_t i = 0; i < frame.meshes.size(); ++i)
+            if (out.state[i] == Keep && frame.meshes[i].occluders) AddOccluders(frame.meshes[i], out.occlusion);
+    const bool occlusion = out.occlusion.active() && out.occlusion.occluders() > 0;
+
+    for (std::size_t i = 0; i < frame.meshes.size(); ++i) {
+        const PreparedMesh& p = frame.meshes[i];
+        if (out.state[i] == Skip) continue;
+        if (out.state[i] == Cull) {
             ++out.culledRenderers;
             continue;
         }
-        if (!GeometryUtility::TestPlanesAABB(planes, p.bounds)) {
-            ++out.culledRenderers;
-            continue;
+        if (occlusion) {
+            Bounds box = p.bounds;
+            // A skinned pose may reach a little past its mesh's box.
+            if (p.skinned) box.extents += Vector3(0.5f * std::max({box.extents.x, box.extents.y, box.extents.z}));
+            if (out.occlusion.Hidden(box)) {
+                ++out.culledRenderers;
+                ++out.occludedRenderers;
+                continue;
+            }
         }
         ++out.visibleRenderers;
         for (std::size_t slot = 0; slot < p.looks.size(); ++slot) {

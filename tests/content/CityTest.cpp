@@ -2,6 +2,7 @@
 // start along every street, water whose trigger origin is its surface, anchors standing on the
 // ground they are meant for.
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "content/world/CityLayout.h"
 #include "engine/navigation/NavigationAll.h"
 #include "engine/physics/PhysicsAll.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/SceneAll.h"
 
 namespace {
@@ -105,6 +107,36 @@ TEST_F(GameSceneTest, EveryStreetIsReachableFromThePlayerStart) {
     // Cars have their own mesh on the roads.
     engine::NavMeshHit carHit;
     EXPECT_TRUE(engine::NavMesh::SamplePosition({0, 0, 50}, carHit, 1.0f, {Agents::Car, Areas::VehicleMask}));
+}
+
+// Each building's box hides what stands behind it through the facade tile that draws its sides:
+// the tile of its style holding it carries the box, with the four sides as its drawn faces, and
+// the box lies within what that tile's mesh draws.
+TEST_F(GameSceneTest, EveryBuildingIsAnOccluderOfTheFacadeTileThatDrawsIt) {
+    int buildings = 0, found = 0, carried = 0;
+    for (const auto& blk : layout().blocks)
+        for (const auto& bd : blk.buildings) {
+            ++buildings;
+            const int tx = static_cast<int>(std::floor(bd.center.x / city::DefaultSceneryTileSize));
+            const int tz = static_cast<int>(std::floor(bd.center.z / city::DefaultSceneryTileSize));
+            const std::string path = "RootCity/Scenery/Facade" + std::to_string(bd.style) + "/Tile_" + std::to_string(tx) + "_" + std::to_string(tz);
+            auto* tile = engine::GameObject::Find(path);
+            ASSERT_NE(tile, nullptr) << path;
+            auto* renderer = tile->GetComponent<engine::MeshRenderer>();
+            ASSERT_TRUE(renderer && renderer->occluders) << path;
+            const engine::Bounds drawn = renderer->bounds();
+            for (const engine::OccluderBox& o : *renderer->occluders) {
+                if (engine::Vec3::Distance(o.box.center, bd.center) > 1e-3f || engine::Vec3::Distance(o.box.size(), bd.size) > 1e-3f) continue;
+                ++found;
+                EXPECT_EQ(o.faces, 1 | 2 | 16 | 32) << path;
+                EXPECT_TRUE(drawn.Contains(o.box.min() + Vector3(1e-3f)) && drawn.Contains(o.box.max() - Vector3(1e-3f))) << path;
+            }
+        }
+    for (auto* r : engine::FindObjectsOfType<engine::MeshRenderer>())
+        if (r->occluders) carried += static_cast<int>(r->occluders->size());
+    EXPECT_GT(buildings, 300);
+    EXPECT_EQ(found, buildings);
+    EXPECT_EQ(carried, buildings) << "no box on a renderer that does not draw it";
 }
 
 TEST_F(GameSceneTest, WaterSurfaceIsTheTriggerOrigin) {

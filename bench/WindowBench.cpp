@@ -27,6 +27,7 @@
 // The preset cases also give the renderers the near blocks hide (hidden), the backend's own CPU
 // work (list) and the main and rasteriser threads' CPU time a frame (main_cpu, raster_cpu).
 // BM_GameOcclusion: the same at Low and Ultra with the occlusion culling off and on.
+// BM_GameDrawList: headless, the CPU side of the Game city's draw list with the culling off and on.
 // BM_GameLevelDrop: Ultra dropped to Low in the city, with and without the heap trimmed after it.
 //
 // BM_GameTiles: the same at Low and Ultra with the scenery cut into tiles of 50, 100 (the game's),
@@ -528,5 +529,46 @@ void BM_CityDrawList(benchmark::State& state) {
     World::Reset();
 }
 BENCHMARK(BM_CityDrawList)->Unit(benchmark::kMillisecond);
+
+// The same headless for the Game city from the street at the player start and over the roofs
+// (pose 0, 1), with the farthest view (650 m), the occlusion culling off (0) or on (1): what the
+// culling costs the CPU and what it leaves out.
+void BM_GameDrawList(benchmark::State& state) {
+    World::Reset();
+    content::RegisterAll();
+    SceneManager::LoadScene("Game");
+    World::Current().Step(1.0f / 60.0f);
+    auto& rs = RenderSystem::Get();
+    Camera* cam = Camera::main();
+    if (!cam) {
+        state.SkipWithError("no main camera");
+        return;
+    }
+    if (auto* rig = cam->GetComponent<Game::CameraManager>()) rig->SetEnabled(false);
+    cam->farClipPlane = 650;
+    cam->SetAspect(16.0f / 9.0f);
+    const Vector3 start = cam->transform()->position();
+    const bool roofs = state.range(0) == 1;
+    cam->transform()->SetPositionAndRotation(roofs ? start + Vector3(0, 60, -40) : start,
+                                             Quat::LookRotation(roofs ? Vector3(0, -0.5f, 1) : Vector3(0, 0, 1)));
+    SetOcclusionCulling(state.range(1) != 0);
+    PreparedFrame frame;
+    CameraDrawList list;
+    for (auto _ : state) {
+        PrepareFrame(rs, frame);
+        BuildCameraDrawList(*cam, frame, list);
+        benchmark::DoNotOptimize(list.opaque.data());
+    }
+    int instances = 0;
+    for (const MeshBatch& b : list.opaque) instances += static_cast<int>(b.instances.size());
+    state.counters["visible"] = list.visibleRenderers;
+    state.counters["hidden"] = list.occludedRenderers;
+    state.counters["batches"] = static_cast<double>(list.opaque.size());
+    state.counters["instances"] = instances;
+    state.counters["occluders"] = list.occlusion.occluders();
+    SetOcclusionCulling(true);
+    World::Reset();
+}
+BENCHMARK(BM_GameDrawList)->ArgNames({"pose", "occlusion"})->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 }  // namespace

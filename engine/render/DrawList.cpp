@@ -208,9 +208,9 @@ namespace {
 
 bool occlusionCulling = true;
 
-// The renderer's occluder boxes in the world, into the camera's grid; none while a slot draws
-// transparent or the object's transform turns them.
-void AddOccluders(const PreparedMesh& p, OcclusionBuffer& buffer) {
+// The renderer's occluder boxes in the world, with their distance from the eye; none while a
+// slot draws transparent or the object's transform turns them.
+void CollectOccluders(const PreparedMesh& p, const Vector3& eye, std::vector<CameraDrawList::WorldOccluder>& out) {
     for (const MaterialLook* look : p.looks)
         if (look && look->transparent) return;
     const Matrix4x4& m = p.model;
@@ -219,17 +219,18 @@ void AddOccluders(const PreparedMesh& p, OcclusionBuffer& buffer) {
             if (c != r && m[c][r] != 0) return;
     const Vector3 scale(std::abs(m[0][0]), std::abs(m[1][1]), std::abs(m[2][2]));
     for (const OccluderBox& o : *p.occluders) {
-        Bounds world;
-        world.center = Vector3(m * Vector4(o.box.center, 1));
-        world.extents = o.box.extents * scale;
+        CameraDrawList::WorldOccluder w;
+        w.box.center = Vector3(m * Vector4(o.box.center, 1));
+        w.box.extents = o.box.extents * scale;
         // A mirrored axis swaps which of its faces is which.
-        std::uint8_t faces = o.faces;
+        w.faces = o.faces;
         for (int k = 0; k < 3; ++k)
             if (m[k][k] < 0) {
-                const std::uint8_t pos = (faces >> (2 * k)) & 1u, neg = (faces >> (2 * k + 1)) & 1u;
-                faces = static_cast<std::uint8_t>((faces & ~(3u << (2 * k))) | (neg << (2 * k)) | (pos << (2 * k + 1)));
+                const unsigned pos = (w.faces >> (2 * k)) & 1u, neg = (w.faces >> (2 * k + 1)) & 1u;
+                w.faces = static_cast<std::uint8_t>((w.faces & ~(3u << (2 * k))) | (neg << (2 * k)) | (pos << (2 * k + 1)));
             }
-        buffer.AddOccluder(world, faces);
+        w.distance = w.box.SqrDistance(eye);
+        out.push_back(w);
     }
 }
 
@@ -283,9 +284,15 @@ void BuildCameraDrawList(const Camera& camera, const PreparedFrame& frame, Camer
         out.state[i] = kept ? Keep : Cull;
         anyOccluder = anyOccluder || (kept && p.occluders);
     }
-    if (occlusionCulling && anyOccluder && out.occlusion.Begin(camera))
+    if (occlusionCulling && anyOccluder && out.occlusion.Begin(camera)) {
+        // Nearest first, so that the boxes the near ones already hide cost only their test.
+        out.occluders.clear();
         for (std::size_t i = 0; i < frame.meshes.size(); ++i)
-            if (out.state[i] == Keep && frame.meshes[i].occluders) AddOccluders(frame.meshes[i], out.occlusion);
+            if (out.state[i] == Keep && frame.meshes[i].occluders) CollectOccluders(frame.meshes[i], eye, out.occluders);
+        std::sort(out.occluders.begin(), out.occluders.end(), [](auto& a, auto& b) { return a.distance < b.distance; });
+        for (const CameraDrawList::WorldOccluder& o : out.occluders)
+            if (!out.occlusion.Hidden(o.box)) out.occlusion.AddOccluder(o.box, o.faces);
+    }
     const bool occlusion = out.occlusion.active() && out.occlusion.occluders() > 0;
 
     for (std::size_t i = 0; i < frame.meshes.size(); ++i) {

@@ -133,6 +133,12 @@ struct CameraDrawList {
     // The grid the camera's occluders were drawn into (inactive without occluders in view).
     OcclusionBuffer occlusion;
     std::vector<std::uint8_t> state;  // scratch: per prepared mesh
+    struct WorldOccluder {
+        Bounds box;
+        std::uint8_t faces = 63;
+        float distance = 0;  // squared, from the eye
+    };
+    std::vector<WorldOccluder> occluders;  // scratch: the occluders in view, nearest first
 };
 
 // Whether cameras skip the mesh renderers that renderers' occluder boxes hide (on by default;

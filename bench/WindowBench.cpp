@@ -240,6 +240,14 @@ void BM_GameCityFrame(benchmark::State& state) {
         world.Step(1.0f / 60.0f);
         window->Present();
     }
+    // The scene's quality manager applies the stored preset in its first frames: the level asked
+    // for is set again over it.
+    QualitySettings::SetQualityLevel(static_cast<int>(state.range(0)));
+    for (int i = 0; i < 5; ++i) {
+        window->PumpEvents();
+        world.Step(1.0f / 60.0f);
+        window->Present();
+    }
     double game = 0, list = 0, submit = 0, present = 0, mainCpu = 0, allCpu = 0, drawCalls = 0;
     for (auto _ : state) {
         const double w0 = Wall(), c0 = ThreadCpu(CLOCK_THREAD_CPUTIME_ID), p0 = ThreadCpu(CLOCK_PROCESS_CPUTIME_ID);
@@ -267,6 +275,7 @@ void BM_GameCityFrame(benchmark::State& state) {
     state.counters["raster_cpu"] = 1e3 * (allCpu - mainCpu) / n;
     state.counters["drawCalls"] = drawCalls / n;
     state.counters["instances"] = RenderSystem::Get().frameStats.instances;
+    state.counters["level"] = QualitySettings::GetQualityLevel();
     backend.SetPlainShading(false);
     DetachWindow();
     World::Reset();

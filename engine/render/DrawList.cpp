@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <tuple>
 
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
@@ -289,9 +290,20 @@ void BuildCameraDrawList(const Camera& camera, const PreparedFrame& frame, Camer
         out.occluders.clear();
         for (std::size_t i = 0; i < frame.meshes.size(); ++i)
             if (out.state[i] == Keep && frame.meshes[i].occluders) CollectOccluders(frame.meshes[i], eye, out.occluders);
-        std::sort(out.occluders.begin(), out.occluders.end(), [](auto& a, auto& b) { return a.distance < b.distance; });
-        for (const CameraDrawList::WorldOccluder& o : out.occluders)
+        auto key = [](const CameraDrawList::WorldOccluder& o) {
+            return std::make_tuple(o.distance, o.box.center.x, o.box.center.y, o.box.center.z, o.box.extents.x,
+                                   o.box.extents.y, o.box.extents.z);
+        };
+        std::sort(out.occluders.begin(), out.occluders.end(), [&](auto& a, auto& b) { return key(a) < key(b); });
+        // One box given by several renderers (walls by one, the roof by another) has the faces
+        // they draw together.
+        for (std::size_t i = 0; i < out.occluders.size();) {
+            CameraDrawList::WorldOccluder o = out.occluders[i];
+            std::size_t j = i + 1;
+            for (; j < out.occluders.size() && key(out.occluders[j]) == key(o); ++j) o.faces |= out.occluders[j].faces;
+            i = j;
             if (!out.occlusion.Hidden(o.box)) out.occlusion.AddOccluder(o.box, o.faces);
+        }
     }
     const bool occlusion = out.occlusion.active() && out.occlusion.occluders() > 0;
 

@@ -63,7 +63,8 @@ public:
     std::string sortingLayerName = "Default";
     // Solid boxes this renderer draws, which hide what lies behind them from a perspective
     // camera while the renderer draws opaque in its view (mesh renderers only). A box counts from
-    // where every face turned to the eye is drawn, and while the object's transform keeps it
+    // where every face turned to the eye is drawn (by this renderer, or by others in view that
+    // give the same box with the faces they draw), and while the object's transform keeps it
     // axis-aligned (no rotation).
     std::shared_ptr<const std::vector<OccluderBox>> occluders;
     // Stored only: the backend draws no motion vectors and bakes no probes.

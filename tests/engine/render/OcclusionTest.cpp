@@ -261,6 +261,24 @@ TEST_F(OcclusionDrawList, AWallHidesNothingWhileItIsNotDrawnSolidInTheView) {
     }
 }
 
+// A box whose walls one renderer draws and whose roof another: from above it hides only while
+// both are drawn.
+TEST_F(OcclusionDrawList, ABoxDrawnByTwoRenderersHidesWithTheFacesOfBoth) {
+    camera->transform()->SetPositionAndRotation({0, 30, 0}, Quat::LookRotation(Vector3(0, -0.6f, 1)));
+    auto carry = [&](MeshRenderer* r, std::uint8_t faces) {
+        r->occluders = std::make_shared<const std::vector<OccluderBox>>(std::vector<OccluderBox>{{Bounds({0, 0, 0}, {1, 1, 1}), faces}});
+    };
+    // Both fill the block 40 x 20 x 20 ahead (the boxes are in the objects' space).
+    MeshRenderer* walls = Box({0, 10, 30}, {40, 20, 20}, opaque);
+    MeshRenderer* roof = Box({0, 10, 30}, {40, 20, 20}, opaque);
+    carry(walls, 1 | 2 | 16 | 32);
+    carry(roof, 4);
+    MeshRenderer* behind = Box({0, 2, 48}, {8, 4, 4}, opaque);
+    EXPECT_EQ(Drawn(behind), 0);
+    roof->SetEnabled(false);
+    EXPECT_EQ(Drawn(behind), 1) << "an open top hides nothing from above";
+}
+
 TEST_F(OcclusionDrawList, AnOrthographicCameraHidesNothing) {
     Wall();
     MeshRenderer* behind = Box({3, 0, 40}, {4, 4, 4}, opaque);

@@ -24,6 +24,12 @@
 // the backend closed (leftMB: what the case leaves behind), and what the GL backend holds on the
 // GPU side at the end (gpuMB, glObjects: its textures, buffers, framebuffers and render buffers).
 //
+// The preset cases also give the renderers the near blocks hide (hidden), the backend's own CPU
+// work (list) and the main and rasteriser threads' CPU time a frame (main_cpu, raster_cpu).
+// BM_GameOcclusion: the same at Low and Ultra with the occlusion culling off and on.
+// BM_GameDrawList: headless, the CPU side of the Game city's draw list with the culling off and on.
+// BM_GameLevelDrop: Ultra dropped to Low in the city, with and without the heap trimmed after it.
+//
 // BM_GameTiles: the same at Low and Ultra with the scenery cut into tiles of 50, 100 (the game's),
 // 200 or 1000 m (one tile per material).
 //
@@ -36,6 +42,7 @@
 #include <benchmark/benchmark.h>
 
 #include <time.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -233,6 +240,14 @@ void BM_GameCityFrame(benchmark::State& state) {
         world.Step(1.0f / 60.0f);
         window->Present();
     }
+    // The scene's quality manager applies the stored preset in its first frames: the level asked
+    // for is set again over it.
+    QualitySettings::SetQualityLevel(static_cast<int>(state.range(0)));
+    for (int i = 0; i < 5; ++i) {
+        window->PumpEvents();
+        world.Step(1.0f / 60.0f);
+        window->Present();
+    }
     double game = 0, list = 0, submit = 0, present = 0, mainCpu = 0, allCpu = 0, drawCalls = 0;
     for (auto _ : state) {
         const double w0 = Wall(), c0 = ThreadCpu(CLOCK_THREAD_CPUTIME_ID), p0 = ThreadCpu(CLOCK_PROCESS_CPUTIME_ID);
@@ -260,22 +275,20 @@ void BM_GameCityFrame(benchmark::State& state) {
     state.counters["raster_cpu"] = 1e3 * (allCpu - mainCpu) / n;
     state.counters["drawCalls"] = drawCalls / n;
     state.counters["instances"] = RenderSystem::Get().frameStats.instances;
+    state.counters["level"] = QualitySettings::GetQualityLevel();
     backend.SetPlainShading(false);
     DetachWindow();
     World::Reset();
 }
 BENCHMARK(BM_GameCityFrame)
     ->ArgNames({"quality", "floor"})
-    ->Args({6, 0})
-    ->Args({6, 1})
-    ->Args({8, 0})
-    ->Args({8, 1})
+    ->ArgsProduct({{6, 7, 8, 9}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(3.0);
 
 // The Game scene at a preset from a pose, with the city's scenery cut into tiles of `tile` metres.
-void GameFrames(benchmark::State& state, int preset, int pose, float tile) {
+void GameFrames(benchmark::State& state, int preset, int pose, float tile, bool occlusion = true) {
     Window* window = OpenWindow();
     if (!window) {
         state.SkipWithError("no window (run under xvfb-run)");
@@ -289,6 +302,7 @@ void GameFrames(benchmark::State& state, int preset, int pose, float tile) {
     content::RegisterAll();
     Game::QualityManager::ChangeQuality(static_cast<Game::QualityLvls>(preset), false);
     content::city::SetSceneryTileSize(tile);
+    SetOcclusionCulling(occlusion);
     SceneManager::LoadScene("Game");
     auto& world = World::Current();
     for (int i = 0; i < 30; ++i) {  // the first frames: the preset applies, uploads, settling
@@ -306,12 +320,18 @@ void GameFrames(benchmark::State& state, int preset, int pose, float tile) {
     const Vector3 start = cam->transform()->position();
     const Vector3 eye = pose == 0 ? start : start + Vector3(0, 60, -40);
     const Vector3 look = pose == 0 ? Vector3(0, 0, 1) : Vector3(0, -0.5f, 1);
-    double drawCalls = 0, lights = 0, instances = 0, redraws = 0, moving = 0, passes = 0;
+    double drawCalls = 0, lights = 0, instances = 0, redraws = 0, moving = 0, passes = 0, hidden = 0, list = 0;
+    double mainCpu = 0, allCpu = 0;
     for (auto _ : state) {
+        const double c0 = ThreadCpu(CLOCK_THREAD_CPUTIME_ID), p0 = ThreadCpu(CLOCK_PROCESS_CPUTIME_ID);
         cam->transform()->SetPositionAndRotation(eye, Quat::LookRotation(look));
         window->PumpEvents();
         world.Step(1.0f / 60.0f);
         window->Present();
+        mainCpu += ThreadCpu(CLOCK_THREAD_CPUTIME_ID) - c0;
+        allCpu += ThreadCpu(CLOCK_PROCESS_CPUTIME_ID) - p0;
+        hidden += RenderSystem::Get().frameStats.occludedRenderers;
+        list += RenderSystem::Get().frameStats.listSeconds;
         drawCalls += RenderSystem::Get().frameStats.drawCalls;
         redraws += RenderSystem::Get().frameStats.shadowRedraws;
         moving += RenderSystem::Get().frameStats.movingCasters;
@@ -327,9 +347,17 @@ void GameFrames(benchmark::State& state, int preset, int pose, float tile) {
     state.counters["farClip"] = cam->farClipPlane;
     state.counters["level"] = QualitySettings::GetQualityLevel();
     state.counters["rssMB"] = ResidentMb();
+#if defined(__GLIBC__)
+    malloc_trim(0);  // what the heap would give back
+    state.counters["trimmedMB"] = ResidentMb();
+#endif
     state.counters["shadowRedraws"] = redraws / n;
     state.counters["movingCasters"] = moving / n;
     state.counters["imagePasses"] = passes / n;
+    state.counters["hidden"] = hidden / n;
+    state.counters["list"] = 1e3 * list / n;
+    state.counters["main_cpu"] = 1e3 * mainCpu / n;
+    state.counters["raster_cpu"] = 1e3 * (allCpu - mainCpu) / n;
     const GpuMemory gpu = GlRenderBackend::gpuMemory();
     state.counters["gpuMB"] = static_cast<double>(gpu.bytes) / (1024.0 * 1024.0);
     state.counters["glObjects"] = gpu.textures + gpu.buffers + gpu.framebuffers + gpu.renderbuffers + gpu.vertexArrays;
@@ -339,6 +367,7 @@ void GameFrames(benchmark::State& state, int preset, int pose, float tile) {
     PreferenceStore::SetDefault(nullptr);
     std::remove(store.c_str());
     content::city::SetSceneryTileSize(content::city::DefaultSceneryTileSize);
+    SetOcclusionCulling(true);
 }
 
 void BM_GamePreset(benchmark::State& state) {
@@ -350,6 +379,69 @@ BENCHMARK(BM_GamePreset)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(3.0);
+
+// The same with the cameras' occlusion culling off (0) and on (1), at Low and Ultra.
+void BM_GameOcclusion(benchmark::State& state) {
+    GameFrames(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), content::city::DefaultSceneryTileSize,
+               state.range(2) != 0);
+}
+BENCHMARK(BM_GameOcclusion)
+    ->ArgNames({"preset", "pose", "occlusion"})
+    ->ArgsProduct({{0, 3}, {0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
+
+// The Game scene from the street at Ultra, then dropped to Low as the pause panel's settings do,
+// with the heap trimmed after the drop (1) or not (0): the frame at Low and the process's resident
+// memory before (ultraMB) and after the drop (rssMB).
+void BM_GameLevelDrop(benchmark::State& state) {
+    Window* window = OpenWindow();
+    if (!window) {
+        state.SkipWithError("no window (run under xvfb-run)");
+        return;
+    }
+    World::Reset();
+    AttachWindow(*window);
+    AppInfo::SetScreen(window->width(), window->height(), 0);
+    const std::string store = "/tmp/skyline-bench-prefs-" + std::to_string(::getpid()) + ".db";
+    PreferenceStore::SetDefault(std::make_unique<PreferenceStore>(store));
+    content::RegisterAll();
+    auto& backend = static_cast<GlRenderBackend&>(RenderSystem::Get().backend());
+    backend.SetTrimAfterDrops(state.range(0) != 0);
+    Game::QualityManager::ChangeQuality(Game::QualityLvls::Ultra, false);
+    SceneManager::LoadScene("Game");
+    auto& world = World::Current();
+    auto frame = [&] {
+        window->PumpEvents();
+        world.Step(1.0f / 60.0f);
+        window->Present();
+    };
+    for (int i = 0; i < 60; ++i) frame();
+    const double ultra = ResidentMb();
+    Game::QualityManager::ChangeQuality(Game::QualityLvls::Low, true);
+    for (int i = 0; i < 30; ++i) frame();
+    double mainCpu = 0, allCpu = 0;
+    for (auto _ : state) {
+        const double c0 = ThreadCpu(CLOCK_THREAD_CPUTIME_ID), p0 = ThreadCpu(CLOCK_PROCESS_CPUTIME_ID);
+        frame();
+        mainCpu += ThreadCpu(CLOCK_THREAD_CPUTIME_ID) - c0;
+        allCpu += ThreadCpu(CLOCK_PROCESS_CPUTIME_ID) - p0;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["fps"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
+    state.counters["ultraMB"] = ultra;
+    state.counters["rssMB"] = ResidentMb();
+    state.counters["level"] = QualitySettings::GetQualityLevel();
+    state.counters["main_cpu"] = 1e3 * mainCpu / n;
+    state.counters["raster_cpu"] = 1e3 * (allCpu - mainCpu) / n;
+    backend.SetTrimAfterDrops(true);
+    DetachWindow();
+    World::Reset();
+    PreferenceStore::SetDefault(nullptr);
+    std::remove(store.c_str());
+}
+BENCHMARK(BM_GameLevelDrop)->ArgNames({"trim"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 // The scenery's tile size (metres; 1000 is the whole city in one tile per material) at the nearest
 // and the farthest preset, from both poses.
@@ -446,5 +538,46 @@ void BM_CityDrawList(benchmark::State& state) {
     World::Reset();
 }
 BENCHMARK(BM_CityDrawList)->Unit(benchmark::kMillisecond);
+
+// The same headless for the Game city from the street at the player start and over the roofs
+// (pose 0, 1), with the farthest view (650 m), the occlusion culling off (0) or on (1): what the
+// culling costs the CPU and what it leaves out.
+void BM_GameDrawList(benchmark::State& state) {
+    World::Reset();
+    content::RegisterAll();
+    SceneManager::LoadScene("Game");
+    World::Current().Step(1.0f / 60.0f);
+    auto& rs = RenderSystem::Get();
+    Camera* cam = Camera::main();
+    if (!cam) {
+        state.SkipWithError("no main camera");
+        return;
+    }
+    if (auto* rig = cam->GetComponent<Game::CameraManager>()) rig->SetEnabled(false);
+    cam->farClipPlane = 650;
+    cam->SetAspect(16.0f / 9.0f);
+    const Vector3 start = cam->transform()->position();
+    const bool roofs = state.range(0) == 1;
+    cam->transform()->SetPositionAndRotation(roofs ? start + Vector3(0, 60, -40) : start,
+                                             Quat::LookRotation(roofs ? Vector3(0, -0.5f, 1) : Vector3(0, 0, 1)));
+    SetOcclusionCulling(state.range(1) != 0);
+    PreparedFrame frame;
+    CameraDrawList list;
+    for (auto _ : state) {
+        PrepareFrame(rs, frame);
+        BuildCameraDrawList(*cam, frame, list);
+        benchmark::DoNotOptimize(list.opaque.data());
+    }
+    int instances = 0;
+    for (const MeshBatch& b : list.opaque) instances += static_cast<int>(b.instances.size());
+    state.counters["visible"] = list.visibleRenderers;
+    state.counters["hidden"] = list.occludedRenderers;
+    state.counters["batches"] = static_cast<double>(list.opaque.size());
+    state.counters["instances"] = instances;
+    state.counters["occluders"] = list.occlusion.occluders();
+    SetOcclusionCulling(true);
+    World::Reset();
+}
+BENCHMARK(BM_GameDrawList)->ArgNames({"pose", "occlusion"})->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 }  // namespace

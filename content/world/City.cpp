@@ -767,6 +767,18 @@ BuiltCity BuildCity(const Layout& layout, engine::Scene* scene, bool navigation,
 
     // Scenery: one object per material, its mesh cut into square tiles so that the view
     // distance and the shadow distance leave the far tiles out.
+    // The buildings' boxes are solid and hide what stands behind them: each tile's facades carry
+    // the boxes of the buildings wholly inside the tile with their four sides, its roofs the same
+    // boxes with their tops.
+    std::map<std::pair<std::string, std::pair<int, int>>, std::vector<engine::OccluderBox>> occluders;
+    for (const Block& b : layout.blocks)
+        for (const auto& bd : b.buildings) {
+            const Vector3 lo = bd.center - bd.size * 0.5f, hi = bd.center + bd.size * 0.5f;
+            const int tx = static_cast<int>(std::floor(lo.x / sceneryTileSize)), tz = static_cast<int>(std::floor(lo.z / sceneryTileSize));
+            if (tx != static_cast<int>(std::floor(hi.x / sceneryTileSize)) || tz != static_cast<int>(std::floor(hi.z / sceneryTileSize))) continue;
+            occluders[{"Facade" + std::to_string(bd.style), {tx, tz}}].push_back({engine::Bounds(bd.center, bd.size), 1 | 2 | 16 | 32});
+            occluders[{"Roof", {tx, tz}}].push_back({engine::Bounds(bd.center, bd.size), 4});
+        }
     auto* sceneryRoot = Child(root, "Scenery");
     for (const auto& [name, builder] : scenery.parts()) {
         if (builder.empty()) continue;
@@ -775,7 +787,11 @@ BuiltCity BuildCity(const Layout& layout, engine::Scene* scene, bool navigation,
         for (auto& [tile, mesh] : SplitIntoTiles(*builder.Build(name), sceneryTileSize)) {
             auto* part = Child(go, "Tile_" + std::to_string(tile.first) + "_" + std::to_string(tile.second));
             part->AddComponent<engine::MeshFilter>()->SetSharedMesh(mesh);
-            part->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(material);
+            auto* renderer = part->AddComponent<engine::MeshRenderer>();
+            renderer->SetSharedMaterial(material);
+            auto boxes = occluders.find({name, tile});
+            if (boxes != occluders.end())
+                renderer->occluders = std::make_shared<const std::vector<engine::OccluderBox>>(std::move(boxes->second));
         }
     }
 

@@ -1,7 +1,9 @@
 #include "engine/render/DrawList.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
+#include <tuple>
 
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
@@ -135,6 +137,8 @@ void PrepareFrame(RenderSystem& rs, PreparedFrame& out) {
         p.shadowsOnly = r->shadowCastingMode == ShadowCastingMode::ShadowsOnly;
         p.receiveShadows = r->receiveShadows;
         p.sortingOrder = r->sortingOrder;
+        p.skinned = dynamic_cast<SkinnedMeshRenderer*>(r) != nullptr;
+        if (!p.skinned && r->occluders && !r->occluders->empty()) p.occluders = r->occluders.get();
         for (const auto& m : r->sharedMaterials()) p.looks.push_back(LookFor(out, m.get()));
         if (p.looks.empty()) p.looks.push_back(nullptr);
         out.meshes.push_back(std::move(p));
@@ -201,12 +205,49 @@ void AddToBatch(std::vector<MeshBatch>& batches, std::unordered_map<BatchKey, st
 
 }  // namespace
 
+namespace {
+
+bool occlusionCulling = true;
+
+// The renderer's occluder boxes in the world, with their distance from the eye; none while a
+// slot draws transparent or the object's transform turns them.
+void CollectOccluders(const PreparedMesh& p, const Vector3& eye, std::vector<CameraDrawList::WorldOccluder>& out) {
+    for (const MaterialLook* look : p.looks)
+        if (look && look->transparent) return;
+    const Matrix4x4& m = p.model;
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r)
+            if (c != r && m[c][r] != 0) return;
+    const Vector3 scale(std::abs(m[0][0]), std::abs(m[1][1]), std::abs(m[2][2]));
+    for (const OccluderBox& o : *p.occluders) {
+        CameraDrawList::WorldOccluder w;
+        w.box.center = Vector3(m * Vector4(o.box.center, 1));
+        w.box.extents = o.box.extents * scale;
+        // A mirrored axis swaps which of its faces is which.
+        w.faces = o.faces;
+        for (int k = 0; k < 3; ++k)
+            if (m[k][k] < 0) {
+                const unsigned pos = (w.faces >> (2 * k)) & 1u, neg = (w.faces >> (2 * k + 1)) & 1u;
+                w.faces = static_cast<std::uint8_t>((w.faces & ~(3u << (2 * k))) | (neg << (2 * k)) | (pos << (2 * k + 1)));
+            }
+        w.distance = w.box.SqrDistance(eye);
+        out.push_back(w);
+    }
+}
+
+}  // namespace
+
+void SetOcclusionCulling(bool on) { occlusionCulling = on; }
+bool OcclusionCulling() { return occlusionCulling; }
+
 void BuildCameraDrawList(const Camera& camera, const PreparedFrame& frame, CameraDrawList& out,
                          const std::vector<std::pair<const void*, float>>& canvases) {
     out.opaque.clear();
     out.sorted.clear();
     out.visibleRenderers = 0;
     out.culledRenderers = 0;
+    out.occludedRenderers = 0;
+    out.occlusion.Clear();
     const auto planes = GeometryUtility::CalculateFrustumPlanes(camera);
     const Vector3 eye = camera.transform()->position();
     const Vector3 forward = camera.transform()->forward();
@@ -233,15 +274,55 @@ void BuildCameraDrawList(const Camera& camera, const PreparedFrame& frame, Camer
         return false;
     };
 
-    for (const PreparedMesh& p : frame.meshes) {
+    // What the frustum keeps (1), drops (2) or never considers (0); the occluders of the kept.
+    enum : std::uint8_t { Skip = 0, Keep = 1, Cull = 2 };
+    out.state.assign(frame.meshes.size(), Skip);
+    bool anyOccluder = false;
+    for (std::size_t i = 0; i < frame.meshes.size(); ++i) {
+        const PreparedMesh& p = frame.meshes[i];
         if (p.shadowsOnly || !InMask(camera.cullingMask, p.layer)) continue;
-        if (!bodiesAround.empty() && inBodyAround(p)) {
+        const bool kept = !(!bodiesAround.empty() && inBodyAround(p)) && GeometryUtility::TestPlanesAABB(planes, p.bounds);
+        out.state[i] = kept ? Keep : Cull;
+        anyOccluder = anyOccluder || (kept && p.occluders);
+    }
+    if (occlusionCulling && anyOccluder && out.occlusion.Begin(camera)) {
+        // Nearest first, so that the boxes the near ones already hide cost only their test.
+        out.occluders.clear();
+        for (std::size_t i = 0; i < frame.meshes.size(); ++i)
+            if (out.state[i] == Keep && frame.meshes[i].occluders) CollectOccluders(frame.meshes[i], eye, out.occluders);
+        auto key = [](const CameraDrawList::WorldOccluder& o) {
+            return std::make_tuple(o.distance, o.box.center.x, o.box.center.y, o.box.center.z, o.box.extents.x,
+                                   o.box.extents.y, o.box.extents.z);
+        };
+        std::sort(out.occluders.begin(), out.occluders.end(), [&](auto& a, auto& b) { return key(a) < key(b); });
+        // One box given by several renderers (walls by one, the roof by another) has the faces
+        // they draw together.
+        for (std::size_t i = 0; i < out.occluders.size();) {
+            CameraDrawList::WorldOccluder o = out.occluders[i];
+            std::size_t j = i + 1;
+            for (; j < out.occluders.size() && key(out.occluders[j]) == key(o); ++j) o.faces |= out.occluders[j].faces;
+            i = j;
+            if (!out.occlusion.Hidden(o.box)) out.occlusion.AddOccluder(o.box, o.faces);
+        }
+    }
+    const bool occlusion = out.occlusion.active() && out.occlusion.occluders() > 0;
+
+    for (std::size_t i = 0; i < frame.meshes.size(); ++i) {
+        const PreparedMesh& p = frame.meshes[i];
+        if (out.state[i] == Skip) continue;
+        if (out.state[i] == Cull) {
             ++out.culledRenderers;
             continue;
         }
-        if (!GeometryUtility::TestPlanesAABB(planes, p.bounds)) {
-            ++out.culledRenderers;
-            continue;
+        if (occlusion) {
+            Bounds box = p.bounds;
+            // A skinned pose may reach a little past its mesh's box.
+            if (p.skinned) box.extents += Vector3(0.5f * std::max({box.extents.x, box.extents.y, box.extents.z}));
+            if (out.occlusion.Hidden(box)) {
+                ++out.culledRenderers;
+                ++out.occludedRenderers;
+                continue;
+            }
         }
         ++out.visibleRenderers;
         for (std::size_t slot = 0; slot < p.looks.size(); ++slot) {

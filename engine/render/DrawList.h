@@ -15,6 +15,8 @@
 //    everything built per frame (sprites,
 //    lines, trails, particles, world text) are sorted: by render queue, then sorting order, then
 //    back to front along the camera's forward axis.
+//  - A perspective camera leaves out the mesh renderers wholly hidden behind the occluder boxes
+//    of the opaque renderers it draws (Occlusion.h); shadow casters are chosen without it.
 //  - Lights: the brightest enabled directional light is the main light (the one that casts the
 //    shadow map); of point and spot lights the MaxLocalLights with the most light at the camera
 //    shade, forward, the batches whose box (all their instances' boxes) their range reaches.
@@ -26,6 +28,7 @@
 #include <vector>
 
 #include "engine/base/Math.h"
+#include "engine/render/Occlusion.h"
 
 namespace engine {
 
@@ -38,6 +41,7 @@ class Projector;
 class RenderSystem;
 class Renderer;
 class Texture;
+struct OccluderBox;
 
 enum class DrawPipeline : std::uint8_t {
     Lit = 0,    // ambient, main and local lights, shadows, fog
@@ -81,6 +85,8 @@ struct PreparedMesh {
     bool receiveShadows = true;
     bool shadowsOnly = false;
     int sortingOrder = 0;
+    bool skinned = false;  // its pose may reach past the mesh's box
+    const std::vector<OccluderBox>* occluders = nullptr;  // the renderer's solid boxes, if any
     std::vector<const MaterialLook*> looks;  // per material slot (null: no material)
 };
 
@@ -122,12 +128,29 @@ struct CameraDrawList {
     std::vector<MeshBatch> opaque;
     std::vector<SortedDraw> sorted;
     int visibleRenderers = 0;
-    int culledRenderers = 0;
+    int culledRenderers = 0;     // out of the frustum, hidden or left out as a body around the eye
+    int occludedRenderers = 0;   // of those, hidden behind the occluders
+    // The grid the camera's occluders were drawn into (inactive without occluders in view).
+    OcclusionBuffer occlusion;
+    std::vector<std::uint8_t> state;  // scratch: per prepared mesh
+    struct WorldOccluder {
+        Bounds box;
+        std::uint8_t faces = 63;
+        float distance = 0;  // squared, from the eye
+    };
+    std::vector<WorldOccluder> occluders;  // scratch: the occluders in view, nearest first
 };
+
+// Whether cameras skip the mesh renderers that renderers' occluder boxes hide (on by default;
+// off draws everything in the frustum, for comparing).
+void SetOcclusionCulling(bool on);
+bool OcclusionCulling();
 
 // Clears out and fills it for the camera; `canvases` (world- and camera-space canvases of the UI
 // with their depth) join the sorted list. A body (the renderers under a rigidbody) one of whose
-// parts' boxes holds the camera's eye is left out whole.
+// parts' boxes holds the camera's eye is left out whole. A perspective camera also leaves out the
+// mesh renderers wholly hidden behind the occluder boxes of the opaque renderers it draws
+// (engine/render/Occlusion.h; what is hidden still casts its shadow).
 void BuildCameraDrawList(const Camera& camera, const PreparedFrame& frame, CameraDrawList& out,
                          const std::vector<std::pair<const void*, float>>& canvases = {});
 

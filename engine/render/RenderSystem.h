@@ -58,6 +58,7 @@ struct RenderFrameStats {
     int cameras = 0;
     int visibleRenderers = 0;
     int culledRenderers = 0;
+    int occludedRenderers = 0;  // of the culled, those hidden behind occluder boxes
     int localLights = 0;  // point and spot lights lit, over the cameras
     int resolves = 0;     // multisampled camera images resolved (anti-aliasing)
     // Full-screen passes over a camera's image: the resolves, each image effect's and each copy

@@ -8,6 +8,7 @@
 // SetMaterial() puts a material in the slot as this renderer's own (it is not copied again);
 // SetSharedMaterial() puts one in as shared.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,13 @@ namespace engine {
 class Material;
 class Mesh;
 class Sprite;
+
+// A box (in the object's space) that what its renderer draws fills solid, with the faces the
+// renderer draws (bits: 1 +x, 2 -x, 4 +y, 8 -y, 16 +z, 32 -z).
+struct OccluderBox {
+    Bounds box;
+    std::uint8_t faces = 63;
+};
 
 enum class ShadowCastingMode { Off = 0, On = 1, TwoSided = 2, ShadowsOnly = 3 };
 // How a renderer contributes to a motion-vector pass: by the camera's motion only, by its own
@@ -53,6 +61,12 @@ public:
     bool receiveShadows = true;
     int sortingOrder = 0;
     std::string sortingLayerName = "Default";
+    // Solid boxes this renderer draws, which hide what lies behind them from a perspective
+    // camera while the renderer draws opaque in its view (mesh renderers only). A box counts from
+    // where every face turned to the eye is drawn (by this renderer, or by others in view that
+    // give the same box with the faces they draw), and while the object's transform keeps it
+    // axis-aligned (no rotation).
+    std::shared_ptr<const std::vector<OccluderBox>> occluders;
     // Stored only: the backend draws no motion vectors and bakes no probes.
     MotionVectorGenerationMode motionVectorGenerationMode = MotionVectorGenerationMode::Object;
     LightProbeUsage lightProbeUsage = LightProbeUsage::BlendProbes;

@@ -2,6 +2,7 @@
 // start along every street, water whose trigger origin is its surface, anchors standing on the
 // ground they are meant for.
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "content/world/CityLayout.h"
 #include "engine/navigation/NavigationAll.h"
 #include "engine/physics/PhysicsAll.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/SceneAll.h"
 
 namespace {
@@ -105,6 +107,45 @@ TEST_F(GameSceneTest, EveryStreetIsReachableFromThePlayerStart) {
     // Cars have their own mesh on the roads.
     engine::NavMeshHit carHit;
     EXPECT_TRUE(engine::NavMesh::SamplePosition({0, 0, 50}, carHit, 1.0f, {Agents::Car, Areas::VehicleMask}));
+}
+
+// Each building's box hides what stands behind it through the tiles that draw it: the facade
+// tile of its style carries the box with the four sides as its drawn faces, the roof tile with its
+// top, and each tile's mesh reaches over the faces it gives.
+TEST_F(GameSceneTest, EveryBuildingIsAnOccluderOfTheTilesThatDrawIt) {
+    int buildings = 0, carried = 0;
+    for (const auto& blk : layout().blocks)
+        for (const auto& bd : blk.buildings) {
+            ++buildings;
+            const int tx = static_cast<int>(std::floor(bd.center.x / city::DefaultSceneryTileSize));
+            const int tz = static_cast<int>(std::floor(bd.center.z / city::DefaultSceneryTileSize));
+            const std::string tile = "/Tile_" + std::to_string(tx) + "_" + std::to_string(tz);
+            for (const auto& [material, faces] : {std::pair<std::string, int>{"Facade" + std::to_string(bd.style), 1 | 2 | 16 | 32},
+                                                  std::pair<std::string, int>{"Roof", 4}}) {
+                const std::string path = "RootCity/Scenery/" + material + tile;
+                auto* go = engine::GameObject::Find(path);
+                ASSERT_NE(go, nullptr) << path;
+                auto* renderer = go->GetComponent<engine::MeshRenderer>();
+                ASSERT_TRUE(renderer && renderer->occluders) << path;
+                const engine::Bounds drawn = renderer->bounds();
+                int found = 0;
+                for (const engine::OccluderBox& o : *renderer->occluders) {
+                    if (engine::Vec3::Distance(o.box.center, bd.center) > 1e-3f || engine::Vec3::Distance(o.box.size(), bd.size) > 1e-3f)
+                        continue;
+                    ++found;
+                    EXPECT_EQ(o.faces, faces) << path;
+                    // What the tile draws holds the faces it gives (a roof tile only the top).
+                    const Vector3 lo = o.box.min(), hi = o.box.max();
+                    const Vector3 from = faces == 4 ? Vector3(lo.x, hi.y, lo.z) : lo;
+                    EXPECT_LT(drawn.SqrDistance(from) + drawn.SqrDistance(hi), 1e-4f) << path;
+                }
+                EXPECT_EQ(found, 1) << path;
+            }
+        }
+    for (auto* r : engine::FindObjectsOfType<engine::MeshRenderer>())
+        if (r->occluders) carried += static_cast<int>(r->occluders->size());
+    EXPECT_GT(buildings, 300);
+    EXPECT_EQ(carried, 2 * buildings) << "no box on a renderer that does not draw it";
 }
 
 TEST_F(GameSceneTest, WaterSurfaceIsTheTriggerOrigin) {

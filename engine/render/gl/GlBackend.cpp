@@ -14,6 +14,9 @@
 #include <map>
 #include <set>
 #include <unordered_map>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/base/Log.h"
 #include "engine/render/Camera.h"
@@ -168,6 +171,9 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
     bool ok = false;
     bool plainShading = false;  // see SetPlainShading
     bool mergeImagePasses = true;  // see SetMergedImagePasses
+    bool trimAfterDrops = true;    // see SetTrimAfterDrops
+    std::int64_t heldPeak = 0;     // the most the ledger held since the last trim
+    int trimIn = 0;                // frames until the heap is trimmed (0: none due)
     // Whether the context can take clip space z from 0 to w (GL 4.5 or its extension), which
     // reversed depth needs to keep its precision.
     bool clipControl = false;
@@ -487,6 +493,20 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
     }
 
     // Both maps, when the level draws no shadows: they are the largest images the backend has.
+    // Once the backend holds 8 MB less than it did, the heap is trimmed two frames on (the
+    // driver lets go of an image once the frames that drew with it are done).
+    void TrimAfterDrops() {
+        const std::int64_t held = ledger::Totals().bytes;
+        heldPeak = std::max(heldPeak, held);
+        if (trimAfterDrops && trimIn == 0 && held + (std::int64_t{8} << 20) < heldPeak) trimIn = 3;
+        if (trimIn > 0 && --trimIn == 0) {
+#if defined(__GLIBC__)
+            malloc_trim(0);
+#endif
+            heldPeak = held;
+        }
+    }
+
     void ReleaseShadowMaps() {
         ledger::Release(Kind::Framebuffer, shadowFbo);
         ledger::Release(Kind::Texture, shadowTex);
@@ -1200,6 +1220,7 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         stats.listSeconds += Now() - t0;
         stats.visibleRenderers += list.visibleRenderers;
         stats.culledRenderers += list.culledRenderers;
+        stats.occludedRenderers += list.occludedRenderers;
         // The shadow map only for a camera that draws something lit (the mini-map draws none).
         bool lit = false;
         for (const MeshBatch& batch : list.opaque) lit = lit || batch.pipeline == DrawPipeline::Lit;
@@ -1471,6 +1492,7 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         if (q.antiAliasing < 2) ReleaseMultisampled();
         EndMultisampledFrame();
         EndCameraImagesFrame();
+        TrimAfterDrops();
         stats.glObjectsMade = ledger::Made() - madeBefore;
         stats.drawSeconds = Now() - start;
         rs.frameStats = stats;
@@ -1505,6 +1527,7 @@ bool GlRenderBackend::SupportsImageEffects() const { return impl_->ok; }
 void GlRenderBackend::SetPlainShading(bool plain) { impl_->plainShading = plain; }
 
 void GlRenderBackend::SetMergedImagePasses(bool merged) { impl_->mergeImagePasses = merged; }
+void GlRenderBackend::SetTrimAfterDrops(bool trim) { impl_->trimAfterDrops = trim; }
 
 GpuMemory GlRenderBackend::gpuMemory() { return ledger::Totals(); }
 

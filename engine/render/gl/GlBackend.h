@@ -64,6 +64,10 @@ public:
     // default); off, each is drawn on its own, the picture the same within rounding. For
     // comparing the two.
     void SetMergedImagePasses(bool merged);
+    // Whether the heap's freed pages go back to the system once the backend has let go of a lot
+    // of images (a level that draws fewer shadows or samples, a smaller view: on by default). The
+    // software renderer keeps its images in the process's heap, which otherwise holds on to them.
+    void SetTrimAfterDrops(bool trim);
     // The GL objects and bytes held now (the process has one GL context: every backend's).
     static GpuMemory gpuMemory();
 

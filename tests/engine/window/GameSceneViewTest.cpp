@@ -6,6 +6,7 @@
 
 #include "content/Content.h"
 #include "engine/physics/PhysicsAll.h"
+#include "engine/render/DrawList.h"
 #include "engine/platform/PreferenceStore.h"
 #include "game/camera_input/CameraManager.h"
 #include "game/missions/QwestPoints.h"
@@ -192,6 +193,58 @@ TEST_F(GameSceneView, TheLaserLineShowsWhenTheGunFiresAndGoesAfterItsLifeTime) {
     Time::SetTimeScale(1);
     EXPECT_GE(differing(before, shown), 60) << "an 8 m line across the view";
     EXPECT_LE(differing(before, gone), 20) << "emptied after its lifetime";
+}
+
+// What the near blocks hide is left out of the draw, and the picture is the same as with every
+// renderer in the frustum drawn: down the streets, into a block, from over the roofs and from high
+// above, with the farthest view. Both pictures are drawn from one state of the world (the frame
+// drawn twice without a step between), since the city's lights and signals change frame by frame.
+TEST_F(GameSceneView, WhatTheNearBlocksHideIsNotDrawnAndThePictureStaysTheSame) {
+    if (auto* cameras = Game::CameraManager::Instance()) cameras->SetEnabled(false);
+    Camera* camera = Camera::main();
+    ASSERT_NE(camera, nullptr);
+    struct Pose {
+        const char* name;
+        Vector3 eye, look;
+        bool street;  // the near blocks hide much of the city
+    };
+    const Pose poses[] = {
+        {"down the start's street", {-3, 1.7f, 30}, {0, 0, 1}, true},
+        {"back up the street", {3, 1.7f, 60}, {0, 0, -1}, true},
+        {"into a block", {0, 1.7f, 50}, {1, 0.1f, 1}, true},
+        {"along a cross street", {40, 1.7f, -2}, {1, 0, 0.05f}, true},
+        {"over the roofs", {0, 70, -40}, {0, -0.5f, 1}, false},
+        {"high above", {0, 160, -300}, {0.2f, -0.4f, 1}, false},
+    };
+    Time::SetTimeScale(0);
+    for (const Pose& pose : poses) {
+        SCOPED_TRACE(pose.name);
+        camera->transform()->SetPositionAndRotation(pose.eye, Quat::LookRotation(pose.look));
+        Draw(3);
+        std::vector<std::uint8_t> pictures[2];
+        int draws[2] = {0, 0}, hidden[2] = {0, 0};
+        for (int off = 0; off < 2; ++off) {
+            SetOcclusionCulling(off == 0);
+            backend().DrawFrame(World::Current());
+            pictures[off] = Pixels();
+            draws[off] = RenderSystem::Get().frameStats.drawCalls;
+            hidden[off] = RenderSystem::Get().frameStats.occludedRenderers;
+        }
+        SetOcclusionCulling(true);
+        int apart = 0, pixels = 0;
+        for (std::size_t i = 0; i < pictures[0].size(); ++i) {
+            const int d = std::abs(pictures[0][i] - pictures[1][i]);
+            apart = std::max(apart, d);
+            pixels += d > 1 ? 1 : 0;
+        }
+        EXPECT_LE(apart, 1) << pixels << " channels apart by more than 1";
+        EXPECT_EQ(hidden[1], 0);
+        if (pose.street) {
+            EXPECT_GT(hidden[0], 50) << "renderers left out";
+            EXPECT_LT(draws[0] * 10, draws[1] * 9) << draws[0] << " draw calls with, " << draws[1] << " without";
+        }
+    }
+    Time::SetTimeScale(1);
 }
 
 }  // namespace

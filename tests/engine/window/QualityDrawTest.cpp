@@ -140,7 +140,9 @@ TEST_F(QualityDraw, TheFrameRateTestCountsFramesPresentedOverTheWallClock) {
     MakeCamera(Color::black());
     MakeMesh(Cube(), MakeMaterial("Unlit/Color", Color::white()), {0, 0, 6}, {2, 2, 2});
     auto* test = GameObject::Create("Fps")->AddComponent<Game::FpsTest>();
-    test->DetectingTime = 0.5f;
+    // Long enough that a frame or two either side of the window, as a loaded machine gives, stays
+    // well inside the tolerance.
+    test->DetectingTime = 2.0f;
     bool ended = false;
     test->EndTestingEvent.Add([&](float, Game::PerformanceTest*) { ended = true; });
     Draw(1);

@@ -497,7 +497,19 @@ private:
             auto* v = vehicle.get();
             if (hub && !hub->inVehicle) {
                 // Why not: the body off its place, the prompt never up, or T pressed in vain.
-                const std::string why = *moved ? "not in: the body moved off" : *tries == 0 ? "not in: no prompt" : "not in: T pressed in vain";
+                std::string why = *moved ? "not in: the body moved off" : *tries == 0 ? "not in: no prompt" : "not in: T pressed in vain";
+                // No prompt though the body's vehicle sensor overlaps the vehicle: its trigger
+                // never reported it (the hub lists what the sensor reports).
+                if (engine::Transform* body = Body(); body && v && *tries == 0 && !*moved)
+                    if (engine::Transform* reach = body->FindDeep("VehicleSensor"); reach && reach->gameObject()->activeInHierarchy())
+                        if (auto* sphere = reach->GetComponent<engine::SphereCollider>()) {
+                            bool overlaps = false, listed = false;
+                            for (engine::Collider* hit : engine::Physics::OverlapSphere(reach->TransformPoint(sphere->center()), sphere->radius()))
+                                overlaps = overlaps || (hit->GetComponentInParent<Game::Vehicles::DrivableVehicle>() == v &&
+                                                        !engine::Physics::GetIgnoreLayerCollision(reach->gameObject()->layer(), hit->gameObject()->layer()));
+                            for (const auto& n : hub->NearestVehicles()) listed = listed || n.get() == v;
+                            if (overlaps && !listed) why += ", though the sensor overlaps it";
+                        }
                 Outcome(name, why);
                 return;
             }
@@ -712,6 +724,16 @@ private:
                 auto* hub = Game::Players::PlayerInteractionsManager::Instance();
                 engine::GameObject* button = hub ? hub->GetInMetroButton.get() : nullptr;
                 std::string why = *pressed ? "not in: M pressed in vain" : button && button->activeSelf() ? "not in: the HUD hidden" : "not in: no button";
+                // No button though the body's sensor overlaps the station: its trigger never
+                // reported it (the sensor's stay shows the button).
+                if (engine::Transform* sensor = body ? body->FindDeep("CharacterSensor") : nullptr; sensor && a && !*pressed)
+                    if (auto* sphere = sensor->GetComponent<engine::SphereCollider>(); sphere && sensor->gameObject()->activeInHierarchy()) {
+                        bool overlaps = false;
+                        for (engine::Collider* hit : engine::Physics::OverlapSphere(sensor->TransformPoint(sphere->center()), sphere->radius(),
+                                                                                   engine::LayerMask(engine::AllLayers), engine::QueryTriggerInteraction::Collide))
+                            overlaps = overlaps || hit->GetComponentInParent<Game::Traffic::Metro>() == a.get();
+                        if (overlaps) why += ", though the sensor overlaps it";
+                    }
                 engine::Transform* anchor = a ? a->transform()->parent() : nullptr;
                 // Farther than the button's reach: the body went off (a fall, a push).
                 Outcome("metro", why + " at " + (anchor ? anchor->gameObject()->name() : std::string("?")) + (off > 7 ? ", the body moved off" : ""));

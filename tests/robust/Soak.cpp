@@ -726,7 +726,7 @@ private:
                 std::string why = *pressed ? "not in: M pressed in vain" : button && button->activeSelf() ? "not in: the HUD hidden" : "not in: no button";
                 // No button though the body's sensor overlaps the station: its trigger never
                 // reported it (the sensor's stay shows the button).
-                if (engine::Transform* sensor = body ? body->FindDeep("CharacterSensor") : nullptr; sensor && a && !*pressed)
+                if (engine::Transform* sensor = body ? body->FindDeep("CharacterSensor") : nullptr; sensor && a && !*pressed && !(button && button->activeSelf()))
                     if (auto* sphere = sensor->GetComponent<engine::SphereCollider>(); sphere && sensor->gameObject()->activeInHierarchy()) {
                         bool overlaps = false;
                         for (engine::Collider* hit : engine::Physics::OverlapSphere(sensor->TransformPoint(sphere->center()), sphere->radius(),

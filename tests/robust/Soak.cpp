@@ -80,6 +80,7 @@
 #include "game/npc_traffic/Metro.h"
 #include "game/player/AnimationController.h"
 #include "game/player/DontGoThroughThings.h"
+#include "game/player/Human.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/progress/GameItem.h"
 #include "game/progress/ItemsManager.h"
@@ -391,6 +392,10 @@ private:
         auto* hub = Game::Players::PlayerInteractionsManager::Instance();
         if (!body || !hub) return true;
         if (body->IsDead()) return false;  // the respawn comes by itself
+        // Knocked down (a fall off a bike, a car's hit): the body lies hidden under its ragdoll
+        // until it gets up where the ragdoll lies, so a body set down before then ends up there.
+        if (auto* human = dynamic_cast<Game::Humanoid::Human*>(body); human && (human->GetCurrentRagdoll() || !human->gameObject()->activeInHierarchy()))
+            return false;
         // A ride's walk up out of the metro moves the body: it ends by itself.
         if (auto* metro = Game::Traffic::MetroManager::Registered(); metro && metro->InMetro) return false;
         const auto press = [&](engine::KeyCode key) {
@@ -406,6 +411,11 @@ private:
         else if (!hud) press(engine::KeyCode::Return);  // a dialog or a cutscene over the play
         else if (hub->inVehicle) press(engine::KeyCode::T);
         else if (auto* locomotion = hub->animationController(); locomotion && locomotion->IsSuperFlying) press(engine::KeyCode::V);
+        // On a rope or a wall the body hangs without its weight, and a stop's body set down
+        // elsewhere would hang there in the air: the rope let go (G), down off the wall (Space).
+        else if (locomotion && locomotion->ropeIsActive) press(engine::KeyCode::G);
+        else if (locomotion && locomotion->IsWallClimbing()) press(engine::KeyCode::Space);
+        else if (locomotion && !locomotion->AnimOnGround) return false;  // a jump or a fall lands by itself
         else return true;
         return false;
     }
@@ -440,10 +450,11 @@ private:
         for (; step < 6 && found.empty(); ++step) {
             kind = kinds[(kind_ + step) % 6];
             // A parked one that can be entered: one in traffic drives off before the body reaches
-            // it, a wreck takes nobody.
+            // it (stopped at a light, too), a wreck takes nobody.
             for (auto* v : engine::FindObjectsOfType<Game::Vehicles::DrivableVehicle>()) {
                 const auto* rb = v->GetComponent<engine::Rigidbody>();
-                if (v->GetVehicleType() == kind && v->IsAbleToEnter() && (!rb || engine::Vec3::Magnitude(rb->velocity()) < 0.5f))
+                if (v->GetVehicleType() == kind && v->IsAbleToEnter() && !v->CurrentDriver &&
+                    (!rb || engine::Vec3::Magnitude(rb->velocity()) < 0.5f))
                     found.push_back(v);
             }
         }
@@ -464,9 +475,15 @@ private:
         });
         // T once the get-in prompt shows (at most three times), as a player presses it.
         auto tries = std::make_shared<int>(0);
+        auto placed = std::make_shared<std::optional<engine::Vector3>>();
+        auto moved = std::make_shared<bool>(false);
         for (float at : {1.5f, 2.5f, 3.5f, 4.5f})
-            At(at, [this, tries] {
+            At(at, [this, tries, placed, moved] {
                 auto* hub = Game::Players::PlayerInteractionsManager::Instance();
+                if (engine::Transform* body = Body()) {
+                    if (!*placed) *placed = body->position();
+                    else if (!hub || !hub->inVehicle) *moved = *moved || engine::Vec3::Distance(body->position(), **placed) > 1.5f;
+                }
                 if (!hub || hub->inVehicle || *tries >= 3) return;
                 engine::GameObject* prompt = hub->GetInVehicleButton.get();
                 if (prompt && !prompt->activeInHierarchy()) return;
@@ -475,9 +492,27 @@ private:
             });
         // Where the vehicle stood once entered; unset while not entered.
         auto from = std::make_shared<std::optional<engine::Vector3>>();
-        At(8, [this, name, vehicle, from] {
+        At(8, [this, name, vehicle, from, tries, moved] {
             auto* hub = Game::Players::PlayerInteractionsManager::Instance();
             auto* v = vehicle.get();
+            if (hub && !hub->inVehicle) {
+                // Why not: the body off its place, the prompt never up, or T pressed in vain.
+                std::string why = *moved ? "not in: the body moved off" : *tries == 0 ? "not in: no prompt" : "not in: T pressed in vain";
+                // No prompt though the body's vehicle sensor overlaps the vehicle: its trigger
+                // never reported it (the hub lists what the sensor reports).
+                if (engine::Transform* body = Body(); body && v && *tries == 0 && !*moved)
+                    if (engine::Transform* reach = body->FindDeep("VehicleSensor"); reach && reach->gameObject()->activeInHierarchy())
+                        if (auto* sphere = reach->GetComponent<engine::SphereCollider>()) {
+                            bool overlaps = false, listed = false;
+                            for (engine::Collider* hit : engine::Physics::OverlapSphere(reach->TransformPoint(sphere->center()), sphere->radius()))
+                                overlaps = overlaps || (hit->GetComponentInParent<Game::Vehicles::DrivableVehicle>() == v &&
+                                                        !engine::Physics::GetIgnoreLayerCollision(reach->gameObject()->layer(), hit->gameObject()->layer()));
+                            for (const auto& n : hub->NearestVehicles()) listed = listed || n.get() == v;
+                            if (overlaps && !listed) why += ", though the sensor overlaps it";
+                        }
+                Outcome(name, why);
+                return;
+            }
             if (!hub || !hub->inVehicle || !v) return;
             Reached(name);
             *from = v->transform()->position();
@@ -640,7 +675,7 @@ private:
                 if (q && q->ShowQwestCompletePanel) Outcome("mission", run->panel ? "completed, panel shown" : "completed, NO PANEL");
                 else Outcome("mission", "completed");
             } else if (!run->started) {
-                Outcome("mission", "never started");
+                Outcome("mission", "never started: " + (q ? q->Name : std::string("gone")));
             } else {
                 if (!h || !q || !active(*h, q)) {
                     Outcome("mission", "failed");
@@ -648,7 +683,7 @@ private:
                 }
                 // A task that wants more than the tools' push (a vehicle stolen and kept) holds
                 // the mission: cancelled as the quest list's button does, so it holds no other.
-                Outcome("mission", "held at a task, cancelled");
+                Outcome("mission", "held at a task, cancelled: " + q->Name);
                 if (auto* timer = Game::GlobalComponent::Qwest::QwestTimerManager::Instance(); timer && timer->CurrentQwest() == q.get())
                     timer->EndCountdown();
                 h->QwestFailed(q.get());
@@ -670,7 +705,7 @@ private:
         });
         // M once the metro button shows (it shows while the body stands at the station).
         auto pressed = std::make_shared<bool>(false);
-        for (float at : {2.0f, 3.0f, 4.0f, 5.0f})
+        for (float at : {2.0f, 3.0f, 4.0f, 5.0f, 6.0f})
             At(at, [this, pressed] {
                 auto* hub = Game::Players::PlayerInteractionsManager::Instance();
                 auto* manager = Game::Traffic::MetroManager::Registered();
@@ -680,8 +715,29 @@ private:
                 in_.KeyTap(engine::KeyCode::M);
             });
         auto rode = std::make_shared<bool>(false);
-        At(7, [this, b, rode] {
+        At(7, [this, a, b, rode, pressed] {
             auto* manager = Game::Traffic::MetroManager::Registered();
+            if (manager && !manager->InMetro) {
+                engine::Transform* body = Body();
+                const float off = body && a ? engine::Vec3::Distance(body->position(), a->transform()->position()) : -1;
+                // Why not: the button never up (or the HUD hidden under a panel), or M pressed in vain.
+                auto* hub = Game::Players::PlayerInteractionsManager::Instance();
+                engine::GameObject* button = hub ? hub->GetInMetroButton.get() : nullptr;
+                std::string why = *pressed ? "not in: M pressed in vain" : button && button->activeSelf() ? "not in: the HUD hidden" : "not in: no button";
+                // No button though the body's sensor overlaps the station: its trigger never
+                // reported it (the sensor's stay shows the button).
+                if (engine::Transform* sensor = body ? body->FindDeep("CharacterSensor") : nullptr; sensor && a && !*pressed && !(button && button->activeSelf()))
+                    if (auto* sphere = sensor->GetComponent<engine::SphereCollider>(); sphere && sensor->gameObject()->activeInHierarchy()) {
+                        bool overlaps = false;
+                        for (engine::Collider* hit : engine::Physics::OverlapSphere(sensor->TransformPoint(sphere->center()), sphere->radius(),
+                                                                                   engine::LayerMask(engine::AllLayers), engine::QueryTriggerInteraction::Collide))
+                            overlaps = overlaps || hit->GetComponentInParent<Game::Traffic::Metro>() == a.get();
+                        if (overlaps) why += ", though the sensor overlaps it";
+                    }
+                engine::Transform* anchor = a ? a->transform()->parent() : nullptr;
+                // Farther than the button's reach: the body went off (a fall, a push).
+                Outcome("metro", why + " at " + (anchor ? anchor->gameObject()->name() : std::string("?")) + (off > 7 ? ", the body moved off" : ""));
+            }
             if (!manager || !manager->InMetro) return;
             *rode = true;
             manager->SetTerminus(b.get());
@@ -820,6 +876,13 @@ int main(int argc, char** argv) {
     const float dt = std::clamp(frameSeconds, 0.001f, 0.1f);
     Tour tour(*script, seed * 104729u + 3, dt, only);
     tourNow = &tour;
+    // Each load after the first, with what played then: the match's come and go, or a load the
+    // hands brought about (a restart, a death's way back).
+    int sceneLoads = 0;
+    const engine::EventToken loadedToken = engine::SceneManager::sceneLoaded().Add([&](engine::Scene& scene, engine::LoadSceneMode) {
+        ++sceneLoads;
+        std::printf("soak: scene %s loaded at %.0f s (%s)\n", scene.name().c_str(), engine::Time::time(), tour.Current().c_str());
+    });
     bool touring = false;
     // Rounded: 1/60 as a float times 36,000 falls just short of 600.
     const int frames = static_cast<int>(std::lround(gameSeconds / dt));
@@ -872,6 +935,23 @@ int main(int argc, char** argv) {
         }
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    engine::SceneManager::sceneLoaded().Remove(loadedToken);
+    // The largest pools at the end (copies made, of which in use): where growth went.
+    std::string largestPools;
+    if (auto* pools = Game::PoolManager::Registered()) {
+        std::vector<std::pair<int, std::string>> sizes;
+        for (engine::Transform* holder : pools->transform()->children()) {
+            std::string name = holder->gameObject()->name();
+            if (name.size() < 5 || name.compare(name.size() - 5, 5, "_Pool") != 0) continue;
+            name.resize(name.size() - 5);
+            const auto* config = pools->GetPoolConfig(name);
+            const int inUse = config ? config->ItemsInUse : 0;
+            sizes.emplace_back(holder->childCount() + inUse, name + " " + std::to_string(holder->childCount() + inUse) + " (" +
+                                                                 std::to_string(inUse) + " in use)");
+        }
+        std::sort(sizes.rbegin(), sizes.rend());
+        for (std::size_t i = 0; i < sizes.size() && i < 6; ++i) largestPools += (i ? ", " : "") + sizes[i].second;
+    }
     world.Quit();
     engine::World::Reset();
     engine::Log::RemoveSink(sink);
@@ -932,6 +1012,7 @@ int main(int argc, char** argv) {
         std::printf("soak: memory %ld MB at the first minute, %ld MB at the end, %+.1f MB per game hour\n",
                     samples[0].rssKb / 1024, samples.back().rssKb / 1024, slope);
     }
+    std::printf("soak: %d scene loads; the largest pools: %s\n", sceneLoads, largestPools.c_str());
     if (tourOn) std::printf("soak: the tour's stops (reached of played):\n%s", tour.Summary().c_str());
     if (taps) {
         std::printf("soak: %d taps\n", player.tapped());

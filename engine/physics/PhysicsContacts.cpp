@@ -79,25 +79,70 @@ bool PhysicsWorld::PairListened(Pair& p) {
     return false;
 }
 
+std::uint32_t PhysicsWorld::PairTable::Find(const PairKey& k) const {
+    if (slots_.empty()) return NoPair;
+    const std::size_t mask = slots_.size() - 1;
+    const std::uint64_t tag = Tag(k);
+    for (std::size_t i = Home(k);; i = (i + 1) & mask) {
+        const PairSlot& s = slots_[i];
+        if (s.b == 0) return NoPair;
+        if (s.b == tag && s.a == k.a) return s.index;
+    }
+}
+
+void PhysicsWorld::PairTable::Grow() {
+    std::vector<PairSlot> old;
+    old.swap(slots_);
+    slots_.assign(old.empty() ? 256 : old.size() * 2, PairSlot{});
+    const std::size_t mask = slots_.size() - 1;
+    for (const PairSlot& s : old) {
+        if (s.b == 0) continue;
+        const PairKey k{s.a, s.b >> 1, (s.b & 1) != 0};
+        std::size_t i = Home(k);
+        while (slots_[i].b != 0) i = (i + 1) & mask;
+        slots_[i] = s;
+    }
+}
+
+void PhysicsWorld::PairTable::Insert(const PairKey& k, std::uint32_t index) {
+    if ((count_ + 1) * 2 > slots_.size()) Grow();
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = Home(k);
+    while (slots_[i].b != 0) i = (i + 1) & mask;
+    slots_[i] = {k.a, Tag(k), index};
+    ++count_;
+}
+
+void PhysicsWorld::PairTable::Erase(const PairKey& k) {
+    if (slots_.empty()) return;
+    const std::size_t mask = slots_.size() - 1;
+    const std::uint64_t tag = Tag(k);
+    std::size_t i = Home(k);
+    for (;; i = (i + 1) & mask) {
+        if (slots_[i].b == 0) return;
+        if (slots_[i].b == tag && slots_[i].a == k.a) break;
+    }
+    // Shift back every later slot of the run that may sit at i (its home is not in (i, j]).
+    for (std::size_t j = (i + 1) & mask;; j = (j + 1) & mask) {
+        const PairSlot& s = slots_[j];
+        if (s.b == 0) break;
+        const std::size_t home = Home(PairKey{s.a, s.b >> 1, (s.b & 1) != 0});
+        const bool between = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+        if (between) continue;
+        slots_[i] = s;
+        i = j;
+    }
+    slots_[i] = PairSlot{};
+    --count_;
+}
+
 std::uint32_t PhysicsWorld::FindOrAddPair(ColliderState* c0, ColliderState* c1, bool trigger, bool& fresh) {
     ColliderState* a = c0->seq < c1->seq ? c0 : c1;
     ColliderState* b = a == c0 ? c1 : c0;
     PairKey key{a->seq, b->seq, trigger};
-    // Most colliders have a few pairs (a crate, a person): the pairs of the side with
-    // fewer are looked through before the table is asked.
-    ColliderState* few = a->pairCount <= b->pairCount ? a : b;
-    if (few->pairCount <= 8) {
-        for (std::uint32_t i = few->pairHead; i != NoPair;) {
-            const Pair& q = pairs_[i];
-            if (q.key == key) {
-                fresh = false;
-                return i;
-            }
-            i = q.next[SideOf(q.side, few)];
-        }
-    } else if (auto found = pairIndex_.find(key); found != pairIndex_.end()) {
+    if (std::uint32_t found = pairIndex_.Find(key); found != NoPair) {
         fresh = false;
-        return found->second;
+        return found;
     }
     fresh = true;
     std::uint32_t index;
@@ -108,7 +153,7 @@ std::uint32_t PhysicsWorld::FindOrAddPair(ColliderState* c0, ColliderState* c1, 
         index = static_cast<std::uint32_t>(pairs_.size());
         pairs_.emplace_back();
     }
-    pairIndex_.emplace(key, index);
+    pairIndex_.Insert(key, index);
     Pair& p = pairs_[index];
     p.key = key;
     p.side[0] = a;
@@ -146,7 +191,7 @@ void PhysicsWorld::RemovePair(std::uint32_t index) {
             next.prev[SideOf(next.side, cs)] = p.prev[s];
         }
     }
-    pairIndex_.erase(p.key);
+    pairIndex_.Erase(p.key);
     p.inUse = false;
     p.live = false;
     ++p.generation;
@@ -168,6 +213,14 @@ void PhysicsWorld::AddEvent(EventType t, const Pair& p) {
     e.b = b->handle;
     e.seqA = a->seq;
     e.seqB = b->seq;
+    e.stateA = p.side[0];
+    e.stateB = p.side[1];
+    for (int s = 0; s < 2; ++s) {
+        const ColliderState* cs = p.side[s];
+        const GameObject** receivers = s == 0 ? e.receiversA : e.receiversB;
+        receivers[0] = cs->owner;
+        receivers[1] = cs->body && cs->body->owner != cs->owner ? cs->body->owner : nullptr;
+    }
     if (a->body) {
         e.bodyA = a->body->handle;
         e.velocityA = a->body->preVelocity;
@@ -331,6 +384,7 @@ void PhysicsWorld::Dispatch() {
         }
         return 0;
     };
+    const std::uint64_t collected = departures_;
     for (std::size_t oi = 0; oi < eventOrder_.size(); ++oi) {
         const PendingEvent& e = events_[eventOrder_[oi].index];
         for (int side = 0; side < 2; ++side) {
@@ -338,11 +392,25 @@ void PhysicsWorld::Dispatch() {
             const Ptr<Collider>& other = side == 0 ? e.b : e.a;
             std::uint64_t selfSeq = side == 0 ? e.seqA : e.seqB;
             std::uint64_t otherSeq = side == 0 ? e.seqB : e.seqA;
-            if (!StillPaired(self, selfSeq) || !StillPaired(other, otherSeq)) break;
-            Collider* selfCol = self.get();
-            Rigidbody* selfBody = (side == 0 ? e.bodyA : e.bodyB).get();
-            GameObject* receivers[2] = {selfCol->gameObject(), selfBody ? selfBody->gameObject() : nullptr};
-            if (receivers[1] == receivers[0]) receivers[1] = nullptr;
+            // Nothing left since the batch was collected: both sides are as they were, and the
+            // event's own record of them stands (no collider or body to read).
+            const bool asCollected = departures_ == collected;
+            auto bothPaired = [&] {
+                return departures_ == collected || (StillPaired(self, selfSeq) && StillPaired(other, otherSeq));
+            };
+            if (!asCollected && !bothPaired()) break;
+            GameObject* receivers[2];
+            if (asCollected) {
+                // The objects' own pointers, kept const by the states.
+                const GameObject* const* kept = side == 0 ? e.receiversA : e.receiversB;
+                receivers[0] = const_cast<GameObject*>(kept[0]);
+                receivers[1] = const_cast<GameObject*>(kept[1]);
+            } else {
+                Rigidbody* selfBody = (side == 0 ? e.bodyA : e.bodyB).get();
+                receivers[0] = self.get()->gameObject();
+                receivers[1] = selfBody ? selfBody->gameObject() : nullptr;
+                if (receivers[1] == receivers[0]) receivers[1] = nullptr;
+            }
 
             Collision collision;
             const bool isCollision = e.type >= EventType::CollisionEnter;
@@ -374,9 +442,10 @@ void PhysicsWorld::Dispatch() {
                 if (!go) continue;
                 // The first object's hooks may have taken the collider out (nothing more reaches
                 // the second then).
-                if (!StillPaired(self, selfSeq)) break;
+                if (departures_ != collected && !StillPaired(self, selfSeq)) break;
                 // The object's own listener answer or its body's, as the pair pass keeps them.
-                ColliderState* selfState = self.get()->state_;
+                ColliderState* selfState =
+                    departures_ == collected ? (side == 0 ? e.stateA : e.stateB) : self.get()->state_;
                 ListenerCache& listener = r == 0 ? selfState->ownListener : selfState->bodyListener;
                 if (listener.Silent(go, hookBit)) continue;
                 Ptr<GameObject> goHandle(go);
@@ -396,7 +465,7 @@ void PhysicsWorld::Dispatch() {
                 for (auto& h : list) {
                     GameObject* g = goHandle.get();
                     if (!g || !g->activeInHierarchy() || g->destroyRequested()) break;
-                    if (!StillPaired(self, selfSeq) || !StillPaired(other, otherSeq)) break;
+                    if (!bothPaired()) break;
                     Behaviour* b = h.get();
                     if (!b || b->destroyRequested()) continue;
                     // Enabled during the step or by an earlier callback: Start comes first.

@@ -409,6 +409,7 @@ void PhysicsWorld::Unregister(Collider& c) {
     ColliderState* cs = c.state_;
     if (!cs) return;
     c.state_ = nullptr;
+    ++departures_;
     if (cs->wheel) {
         wheels.Remove(cs);
         return;
@@ -470,6 +471,7 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
     BodyState* bs = rb.state_;
     if (!bs) return;
     rb.state_ = nullptr;
+    ++departures_;
     for (auto& j : joints)
         if (j->a == bs || j->b == bs) {
             RemoveConstraint(*j);
@@ -1013,7 +1015,7 @@ void PhysicsWorld::Sync(bool step, float dt) {
     TakeMoved();
     if (structureDirty) ProcessStructure();
     SyncBodies(step, dt);
-    for (ColliderState* cs : movedColliders_) SyncColliderPose(*cs);
+    SyncColliderPoses(movedColliders_);
     movedColliders_.clear();
     movedBodies_.clear();
     if (structureDirty) ProcessStructure();
@@ -1207,9 +1209,31 @@ void PhysicsWorld::SyncBody(BodyState& b, bool step, float dt) {
     b.synced = target;
 }
 
+// Each moved collider's state, component, object and transform sit apart on the heap and most of
+// the pass waits on them: they are asked for a few colliders ahead, one link of the chain per
+// stage, each stage reading only what the one before brought in.
+void PhysicsWorld::SyncColliderPoses(const std::vector<ColliderState*>& list) {
+    const std::size_t n = list.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + 8 < n) {
+            __builtin_prefetch(list[i + 8]);
+            __builtin_prefetch(reinterpret_cast<const char*>(list[i + 8]) + 64);
+        }
+        if (i + 4 < n) __builtin_prefetch(list[i + 4]->owner);
+        if (i + 2 < n) {
+            const Transform* t = list[i + 2]->owner->transform();
+            __builtin_prefetch(t);
+            __builtin_prefetch(reinterpret_cast<const char*>(t) + 64);
+        }
+        if (i + 1 < n)
+            if (const Transform* up = list[i + 1]->owner->transform()->parent()) __builtin_prefetch(up);
+        SyncColliderPose(*list[i]);
+    }
+}
+
 void PhysicsWorld::SyncColliderPose(ColliderState& cs) {
     if (!cs.attached) return;  // the structure pass places it
-    const Transform* t = cs.collider->transform();
+    const Transform* t = cs.owner->transform();  // the collider's, without reading the component
     // A new parent may have brought it under another body, or out from under its own.
     if (hierarchyChanged_ && FindBodyFor(t) != cs.body) {
         QueueStructure(cs);
@@ -1431,7 +1455,17 @@ void PhysicsWorld::WriteBack() {
     // When nothing else was written since the step's sync, these writes are synced already and
     // are not listed for the next one.
     carriers_.clear();
-    for (BodyState* b : order) {
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        // As in SyncColliderPoses: what the next bodies' writes read is asked for ahead.
+        if (i + 2 < order.size()) {
+            const BodyState* next = order[i + 2];
+            __builtin_prefetch(next->transform);
+            __builtin_prefetch(reinterpret_cast<const char*>(next->transform) + 64);
+            __builtin_prefetch(next->body.get());
+        }
+        if (i + 1 < order.size())
+            if (const Transform* up = order[i + 1]->transform->parent()) __builtin_prefetch(up);
+        BodyState* b = order[i];
         Transform* t = b->transform;
         Vector3 position;
         Quaternion rotation;
@@ -1465,7 +1499,7 @@ void PhysicsWorld::WriteBack() {
         }
         hierarchyChanged_ = false;
         SyncBodies(false, 0);
-        for (ColliderState* cs : movedColliders_) SyncColliderPose(*cs);
+        SyncColliderPoses(movedColliders_);
         movedColliders_.clear();
         movedBodies_.clear();
     }

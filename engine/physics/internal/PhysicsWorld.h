@@ -516,6 +516,7 @@ private:
     void SyncBodies(bool step, float dt);
     void SyncBody(BodyState& b, bool step, float dt);
     void SyncColliderPose(ColliderState& cs);
+    void SyncColliderPoses(const std::vector<ColliderState*>& list);
     void RefitRider(btCollisionObject& o);
     void BodyAbove(BodyState& b);
     void ApplyFactors(BodyState& b);
@@ -600,12 +601,43 @@ private:
         Vector3 velocityA{0}, velocityB{0};
         std::uint32_t pointsBegin = 0, pointsCount = 0;  // in eventPoints_, normals into a
         Vector3 impulseIntoA{0};
+        // The sides' states and the objects their hooks are on, as collected: good while no
+        // collider or body has left since (departures_).
+        ColliderState* stateA = nullptr;
+        ColliderState* stateB = nullptr;
+        const GameObject* receiversA[2] = {nullptr, nullptr};
+        const GameObject* receiversB[2] = {nullptr, nullptr};
     };
     std::vector<Pair> pairs_;
     std::vector<std::uint32_t> freePairs_;
-    std::unordered_map<PairKey, std::uint32_t, PairHash> pairIndex_;
+    // Pair index by key: open addressing with linear probing over a power-of-two table, kept at
+    // most half full; the keys sit in the slots, so a look-up reads one or two nearby slots and
+    // no pair. Removal shifts the following run back (no tombstones).
+    struct PairSlot {
+        std::uint64_t a = 0;
+        std::uint64_t b = 0;  // (b seq << 1) | trigger; 0: empty (registration numbers start at 1)
+        std::uint32_t index = NoPair;
+    };
+    class PairTable {
+    public:
+        std::uint32_t Find(const PairKey& k) const;
+        void Insert(const PairKey& k, std::uint32_t index);
+        void Erase(const PairKey& k);
+        std::size_t size() const { return count_; }
+
+    private:
+        static std::uint64_t Tag(const PairKey& k) { return (k.b << 1) | (k.trigger ? 1u : 0u); }
+        std::size_t Home(const PairKey& k) const { return PairHash{}(k) & (slots_.size() - 1); }
+        void Grow();
+        std::vector<PairSlot> slots_;
+        std::size_t count_ = 0;
+    };
+    PairTable pairIndex_;
     std::vector<PairRef> livePairs_, nextLive_, recheck_;
     std::uint64_t contactPass_ = 0;
+    // Colliders and bodies that left the simulation so far: while it stands where the batch was
+    // collected, every event's sides are still paired as collected.
+    std::uint64_t departures_ = 0;
     std::vector<PendingEvent> events_;
     struct EventKey {
         std::uint64_t first;   // collision (top bit) and side a's registration number

@@ -319,8 +319,22 @@ void PhysicsWorld::CollectContacts() {
         }
     }
 
-    // Trigger pairs the narrowphase found overlapping (they have no manifold).
-    for (const TriggerOverlap& t : triggerOverlaps_) {
+    // Trigger pairs the narrowphase found overlapping (they have no manifold). Their states and
+    // pairs lie apart: the ones ahead are asked for, states first, then the table, then the pair.
+    auto overlapKey = [](const TriggerOverlap& t) {
+        return t.a->seq < t.b->seq ? PairKey{t.a->seq, t.b->seq, true} : PairKey{t.b->seq, t.a->seq, true};
+    };
+    const std::size_t overlaps = triggerOverlaps_.size();
+    for (std::size_t i = 0; i < overlaps; ++i) {
+        if (i + 8 < overlaps) {
+            __builtin_prefetch(triggerOverlaps_[i + 8].a);
+            __builtin_prefetch(triggerOverlaps_[i + 8].b);
+        }
+        if (i + 4 < overlaps) pairIndex_.Prefetch(overlapKey(triggerOverlaps_[i + 4]));
+        if (i + 2 < overlaps)
+            if (std::uint32_t ahead = pairIndex_.Find(overlapKey(triggerOverlaps_[i + 2])); ahead != NoPair)
+                __builtin_prefetch(&pairs_[ahead]);
+        const TriggerOverlap& t = triggerOverlaps_[i];
         bool fresh;
         std::uint32_t index = FindOrAddPair(t.a, t.b, true, fresh);
         Pair& p = pairs_[index];
@@ -385,7 +399,24 @@ void PhysicsWorld::Dispatch() {
         return 0;
     };
     const std::uint64_t collected = departures_;
-    for (std::size_t oi = 0; oi < eventOrder_.size(); ++oi) {
+    const std::size_t count = eventOrder_.size();
+    for (std::size_t oi = 0; oi < count; ++oi) {
+        // Most events find no one to call, after a look at their sides' listener answers and
+        // objects: those of the events ahead are asked for (a prefetch reads nothing it could
+        // trip on, gone or not).
+        if (oi + 4 < count) {
+            const char* ahead = reinterpret_cast<const char*>(&events_[eventOrder_[oi + 4].index]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+            __builtin_prefetch(ahead + 128);
+        }
+        if (oi + 2 < count) {
+            const PendingEvent& ahead = events_[eventOrder_[oi + 2].index];
+            for (const GameObject* go : {ahead.receiversA[0], ahead.receiversA[1], ahead.receiversB[0], ahead.receiversB[1]})
+                if (go) PrefetchWhole(go);
+            __builtin_prefetch(reinterpret_cast<const char*>(ahead.stateA) + 64);
+            __builtin_prefetch(reinterpret_cast<const char*>(ahead.stateB) + 64);
+        }
         const PendingEvent& e = events_[eventOrder_[oi].index];
         for (int side = 0; side < 2; ++side) {
             const Ptr<Collider>& self = side == 0 ? e.a : e.b;

@@ -69,7 +69,42 @@ void ClearPair(btBroadphasePair& pair) {
     for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
 }
 
+// The pairs are visited in the order of the pair cache's array, and each one's objects, states
+// and game objects lie apart on the heap: the pairs ahead are asked for, one link further the
+// nearer they are (each stage reads only what an earlier one brought in).
+void PrefetchPairsAhead(const btBroadphasePair& pair, btCollisionDispatcher& d) {
+    btOverlappingPairCache* cache = static_cast<Dispatcher&>(d).owner.broadphase->getOverlappingPairCache();
+    const btBroadphasePair* first = cache->getOverlappingPairArrayPtr();
+    if (!first || &pair < first) return;
+    const std::size_t n = static_cast<std::size_t>(cache->getNumOverlappingPairs());
+    const std::size_t i = static_cast<std::size_t>(&pair - first);
+    if (i >= n) return;
+    if (i + 6 < n) {
+        __builtin_prefetch(first[i + 6].m_pProxy0);
+        __builtin_prefetch(first[i + 6].m_pProxy1);
+    }
+    auto object = [&](std::size_t k, int side) {
+        const btBroadphasePair& p = first[k];
+        return static_cast<const btCollisionObject*>((side == 0 ? p.m_pProxy0 : p.m_pProxy1)->m_clientObject);
+    };
+    if (i + 4 < n)
+        for (int side = 0; side < 2; ++side) {
+            // Its pose, and the activation, user pointer and collide-with fields near its end.
+            const char* o = reinterpret_cast<const char*>(object(i + 4, side));
+            __builtin_prefetch(o);
+            __builtin_prefetch(o + 192);
+            __builtin_prefetch(o + 256);
+        }
+    if (i + 2 < n)
+        for (int side = 0; side < 2; ++side) __builtin_prefetch(object(i + 2, side)->getUserPointer());
+    if (i + 1 < n)
+        for (int side = 0; side < 2; ++side)
+            if (auto* r = static_cast<const ObjectRef*>(object(i + 1, side)->getUserPointer()); r && r->collider)
+                PrefetchWhole(r->collider->owner);
+}
+
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+    PrefetchPairsAhead(pair, d);
     auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
     // Both asleep (statics count as asleep): Bullet skips the pair, and so do we.
@@ -430,7 +465,6 @@ void PhysicsWorld::Unregister(Collider& c) {
     std::unique_ptr<ColliderState> kept = colliders.Release(cs);
     if (!kept->shape) kept->shapeDirty = true;
     kept->hasSynced = false;
-    kept->movedMark = 0;
     kept->ref.body = nullptr;
     delete c.dormant_;
     c.dormant_ = kept.release();
@@ -1039,16 +1073,20 @@ void PhysicsWorld::TakeMoved() {
 }
 
 void PhysicsWorld::MarkMoved(const Transform* root) {
-    for (ObjectStates* os : KnownBelow(root)) {
+    const std::vector<ObjectStates*>& below = KnownBelow(root);
+    const std::size_t n = below.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        // The entries ahead, and the next one's collider list.
+        if (i + 2 < n) __builtin_prefetch(below[i + 2]);
+        if (i + 1 < n && !below[i + 1]->colliders.empty()) __builtin_prefetch(below[i + 1]->colliders.data());
+        ObjectStates* os = below[i];
+        if (os->movedMark == syncMark_) continue;
+        os->movedMark = syncMark_;
         if (os->body && os->body->movedMark != syncMark_) {
             os->body->movedMark = syncMark_;
             movedBodies_.push_back(os->body);
         }
-        for (ColliderState* cs : os->colliders)
-            if (cs->movedMark != syncMark_) {
-                cs->movedMark = syncMark_;
-                movedColliders_.push_back(cs);
-            }
+        for (ColliderState* cs : os->colliders) movedColliders_.push_back(cs);
     }
 }
 
@@ -1216,17 +1254,35 @@ void PhysicsWorld::SyncColliderPoses(const std::vector<ColliderState*>& list) {
     const std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
         if (i + 8 < n) {
-            __builtin_prefetch(list[i + 8]);
-            __builtin_prefetch(reinterpret_cast<const char*>(list[i + 8]) + 64);
+            const char* cs = reinterpret_cast<const char*>(list[i + 8]);
+            for (int line = 0; line < 4; ++line) __builtin_prefetch(cs + 64 * line);
         }
-        if (i + 4 < n) __builtin_prefetch(list[i + 4]->owner);
+        // A collider with its own collision object (a static, a trigger) writes its pose there
+        // and refits its broadphase box from its shape.
+        if (i + 6 < n)
+            if (const btCollisionObject* o = list[i + 6]->object.get()) {
+                const char* at = reinterpret_cast<const char*>(o);
+                for (int line = 0; line < 5; ++line) __builtin_prefetch(at + 64 * line);
+                __builtin_prefetch(o->getCollisionShape());
+            }
+        if (i + 3 < n)
+            if (const btCollisionObject* o = list[i + 3]->object.get())
+                if (const auto* proxy = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle())) {
+                    __builtin_prefetch(proxy);
+                    __builtin_prefetch(reinterpret_cast<const char*>(proxy) + 48);
+                }
+        if (i + 4 < n) PrefetchWhole(list[i + 4]->owner);
         if (i + 2 < n) {
             const Transform* t = list[i + 2]->owner->transform();
             __builtin_prefetch(t);
             __builtin_prefetch(reinterpret_cast<const char*>(t) + 64);
         }
-        if (i + 1 < n)
+        if (i + 1 < n) {
             if (const Transform* up = list[i + 1]->owner->transform()->parent()) __builtin_prefetch(up);
+            if (const btCollisionObject* o = list[i + 1]->object.get())
+                if (const auto* proxy = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle()); proxy && proxy->leaf)
+                    __builtin_prefetch(proxy->leaf);
+        }
         SyncColliderPose(*list[i]);
     }
 }
@@ -1493,7 +1549,15 @@ void PhysicsWorld::WriteBack() {
         changed_.clear();
         syncedChanges_ = Transform::changeCount();
         ++syncMark_;
-        for (BodyState* b : carriers_) {
+        for (std::size_t i = 0; i < carriers_.size(); ++i) {
+            // The lists of the carriers ahead (a slot of an older set of lists only misleads the hint).
+            if (i + 2 < carriers_.size())
+                if (std::size_t slot = carriers_[i + 2]->transform->physicsBelowSlot; slot < knownBelow_.size())
+                    if (!knownBelow_[slot].states.empty()) __builtin_prefetch(knownBelow_[slot].states.data());
+            if (i + 1 < carriers_.size())
+                if (std::size_t slot = carriers_[i + 1]->transform->physicsBelowSlot; slot < knownBelow_.size())
+                    if (!knownBelow_[slot].states.empty()) __builtin_prefetch(knownBelow_[slot].states.front());
+            BodyState* b = carriers_[i];
             b->movedMark = syncMark_;
             MarkMoved(b->transform);
         }

@@ -38,6 +38,12 @@ inline btQuaternion ToBt(const Quaternion& q) { return btQuaternion(q.x, q.y, q.
 inline Quaternion ToGlm(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
 inline btTransform ToBt(const Vector3& p, const Quaternion& q) { return btTransform(ToBt(q), ToBt(p)); }
 
+// Asks for every cache line of an object the next passes will read (a hint: it reads nothing).
+template <class T>
+inline void PrefetchWhole(const T* p) {
+    for (std::size_t at = 0; at < sizeof(T); at += 64) __builtin_prefetch(reinterpret_cast<const char*>(p) + at);
+}
+
 // World position, rotation and lossy scale of a transform, in one walk up its parents.
 struct Pose {
     Vector3 position{0};
@@ -221,7 +227,6 @@ struct alignas(64) ColliderState {
     std::size_t rosterIndex = 0;
     ObjectStates* home = nullptr;  // its object's entry in PhysicsWorld::objectStates
     bool reused = false;           // taken back from its collider's dormant state
-    std::uint64_t movedMark = 0;  // the sync that last found it moved
     int pendingIndex = -1;        // in PhysicsWorld::pending, or -1
     std::uint64_t bodyFound = 0;  // wheels: the world's aboveEpoch_ `body` was found for
 
@@ -234,6 +239,9 @@ struct ObjectStates {
     std::vector<ColliderState*> colliders;  // shaped colliders (wheels are apart)
     std::vector<JointState*> joints;
     std::uint32_t slot = 0, generation = 0;  // the object's handle when the entry was last filled
+    // The sync that last found it moved: its colliders are listed once per sync (they are found
+    // only through their object's entry).
+    std::uint64_t movedMark = 0;
     bool empty() const { return !body && colliders.empty() && joints.empty(); }
 };
 
@@ -262,6 +270,7 @@ struct alignas(64) BodyState {
 
     std::uint64_t seq = 0;
     std::uint64_t aboveEpoch = 0;
+    std::uint64_t movedMark = 0;  // the sync that last found it moved (read with aboveEpoch)
     std::uint64_t steppedAt = 0;  // kinematic: the step that last moved it
     float drag = 0, angularDrag = 0;  // the component's, kept here by its setters
     // Damping as last applied, recomputed when drag or step change.
@@ -297,7 +306,6 @@ struct alignas(64) BodyState {
 
     std::size_t rosterIndex = 0;
     ObjectStates* home = nullptr;  // its object's entry in PhysicsWorld::objectStates
-    std::uint64_t movedMark = 0;   // the sync that last found it moved
     bool movedSinceStep = false;   // kinematic: moved since the last step (in kinematicsToStep)
     bool moveListed = false;       // kinematic: in PhysicsWorld::moveRequests
 
@@ -623,6 +631,9 @@ private:
         std::uint32_t Find(const PairKey& k) const;
         void Insert(const PairKey& k, std::uint32_t index);
         void Erase(const PairKey& k);
+        void Prefetch(const PairKey& k) const {
+            if (!slots_.empty()) __builtin_prefetch(&slots_[Home(k)]);
+        }
         std::size_t size() const { return count_; }
 
     private:

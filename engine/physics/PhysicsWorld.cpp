@@ -79,27 +79,27 @@ void PrefetchPairsAhead(const btBroadphasePair& pair, btCollisionDispatcher& d) 
     const std::size_t n = static_cast<std::size_t>(cache->getNumOverlappingPairs());
     const std::size_t i = static_cast<std::size_t>(&pair - first);
     if (i >= n) return;
-    if (i + 6 < n) {
-        __builtin_prefetch(first[i + 6].m_pProxy0);
-        __builtin_prefetch(first[i + 6].m_pProxy1);
+    if (i + 16 < n) {
+        __builtin_prefetch(first[i + 16].m_pProxy0);
+        __builtin_prefetch(first[i + 16].m_pProxy1);
     }
     auto object = [&](std::size_t k, int side) {
         const btBroadphasePair& p = first[k];
         return static_cast<const btCollisionObject*>((side == 0 ? p.m_pProxy0 : p.m_pProxy1)->m_clientObject);
     };
-    if (i + 4 < n)
+    if (i + 10 < n)
         for (int side = 0; side < 2; ++side) {
             // Its pose, and the activation, user pointer and collide-with fields near its end.
-            const char* o = reinterpret_cast<const char*>(object(i + 4, side));
+            const char* o = reinterpret_cast<const char*>(object(i + 10, side));
             __builtin_prefetch(o);
             __builtin_prefetch(o + 192);
             __builtin_prefetch(o + 256);
         }
-    if (i + 2 < n)
-        for (int side = 0; side < 2; ++side) __builtin_prefetch(object(i + 2, side)->getUserPointer());
-    if (i + 1 < n)
+    if (i + 6 < n)
+        for (int side = 0; side < 2; ++side) __builtin_prefetch(object(i + 6, side)->getUserPointer());
+    if (i + 3 < n)
         for (int side = 0; side < 2; ++side)
-            if (auto* r = static_cast<const ObjectRef*>(object(i + 1, side)->getUserPointer()); r && r->collider)
+            if (auto* r = static_cast<const ObjectRef*>(object(i + 3, side)->getUserPointer()); r && r->collider)
                 PrefetchWhole(r->collider->owner);
 }
 

@@ -1068,7 +1068,11 @@ void PhysicsWorld::TakeMoved() {
     if (changed_.empty()) return;
     if (hierarchyChanged_ && !KnownBelowHolds(changed_)) knownBelowMark_ = 0;
     ++syncMark_;
-    for (Transform* t : changed_) MarkMoved(t);
+    // Most written transforms carry nothing (bones): their mark is all a look needs, asked for ahead.
+    for (std::size_t i = 0; i < changed_.size(); ++i) {
+        if (i + 4 < changed_.size()) __builtin_prefetch(&changed_[i + 4]->physicsBelowMark);
+        MarkMoved(changed_[i]);
+    }
     changed_.clear();
 }
 
@@ -1517,6 +1521,7 @@ void PhysicsWorld::WriteBack() {
             const BodyState* next = order[i + 2];
             __builtin_prefetch(next->transform);
             __builtin_prefetch(reinterpret_cast<const char*>(next->transform) + 64);
+            __builtin_prefetch(&next->transform->physicsBelowMark);  // read by the carriers' pass
             __builtin_prefetch(next->body.get());
         }
         if (i + 1 < order.size())

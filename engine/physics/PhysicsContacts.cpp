@@ -295,8 +295,12 @@ void PhysicsWorld::CollectContacts() {
                 if (p.seenStep != contactPass_) {
                     p.seenStep = contactPass_;
                     p.listened = PairListened(p);
-                    p.points.clear();
-                    p.impulseIntoA = Vec3::zero;
+                    // Points and impulse are gathered, and read, only for a listened collision:
+                    // the pair's second line is left alone otherwise.
+                    if (p.listened && !trigger) {
+                        p.points.clear();
+                        p.impulseIntoA = Vec3::zero;
+                    }
                     p.fresh = fresh;
                     nextLive_.push_back({index, p.generation});
                 }
@@ -340,9 +344,7 @@ void PhysicsWorld::CollectContacts() {
         Pair& p = pairs_[index];
         if (p.seenStep == contactPass_) continue;
         p.seenStep = contactPass_;
-        p.listened = PairListened(p);
-        p.points.clear();
-        p.impulseIntoA = Vec3::zero;
+        p.listened = PairListened(p);  // a trigger pair gathers no points
         p.fresh = fresh;
         nextLive_.push_back({index, p.generation});
     }

@@ -594,7 +594,7 @@ private:
         bool listened = false;       // this pass: someone on either side takes its events
         std::uint64_t seenStep = 0;  // the contact pass that last found it touching
         std::uint32_t prev[2] = {NoPair, NoPair};
-        std::vector<ContactPoint> points;  // this pass, normals into side 0 (listened collisions)
+        std::vector<ContactPoint> points;  // this pass, normals into side 0 (listened collisions; stale otherwise)
         Vector3 impulseIntoA{0};
     };
     struct PairRef {

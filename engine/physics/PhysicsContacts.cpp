@@ -14,6 +14,9 @@
 // data at all.
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <new>
 
 #include "engine/base/Log.h"
 #include "engine/physics/internal/PhysicsWorld.h"
@@ -30,6 +33,59 @@ const btCollisionObject* ObjectOf(const ColliderState* cs) {
     if (cs->body && cs->body->inWorld) return cs->body->body.get();
     return nullptr;
 }
+
+// Where a manifold keeps its two bodies, found once from one made for the purpose (the field is
+// Bullet's own, read through getBody0; only the prefetches below need its place).
+std::ptrdiff_t ManifoldBodiesAt() {
+    static const std::ptrdiff_t at = [] {
+        const auto* mark = reinterpret_cast<const btCollisionObject*>(std::uintptr_t{0x5EED5EED0});
+        // Made in zeroed storage, so every byte read below is defined.
+        alignas(btPersistentManifold) static unsigned char storage[sizeof(btPersistentManifold)] = {};
+        const auto* probe = new (storage) btPersistentManifold(mark, nullptr, 0, 0, 0);
+        const char* bytes = reinterpret_cast<const char*>(probe);
+        std::ptrdiff_t found = 0;
+        for (std::size_t i = 0; i + sizeof(mark) <= sizeof(btPersistentManifold); i += alignof(const btCollisionObject*)) {
+            const btCollisionObject* seen;
+            std::memcpy(&seen, bytes + i, sizeof(seen));
+            if (seen == mark) {
+                found = static_cast<std::ptrdiff_t>(i);
+                break;
+            }
+        }
+        probe->~btPersistentManifold();
+        return found;
+    }();
+    return at;
+}
+
+}  // namespace
+
+// The manifolds ahead of the i-th of n, one link further the nearer they are: the manifold's
+// bodies and first point, the bodies' activation and user pointer, then the states they stand
+// for (each stage reads only what an earlier one brought in).
+void PrefetchManifoldsAhead(btPersistentManifold* const* manifolds, int i, int n) {
+    if (i + 8 < n) {
+        const char* m = reinterpret_cast<const char*>(manifolds[i + 8]);
+        __builtin_prefetch(m + ManifoldBodiesAt());
+        __builtin_prefetch(m);
+        __builtin_prefetch(m + 64);
+        __builtin_prefetch(m + 128);
+    }
+    if (i + 4 < n)
+        for (const btCollisionObject* o : {manifolds[i + 4]->getBody0(), manifolds[i + 4]->getBody1()}) {
+            const char* at = reinterpret_cast<const char*>(o);
+            __builtin_prefetch(at + 192);
+            __builtin_prefetch(at + 256);
+        }
+    if (i + 2 < n)
+        for (const btCollisionObject* o : {manifolds[i + 2]->getBody0(), manifolds[i + 2]->getBody1()})
+            if (const void* ref = o->getUserPointer()) {
+                __builtin_prefetch(ref);
+                __builtin_prefetch(static_cast<const char*>(ref) + 64);
+            }
+}
+
+namespace {
 
 bool Awake(const ColliderState* cs) {
     const btCollisionObject* o = ObjectOf(cs);
@@ -257,8 +313,10 @@ void PhysicsWorld::CollectContacts() {
     woken_.clear();
 
     int n = dispatcher->getNumManifolds();
+    btPersistentManifold* const* manifolds = dispatcher->getInternalManifoldPointer();
     for (int i = 0; i < n; ++i) {
-        btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+        PrefetchManifoldsAhead(manifolds, i, n);
+        btPersistentManifold* m = manifolds[i];
         int count = m->getNumContacts();
         if (count == 0) continue;
         const btCollisionObject* o0 = m->getBody0();

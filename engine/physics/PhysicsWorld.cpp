@@ -259,8 +259,10 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
 void PhysicsWorld::FilterContacts() {
     static const PhysicMaterial defaults;
     int n = dispatcher->getNumManifolds();
+    btPersistentManifold* const* manifolds = dispatcher->getInternalManifoldPointer();
     for (int i = 0; i < n; ++i) {
-        btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+        PrefetchManifoldsAhead(manifolds, i, n);
+        btPersistentManifold* m = manifolds[i];
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
         // A sleeping pair was not refreshed; its points were filtered while it was awake.

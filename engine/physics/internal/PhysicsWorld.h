@@ -44,6 +44,9 @@ inline void PrefetchWhole(const T* p) {
     for (std::size_t at = 0; at < sizeof(T); at += 64) __builtin_prefetch(reinterpret_cast<const char*>(p) + at);
 }
 
+// Asks for what the manifold passes read of the manifolds a few places after the i-th of n.
+void PrefetchManifoldsAhead(btPersistentManifold* const* manifolds, int i, int n);
+
 // World position, rotation and lossy scale of a transform, in one walk up its parents.
 struct Pose {
     Vector3 position{0};

@@ -1519,6 +1519,10 @@ void PhysicsWorld::WriteBack() {
     carriers_.clear();
     for (std::size_t i = 0; i < order.size(); ++i) {
         // As in SyncColliderPoses: what the next bodies' writes read is asked for ahead.
+        if (i + 4 < order.size()) {
+            __builtin_prefetch(order[i + 4]);
+            __builtin_prefetch(reinterpret_cast<const char*>(order[i + 4]) + 64);
+        }
         if (i + 2 < order.size()) {
             const BodyState* next = order[i + 2];
             __builtin_prefetch(next->transform);
@@ -1558,6 +1562,9 @@ void PhysicsWorld::WriteBack() {
         ++syncMark_;
         for (std::size_t i = 0; i < carriers_.size(); ++i) {
             // The lists of the carriers ahead (a slot of an older set of lists only misleads the hint).
+            if (i + 4 < carriers_.size())
+                if (std::size_t slot = carriers_[i + 4]->transform->physicsBelowSlot; slot < knownBelow_.size())
+                    __builtin_prefetch(&knownBelow_[slot]);
             if (i + 2 < carriers_.size())
                 if (std::size_t slot = carriers_[i + 2]->transform->physicsBelowSlot; slot < knownBelow_.size())
                     if (!knownBelow_[slot].states.empty()) __builtin_prefetch(knownBelow_[slot].states.data());

@@ -153,10 +153,16 @@ void PhysicsWorld::StepWheels(float dt) {
     // ahead are asked for while one is read.
     const std::size_t n = wheelPass_.size();
     for (std::size_t i = 0; i < n; ++i) {
+        if (i + 8 < n) {
+            const ColliderState* ahead = wheelPass_[i + 8].wheel;
+            __builtin_prefetch(&ahead->bodyFound);
+            __builtin_prefetch(&ahead->collider);
+            __builtin_prefetch(&ahead->owner);
+        }
         if (i + 4 < n) {
             const ColliderState* ahead = wheelPass_[i + 4].wheel;
-            __builtin_prefetch(&ahead->bodyFound);
             __builtin_prefetch(ahead->collider);
+            PrefetchWhole(ahead->owner);
         }
         if (i + 2 < n) {
             const Transform* t = wheelPass_[i + 2].wheel->owner->transform();

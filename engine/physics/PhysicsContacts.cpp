@@ -34,8 +34,20 @@ const btCollisionObject* ObjectOf(const ColliderState* cs) {
     return nullptr;
 }
 
+
+}  // namespace
+
+namespace {
+
+bool Awake(const ColliderState* cs) {
+    const btCollisionObject* o = ObjectOf(cs);
+    return o && o->isActive();
+}
+
+}  // namespace
+
 // Where a manifold keeps its two bodies, found once from one made for the purpose (the field is
-// Bullet's own, read through getBody0; only the prefetches below need its place).
+// Bullet's own, read through getBody0; only the contact pass's prefetches need its place).
 std::ptrdiff_t ManifoldBodiesAt() {
     static const std::ptrdiff_t at = [] {
         const auto* mark = reinterpret_cast<const btCollisionObject*>(std::uintptr_t{0x5EED5EED0});
@@ -57,42 +69,6 @@ std::ptrdiff_t ManifoldBodiesAt() {
     }();
     return at;
 }
-
-}  // namespace
-
-// The manifolds ahead of the i-th of n, one link further the nearer they are: the manifold's
-// bodies and first point, the bodies' activation and user pointer, then the states they stand
-// for (each stage reads only what an earlier one brought in).
-void PrefetchManifoldsAhead(btPersistentManifold* const* manifolds, int i, int n) {
-    if (i + 8 < n) {
-        const char* m = reinterpret_cast<const char*>(manifolds[i + 8]);
-        __builtin_prefetch(m + ManifoldBodiesAt());
-        __builtin_prefetch(m);
-        __builtin_prefetch(m + 64);
-        __builtin_prefetch(m + 128);
-    }
-    if (i + 4 < n)
-        for (const btCollisionObject* o : {manifolds[i + 4]->getBody0(), manifolds[i + 4]->getBody1()}) {
-            const char* at = reinterpret_cast<const char*>(o);
-            __builtin_prefetch(at + 192);
-            __builtin_prefetch(at + 256);
-        }
-    if (i + 2 < n)
-        for (const btCollisionObject* o : {manifolds[i + 2]->getBody0(), manifolds[i + 2]->getBody1()})
-            if (const void* ref = o->getUserPointer()) {
-                __builtin_prefetch(ref);
-                __builtin_prefetch(static_cast<const char*>(ref) + 64);
-            }
-}
-
-namespace {
-
-bool Awake(const ColliderState* cs) {
-    const btCollisionObject* o = ObjectOf(cs);
-    return o && o->isActive();
-}
-
-}  // namespace
 
 bool ListenerCache::Listens(const GameObject* go) {
     if (!go) return false;
@@ -196,7 +172,19 @@ std::uint32_t PhysicsWorld::FindOrAddPair(ColliderState* c0, ColliderState* c1, 
     ColliderState* a = c0->seq < c1->seq ? c0 : c1;
     ColliderState* b = a == c0 ? c1 : c0;
     PairKey key{a->seq, b->seq, trigger};
-    if (std::uint32_t found = pairIndex_.Find(key); found != NoPair) {
+    // A collider with very few pairs (a crate on the ground) has its match at the head of its
+    // list, whose pair is read next anyway; others ask the table.
+    ColliderState* few = a->pairCount <= b->pairCount ? a : b;
+    if (few->pairCount <= 2) {
+        for (std::uint32_t i = few->pairHead; i != NoPair;) {
+            const Pair& q = pairs_[i];
+            if (q.key == key) {
+                fresh = false;
+                return i;
+            }
+            i = q.next[SideOf(q.side, few)];
+        }
+    } else if (std::uint32_t found = pairIndex_.Find(key); found != NoPair) {
         fresh = false;
         return found;
     }
@@ -314,8 +302,9 @@ void PhysicsWorld::CollectContacts() {
 
     int n = dispatcher->getNumManifolds();
     btPersistentManifold* const* manifolds = dispatcher->getInternalManifoldPointer();
+    const std::ptrdiff_t bodiesAt = ManifoldBodiesAt();
     for (int i = 0; i < n; ++i) {
-        PrefetchManifoldsAhead(manifolds, i, n);
+        PrefetchManifoldsAhead(manifolds, i, n, bodiesAt);
         btPersistentManifold* m = manifolds[i];
         int count = m->getNumContacts();
         if (count == 0) continue;

@@ -79,27 +79,30 @@ void PrefetchPairsAhead(const btBroadphasePair& pair, btCollisionDispatcher& d) 
     const std::size_t n = static_cast<std::size_t>(cache->getNumOverlappingPairs());
     const std::size_t i = static_cast<std::size_t>(&pair - first);
     if (i >= n) return;
-    if (i + 16 < n) {
-        __builtin_prefetch(first[i + 16].m_pProxy0);
-        __builtin_prefetch(first[i + 16].m_pProxy1);
-    }
     auto object = [&](std::size_t k, int side) {
         const btBroadphasePair& p = first[k];
         return static_cast<const btCollisionObject*>((side == 0 ? p.m_pProxy0 : p.m_pProxy1)->m_clientObject);
     };
+    // Only a pair with a side awake is looked into past the activation.
+    auto awake = [&](std::size_t k) { return object(k, 0)->isActive() || object(k, 1)->isActive(); };
+    if (i + 16 < n) {
+        __builtin_prefetch(first[i + 16].m_pProxy0);
+        __builtin_prefetch(first[i + 16].m_pProxy1);
+    }
     if (i + 10 < n)
+        for (int side = 0; side < 2; ++side) __builtin_prefetch(reinterpret_cast<const char*>(object(i + 10, side)) + 192);
+    if (i + 6 < n && awake(i + 6))
         for (int side = 0; side < 2; ++side) {
-            // Its pose, and the activation, user pointer and collide-with fields near its end.
-            const char* o = reinterpret_cast<const char*>(object(i + 10, side));
+            // Its pose, and the user pointer and collide-with fields near its end.
+            const char* o = reinterpret_cast<const char*>(object(i + 6, side));
             __builtin_prefetch(o);
-            __builtin_prefetch(o + 192);
             __builtin_prefetch(o + 256);
         }
-    if (i + 6 < n)
-        for (int side = 0; side < 2; ++side) __builtin_prefetch(object(i + 6, side)->getUserPointer());
-    if (i + 3 < n)
+    if (i + 3 < n && awake(i + 3))
+        for (int side = 0; side < 2; ++side) __builtin_prefetch(object(i + 3, side)->getUserPointer());
+    if (i + 1 < n && awake(i + 1))
         for (int side = 0; side < 2; ++side)
-            if (auto* r = static_cast<const ObjectRef*>(object(i + 3, side)->getUserPointer()); r && r->collider)
+            if (auto* r = static_cast<const ObjectRef*>(object(i + 1, side)->getUserPointer()); r && r->collider)
                 PrefetchWhole(r->collider->owner);
 }
 
@@ -259,10 +262,8 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
 void PhysicsWorld::FilterContacts() {
     static const PhysicMaterial defaults;
     int n = dispatcher->getNumManifolds();
-    btPersistentManifold* const* manifolds = dispatcher->getInternalManifoldPointer();
     for (int i = 0; i < n; ++i) {
-        PrefetchManifoldsAhead(manifolds, i, n);
-        btPersistentManifold* m = manifolds[i];
+        btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
         // A sleeping pair was not refreshed; its points were filtered while it was awake.
@@ -1527,7 +1528,6 @@ void PhysicsWorld::WriteBack() {
             const BodyState* next = order[i + 2];
             __builtin_prefetch(next->transform);
             __builtin_prefetch(reinterpret_cast<const char*>(next->transform) + 64);
-            __builtin_prefetch(&next->transform->physicsBelowMark);  // read by the carriers' pass
             __builtin_prefetch(next->body.get());
         }
         if (i + 1 < order.size())
@@ -1562,6 +1562,7 @@ void PhysicsWorld::WriteBack() {
         ++syncMark_;
         for (std::size_t i = 0; i < carriers_.size(); ++i) {
             // The lists of the carriers ahead (a slot of an older set of lists only misleads the hint).
+            if (i + 8 < carriers_.size()) __builtin_prefetch(&carriers_[i + 8]->transform->physicsBelowMark);
             if (i + 4 < carriers_.size())
                 if (std::size_t slot = carriers_[i + 4]->transform->physicsBelowSlot; slot < knownBelow_.size())
                     __builtin_prefetch(&knownBelow_[slot]);

@@ -44,8 +44,35 @@ inline void PrefetchWhole(const T* p) {
     for (std::size_t at = 0; at < sizeof(T); at += 64) __builtin_prefetch(reinterpret_cast<const char*>(p) + at);
 }
 
-// Asks for what the manifold passes read of the manifolds a few places after the i-th of n.
-void PrefetchManifoldsAhead(btPersistentManifold* const* manifolds, int i, int n);
+// Where a manifold keeps its two bodies (Bullet's field, read through getBody0), in bytes.
+std::ptrdiff_t ManifoldBodiesAt();
+
+// The manifolds ahead of the i-th of n, one link further the nearer they are: the manifold's
+// bodies, the bodies' activation, then (for a pair with a side awake, the only ones the passes
+// look into) the user pointers and first points, then the states they stand for. Each stage
+// reads only what an earlier one brought in.
+inline void PrefetchManifoldsAhead(btPersistentManifold* const* manifolds, int i, int n, std::ptrdiff_t bodiesAt) {
+    if (i + 8 < n) __builtin_prefetch(reinterpret_cast<const char*>(manifolds[i + 8]) + bodiesAt);
+    if (i + 5 < n)
+        for (const btCollisionObject* o : {manifolds[i + 5]->getBody0(), manifolds[i + 5]->getBody1()})
+            __builtin_prefetch(reinterpret_cast<const char*>(o) + 192);
+    auto awake = [&](int k) { return manifolds[k]->getBody0()->isActive() || manifolds[k]->getBody1()->isActive(); };
+    if (i + 3 < n && awake(i + 3)) {
+        const char* m = reinterpret_cast<const char*>(manifolds[i + 3]);
+        __builtin_prefetch(m);
+        __builtin_prefetch(m + 64);
+        __builtin_prefetch(m + 128);
+        for (const btCollisionObject* o : {manifolds[i + 3]->getBody0(), manifolds[i + 3]->getBody1()})
+            __builtin_prefetch(reinterpret_cast<const char*>(o) + 256);
+    }
+    if (i + 1 < n && awake(i + 1))
+        for (const btCollisionObject* o : {manifolds[i + 1]->getBody0(), manifolds[i + 1]->getBody1()})
+            if (const void* ref = o->getUserPointer()) {
+                __builtin_prefetch(ref);
+                __builtin_prefetch(static_cast<const char*>(ref) + 64);
+            }
+}
+
 
 // World position, rotation and lossy scale of a transform, in one walk up its parents.
 struct Pose {

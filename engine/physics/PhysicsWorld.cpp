@@ -73,10 +73,9 @@ void ClearPair(btBroadphasePair& pair) {
 // and game objects lie apart on the heap: the pairs ahead are asked for, one link further the
 // nearer they are (each stage reads only what an earlier one brought in).
 void PrefetchPairsAhead(const btBroadphasePair& pair, btCollisionDispatcher& d) {
-    btOverlappingPairCache* cache = static_cast<Dispatcher&>(d).owner.broadphase->getOverlappingPairCache();
-    const btBroadphasePair* first = cache->getOverlappingPairArrayPtr();
+    const btBroadphasePair* first = static_cast<Dispatcher&>(d).pairs;
     if (!first || &pair < first) return;
-    const std::size_t n = static_cast<std::size_t>(cache->getNumOverlappingPairs());
+    const std::size_t n = static_cast<Dispatcher&>(d).pairCount;
     const std::size_t i = static_cast<std::size_t>(&pair - first);
     if (i >= n) return;
     auto object = [&](std::size_t k, int side) {
@@ -189,7 +188,19 @@ float CombineMaterial(float a, PhysicMaterialCombine ma, float b, PhysicMaterial
 void DynamicsWorld::performDiscreteCollisionDetection() {
     owner_.triggerOverlaps_.clear();
     btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
+    auto& d = static_cast<Dispatcher&>(*getDispatcher());
+    d.pairs = nullptr;
+    d.pairCount = 0;
     owner_.FilterContacts();
+}
+
+// The pairs as they stand for the dispatch that follows (nothing adds or removes one during it).
+void DynamicsWorld::computeOverlappingPairs() {
+    btDiscreteDynamicsWorld::computeOverlappingPairs();
+    auto& d = static_cast<Dispatcher&>(*getDispatcher());
+    btOverlappingPairCache* cache = getBroadphase()->getOverlappingPairCache();
+    d.pairs = cache->getOverlappingPairArrayPtr();
+    d.pairCount = static_cast<std::size_t>(cache->getNumOverlappingPairs());
 }
 
 void DynamicsWorld::integrateTransforms(btScalar timeStep) {

@@ -363,6 +363,10 @@ bool ConvexShapesOverlap(const btConvexShape& a, const btTransform& ta, const bt
 struct Dispatcher : btCollisionDispatcher {
     Dispatcher(btCollisionConfiguration* c, class PhysicsWorld& o) : btCollisionDispatcher(c), owner(o) {}
     class PhysicsWorld& owner;
+    // The pair cache's array while the step's pairs are dispatched (null otherwise): the near
+    // callback looks ahead in it.
+    const btBroadphasePair* pairs = nullptr;
+    std::size_t pairCount = 0;
 };
 
 // Layers and materials applied to fresh contacts before the solver runs.
@@ -372,6 +376,7 @@ public:
                   class PhysicsWorld& owner)
         : btDiscreteDynamicsWorld(d, b, s, c), owner_(owner) {}
     void performDiscreteCollisionDetection() override;
+    void computeOverlappingPairs() override;
     // Continuous bodies' sweeps run here: the pair filter then also reads the layers.
     void integrateTransforms(btScalar timeStep) override;
     void createPredictiveContacts(btScalar timeStep) override;

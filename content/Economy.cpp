@@ -19,6 +19,7 @@
 #include "engine/ui/NeedsPointer.h"
 #include "engine/ui/UIAll.h"
 #include "game/ui/BackButton.h"
+#include "game/ui/ShownWithHud.h"
 #include "game/progress/GameItem.h"
 #include "game/progress/ItemsManager.h"
 #include "game/progress/LevelManager.h"
@@ -640,6 +641,9 @@ void BuildEconomy(Game::Players::Player& body) {
     }
     BindScreens(shopButton, upgradesButton, canvasObject->transform()->Find("Shop")->gameObject(),
                 canvasObject->transform()->Find("Upgrades")->gameObject(), shop);
+    // HUD buttons: they leave with the HUD's play panel and come back with it.
+    auto* withHud = canvasObject->AddComponent<Game::UI::ShownWithHud>();
+    withHud->Targets = {shopButton->gameObject(), upgradesButton->gameObject()};
 }
 
 namespace {

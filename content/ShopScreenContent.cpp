@@ -22,6 +22,7 @@
 #include "game/shop/ShopManager.h"
 #include "game/shop/StuffManager.h"
 #include "game/ui/BackButton.h"
+#include "game/ui/MenuPanelManager.h"
 #include "game/ui/ShopDialogs.h"
 #include "game/ui/TouchPad.h"
 #include "game/weapons/Weapon.h"
@@ -651,7 +652,14 @@ protected:
         }
     }
     void OnDisable() override {
-        if (GameObject* hud = hud_.get()) hud->SetActive(true);
+        // Back only while it is still the HUD's open panel: one opened over the shop (a mission's
+        // dialog) keeps it away until that panel gives it back.
+        if (GameObject* hud = hud_.get()) {
+            engine::Transform* above = hud->transform()->parent();
+            auto* panels = above ? above->GetComponent<Game::MenuPanelManager>() : nullptr;
+            auto* view = hud->GetComponent<engine::Animator>();
+            if (!panels || !view || panels->GetCurrentPanel() == view) hud->SetActive(true);
+        }
         hud_ = nullptr;
     }
 
@@ -729,9 +737,10 @@ void BuildShopScreenParts(Game::Shop::ShopManager& shop, GameObject& catalogue) 
     balance->Gems = Words(screen, "Gems", {1, 1}, {-150, -22}, {130, 36}, "", 22);
     const engine::Ptr<engine::Transform> canvas(screen->parent());
     engine::Button* back = Press(screen, "BackButton", {1, 1}, {-20, -20}, {110, 44}, "Back", {0.45f, 0.2f, 0.2f, 1}, [canvas] {
-        // The shop button toggles the screen: pressed while it shows, it closes it.
+        // The shop button toggles the screen: its click while the screen shows closes it. Its
+        // click, not a press: the button leaves with the HUD when a panel opens over the shop.
         engine::Transform* shopButton = canvas ? canvas->Find("ShopButton") : nullptr;
-        if (auto* button = shopButton ? shopButton->gameObject()->GetComponent<engine::Button>() : nullptr) button->Press();
+        if (auto* button = shopButton ? shopButton->gameObject()->GetComponent<engine::Button>() : nullptr) button->onClick.Invoke();
     });
     back->gameObject()->AddComponent<Game::BackButton>();  // Escape
 

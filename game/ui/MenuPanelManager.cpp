@@ -42,6 +42,7 @@ void MenuPanelManager::OpenPanel(engine::Animator* panel) {
     }
     currentPanel = panel;
     PlayClick();
+    PanelChanged.Invoke();
 }
 
 void MenuPanelManager::Close(engine::Animator* panel) {
@@ -66,6 +67,7 @@ void MenuPanelManager::SwitchPanel(engine::Animator* panel) {
     }
     currentPanel = next;
     PlayClick();
+    PanelChanged.Invoke();
 }
 
 void MenuPanelManager::PlayClick() {

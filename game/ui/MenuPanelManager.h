@@ -6,6 +6,7 @@
 // HUD asks for a panel through the HUD notices (the death panel), naming the manager.
 
 #include "engine/animation/Animator.h"
+#include "engine/base/Event.h"
 #include "engine/scene/SceneAll.h"
 
 namespace Game {
@@ -22,6 +23,8 @@ public:
     // one. Both sides end with "Open" false.
     void SwitchPanel(engine::Animator* panel);
     engine::Animator* GetCurrentPanel() const { return currentPanel.get(); }
+    // Raised after the open panel changed (an open or a switch), with the new one current.
+    engine::Event<> PanelChanged;
     // The progress wipe of the profile store.
     void ResetSaves();
     void ExitApplication();

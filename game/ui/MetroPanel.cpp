@@ -27,6 +27,8 @@ void MetroPanel::Open() {
 void MetroPanel::OnEnable() {
     if (!manager) manager = MetroManager::Registered();
     if (auto* hud = UIGame::Instance()) hud->Pause();
+    // The map opens where the player went down; the choice needs every station in view.
+    if (auto* map = MiniMap::Registered()) map->ShowWholeMap();
     if (manager)
         for (const auto& metro : manager->Metros)
             if (metro && metro->MetroMark) metro->MetroMark->SetMetroSprite(MetroMapSprite);

@@ -1,8 +1,8 @@
 #pragma once
 // The HUD panel open while the player picks a metro station on the full-screen map: the game
-// pauses, every station's map mark shows the metro sprite and the current station and the
-// terminus are marked; the terminus's icon pulses. Closing it resumes the game, gives the marks
-// their normal sprite back and returns the map to its corner.
+// pauses, the map shows whole and centred, every station's map mark shows the metro sprite and
+// the current station and the terminus are marked; the terminus's icon pulses. Closing it
+// resumes the game, gives the marks their normal sprite back and returns the map to its corner.
 
 #include <memory>
 

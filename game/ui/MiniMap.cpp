@@ -114,6 +114,19 @@ void MiniMap::ChangeMapSize(bool fullScreen) {
     FitViewport();
 }
 
+void MiniMap::ShowWholeMap() {
+    engine::Camera* camera = MiniMapCamera.get();
+    engine::RectTransform* view = FullScreenView();
+    if (!IsFullScreen || !camera || !view) return;
+    const engine::Vector3 centre = WorldSpace ? WorldSpace->position() : engine::Vector3(0);
+    transform()->SetPosition({centre.x, 0, centre.z});
+    const engine::Rect r = view->worldRect();
+    const float aspect = r.width > 0 && r.height > 0 ? r.width / r.height : 1;
+    const float whole = std::max(WorldSpaceSize.y / 2, WorldSpaceSize.x / 2 / aspect);
+    camera->orthographicSize = std::clamp(std::max(FullMapOrthographicSize, whole), MinOrthographicSize, LargestSize());
+    FitViewport();
+}
+
 void MiniMap::Update() {
     engine::GameObject* target = Target.get();
     engine::Camera* camera = MiniMapCamera.get();

@@ -66,6 +66,10 @@ public:
     // Full screen: the full-map size, the player mark at the target and turned to its heading;
     // the corner: the corner size. The player mark shows exactly in full screen.
     void ChangeMapSize(bool fullScreen);
+    // Full screen: the map centred on its world rectangle, at a size that shows all of it in the
+    // view that shows (never below the full-map size). The metro's station map opens so: every
+    // station on it, whichever one the player went down at.
+    void ShowWholeMap();
     // From the full map's touch pad: a long press puts the user mark where a ray down from the
     // camera, shifted by `offset`, meets the map; a tap asks the mark it meets.
     void LocateUserMark(const engine::Vector3& offset);

@@ -191,6 +191,9 @@ TEST_F(MiniMapWindow, TheCheatTeleportTakesTheHeroToTheUserMarkSetOnTheFullMap) 
 TEST_F(MiniMapWindow, InTheMetroTheFullMapShowsTheStations) {
     auto* manager = Game::Traffic::MetroManager::Instance();
     ASSERT_EQ(manager->Metros.size(), 4u);
+    // Down at the first station, off the map's centre: the corner map has followed the hero there.
+    Game::Players::Player::Current()->transform()->SetPosition(manager->Metros[0]->transform()->position() + Vector3(0, 0.1f, 0));
+    Draw(2);
     // Past the entry: what the manager asks of the HUD when its cutscene ends.
     manager->CurrentMetro = manager->Metros[0];
     manager->InMetro = true;
@@ -213,6 +216,26 @@ TEST_F(MiniMapWindow, InTheMetroTheFullMapShowsTheStations) {
         const Color colour = i == 0 ? Color(1, 0.92f, 0.02f, 1) : Color(1, 1, 1, 1);
         EXPECT_TRUE(Shows(Rect(p.x - 20, p.y - 20, 40, 40), colour, 100)) << "the station's mark";
     }
+    // The whole map, centred, whichever station the player went down at: along the view's middle
+    // row the map runs as far left of the centre as right of it; the sea south of the quay
+    // reaches the view's bottom edge and the margin north of the city shows at its top.
+    const auto px = Pixels();
+    const auto at = [&](int x, int y) {
+        const std::uint8_t* p = &px[(static_cast<std::size_t>(y) * width() + x) * 4];
+        return Color(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1);
+    };
+    const int x0 = static_cast<int>(r.x) + 8, x1 = static_cast<int>(r.x + r.width) - 9;
+    const int y0 = static_cast<int>(r.y) + 8, y1 = static_cast<int>(r.y + r.height) - 9;
+    const int cx = static_cast<int>(r.x + r.width / 2), cy = static_cast<int>(r.y + r.height / 2);
+    const Color background = at(x0, cy);
+    int left = x0, right = x1;
+    while (left < cx && Near(at(left, cy), background, 0.02f)) ++left;
+    while (right > cx && Near(at(right, cy), background, 0.02f)) --right;
+    EXPECT_LT(left, cx - 100) << "the map shows left of the centre";
+    EXPECT_NEAR((left + right) / 2.0f, cx, 4) << "centred across";
+    const Color bottom = at(cx, y0), top = at(cx, y1);
+    EXPECT_GT(bottom.b, bottom.r + 0.25f) << "the sea at the bottom edge";
+    EXPECT_LT(top.r + top.g + top.b, 0.8f) << "the dark margin north of the city at the top edge";
 }
 
 }  // namespace

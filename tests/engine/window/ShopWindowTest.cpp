@@ -15,6 +15,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/render/Graphics.h"
+#include "game/missions/Dialog.h"
 #include "game/player/PlayerManager.h"
 #include "game/progress/PlayerInfoManager.h"
 #include "game/shop/PreviewRoom.h"
@@ -163,6 +164,45 @@ TEST_F(ShopWindow, EachSaleBadgeNamesItsDiscount) {
     }
     EXPECT_NE(laser.pixels, rpg.pixels) << "-30% and -10% differ";
     today.clear();
+}
+
+// Real keys over a mission's dialog: the HUD's Shop and Upgrades buttons are not drawn and B and
+// U open nothing; once the dialog is skipped (its key) both are drawn and B opens the shop.
+TEST_F(ShopWindow, OverADialogTheScreenButtonsAreAwayAndTheirKeysDoNothing) {
+    // Past the loading screen's fade.
+    DetachWindow();
+    Frames(260);
+    AttachWindow(*window());
+    Draw(2);
+    GameObject* shopButton = GameObject::Find(std::string(content::Economy::Canvas) + "/ShopButton");
+    ASSERT_NE(shopButton, nullptr);
+    const auto corners = static_cast<RectTransform*>(shopButton->transform())->GetWorldCorners();
+    const int x = static_cast<int>((corners[0].x + corners[2].x) / 2), y = static_cast<int>(corners[0].y) + 4;
+    // The button's red, drawn along its lower edge (its label sits in the middle).
+    const auto buttonDrawn = [&] {
+        const Color c = PixelAt(x, y);
+        return c.r > 0.2f && c.r > 2.5f * c.g && c.r > 2.5f * c.b;
+    };
+    ASSERT_TRUE(buttonDrawn()) << PixelAt(x, y).r << " " << PixelAt(x, y).g << " " << PixelAt(x, y).b << " at " << x << ", " << y;
+
+    Game::Missions::Dialog dialog;
+    dialog.DialogName = "Keys";
+    dialog.Replics = {{"Ann", "One line"}};
+    Game::Missions::DialogManager::Instance()->StartDialog(dialog);
+    Draw(3);
+    Shot("dialog-without-shop-button");
+    EXPECT_FALSE(buttonDrawn());
+    Tap(SDL_SCANCODE_B);
+    Tap(SDL_SCANCODE_U);
+    EXPECT_FALSE(Game::Shop::ShopManager::Instance()->IsOpen());
+    EXPECT_EQ(GameObject::Find(std::string(content::Economy::Canvas) + "/Upgrades"), nullptr);
+
+    Tap(SDL_SCANCODE_BACKSPACE);  // the dialog's skip
+    ASSERT_FALSE(Game::Missions::DialogManager::Instance()->Showing());
+    Draw(2);
+    EXPECT_TRUE(buttonDrawn());
+    Tap(SDL_SCANCODE_B);
+    EXPECT_TRUE(Game::Shop::ShopManager::Instance()->IsOpen());
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "engine/platform/AppInfo.h"
 #include "engine/scene/SceneAll.h"
 #include "engine/ui/UIAll.h"
+#include "game/missions/Dialog.h"
 #include "game/player/PlayerAbilityManager.h"
 #include "game/player/PlayerManager.h"
 #include "game/progress/GameItem.h"
@@ -175,6 +176,44 @@ TEST_F(ShopScreenGameSceneTest, TheMoveStickHasItsAxisBackAfterTheShopAndTheGame
     engine::World::Reset();
     EXPECT_EQ(log.Count(engine::LogLevel::Exception), 0)
         << (log.Texts(engine::LogLevel::Exception).empty() ? "" : log.Texts(engine::LogLevel::Exception)[0]);
+}
+
+// A mission's dialog that starts while the shop shows takes the HUD away, its Shop and Upgrades
+// buttons too; the shop's own way back still closes the screen, the dialog is then reached and
+// the HUD with both buttons comes back when it ends.
+TEST_F(ShopScreenGameSceneTest, ADialogStartedOverTheShopIsReachedThroughTheShopsWayBack) {
+    engine::DevFeeder::SetEnabled(true);  // the keys of the desktop
+    Click("ShopButton");
+    ASSERT_TRUE(Shop()->IsOpen());
+    auto* dialogs = Game::Missions::DialogManager::Instance();
+    Game::Missions::Dialog dialog;
+    dialog.DialogName = "OverTheShop";
+    dialog.Replics = {{"Ann", "Hi"}};
+    dialogs->StartDialog(dialog);
+    Frames(3);
+    EXPECT_EQ(Ui("ShopButton"), nullptr);
+    EXPECT_EQ(Ui("UpgradesButton"), nullptr);
+    script->KeyTap(engine::KeyCode::B);
+    Frames(2);
+    EXPECT_TRUE(Shop()->IsOpen()) << "the shop key left with its button";
+
+    script->KeyTap(engine::KeyCode::Escape);
+    Frames(2);
+    EXPECT_FALSE(Shop()->IsOpen()) << "the shop's back closes it";
+    EXPECT_EQ(GameObject::Find("UI/Canvas/Game"), nullptr) << "the dialog holds the HUD away";
+    ASSERT_TRUE(dialogs->Showing());
+    // Two taps: the line shown whole, then the dialog closed.
+    for (int tap = 0; tap < 2; ++tap) {
+        script->TouchBegin(0, {640, 360});
+        Frame();
+        script->TouchEnd(0);
+        Frame();
+    }
+    EXPECT_FALSE(dialogs->Showing());
+    EXPECT_NE(GameObject::Find("UI/Canvas/Game"), nullptr);
+    EXPECT_NE(Ui("ShopButton"), nullptr);
+    EXPECT_NE(Ui("UpgradesButton"), nullptr);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << (log.Texts(engine::LogLevel::Error).empty() ? "" : log.Texts(engine::LogLevel::Error)[0]);
 }
 
 // Until the room is there (it loads after the game scene) the shop is played without a preview.

@@ -8,6 +8,7 @@
 #include "content/MetroContent.h"
 #include "content/QuestScreens.h"
 #include "engine/physics/PhysicsAll.h"
+#include "engine/platform/AppInfo.h"
 #include "game/core/GameplayUtils.h"
 #include "game/factions/FactionsManager.h"
 #include "game/npc_traffic/Metro.h"
@@ -265,6 +266,59 @@ TEST_F(GameSceneMetro, WalkingDownAStationsStairsEntersAndATapPairRidesToAnother
     EXPECT_LT(Vec3::Distance(player->transform()->position(), to->EnterPoint->position()), 1.5f) << "up at the other station";
     EXPECT_TRUE(player->enabled());
     EXPECT_NEAR(player->transform()->position().y, to->transform()->position().y, 0.3f) << "at street level";
+}
+
+// What the map camera shows in the metro panel's view, at each window size: the picture fills
+// the view unstretched, and the whole mapped square (every station on it) lies inside it, centred.
+TEST_F(GameSceneMetro, TheStationMapShowsTheWholeMapCentredAtEveryWindowSize) {
+    // Down from the station farthest from the map's centre, where an off-centre view cuts most.
+    auto* map = Game::UI::MiniMap::Instance();
+    const Vector3 centre = map->WorldSpace->position();
+    Metro* from = Station(0);
+    for (const auto& m : manager->Metros)
+        if (Vec3::Distance(m->transform()->position() * Vector3(1, 0, 1), centre * Vector3(1, 0, 1)) >
+            Vec3::Distance(from->transform()->position() * Vector3(1, 0, 1), centre * Vector3(1, 0, 1)))
+            from = m.get();
+    Place(from->transform()->position() + Vector3(0, 0.1f, 0));
+    ASSERT_TRUE(Until([&] { return manager->CurrentMetro.get() == from; }, 1));
+    manager->GetInMetro();
+    ASSERT_TRUE(Until([&] { return panel->gameObject()->activeSelf(); }, content::QuestScreens::StationCutsceneTime));
+
+    struct Size {
+        int width, height;
+    };
+    for (const Size size : {Size{1280, 720}, Size{1920, 1080}, Size{1024, 768}, Size{2400, 1080}}) {
+        SCOPED_TRACE(testing::Message() << size.width << " x " << size.height);
+        engine::AppInfo::SetScreen(size.width, size.height, 0);
+        Frames(3);
+        Camera* camera = map->MiniMapCamera.get();
+        ASSERT_TRUE(camera->enabled());
+        const Rect view = MetroMap()->worldRect();
+        ASSERT_NE(camera->targetTexture, nullptr);
+        EXPECT_NEAR(camera->targetTexture->width(), view.width, 1);
+        EXPECT_NEAR(camera->targetTexture->height(), view.height, 1);
+        EXPECT_NEAR(camera->aspect(), view.width / view.height, 0.01f) << "unstretched";
+        // The world rectangle the camera draws, and the mapped square within it.
+        const Vector3 eye = camera->transform()->position();
+        const float halfHeight = camera->orthographicSize, halfWidth = halfHeight * camera->aspect();
+        const Vector2 half = map->WorldSpaceSize / 2.0f;
+        EXPECT_NEAR(eye.x, centre.x, 1) << "centred across";
+        EXPECT_NEAR(eye.z, centre.z, 1) << "centred up and down";
+        EXPECT_GE(halfWidth + 0.5f, half.x) << "whole across";
+        EXPECT_GE(halfHeight + 0.5f, half.y) << "whole up and down";
+        // Each station's mark inside the view, where a tap finds it.
+        for (const auto& m : manager->Metros) {
+            const Vector2 at = OnMap(MetroMap(), m->MetroMark->Icon()->transform()->position());
+            EXPECT_TRUE(view.Contains(at)) << m->transform()->parent()->name();
+        }
+    }
+    // The ride still starts from a tap on the mark.
+    engine::AppInfo::SetScreen(1280, 720, 0);
+    Frames(3);
+    Metro* to = from == Station(1) ? Station(2) : Station(1);
+    TapStation(to);
+    TapStation(to);
+    EXPECT_EQ(manager->CurrentMetro.get(), to);
 }
 
 TEST(MetroManagerAccess, WithoutAManagerAskingForItThrows) {

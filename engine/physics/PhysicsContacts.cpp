@@ -34,11 +34,6 @@ const btCollisionObject* ObjectOf(const ColliderState* cs) {
     return nullptr;
 }
 
-
-}  // namespace
-
-namespace {
-
 bool Awake(const ColliderState* cs) {
     const btCollisionObject* o = ObjectOf(cs);
     return o && o->isActive();

@@ -545,13 +545,14 @@ bool Animator::ConditionsHold(const AnimatorTransition& t) const {
         const AnimatorCondition& c = t.conditions_[i];
         int idx = t.paramIndex_[i];
         const Param& p = params_[idx];
-        float num = defs[idx].type == ParamType::Float ? p.f : static_cast<float>(p.i);
+        // Only the comparisons read the parameter's type.
+        auto num = [&] { return defs[idx].type == ParamType::Float ? p.f : static_cast<float>(p.i); };
         bool ok = false;
         switch (c.mode) {
             case AnimatorConditionMode::If: ok = p.b; break;
             case AnimatorConditionMode::IfNot: ok = !p.b; break;
-            case AnimatorConditionMode::Greater: ok = num > c.threshold; break;
-            case AnimatorConditionMode::Less: ok = num < c.threshold; break;
+            case AnimatorConditionMode::Greater: ok = num() > c.threshold; break;
+            case AnimatorConditionMode::Less: ok = num() < c.threshold; break;
             case AnimatorConditionMode::Equals: ok = p.i == static_cast<int>(c.threshold); break;
             case AnimatorConditionMode::NotEqual: ok = p.i != static_cast<int>(c.threshold); break;
         }
@@ -799,33 +800,46 @@ void Animator::RootMotionAndIK(float dt) {
 
     RefreshReceivers();
     bool handled = false;
-    for (const Receiver& r : receivers_)
-        if (r.handler)
-            if (Behaviour* b = r.behaviour.get(); b && b->isActiveAndEnabled()) handled = true;
+    for (const Ptr<Behaviour>& h : handlers_)
+        if (Behaviour* b = h.get(); b && b->isActiveAndEnabled()) handled = true;
     // No motion writes nothing: an animated object that stays put (a HUD panel) keeps its matrices.
     bool moves = move != Vector3(0) || turn != 0;
     if (!handled && applyRootMotion_ && (moves || bodyMoving_)) ApplyRootMotion(dt);
     if (handled || !applyRootMotion_) bodyMoving_ = false;
-    // The list is only rebuilt above, so callbacks that add or remove components leave it be.
-    // Behaviours whose hook is known to be the empty default are passed by.
-    auto call = [&](unsigned char hookBit, auto&& hook) {
+    // The lists are only rebuilt above, so callbacks that add or remove components leave them
+    // be. Behaviours whose hook is known to be the empty default (a mark that stays) or that are
+    // gone are passed by, and leave the list after a walk that no other walk is inside.
+    auto call = [&](std::vector<Ptr<Behaviour>>& list, unsigned char hookBit, auto&& hook) {
         int epoch = bindEpoch_;
-        for (std::size_t i = 0; i < receivers_.size(); ++i) {
-            Behaviour* b = receivers_[i].behaviour.get();
-            if (!b || (b->emptyHooks_ & hookBit)) continue;
+        bool passed = false;
+        ++receiverWalks_;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            Behaviour* b = list[i].get();
+            if (!b || (b->emptyHooks_ & hookBit)) {
+                passed = true;
+                continue;
+            }
             if (b->started() && b->isActiveAndEnabled()) Safely([&] { hook(*b); });
-            if (epoch != bindEpoch_ || !isActiveAndEnabled()) return false;
+            if (epoch != bindEpoch_ || !isActiveAndEnabled()) {
+                --receiverWalks_;
+                return false;
+            }
         }
+        if (--receiverWalks_ == 0 && passed)
+            std::erase_if(list, [hookBit](const Ptr<Behaviour>& p) {
+                const Behaviour* b = p.get();
+                return !b || (b->emptyHooks_ & hookBit);
+            });
         return true;
     };
-    if (!call(Behaviour::kAnimatorMoveHook, [](Behaviour& b) { b.OnAnimatorMove(); })) return;
+    if (!call(moveReceivers_, Behaviour::kAnimatorMoveHook, [](Behaviour& b) { b.OnAnimatorMove(); })) return;
     // Goals act in the pass that sets them.
     lookAt_.weight = 0;
     for (Goal& g : goals_) g.positionWeight = g.rotationWeight = 0;
     for (Hint& h : hints_) h.positionWeight = 0;
     for (int li = 0; li < layerCount(); ++li)
         if (controller_->layer(li).ikPass() &&
-            !call(Behaviour::kAnimatorIKHook, [li](Behaviour& b) { b.OnAnimatorIK(li); }))
+            !call(ikReceivers_, Behaviour::kAnimatorIKHook, [li](Behaviour& b) { b.OnAnimatorIK(li); }))
             return;
 }
 
@@ -857,11 +871,15 @@ void Animator::RefreshReceivers() {
     if (go->componentsVersion() == receiversVersion_) return;
     receiversVersion_ = go->componentsVersion();
     const auto& comps = go->components();
-    receivers_.clear();
+    handlers_.clear();
+    moveReceivers_.clear();
+    ikReceivers_.clear();
     for (auto& c : comps) {
         auto* b = dynamic_cast<Behaviour*>(c.get());
         if (!b || b == this) continue;
-        receivers_.push_back({Ptr<Behaviour>(b), dynamic_cast<AnimatorMoveHandler*>(b) != nullptr});
+        if (dynamic_cast<AnimatorMoveHandler*>(b)) handlers_.emplace_back(b);
+        moveReceivers_.emplace_back(b);
+        ikReceivers_.emplace_back(b);
     }
 }
 
@@ -1008,7 +1026,7 @@ void Animator::ResolvePoseClips() {
     }
 }
 
-void Animator::AddStatePose(int layer, const Playing& p, float weight, SkeletalPose& into) {
+void Animator::AddStateClips(int layer, const Playing& p, float weight) {
     if (p.state < 0 || !(weight > 0)) return;
     const AnimatorState& s = *controller_->layer(layer).states()[p.state];
     const std::vector<const PoseClip*>& clips = poseClips_[layer][p.state];
@@ -1017,10 +1035,7 @@ void Animator::AddStatePose(int layer, const Playing& p, float weight, SkeletalP
     t = s.loop() ? t - std::floor(t) : std::clamp(t, 0.0, 1.0);
     const float ft = static_cast<float>(t);
     if (s.blend().empty()) {
-        if (const PoseClip* c = clips[0]) {
-            c->Sample(ft, clipPose_);
-            into.Accumulate(clipPose_, weight);
-        }
+        if (const PoseClip* c = clips[0]) layerClips_.push_back({c, ft, weight});
         return;
     }
     auto weights = blendWeights_.Borrow();
@@ -1029,35 +1044,45 @@ void Animator::AddStatePose(int layer, const Playing& p, float weight, SkeletalP
     for (std::size_t i = 0; i < w.size(); ++i) {
         const PoseClip* c = clips[i + 1];
         if (!c || !(w[i] > 0)) continue;
-        c->Sample(ft, clipPose_);
-        into.Accumulate(clipPose_, weight * w[i]);
+        layerClips_.push_back({c, ft, weight * w[i]});
     }
 }
 
 void Animator::WritePose() {
-    pose_.bones.clear();
-    pose_.rootBone.clear();
-    pose_.rootPosition = Vec3::zero;
-    pose_.rootWeight = 0;
+    // Layer 0 is summed straight into the pose, whose entries (and their names) are kept from
+    // the last evaluation.
     for (int li = 0; li < layerCount(); ++li) {
         const LayerRun& run = layers_[li];
-        layerPose_.Clear();
+        layerClips_.clear();
         if (run.next.state >= 0) {
             const float f = run.transitionDuration > 0
                                 ? Mathf::Clamp01(static_cast<float>(run.transitionElapsed / run.transitionDuration))
                                 : 1.0f;
-            AddStatePose(li, run.current, 1 - f, layerPose_);
-            AddStatePose(li, run.next, f, layerPose_);
+            AddStateClips(li, run.current, 1 - f);
+            AddStateClips(li, run.next, f);
         } else {
-            AddStatePose(li, run.current, 1, layerPose_);
+            AddStateClips(li, run.current, 1);
         }
-        if (layerPose_.empty()) continue;
-        layerPose_.Finish();
-        if (li == 0)
-            std::swap(pose_, layerPose_);
-        else
-            pose_.Override(layerPose_, run.weight);
+        SkeletalPose& into = li == 0 ? pose_ : layerPose_;
+        bool first = true;
+        for (const LayerClip& c : layerClips_) {
+            if (!(c.weight > 0)) continue;
+            if (first) {
+                // The first clip is sampled in place and weighted as a sum that starts empty.
+                c.clip->Sample(c.time, into);
+                into.Weigh(c.weight);
+                first = false;
+            } else {
+                c.clip->Sample(c.time, clipPose_);
+                into.Accumulate(clipPose_, c.weight);
+            }
+        }
+        if (first) into.Clear();
+        if (into.empty()) continue;
+        into.Finish();
+        if (li > 0) pose_.Override(layerPose_, run.weight);
     }
+    if (layers_.empty()) pose_.Clear();
     poseWriter_.Write(*transform(), pose_);
 }
 

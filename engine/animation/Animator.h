@@ -338,7 +338,8 @@ private:
     // The keyed properties of the playing states, blended as the pose is (PropertyClip.h).
     void WriteProperties();
     void AddStateProperties(int layer, const Playing& p, float weight);
-    void AddStatePose(int layer, const Playing& p, float weight, SkeletalPose& into);
+    // The pose clips a state contributes to its layer's pose, at their weights, in order.
+    void AddStateClips(int layer, const Playing& p, float weight);
     void WritePose();
     void RecordRestPose();
     void RestoreRestPose();
@@ -372,18 +373,22 @@ private:
     std::array<Goal, 4> goals_{};
     std::array<Hint, 4> hints_{};
     mutable std::array<Ptr<Transform>, static_cast<int>(HumanBodyBones::LastBone)> bones_{};
-    // The object's other behaviours (root-motion and IK receivers), rebuilt when its components change.
-    struct Receiver {
-        Ptr<Behaviour> behaviour;
-        bool handler = false;
-    };
-    std::vector<Receiver> receivers_;
-    std::uint64_t receiversVersion_ = 0;  // the object's components version the list was built for
+    // The object's other behaviours, rebuilt when its components change: the root-motion
+    // handlers, and the receivers of each animator hook in the object's order, less those found
+    // without it.
+    std::vector<Ptr<Behaviour>> handlers_, moveReceivers_, ikReceivers_;
+    int receiverWalks_ = 0;               // hook walks under way (a hook may evaluate again)
+    std::uint64_t receiversVersion_ = 0;  // the object's components version the lists were built for
 
     // Pose clips per layer and state: the state's own clip first, then one per blend motion.
     std::vector<std::vector<std::vector<const PoseClip*>>> poseClips_;
     bool hasPoses_ = false;
     SkeletalPose pose_, layerPose_, clipPose_;
+    struct LayerClip {
+        const PoseClip* clip;
+        float time, weight;
+    };
+    std::vector<LayerClip> layerClips_;  // the clips of the layer being posed
     // Property clips per layer and state (the state's own clip), and the sums of one evaluation.
     std::vector<std::vector<const PropertyClip*>> propertyClips_;
     bool hasProperties_ = false;

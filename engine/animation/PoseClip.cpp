@@ -80,6 +80,21 @@ void SkeletalPose::Accumulate(const SkeletalPose& other, float weight) {
     }
 }
 
+void SkeletalPose::Weigh(float weight) {
+    for (Entry& e : bones) {
+        e.rotation = Quaternion(e.rotation.w * weight, e.rotation.x * weight, e.rotation.y * weight, e.rotation.z * weight);
+        e.weight = weight;
+    }
+    if (rootWeight > 0) {
+        rootPosition = Vec3::zero + rootPosition * weight;
+        rootWeight = weight;
+    } else {
+        rootBone.clear();
+        rootPosition = Vec3::zero;
+        rootWeight = 0;
+    }
+}
+
 void SkeletalPose::Finish() {
     for (Entry& e : bones) {
         const float len = std::sqrt(Quat::Dot(e.rotation, e.rotation));
@@ -187,7 +202,7 @@ const PoseClip* PoseClip::Find(std::string_view name) {
 // ---------------------------------------------------------------- PoseWriter
 
 PoseWriter::Bone* PoseWriter::Lookup(Transform& root, const std::string& name, std::size_t hint) {
-    const std::uint64_t hierarchy = Transform::hierarchyChangeCount();
+    const std::uint32_t hierarchy = root.parentChangesBelow();
     auto below = [&](Bone& b, Transform* t) {
         if (b.checkedRoot == &root && b.checkedHierarchy == hierarchy) return true;
         if (!t->IsChildOf(&root)) return false;
@@ -220,6 +235,13 @@ void PoseWriter::Write(Transform& root, const SkeletalPose& pose) {
         for (std::size_t i = known; i < entrySlots_.size(); ++i) entrySlots_[i] = i;
     }
     for (std::size_t i = 0; i < pose.bones.size(); ++i) {
+        // The bones lie apart in memory: ask for the one two entries on while this one is written.
+        if (i + 2 < pose.bones.size() && entrySlots_[i + 2] < bones_.size())
+            if (const Transform* ahead = bones_[entrySlots_[i + 2]].transform.get()) {
+                const char* at = reinterpret_cast<const char*>(&ahead->localRotation());
+                __builtin_prefetch(at, 1);
+                __builtin_prefetch(at + 64, 1);
+            }
         const SkeletalPose::Entry& e = pose.bones[i];
         Bone* b = Lookup(root, e.bone, entrySlots_[i]);
         if (!b) continue;

@@ -59,6 +59,8 @@ struct SkeletalPose {
     const Entry* Find(std::string_view bone) const;
     // Adds `other` with `weight` to a weighted sum (normalised by Finish).
     void Accumulate(const SkeletalPose& other, float weight);
+    // This pose as the start of a weighted sum: what Accumulate(*this, weight) gives an empty one.
+    void Weigh(float weight);
     // Normalises an accumulated sum.
     void Finish();
     // A layer over this pose: its bones replace these by `weight` (slerp); bones it lacks stay.
@@ -107,10 +109,10 @@ private:
         Ptr<Transform> transform;
         Quaternion restRotation{1, 0, 0, 0};
         Vector3 restPosition{0};
-        // Found below this root while the world's parent links stood at this count: until either
-        // changes, it still is.
+        // Found below this root while the changes of parent below it stood at this count: until
+        // either changes, it still is.
         const Transform* checkedRoot = nullptr;
-        std::uint64_t checkedHierarchy = 0;
+        std::uint32_t checkedHierarchy = 0;
     };
     // The bone by name; `hint` is where it stood last time.
     Bone* Lookup(Transform& root, const std::string& name, std::size_t hint);

@@ -29,7 +29,9 @@ public:
     ~Component() override;
 
     GameObject* gameObject() const { return gameObject_; }
-    Transform* transform() const;
+    // The object's transform, kept beside the object pointer (the physics and animation read it
+    // per body and bone every step); null while unattached.
+    Transform* transform() const { return transform_; }
     const std::string& name() const;
     const std::string& tag() const;
     bool CompareTag(std::string_view t) const;
@@ -77,6 +79,7 @@ private:
     friend class World;
     friend class Behaviour;
     GameObject* gameObject_ = nullptr;
+    Transform* transform_ = nullptr;  // gameObject_'s, set with it and when it is replaced
     bool awoken_ = false;
     bool enabledActive_ = false;  // OnEnable ran without its OnDisable yet
     bool dead_ = false;           // torn down; memory goes at the end of the frame

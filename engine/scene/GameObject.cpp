@@ -52,6 +52,7 @@ void GameObject::SetLayer(int l) {
 void GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
+    raw->transform_ = transform_;
     components_.push_back(std::move(c));
     ComponentsChanged();
     World::Current().RegisterComponent(*raw);
@@ -67,7 +68,9 @@ void GameObject::ReplaceTransform(std::unique_ptr<Transform> t) {
     nt->parent_ = old->parent_;
     nt->children_ = std::move(old->children_);
     for (Transform* ch : nt->children_) ch->parent_ = nt;
-    nt->Touch();
+    // The new transform starts stale; what the children kept goes with it.
+    nt->Count();
+    nt->MarkSubtreeStale();
     auto& list = old->siblingList();
     std::replace(list.begin(), list.end(), old, nt);
     transform_ = nt;
@@ -82,6 +85,8 @@ void GameObject::ReplaceTransform(std::unique_ptr<Transform> t) {
             World::Current().Bury(std::move(owned));
             break;
         }
+    for (auto& c : components_) c->transform_ = nt;
+    old->transform_ = nt;
     nt->OnParentChanged(false);
 }
 
@@ -196,7 +201,6 @@ void DontDestroyOnLoad(GameObject* go) {
 
 Component::~Component() = default;
 
-Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
 const std::string& Component::name() const { return gameObject_->name(); }
 const std::string& Component::tag() const { return gameObject_->tag(); }
 bool Component::CompareTag(std::string_view t) const { return gameObject_->CompareTag(t); }

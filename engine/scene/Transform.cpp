@@ -78,15 +78,16 @@ void Transform::SetLocalEulerAngles(const Vector3& e) {
 }
 
 const Matrix4x4& Transform::WorldMatrix() const {
-    if (!worldDirty_) return world_;
+    if (!dirty_) return world_;
     Matrix4x4 local = TRS(localPosition_, localRotation_, localScale_);
     world_ = parent_ ? AffineProduct(parent_->WorldMatrix(), local) : local;
-    worldDirty_ = false;
+    dirty_ = false;
     inverseDirty_ = true;
+    rotationKept_ = false;
     return world_;
 }
 const Matrix4x4& Transform::InverseWorldMatrix() const {
-    if (worldDirty_ || inverseDirty_) {
+    if (dirty_ || inverseDirty_) {
         worldInverse_ = Inverse(WorldMatrix());
         inverseDirty_ = false;
     }
@@ -102,11 +103,14 @@ void Transform::SetPosition(const Vector3& p) {
 }
 Quaternion Transform::rotation() const {
     if (!parent_) return localRotation_;
-    if (rotationDirty_) {
-        worldRotation_ = Quat::Multiply(parent_->rotation(), localRotation_);
-        rotationDirty_ = false;
+    if (!dirty_ && rotationKept_) return worldRotation_;
+    const Quaternion q = Quat::Multiply(parent_->rotation(), localRotation_);
+    // A stale transform keeps nothing: what lies below a kept value must be kept too.
+    if (!dirty_) {
+        worldRotation_ = q;
+        rotationKept_ = true;
     }
-    return worldRotation_;
+    return q;
 }
 void Transform::SetRotation(const Quaternion& q) {
     localRotation_ = Quat::Normalize(parent_ ? Quat::Multiply(Quat::Inverse(parent_->rotation()), q) : q);
@@ -267,6 +271,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
     bool wasActive = go->activeInHierarchy_;
 
     std::erase(siblingList(), this);
+    for (Transform* above = parent_; above; above = above->parent_) ++above->parentChangesBelow_;
     parent_ = newParent;
     ++hierarchyChangeCount_;
     ++treeChangeCount_;

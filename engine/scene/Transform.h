@@ -91,6 +91,9 @@ public:
     static std::uint64_t changeCount() { return changeCount_; }
     // Counts changes of parent alone (which object is above which).
     static std::uint64_t hierarchyChangeCount() { return hierarchyChangeCount_; }
+    // Counts the changes of parent of the transforms below this one (each counts on every
+    // transform it was below), so what was found below it is still there while this stands.
+    std::uint32_t parentChangesBelow() const { return parentChangesBelow_; }
     // Counts every change of what lies below any transform: changes of parent, transforms made
     // (new children among them) and destroyed.
     static std::uint64_t treeChangeCount() { return treeChangeCount_; }
@@ -127,9 +130,14 @@ protected:
         ++changeCount_;
         if (!listed_) List();
     }
+    // Nothing is kept below a stale transform (each rebuild starts from its parent's), so a
+    // transform already stale has nothing to pass down.
     void MarkWorldStale() {
-        worldDirty_ = rotationDirty_ = true;
-        for (Transform* c : children_) c->InvalidateWorld();
+        if (!dirty_) MarkSubtreeStale();
+    }
+    void MarkSubtreeStale() {
+        dirty_ = true;
+        for (Transform* c : children_) c->MarkWorldStale();
     }
 
     Vector3 localPosition_{0};
@@ -143,24 +151,23 @@ private:
     // The kept matrices, brought up to date.
     const Matrix4x4& WorldMatrix() const;
     const Matrix4x4& InverseWorldMatrix() const;
-    // A stale matrix is stale in the whole subtree below it, so the walk stops at the first one.
-    void InvalidateWorld() {
-        if (worldDirty_ && rotationDirty_) return;
-        MarkWorldStale();
-    }
     static inline std::uint64_t changeCount_ = 0;
     static inline std::uint64_t hierarchyChangeCount_ = 0;
     static inline std::uint64_t treeChangeCount_ = 0;
+    // Beside the local pose and the children, which every write touches.
     bool listed_ = false;
+    // world_ needs rebuilding, and so does everything else kept from it. One flag for all of
+    // them, so a write to a stale transform stops at once.
+    mutable bool dirty_ = true;
+    mutable bool inverseDirty_ = true;   // worldInverse_ needs rebuilding from world_
+    mutable bool rotationKept_ = false;  // worldRotation_ holds, while world_ does
     std::uint32_t listIndex_ = 0;
+    std::uint32_t parentChangesBelow_ = 0;
     mutable Matrix4x4 world_{1.0f};
     mutable Matrix4x4 worldInverse_{1.0f};
-    mutable bool worldDirty_ = true;    // world_ (and so worldInverse_) needs rebuilding
-    mutable bool inverseDirty_ = true;  // worldInverse_ needs rebuilding from world_
-    // The world rotation, kept like the matrix (products up the tree in the same order, so the
-    // same bits as composing it anew).
+    // The world rotation, kept only with the matrix (products up the tree in the same order, so
+    // the same bits as composing it anew).
     mutable Quaternion worldRotation_{1, 0, 0, 0};
-    mutable bool rotationDirty_ = true;
 };
 
 }  // namespace engine

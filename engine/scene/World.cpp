@@ -153,6 +153,7 @@ GameObject* World::NewObject(std::string name, Transform* parent, Scene* scene) 
     auto t = std::make_unique<Transform>();
     raw->transform_ = t.get();
     t->gameObject_ = raw;
+    t->transform_ = t.get();
     raw->components_.push_back(std::move(t));
     raw->ComponentsChanged();
     if (buildDepth_ > 0) {

@@ -141,6 +141,52 @@ TEST_F(Poses, TransitionsBlendTreesAndLayersMixPoses) {
     EXPECT_NEAR(Pitch(r.head), 0, 0.01f) << "a layer of weight 0 changes nothing";
 }
 
+// The pose is kept from one evaluation to the next and filled again in place: after each switch
+// it holds exactly what the states now playing give (their bones, and the root's position only
+// from a clip that has one), and a layer of weight 0 adds nothing.
+TEST_F(Poses, TheKeptPoseHoldsOnlyWhatTheStatesNowPlayingGive) {
+    auto c = std::make_shared<AnimatorController>("PoseTest.Switch");
+    c->AddFloat("Mix");
+    AnimatorLayer& base = c->AddLayer("Base");
+    base.AddState("Bend").Clip("PoseTest.Bend", 1.0f).Loop();
+    base.AddState("Nod").Clip("PoseTest.Nod", 1.0f).Loop();
+    base.AddState("Tree").Loop().Blend("Mix", {{0, "PoseTest.Nod", 1}, {1, "PoseTest.Bend", 1}});
+    base.AddState("Still", 1.0f).Loop();
+    c->AddLayer("Top").Weight(0).AddState("Bow").Clip("PoseTest.Bow", 1.0f).Loop();
+    Rig r = MakeRig(c);
+    struct Case {
+        const char* state;
+        float mix;
+        std::vector<std::string> bones;
+        bool root;
+    };
+    const Case cases[] = {
+        {"Bend", 0, {"chest"}, true},          {"Nod", 0, {"head"}, false},
+        {"Tree", 0, {"head"}, false},          {"Tree", 1, {"chest"}, true},
+        {"Tree", 0.5f, {"head", "chest"}, true}, {"Nod", 0, {"head"}, false},
+        {"Still", 0, {}, false},               {"Bend", 0, {"chest"}, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.state) + " at " + std::to_string(k.mix));
+        r.animator->Play(k.state);
+        r.animator->SetFloat("Mix", k.mix);
+        Frames(2, kDt);
+        const SkeletalPose& pose = r.animator->pose();
+        std::vector<std::string> names;
+        for (const auto& e : pose.bones) {
+            names.push_back(e.bone);
+            EXPECT_EQ(e.weight, 1.0f);
+            EXPECT_NEAR(Quat::Dot(e.rotation, e.rotation), 1.0f, 1e-5f);
+        }
+        EXPECT_EQ(names, k.bones);
+        EXPECT_EQ(pose.rootWeight > 0, k.root);
+        EXPECT_EQ(pose.rootBone, k.root ? "hips" : "");
+        if (!k.root) {
+            EXPECT_EQ(pose.rootPosition, Vec3::zero);
+        }
+    }
+}
+
 TEST_F(Poses, AnimatorsThatPlayNoPoseWriteNothing) {
     auto posed = std::make_shared<AnimatorController>("PoseTest.Posed");
     posed->AddLayer("Base").AddState("Bend").Clip("PoseTest.Bend", 1.0f);

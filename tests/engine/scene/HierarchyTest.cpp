@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -23,6 +24,8 @@ struct IThing {
 };
 struct Base : Behaviour {};
 struct Derived : Base, IThing {};
+// Adding a transform of another kind replaces the object's transform.
+struct OtherTransform : Transform {};
 
 }  // namespace
 
@@ -101,10 +104,12 @@ TEST_F(Hierarchy, KeptMatricesFollowEveryWriteAboveThem) {
     }
 }
 
-// The world rotation is kept like the matrix, and a write of the values a transform already
-// holds keeps what is kept at and below it. Mixed with real writes, reparenting and partial
-// reads, every kept rotation must equal, bit for bit, the product composed afresh up the tree,
-// and every matrix the one composed afresh; the unchanged writes still count and list.
+// The world rotation is kept only with the matrix, and a write of the values a transform already
+// holds keeps what is kept at and below it. Mixed with real writes of every kind (local and
+// world, scale, reparenting, a transform replaced under its children) and partial reads of
+// rotations, points and matrices, every kept rotation must equal, bit for bit, the product
+// composed afresh up the tree, and every matrix and inverse the one composed afresh; the
+// unchanged writes still count and list.
 TEST_F(Hierarchy, KeptRotationsAndUnchangedWritesFollowEveryWriteAboveThem) {
     std::vector<Transform*> ts;
     for (int i = 0; i < 9; ++i)
@@ -130,7 +135,7 @@ TEST_F(Hierarchy, KeptRotationsAndUnchangedWritesFollowEveryWriteAboveThem) {
         Transform* t = ts[rng() % ts.size()];
         const std::uint64_t count = Transform::changeCount();
         bool unchanged = true;
-        switch (rng() % 7) {
+        switch (rng() % 10) {
             case 0: t->SetLocalPosition(t->localPosition()); break;
             case 1: t->SetLocalRotation(t->localRotation()); break;
             case 2: t->SetPositionAndRotationUnlisted(t->position(), t->rotation()); break;
@@ -150,6 +155,18 @@ TEST_F(Hierarchy, KeptRotationsAndUnchangedWritesFollowEveryWriteAboveThem) {
                 t->SetPositionAndRotationUnlisted({unit() * 5, unit() * 5, unit() * 5}, Quat::Euler(0, unit() * 90, 0));
                 unchanged = false;
                 break;
+            case 7:
+                t->SetLocalScale({1.5f + unit(), 1.5f + unit(), 1.5f + unit()});
+                unchanged = false;
+                break;
+            case 8:
+                t->SetRotation(Quat::Euler(unit() * 180, unit() * 180, unit() * 180));
+                unchanged = false;
+                break;
+            case 9:
+                std::replace(ts.begin(), ts.end(), t, static_cast<Transform*>(t->gameObject()->AddComponent<OtherTransform>()));
+                unchanged = false;
+                break;
         }
         if (unchanged) {
             EXPECT_GT(Transform::changeCount(), count) << "step " << step;
@@ -157,17 +174,24 @@ TEST_F(Hierarchy, KeptRotationsAndUnchangedWritesFollowEveryWriteAboveThem) {
         // Read some, not all: the rest stay stale until asked.
         for (Transform* r : ts)
             if (rng() % 3 == 0) {
-                if (rng() % 2) (void)r->rotation();
-                else (void)r->position();
+                switch (rng() % 4) {
+                    case 0: (void)r->rotation(); break;
+                    case 1: (void)r->position(); break;
+                    case 2: (void)r->localToWorldMatrix(); break;
+                    case 3: (void)r->InverseTransformPoint({1, 2, 3}); break;
+                }
             }
         if (step % 5 == 0)
             for (Transform* r : ts) {
                 const Quaternion want = freshRotation(r), got = r->rotation();
                 ASSERT_TRUE(want.w == got.w && want.x == got.x && want.y == got.y && want.z == got.z) << "step " << step;
                 const Matrix4x4 m = fresh(r), kept = r->localToWorldMatrix();
+                const Matrix4x4 round = r->worldToLocalMatrix() * kept;
                 for (int c = 0; c < 4; ++c)
-                    for (int k = 0; k < 4; ++k)
+                    for (int k = 0; k < 4; ++k) {
                         ASSERT_NEAR(kept[c][k], m[c][k], 1e-3f * (1 + std::fabs(m[c][k]))) << "step " << step;
+                        ASSERT_NEAR(round[c][k], c == k ? 1.0f : 0.0f, 1e-3f) << "step " << step;
+                    }
             }
     }
     // An unchanged local write lists the transform as any write does.

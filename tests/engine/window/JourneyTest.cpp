@@ -11,11 +11,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <set>
 #include <vector>
 #include <string>
 
@@ -43,8 +41,10 @@
 #include "game/missions/GameEventManager.h"
 #include "game/missions/QwestTimerManager.h"
 #include "game/missions/Training.h"
+#include "game/npc_traffic/BaseNPC.h"
 #include "game/npc_traffic/Metro.h"
 #include "game/player/AnimationController.h"
+#include "game/player/CharacterSensor.h"
 #include "game/player/DontGoThroughThings.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerDieManager.h"
@@ -56,6 +56,7 @@
 #include "game/weapons/Weapon.h"
 #include "tests/support/StreetPeople.h"
 #include "game/ui/HudWidgets.h"
+#include "game/ui/StatBar.h"
 #include "game/ui/MiniMap.h"
 #include "game/ui/UIGame.h"
 #include "game/vehicles/DrivableVehicle.h"
@@ -288,30 +289,11 @@ protected:
         Draw(3);
     }
 
-    // A step whose fault is still being mended elsewhere: the journey notes it and goes on the
-    // way the game allows, and the test ends skipped with the list; any other step that fails
-    // fails the test.
+    // A step checked: a failure fails the test, and the journey goes on the way the game allows
+    // so that the steps after it are still played and checked.
     bool Check(bool ok, const std::string& step) {
-        if (ok) return true;
-        if (Pending(step)) pending.push_back(step);
-        else ADD_FAILURE() << "step failed: " << step;
-        return false;
-    }
-    static bool Pending(const std::string& step) {
-        // A shot or a punch at a person moved in front of the hero: people the rides alarmed walk
-        // off the mark, and a knocked-over one is its ragdoll elsewhere.
-        static const std::set<std::string> steps = {
-            "the left button's shot hits a person in front",
-            "J's jab hits a person in front",
-        };
-        if (steps.count(step)) return true;
-        // Every vehicle kind entered and left by the action key from beside it: the ride after
-        // a ride still fails now and then (the bicycle's prompt, the helicopter's climb).
-        for (const char* ride : {": the get-in prompt shows beside it", ": T gets in", ": T gets out", ": it moves",
-                                 ": seated, the get-out prompt shows", ": it stands up"})
-            if (step.size() > std::strlen(ride) && step.compare(step.size() - std::strlen(ride), std::string::npos, ride) == 0)
-                return true;
-        return false;
+        if (!ok) ADD_FAILURE() << "step failed: " << step;
+        return ok;
     }
 
     // ---- the city's chapters, in the order a new player meets them
@@ -437,6 +419,7 @@ protected:
         for (int i = 0; i < 40; ++i) {
             Draw();
             sprinted = sprinted || hero->IsSprinting();
+            if (i == 30) Shot("sprint");
         }
         Key(SDL_SCANCODE_LSHIFT, false);
         Key(SDL_SCANCODE_W, false);
@@ -510,6 +493,29 @@ protected:
             return {1};
         return {-1};
     }
+    // What the hub and the hero were at, printed when a vehicle's step fails.
+    void DumpHub(Game::Vehicles::DrivableVehicle* v) {
+        auto* hub = Hub();
+        const Vector3 at = Hero()->transform()->position();
+        std::printf("[journey] no prompt beside %s at %.1f m: button %d alpha %.2f, outFromCar %d, chosen %s, moveToCar %d, in %d\n",
+                    v->gameObject()->name().c_str(), Vec3::Distance(at, v->transform()->position()),
+                    Shown(hub->GetInVehicleButton.get()), engine::CanvasGroup::GroupAlpha(hub->GetInVehicleButton.get()),
+                    hub->OutFromCar(), hub->LastDrivableVehicle ? hub->LastDrivableVehicle->gameObject()->name().c_str() : "-",
+                    Hero()->MoveToCar, hub->inVehicle);
+        auto* sensor = Hero()->CharacterSensor.get();
+        std::printf("[journey]   hero active %d enabled %d, sensor active %d, locomotion %d, parent %s, ragdoll %d\n",
+                    Hero()->gameObject()->activeInHierarchy(), Hero()->enabled(), sensor && sensor->gameObject()->activeInHierarchy(),
+                    Hero()->animController && Hero()->animController->enabled(),
+                    Hero()->transform()->parent() ? Hero()->transform()->parent()->name().c_str() : "-", Hero()->GetRagdollHips() != nullptr);
+        for (const auto& n : hub->NearestVehicles())
+            if (n) std::printf("[journey]   listed %s at %.1f m, able %d\n", n->gameObject()->name().c_str(),
+                               Vec3::Distance(at, n->transform()->position()), n->IsAbleToEnter());
+        for (auto* other : FindObjectsOfType<Game::Vehicles::DrivableVehicle>())
+            if (Vec3::Distance(at, other->transform()->position()) < 12)
+                std::printf("[journey]   near %s at %.1f m, able %d, active %d\n", other->gameObject()->name().c_str(),
+                            Vec3::Distance(at, other->transform()->position()), other->IsAbleToEnter(),
+                            other->gameObject()->activeInHierarchy());
+    }
     void Ride(Game::Vehicles::DrivableVehicle* v) {
         const std::string kind = v->gameObject()->name();
         auto* hub = Hub();
@@ -524,6 +530,7 @@ protected:
             Place(Beside(v, side));
             Hero()->transform()->SetRotation(Quat::LookRotation(v->transform()->position() - Hero()->transform()->position()));
             const bool prompt = Until([&] { return Visible(hub->GetInVehicleButton.get()); }, 60);
+            if (!prompt) DumpHub(v);
             Check(prompt, what + ": the get-in prompt shows beside it");
             Press(SDL_SCANCODE_T, 2);
             // The hero walks round to the driver's door, then climbs in: up to 10 s.
@@ -534,22 +541,38 @@ protected:
                   what + ": seated, the get-out prompt shows");
             if (dynamic_cast<Game::Vehicles::DrivableMech*>(v)) {
                 auto* animator = v->GetComponent<Animator>();
-                Check(animator && Until([&] { return animator->GetCurrentAnimatorStateInfo(0).IsName("Walk"); }, 300),
-                      what + ": it stands up");
+                if (!Check(animator && Until([&] { return animator->GetCurrentAnimatorStateInfo(0).IsName("Walk"); }, 300),
+                           what + ": it stands up"))
+                    DumpHub(v);
             }
             const Vector3 from = v->transform()->position();
-            if (dynamic_cast<Game::Vehicles::DrivableHelicopter*>(v)) {
-                Hold(SDL_SCANCODE_R, 150);  // climbs
+            auto* helicopter = dynamic_cast<Game::Vehicles::DrivableHelicopter*>(v);
+            if (helicopter) {
+                // R held until it lifts off: its rotor takes ten seconds to spin up.
                 Key(SDL_SCANCODE_R, true);
-                Hold(SDL_SCANCODE_W, 60);
+                Until([&] { return v->transform()->position().y > from.y + 1.5f; }, 60 * 16);
                 Key(SDL_SCANCODE_R, false);
+                // A little way ahead, then held back: it keeps its speed a long while.
+                Hold(SDL_SCANCODE_W, 30);
+                Hold(SDL_SCANCODE_S, 30);
             } else {
                 Hold(SDL_SCANCODE_W, 120);
             }
-            Check(Vec3::Distance(v->transform()->position(), from) > 1.0f, what + ": it moves");
+            Check(Vec3::Distance(v->transform()->position(), from) > 1.0f &&
+                      (!helicopter || v->transform()->position().y > from.y + 1.0f),
+                  what + ": it moves");
             Shot("ride-" + kind + (car ? (side < 0 ? "-left" : "-right") : ""));
-            if (dynamic_cast<Game::Vehicles::DrivableHelicopter*>(v)) Hold(SDL_SCANCODE_F, 200);  // back down
-            else Hold(SDL_SCANCODE_S, 40);  // brakes
+            if (helicopter) {
+                // Back down until it stands on the ground.
+                Key(SDL_SCANCODE_F, true);
+                Check(Until([&] { return v->transform()->position().y < from.y + 0.3f; }, 60 * 10), what + ": F brings it down");
+                Key(SDL_SCANCODE_F, false);
+                const Vector3 d = v->transform()->position() - from;
+                std::printf("[journey] %s: down %.1f m ahead and %.1f m up of where it stood\n", what.c_str(),
+                            std::hypot(d.x, d.z), d.y);
+            } else {
+                Hold(SDL_SCANCODE_S, 40);  // brakes
+            }
             Draw(60);
             Press(SDL_SCANCODE_T, 2);
             const bool out = Until([&] { return !hub->inVehicle && Hero()->enabled() && !Hero()->transform()->parent(); }, 300);
@@ -557,6 +580,9 @@ protected:
                 hub->GetOutFromVehicle(false);
                 Until([&] { return !hub->inVehicle; }, 200);
             }
+            // Off and on his feet: the get-out move over, as a player waits for before walking on.
+            Check(Until([&] { return !Hero()->animController->IsGettingInOrOut() && Hero()->gameObject()->activeInHierarchy(); }, 300),
+                  what + ": on his feet after getting out");
             Draw(20);
             Check(Captured(), what + ": the cursor is still captured on foot");
             const float yawOut = Yaw();
@@ -565,28 +591,75 @@ protected:
         }
     }
 
-    // A person met on the street: shot with the pistol in hand, then punched.
+    // People met on the street: one punched, then another shot with the pistol in hand.
     void Fight() {
         std::vector<Game::Enemy::HumanoidStatusNPC*> people;
-        // People on their feet only: one knocked over by an earlier ride is its ragdoll (lying or
-        // getting up), somewhere else than its own body, which is what the journey moves.
+        // Calm people on their feet only, as a player picks someone standing about. One the rides
+        // alarmed runs or fights, and walks off the spot it is met at; one knocked over is its
+        // ragdoll (lying or getting up), somewhere else than its own body.
         for (auto* s : skyline_test::StreetPeople())
-            if (!s->IsDead() && s->gameObject()->activeInHierarchy() && !s->CurrentRagdoll() && !s->CurrentWakeUper())
+            if (!s->IsDead() && s->gameObject()->activeInHierarchy() && !s->CurrentRagdoll() && !s->CurrentWakeUper() &&
+                s->BaseNPC && s->BaseNPC->CurrentControllerType() == s->BaseNPC->QuietControllerType)
                 people.push_back(s);
-        if (!Check(people.size() >= 2, "people stand near the start")) return;
+        if (!Check(people.size() >= 2, "calm people stand near the start")) return;
         Game::Players::Player* hero = Hero();
         hero->Health.Max = hero->Health.Current = 100000;  // the fight is not the death's step
-        // The person stood `distance` ahead of where the hero faces, face to face.
+        // The person met `distance` ahead of where the hero faces, face to face: a walk up to it
+        // done at once.
         auto face = [&](Game::Enemy::HumanoidStatusNPC* victim, float distance) {
             const Vector3 forward = Vec3::Normalized(Vector3(hero->transform()->forward().x, 0, hero->transform()->forward().z));
             const Vector3 at = hero->transform()->position() + forward * distance;
             victim->transform()->SetPositionAndRotation(at, Quat::LookRotation(-forward));
             if (auto* rb = victim->GetComponent<Rigidbody>()) rb->SetVelocity(Vector3(0));
         };
+        // The hit shown: the health bar over the hurt person, in view.
+        auto barShown = [](Game::Enemy::HumanoidStatusNPC* person) {
+            auto* bar = dynamic_cast<Game::UI::WorldStatBar*>(person->Health.StatDisplay.get());
+            return bar && bar->gameObject()->activeInHierarchy() && bar->isSetActive && InView(bar->transform()->position());
+        };
         Place(StartPoint() + Vector3(0, 0, 2));
         Press(SDL_SCANCODE_BACKSPACE, 20);  // the camera behind the hero
-        Game::Enemy::HumanoidStatusNPC* shot = people[0];
-        face(shot, 6);
+
+        // The jab first, while the street is calm: a gunshot sends everyone near running.
+        auto* holder = hero->WeaponController();
+        Game::Weapons::Weapon* gun = holder ? holder->CurrentWeapon() : nullptr;
+        Check(dynamic_cast<Game::Weapons::RangedWeapon*>(gun) != nullptr, "the pistol is in hand");
+        Game::Enemy::HumanoidStatusNPC* punched = people[0];
+        const float health = punched->Health.Current;
+        bool struck = false;
+        for (int i = 0; i < 6 && !struck; ++i) {
+            face(punched, 0.9f);  // again after a try: the last one's contact may push it off
+            Hold(SDL_SCANCODE_J, 6);  // tapped as a player taps it, a tenth of a second
+            struck = Until([&] { return punched->Health.Current < health; }, 30);
+        }
+        std::printf("[journey] punched: %.1f m in front, health %.0f of %.0f\n",
+                    Vec3::Dot(punched->transform()->position() - hero->transform()->position(), hero->transform()->forward()),
+                    punched->Health.Current, health);
+        Shot("fist-hit");
+        Check(struck && punched->LastHitOwner.get() == hero, "J's jab hits a person in front");
+        Check(barShown(punched), "the punched person's health bar shows over it");
+        Draw(30);
+
+        // The jab took the fists out: the pistol back in hand from the weapon panel, by its slot.
+        Press(SDL_SCANCODE_Y, 10);
+        Game::UI::UIWeaponHelper* gunSlot = nullptr;
+        for (auto* helper : FindObjectsOfType<Game::UI::UIWeaponHelper>())
+            if (helper->gameObject()->activeInHierarchy() && helper->RelatedSlot() && gun &&
+                helper->RelatedSlot()->WeaponInstance.get() == gun)
+                gunSlot = helper;
+        if (Check(gunSlot != nullptr, "the weapon panel shows the gun's slot")) {
+            const SDL_Point p = At(gunSlot->gameObject());
+            MouseTo(p);
+            MouseButton(p, true);
+            MouseButton(p, false);
+            Draw(10);
+        }
+        Check(holder && gun && holder->CurrentWeapon() == gun, "a click on its slot puts the pistol back in hand");
+        Check(!Shown("Game/ChooseWeaponPanel") && Captured(), "the weapon panel closes and play goes on");
+
+        Game::Enemy::HumanoidStatusNPC* shot = people[1];
+        Place(StartPoint() + Vector3(0, 0, 2));
+        Draw(10);
         // The mouse brings the crosshair (the view's middle) onto the person's chest.
         auto aim = [&] {
             for (int i = 0; i < 90; ++i) {
@@ -608,8 +681,8 @@ protected:
             if (attempt > 0) {
                 MouseButton(middle, false);
                 Draw(20);
-                face(shot, 6);
             }
+            face(shot, 6);
             aim();
             MouseButton(middle, true);
             hit = Until([&] { return shot->Health.Current < before; }, 40);
@@ -618,22 +691,7 @@ protected:
         Shot("gun-hit");
         MouseButton(middle, false);
         Check(hit && shot->LastHitOwner.get() == hero, "the left button's shot hits a person in front");
-        Draw(30);
-
-        Game::Enemy::HumanoidStatusNPC* punched = people[1];
-        face(punched, 0.9f);
-        const float health = punched->Health.Current;
-        bool struck = false;
-        for (int i = 0; i < 6 && !struck; ++i) {
-            if (i > 0) face(punched, 0.9f);  // pushed off by the last try's contact
-            Press(SDL_SCANCODE_J, 15);
-            struck = punched->Health.Current < health;
-        }
-        std::printf("[journey] punched: %.1f m in front, health %.0f of %.0f\n",
-                    Vec3::Dot(punched->transform()->position() - hero->transform()->position(), hero->transform()->forward()),
-                    punched->Health.Current, health);
-        Shot("fist-hit");
-        Check(struck && punched->LastHitOwner.get() == hero, "J's jab hits a person in front");
+        Check(barShown(shot), "the shot person's health bar shows over it");
         Draw(30);
     }
 
@@ -893,7 +951,6 @@ protected:
     int frames = 0;
     std::chrono::steady_clock::time_point began = std::chrono::steady_clock::now();
     int clockSecond = 30;
-    std::vector<std::string> pending;
 };
 
 // ---- the journey on the keyboard and mouse
@@ -979,11 +1036,6 @@ TEST_F(Journey, AFreshProfilesFirstHourAtTheDesktop) {
     EXPECT_GT(PlayerInfoManager::Money() + PlayerInfoManager::Gems(), money) << "the bonus was paid";
     Shot("bonus-taken");
     PlayCity();
-    if (!pending.empty()) {
-        std::string list;
-        for (const auto& step : pending) list += "\n  " + step;
-        GTEST_SKIP() << "steps still open:" << list;
-    }
 }
 
 // ---- the same first steps on a game pad
@@ -1130,11 +1182,6 @@ TEST_F(PadJourney, TheFirstStepsInTheCityOnAPad) {
     Button(SDL_CONTROLLER_BUTTON_B, 10);
     Check(!Shown("Pause") && Time::timeScale() > 0, "pad: B resumes from the pause panel");
 
-    if (!pending.empty()) {
-        std::string list;
-        for (const auto& step : pending) list += "\n  " + step;
-        GTEST_SKIP() << "steps still open:" << list;
-    }
 }
 
 }  // namespace

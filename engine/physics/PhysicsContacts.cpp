@@ -14,6 +14,9 @@
 // data at all.
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <new>
 
 #include "engine/base/Log.h"
 #include "engine/physics/internal/PhysicsWorld.h"
@@ -37,6 +40,30 @@ bool Awake(const ColliderState* cs) {
 }
 
 }  // namespace
+
+// Where a manifold keeps its two bodies, found once from one made for the purpose (the field is
+// Bullet's own, read through getBody0; only the contact pass's prefetches need its place).
+std::ptrdiff_t ManifoldBodiesAt() {
+    static const std::ptrdiff_t at = [] {
+        const auto* mark = reinterpret_cast<const btCollisionObject*>(std::uintptr_t{0x5EED5EED0});
+        // Made in zeroed storage, so every byte read below is defined.
+        alignas(btPersistentManifold) static unsigned char storage[sizeof(btPersistentManifold)] = {};
+        const auto* probe = new (storage) btPersistentManifold(mark, nullptr, 0, 0, 0);
+        const char* bytes = reinterpret_cast<const char*>(probe);
+        std::ptrdiff_t found = 0;
+        for (std::size_t i = 0; i + sizeof(mark) <= sizeof(btPersistentManifold); i += alignof(const btCollisionObject*)) {
+            const btCollisionObject* seen;
+            std::memcpy(&seen, bytes + i, sizeof(seen));
+            if (seen == mark) {
+                found = static_cast<std::ptrdiff_t>(i);
+                break;
+            }
+        }
+        probe->~btPersistentManifold();
+        return found;
+    }();
+    return at;
+}
 
 bool ListenerCache::Listens(const GameObject* go) {
     if (!go) return false;
@@ -79,14 +106,71 @@ bool PhysicsWorld::PairListened(Pair& p) {
     return false;
 }
 
+std::uint32_t PhysicsWorld::PairTable::Find(const PairKey& k) const {
+    if (slots_.empty()) return NoPair;
+    const std::size_t mask = slots_.size() - 1;
+    const std::uint64_t tag = Tag(k);
+    for (std::size_t i = Home(k);; i = (i + 1) & mask) {
+        const PairSlot& s = slots_[i];
+        if (s.b == 0) return NoPair;
+        if (s.b == tag && s.a == k.a) return s.index;
+    }
+}
+
+void PhysicsWorld::PairTable::Grow() {
+    std::vector<PairSlot> old;
+    old.swap(slots_);
+    slots_.assign(old.empty() ? 256 : old.size() * 2, PairSlot{});
+    const std::size_t mask = slots_.size() - 1;
+    for (const PairSlot& s : old) {
+        if (s.b == 0) continue;
+        const PairKey k{s.a, s.b >> 1, (s.b & 1) != 0};
+        std::size_t i = Home(k);
+        while (slots_[i].b != 0) i = (i + 1) & mask;
+        slots_[i] = s;
+    }
+}
+
+void PhysicsWorld::PairTable::Insert(const PairKey& k, std::uint32_t index) {
+    if ((count_ + 1) * 2 > slots_.size()) Grow();
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = Home(k);
+    while (slots_[i].b != 0) i = (i + 1) & mask;
+    slots_[i] = {k.a, Tag(k), index};
+    ++count_;
+}
+
+void PhysicsWorld::PairTable::Erase(const PairKey& k) {
+    if (slots_.empty()) return;
+    const std::size_t mask = slots_.size() - 1;
+    const std::uint64_t tag = Tag(k);
+    std::size_t i = Home(k);
+    for (;; i = (i + 1) & mask) {
+        if (slots_[i].b == 0) return;
+        if (slots_[i].b == tag && slots_[i].a == k.a) break;
+    }
+    // Shift back every later slot of the run that may sit at i (its home is not in (i, j]).
+    for (std::size_t j = (i + 1) & mask;; j = (j + 1) & mask) {
+        const PairSlot& s = slots_[j];
+        if (s.b == 0) break;
+        const std::size_t home = Home(PairKey{s.a, s.b >> 1, (s.b & 1) != 0});
+        const bool between = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+        if (between) continue;
+        slots_[i] = s;
+        i = j;
+    }
+    slots_[i] = PairSlot{};
+    --count_;
+}
+
 std::uint32_t PhysicsWorld::FindOrAddPair(ColliderState* c0, ColliderState* c1, bool trigger, bool& fresh) {
     ColliderState* a = c0->seq < c1->seq ? c0 : c1;
     ColliderState* b = a == c0 ? c1 : c0;
     PairKey key{a->seq, b->seq, trigger};
-    // Most colliders have a few pairs (a crate, a person): the pairs of the side with
-    // fewer are looked through before the table is asked.
+    // A collider with very few pairs (a crate on the ground) has its match at the head of its
+    // list, whose pair is read next anyway; others ask the table.
     ColliderState* few = a->pairCount <= b->pairCount ? a : b;
-    if (few->pairCount <= 8) {
+    if (few->pairCount <= 2) {
         for (std::uint32_t i = few->pairHead; i != NoPair;) {
             const Pair& q = pairs_[i];
             if (q.key == key) {
@@ -95,9 +179,9 @@ std::uint32_t PhysicsWorld::FindOrAddPair(ColliderState* c0, ColliderState* c1, 
             }
             i = q.next[SideOf(q.side, few)];
         }
-    } else if (auto found = pairIndex_.find(key); found != pairIndex_.end()) {
+    } else if (std::uint32_t found = pairIndex_.Find(key); found != NoPair) {
         fresh = false;
-        return found->second;
+        return found;
     }
     fresh = true;
     std::uint32_t index;
@@ -108,7 +192,7 @@ std::uint32_t PhysicsWorld::FindOrAddPair(ColliderState* c0, ColliderState* c1, 
         index = static_cast<std::uint32_t>(pairs_.size());
         pairs_.emplace_back();
     }
-    pairIndex_.emplace(key, index);
+    pairIndex_.Insert(key, index);
     Pair& p = pairs_[index];
     p.key = key;
     p.side[0] = a;
@@ -146,7 +230,7 @@ void PhysicsWorld::RemovePair(std::uint32_t index) {
             next.prev[SideOf(next.side, cs)] = p.prev[s];
         }
     }
-    pairIndex_.erase(p.key);
+    pairIndex_.Erase(p.key);
     p.inUse = false;
     p.live = false;
     ++p.generation;
@@ -168,6 +252,14 @@ void PhysicsWorld::AddEvent(EventType t, const Pair& p) {
     e.b = b->handle;
     e.seqA = a->seq;
     e.seqB = b->seq;
+    e.stateA = p.side[0];
+    e.stateB = p.side[1];
+    for (int s = 0; s < 2; ++s) {
+        const ColliderState* cs = p.side[s];
+        const GameObject** receivers = s == 0 ? e.receiversA : e.receiversB;
+        receivers[0] = cs->owner;
+        receivers[1] = cs->body && cs->body->owner != cs->owner ? cs->body->owner : nullptr;
+    }
     if (a->body) {
         e.bodyA = a->body->handle;
         e.velocityA = a->body->preVelocity;
@@ -204,8 +296,11 @@ void PhysicsWorld::CollectContacts() {
     woken_.clear();
 
     int n = dispatcher->getNumManifolds();
+    btPersistentManifold* const* manifolds = dispatcher->getInternalManifoldPointer();
+    const std::ptrdiff_t bodiesAt = ManifoldBodiesAt();
     for (int i = 0; i < n; ++i) {
-        btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+        PrefetchManifoldsAhead(manifolds, i, n, bodiesAt);
+        btPersistentManifold* m = manifolds[i];
         int count = m->getNumContacts();
         if (count == 0) continue;
         const btCollisionObject* o0 = m->getBody0();
@@ -242,8 +337,12 @@ void PhysicsWorld::CollectContacts() {
                 if (p.seenStep != contactPass_) {
                     p.seenStep = contactPass_;
                     p.listened = PairListened(p);
-                    p.points.clear();
-                    p.impulseIntoA = Vec3::zero;
+                    // Points and impulse are gathered, and read, only for a listened collision:
+                    // the pair's second line is left alone otherwise.
+                    if (p.listened && !trigger) {
+                        p.points.clear();
+                        p.impulseIntoA = Vec3::zero;
+                    }
                     p.fresh = fresh;
                     nextLive_.push_back({index, p.generation});
                 }
@@ -266,16 +365,28 @@ void PhysicsWorld::CollectContacts() {
         }
     }
 
-    // Trigger pairs the narrowphase found overlapping (they have no manifold).
-    for (const TriggerOverlap& t : triggerOverlaps_) {
+    // Trigger pairs the narrowphase found overlapping (they have no manifold). Their states and
+    // pairs lie apart: the ones ahead are asked for, states first, then the table, then the pair.
+    auto overlapKey = [](const TriggerOverlap& t) {
+        return t.a->seq < t.b->seq ? PairKey{t.a->seq, t.b->seq, true} : PairKey{t.b->seq, t.a->seq, true};
+    };
+    const std::size_t overlaps = triggerOverlaps_.size();
+    for (std::size_t i = 0; i < overlaps; ++i) {
+        if (i + 8 < overlaps) {
+            __builtin_prefetch(triggerOverlaps_[i + 8].a);
+            __builtin_prefetch(triggerOverlaps_[i + 8].b);
+        }
+        if (i + 4 < overlaps) pairIndex_.Prefetch(overlapKey(triggerOverlaps_[i + 4]));
+        if (i + 2 < overlaps)
+            if (std::uint32_t ahead = pairIndex_.Find(overlapKey(triggerOverlaps_[i + 2])); ahead != NoPair)
+                __builtin_prefetch(&pairs_[ahead]);
+        const TriggerOverlap& t = triggerOverlaps_[i];
         bool fresh;
         std::uint32_t index = FindOrAddPair(t.a, t.b, true, fresh);
         Pair& p = pairs_[index];
         if (p.seenStep == contactPass_) continue;
         p.seenStep = contactPass_;
-        p.listened = PairListened(p);
-        p.points.clear();
-        p.impulseIntoA = Vec3::zero;
+        p.listened = PairListened(p);  // a trigger pair gathers no points
         p.fresh = fresh;
         nextLive_.push_back({index, p.generation});
     }
@@ -331,18 +442,50 @@ void PhysicsWorld::Dispatch() {
         }
         return 0;
     };
-    for (std::size_t oi = 0; oi < eventOrder_.size(); ++oi) {
+    const std::uint64_t collected = departures_;
+    const std::size_t count = eventOrder_.size();
+    for (std::size_t oi = 0; oi < count; ++oi) {
+        // Most events find no one to call, after a look at their sides' listener answers and
+        // objects: those of the events ahead are asked for (a prefetch reads nothing it could
+        // trip on, gone or not).
+        if (oi + 4 < count) {
+            const char* ahead = reinterpret_cast<const char*>(&events_[eventOrder_[oi + 4].index]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+            __builtin_prefetch(ahead + 128);
+        }
+        if (oi + 2 < count) {
+            const PendingEvent& ahead = events_[eventOrder_[oi + 2].index];
+            for (const GameObject* go : {ahead.receiversA[0], ahead.receiversA[1], ahead.receiversB[0], ahead.receiversB[1]})
+                if (go) PrefetchWhole(go);
+            __builtin_prefetch(reinterpret_cast<const char*>(ahead.stateA) + 64);
+            __builtin_prefetch(reinterpret_cast<const char*>(ahead.stateB) + 64);
+        }
         const PendingEvent& e = events_[eventOrder_[oi].index];
         for (int side = 0; side < 2; ++side) {
             const Ptr<Collider>& self = side == 0 ? e.a : e.b;
             const Ptr<Collider>& other = side == 0 ? e.b : e.a;
             std::uint64_t selfSeq = side == 0 ? e.seqA : e.seqB;
             std::uint64_t otherSeq = side == 0 ? e.seqB : e.seqA;
-            if (!StillPaired(self, selfSeq) || !StillPaired(other, otherSeq)) break;
-            Collider* selfCol = self.get();
-            Rigidbody* selfBody = (side == 0 ? e.bodyA : e.bodyB).get();
-            GameObject* receivers[2] = {selfCol->gameObject(), selfBody ? selfBody->gameObject() : nullptr};
-            if (receivers[1] == receivers[0]) receivers[1] = nullptr;
+            // Nothing left since the batch was collected: both sides are as they were, and the
+            // event's own record of them stands (no collider or body to read).
+            const bool asCollected = departures_ == collected;
+            auto bothPaired = [&] {
+                return departures_ == collected || (StillPaired(self, selfSeq) && StillPaired(other, otherSeq));
+            };
+            if (!asCollected && !bothPaired()) break;
+            GameObject* receivers[2];
+            if (asCollected) {
+                // The objects' own pointers, kept const by the states.
+                const GameObject* const* kept = side == 0 ? e.receiversA : e.receiversB;
+                receivers[0] = const_cast<GameObject*>(kept[0]);
+                receivers[1] = const_cast<GameObject*>(kept[1]);
+            } else {
+                Rigidbody* selfBody = (side == 0 ? e.bodyA : e.bodyB).get();
+                receivers[0] = self.get()->gameObject();
+                receivers[1] = selfBody ? selfBody->gameObject() : nullptr;
+                if (receivers[1] == receivers[0]) receivers[1] = nullptr;
+            }
 
             Collision collision;
             const bool isCollision = e.type >= EventType::CollisionEnter;
@@ -374,9 +517,10 @@ void PhysicsWorld::Dispatch() {
                 if (!go) continue;
                 // The first object's hooks may have taken the collider out (nothing more reaches
                 // the second then).
-                if (!StillPaired(self, selfSeq)) break;
+                if (departures_ != collected && !StillPaired(self, selfSeq)) break;
                 // The object's own listener answer or its body's, as the pair pass keeps them.
-                ColliderState* selfState = self.get()->state_;
+                ColliderState* selfState =
+                    departures_ == collected ? (side == 0 ? e.stateA : e.stateB) : self.get()->state_;
                 ListenerCache& listener = r == 0 ? selfState->ownListener : selfState->bodyListener;
                 if (listener.Silent(go, hookBit)) continue;
                 Ptr<GameObject> goHandle(go);
@@ -396,7 +540,7 @@ void PhysicsWorld::Dispatch() {
                 for (auto& h : list) {
                     GameObject* g = goHandle.get();
                     if (!g || !g->activeInHierarchy() || g->destroyRequested()) break;
-                    if (!StillPaired(self, selfSeq) || !StillPaired(other, otherSeq)) break;
+                    if (!bothPaired()) break;
                     Behaviour* b = h.get();
                     if (!b || b->destroyRequested()) continue;
                     // Enabled during the step or by an earlier callback: Start comes first.

@@ -69,7 +69,44 @@ void ClearPair(btBroadphasePair& pair) {
     for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
 }
 
+// The pairs are visited in the order of the pair cache's array, and each one's objects, states
+// and game objects lie apart on the heap: the pairs ahead are asked for, one link further the
+// nearer they are (each stage reads only what an earlier one brought in).
+void PrefetchPairsAhead(const btBroadphasePair& pair, btCollisionDispatcher& d) {
+    const btBroadphasePair* first = static_cast<Dispatcher&>(d).pairs;
+    if (!first || &pair < first) return;
+    const std::size_t n = static_cast<Dispatcher&>(d).pairCount;
+    const std::size_t i = static_cast<std::size_t>(&pair - first);
+    if (i >= n) return;
+    auto object = [&](std::size_t k, int side) {
+        const btBroadphasePair& p = first[k];
+        return static_cast<const btCollisionObject*>((side == 0 ? p.m_pProxy0 : p.m_pProxy1)->m_clientObject);
+    };
+    // Only a pair with a side awake is looked into past the activation.
+    auto awake = [&](std::size_t k) { return object(k, 0)->isActive() || object(k, 1)->isActive(); };
+    if (i + 16 < n) {
+        __builtin_prefetch(first[i + 16].m_pProxy0);
+        __builtin_prefetch(first[i + 16].m_pProxy1);
+    }
+    if (i + 10 < n)
+        for (int side = 0; side < 2; ++side) __builtin_prefetch(reinterpret_cast<const char*>(object(i + 10, side)) + 192);
+    if (i + 6 < n && awake(i + 6))
+        for (int side = 0; side < 2; ++side) {
+            // Its pose, and the user pointer and collide-with fields near its end.
+            const char* o = reinterpret_cast<const char*>(object(i + 6, side));
+            __builtin_prefetch(o);
+            __builtin_prefetch(o + 256);
+        }
+    if (i + 3 < n && awake(i + 3))
+        for (int side = 0; side < 2; ++side) __builtin_prefetch(object(i + 3, side)->getUserPointer());
+    if (i + 1 < n && awake(i + 1))
+        for (int side = 0; side < 2; ++side)
+            if (auto* r = static_cast<const ObjectRef*>(object(i + 1, side)->getUserPointer()); r && r->collider)
+                PrefetchWhole(r->collider->owner);
+}
+
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+    PrefetchPairsAhead(pair, d);
     auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
     // Both asleep (statics count as asleep): Bullet skips the pair, and so do we.
@@ -151,7 +188,19 @@ float CombineMaterial(float a, PhysicMaterialCombine ma, float b, PhysicMaterial
 void DynamicsWorld::performDiscreteCollisionDetection() {
     owner_.triggerOverlaps_.clear();
     btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
+    auto& d = static_cast<Dispatcher&>(*getDispatcher());
+    d.pairs = nullptr;
+    d.pairCount = 0;
     owner_.FilterContacts();
+}
+
+// The pairs as they stand for the dispatch that follows (nothing adds or removes one during it).
+void DynamicsWorld::computeOverlappingPairs() {
+    btDiscreteDynamicsWorld::computeOverlappingPairs();
+    auto& d = static_cast<Dispatcher&>(*getDispatcher());
+    btOverlappingPairCache* cache = getBroadphase()->getOverlappingPairCache();
+    d.pairs = cache->getOverlappingPairArrayPtr();
+    d.pairCount = static_cast<std::size_t>(cache->getNumOverlappingPairs());
 }
 
 void DynamicsWorld::integrateTransforms(btScalar timeStep) {
@@ -409,6 +458,7 @@ void PhysicsWorld::Unregister(Collider& c) {
     ColliderState* cs = c.state_;
     if (!cs) return;
     c.state_ = nullptr;
+    ++departures_;
     if (cs->wheel) {
         wheels.Remove(cs);
         return;
@@ -429,7 +479,6 @@ void PhysicsWorld::Unregister(Collider& c) {
     std::unique_ptr<ColliderState> kept = colliders.Release(cs);
     if (!kept->shape) kept->shapeDirty = true;
     kept->hasSynced = false;
-    kept->movedMark = 0;
     kept->ref.body = nullptr;
     delete c.dormant_;
     c.dormant_ = kept.release();
@@ -470,6 +519,7 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
     BodyState* bs = rb.state_;
     if (!bs) return;
     rb.state_ = nullptr;
+    ++departures_;
     for (auto& j : joints)
         if (j->a == bs || j->b == bs) {
             RemoveConstraint(*j);
@@ -1013,7 +1063,7 @@ void PhysicsWorld::Sync(bool step, float dt) {
     TakeMoved();
     if (structureDirty) ProcessStructure();
     SyncBodies(step, dt);
-    for (ColliderState* cs : movedColliders_) SyncColliderPose(*cs);
+    SyncColliderPoses(movedColliders_);
     movedColliders_.clear();
     movedBodies_.clear();
     if (structureDirty) ProcessStructure();
@@ -1032,21 +1082,29 @@ void PhysicsWorld::TakeMoved() {
     if (changed_.empty()) return;
     if (hierarchyChanged_ && !KnownBelowHolds(changed_)) knownBelowMark_ = 0;
     ++syncMark_;
-    for (Transform* t : changed_) MarkMoved(t);
+    // Most written transforms carry nothing (bones): their mark is all a look needs, asked for ahead.
+    for (std::size_t i = 0; i < changed_.size(); ++i) {
+        if (i + 4 < changed_.size()) __builtin_prefetch(&changed_[i + 4]->physicsBelowMark);
+        MarkMoved(changed_[i]);
+    }
     changed_.clear();
 }
 
 void PhysicsWorld::MarkMoved(const Transform* root) {
-    for (ObjectStates* os : KnownBelow(root)) {
+    const std::vector<ObjectStates*>& below = KnownBelow(root);
+    const std::size_t n = below.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        // The entries ahead, and the next one's collider list.
+        if (i + 2 < n) __builtin_prefetch(below[i + 2]);
+        if (i + 1 < n && !below[i + 1]->colliders.empty()) __builtin_prefetch(below[i + 1]->colliders.data());
+        ObjectStates* os = below[i];
+        if (os->movedMark == syncMark_) continue;
+        os->movedMark = syncMark_;
         if (os->body && os->body->movedMark != syncMark_) {
             os->body->movedMark = syncMark_;
             movedBodies_.push_back(os->body);
         }
-        for (ColliderState* cs : os->colliders)
-            if (cs->movedMark != syncMark_) {
-                cs->movedMark = syncMark_;
-                movedColliders_.push_back(cs);
-            }
+        for (ColliderState* cs : os->colliders) movedColliders_.push_back(cs);
     }
 }
 
@@ -1207,9 +1265,49 @@ void PhysicsWorld::SyncBody(BodyState& b, bool step, float dt) {
     b.synced = target;
 }
 
+// Each moved collider's state, component, object and transform sit apart on the heap and most of
+// the pass waits on them: they are asked for a few colliders ahead, one link of the chain per
+// stage, each stage reading only what the one before brought in.
+void PhysicsWorld::SyncColliderPoses(const std::vector<ColliderState*>& list) {
+    const std::size_t n = list.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + 8 < n) {
+            const char* cs = reinterpret_cast<const char*>(list[i + 8]);
+            for (int line = 0; line < 4; ++line) __builtin_prefetch(cs + 64 * line);
+        }
+        // A collider with its own collision object (a static, a trigger) writes its pose there
+        // and refits its broadphase box from its shape.
+        if (i + 6 < n)
+            if (const btCollisionObject* o = list[i + 6]->object.get()) {
+                const char* at = reinterpret_cast<const char*>(o);
+                for (int line = 0; line < 5; ++line) __builtin_prefetch(at + 64 * line);
+                __builtin_prefetch(o->getCollisionShape());
+            }
+        if (i + 3 < n)
+            if (const btCollisionObject* o = list[i + 3]->object.get())
+                if (const auto* proxy = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle())) {
+                    __builtin_prefetch(proxy);
+                    __builtin_prefetch(reinterpret_cast<const char*>(proxy) + 48);
+                }
+        if (i + 4 < n) PrefetchWhole(list[i + 4]->owner);
+        if (i + 2 < n) {
+            const Transform* t = list[i + 2]->owner->transform();
+            __builtin_prefetch(t);
+            __builtin_prefetch(reinterpret_cast<const char*>(t) + 64);
+        }
+        if (i + 1 < n) {
+            if (const Transform* up = list[i + 1]->owner->transform()->parent()) __builtin_prefetch(up);
+            if (const btCollisionObject* o = list[i + 1]->object.get())
+                if (const auto* proxy = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle()); proxy && proxy->leaf)
+                    __builtin_prefetch(proxy->leaf);
+        }
+        SyncColliderPose(*list[i]);
+    }
+}
+
 void PhysicsWorld::SyncColliderPose(ColliderState& cs) {
     if (!cs.attached) return;  // the structure pass places it
-    const Transform* t = cs.collider->transform();
+    const Transform* t = cs.owner->transform();  // the collider's, without reading the component
     // A new parent may have brought it under another body, or out from under its own.
     if (hierarchyChanged_ && FindBodyFor(t) != cs.body) {
         QueueStructure(cs);
@@ -1431,7 +1529,21 @@ void PhysicsWorld::WriteBack() {
     // When nothing else was written since the step's sync, these writes are synced already and
     // are not listed for the next one.
     carriers_.clear();
-    for (BodyState* b : order) {
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        // As in SyncColliderPoses: what the next bodies' writes read is asked for ahead.
+        if (i + 4 < order.size()) {
+            __builtin_prefetch(order[i + 4]);
+            __builtin_prefetch(reinterpret_cast<const char*>(order[i + 4]) + 64);
+        }
+        if (i + 2 < order.size()) {
+            const BodyState* next = order[i + 2];
+            __builtin_prefetch(next->transform);
+            __builtin_prefetch(reinterpret_cast<const char*>(next->transform) + 64);
+            __builtin_prefetch(next->body.get());
+        }
+        if (i + 1 < order.size())
+            if (const Transform* up = order[i + 1]->transform->parent()) __builtin_prefetch(up);
+        BodyState* b = order[i];
         Transform* t = b->transform;
         Vector3 position;
         Quaternion rotation;
@@ -1459,13 +1571,25 @@ void PhysicsWorld::WriteBack() {
         changed_.clear();
         syncedChanges_ = Transform::changeCount();
         ++syncMark_;
-        for (BodyState* b : carriers_) {
+        for (std::size_t i = 0; i < carriers_.size(); ++i) {
+            // The lists of the carriers ahead (a slot of an older set of lists only misleads the hint).
+            if (i + 8 < carriers_.size()) __builtin_prefetch(&carriers_[i + 8]->transform->physicsBelowMark);
+            if (i + 4 < carriers_.size())
+                if (std::size_t slot = carriers_[i + 4]->transform->physicsBelowSlot; slot < knownBelow_.size())
+                    __builtin_prefetch(&knownBelow_[slot]);
+            if (i + 2 < carriers_.size())
+                if (std::size_t slot = carriers_[i + 2]->transform->physicsBelowSlot; slot < knownBelow_.size())
+                    if (!knownBelow_[slot].states.empty()) __builtin_prefetch(knownBelow_[slot].states.data());
+            if (i + 1 < carriers_.size())
+                if (std::size_t slot = carriers_[i + 1]->transform->physicsBelowSlot; slot < knownBelow_.size())
+                    if (!knownBelow_[slot].states.empty()) __builtin_prefetch(knownBelow_[slot].states.front());
+            BodyState* b = carriers_[i];
             b->movedMark = syncMark_;
             MarkMoved(b->transform);
         }
         hierarchyChanged_ = false;
         SyncBodies(false, 0);
-        for (ColliderState* cs : movedColliders_) SyncColliderPose(*cs);
+        SyncColliderPoses(movedColliders_);
         movedColliders_.clear();
         movedBodies_.clear();
     }

@@ -148,15 +148,38 @@ void PhysicsWorld::StepWheels(float dt) {
     std::vector<TyreContact> contacts;
     // Every wheel's body and pose first: a body's probes are searched for together.
     BeginWheelPass();
-    for (ColliderState* ws : wheels) {
+    for (ColliderState* ws : wheels) wheelPass_.push_back({ws, Pose{}});
+    // The wheels' states, components and transforms lie apart on the heap: those a few wheels
+    // ahead are asked for while one is read.
+    const std::size_t n = wheelPass_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + 8 < n) {
+            const ColliderState* ahead = wheelPass_[i + 8].wheel;
+            __builtin_prefetch(&ahead->bodyFound);
+            __builtin_prefetch(&ahead->collider);
+            __builtin_prefetch(&ahead->owner);
+        }
+        if (i + 4 < n) {
+            const ColliderState* ahead = wheelPass_[i + 4].wheel;
+            __builtin_prefetch(ahead->collider);
+            PrefetchWhole(ahead->owner);
+        }
+        if (i + 2 < n) {
+            const Transform* t = wheelPass_[i + 2].wheel->owner->transform();
+            __builtin_prefetch(t);
+            __builtin_prefetch(reinterpret_cast<const char*>(t) + 64);
+        }
+        ColliderState* ws = wheelPass_[i].wheel;
         // Which body a wheel belongs to changes only when bodies come or go or parents change.
         if (ws->bodyFound != aboveEpoch_) {
             ws->body = FindBodyFor(ws->collider->transform());
             ws->bodyFound = aboveEpoch_;
         }
-        wheelPass_.push_back({ws, WorldPose(ws->collider->transform())});
+        wheelPass_[i].pose = WorldPose(ws->owner->transform());
     }
-    for (const PosedWheel& p : wheelPass_) {
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + 2 < n) PrefetchWhole(static_cast<const WheelCollider*>(wheelPass_[i + 2].wheel->collider));
+        const PosedWheel& p = wheelPass_[i];
         TyreContact c{};
         if (StepWheel(*p.wheel, p.pose, dt, c)) contacts.push_back(c);
     }

@@ -38,6 +38,42 @@ inline btQuaternion ToBt(const Quaternion& q) { return btQuaternion(q.x, q.y, q.
 inline Quaternion ToGlm(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
 inline btTransform ToBt(const Vector3& p, const Quaternion& q) { return btTransform(ToBt(q), ToBt(p)); }
 
+// Asks for every cache line of an object the next passes will read (a hint: it reads nothing).
+template <class T>
+inline void PrefetchWhole(const T* p) {
+    for (std::size_t at = 0; at < sizeof(T); at += 64) __builtin_prefetch(reinterpret_cast<const char*>(p) + at);
+}
+
+// Where a manifold keeps its two bodies (Bullet's field, read through getBody0), in bytes.
+std::ptrdiff_t ManifoldBodiesAt();
+
+// The manifolds ahead of the i-th of n, one link further the nearer they are: the manifold's
+// bodies, the bodies' activation, then (for a pair with a side awake, the only ones the passes
+// look into) the user pointers and first points, then the states they stand for. Each stage
+// reads only what an earlier one brought in.
+inline void PrefetchManifoldsAhead(btPersistentManifold* const* manifolds, int i, int n, std::ptrdiff_t bodiesAt) {
+    if (i + 8 < n) __builtin_prefetch(reinterpret_cast<const char*>(manifolds[i + 8]) + bodiesAt);
+    if (i + 5 < n)
+        for (const btCollisionObject* o : {manifolds[i + 5]->getBody0(), manifolds[i + 5]->getBody1()})
+            __builtin_prefetch(reinterpret_cast<const char*>(o) + 192);
+    auto awake = [&](int k) { return manifolds[k]->getBody0()->isActive() || manifolds[k]->getBody1()->isActive(); };
+    if (i + 3 < n && awake(i + 3)) {
+        const char* m = reinterpret_cast<const char*>(manifolds[i + 3]);
+        __builtin_prefetch(m);
+        __builtin_prefetch(m + 64);
+        __builtin_prefetch(m + 128);
+        for (const btCollisionObject* o : {manifolds[i + 3]->getBody0(), manifolds[i + 3]->getBody1()})
+            __builtin_prefetch(reinterpret_cast<const char*>(o) + 256);
+    }
+    if (i + 1 < n && awake(i + 1))
+        for (const btCollisionObject* o : {manifolds[i + 1]->getBody0(), manifolds[i + 1]->getBody1()})
+            if (const void* ref = o->getUserPointer()) {
+                __builtin_prefetch(ref);
+                __builtin_prefetch(static_cast<const char*>(ref) + 64);
+            }
+}
+
+
 // World position, rotation and lossy scale of a transform, in one walk up its parents.
 struct Pose {
     Vector3 position{0};
@@ -221,7 +257,6 @@ struct alignas(64) ColliderState {
     std::size_t rosterIndex = 0;
     ObjectStates* home = nullptr;  // its object's entry in PhysicsWorld::objectStates
     bool reused = false;           // taken back from its collider's dormant state
-    std::uint64_t movedMark = 0;  // the sync that last found it moved
     int pendingIndex = -1;        // in PhysicsWorld::pending, or -1
     std::uint64_t bodyFound = 0;  // wheels: the world's aboveEpoch_ `body` was found for
 
@@ -234,6 +269,9 @@ struct ObjectStates {
     std::vector<ColliderState*> colliders;  // shaped colliders (wheels are apart)
     std::vector<JointState*> joints;
     std::uint32_t slot = 0, generation = 0;  // the object's handle when the entry was last filled
+    // The sync that last found it moved: its colliders are listed once per sync (they are found
+    // only through their object's entry).
+    std::uint64_t movedMark = 0;
     bool empty() const { return !body && colliders.empty() && joints.empty(); }
 };
 
@@ -262,6 +300,7 @@ struct alignas(64) BodyState {
 
     std::uint64_t seq = 0;
     std::uint64_t aboveEpoch = 0;
+    std::uint64_t movedMark = 0;  // the sync that last found it moved (read with aboveEpoch)
     std::uint64_t steppedAt = 0;  // kinematic: the step that last moved it
     float drag = 0, angularDrag = 0;  // the component's, kept here by its setters
     // Damping as last applied, recomputed when drag or step change.
@@ -297,7 +336,6 @@ struct alignas(64) BodyState {
 
     std::size_t rosterIndex = 0;
     ObjectStates* home = nullptr;  // its object's entry in PhysicsWorld::objectStates
-    std::uint64_t movedMark = 0;   // the sync that last found it moved
     bool movedSinceStep = false;   // kinematic: moved since the last step (in kinematicsToStep)
     bool moveListed = false;       // kinematic: in PhysicsWorld::moveRequests
 
@@ -325,6 +363,10 @@ bool ConvexShapesOverlap(const btConvexShape& a, const btTransform& ta, const bt
 struct Dispatcher : btCollisionDispatcher {
     Dispatcher(btCollisionConfiguration* c, class PhysicsWorld& o) : btCollisionDispatcher(c), owner(o) {}
     class PhysicsWorld& owner;
+    // The pair cache's array while the step's pairs are dispatched (null otherwise): the near
+    // callback looks ahead in it.
+    const btBroadphasePair* pairs = nullptr;
+    std::size_t pairCount = 0;
 };
 
 // Layers and materials applied to fresh contacts before the solver runs.
@@ -334,6 +376,7 @@ public:
                   class PhysicsWorld& owner)
         : btDiscreteDynamicsWorld(d, b, s, c), owner_(owner) {}
     void performDiscreteCollisionDetection() override;
+    void computeOverlappingPairs() override;
     // Continuous bodies' sweeps run here: the pair filter then also reads the layers.
     void integrateTransforms(btScalar timeStep) override;
     void createPredictiveContacts(btScalar timeStep) override;
@@ -516,6 +559,7 @@ private:
     void SyncBodies(bool step, float dt);
     void SyncBody(BodyState& b, bool step, float dt);
     void SyncColliderPose(ColliderState& cs);
+    void SyncColliderPoses(const std::vector<ColliderState*>& list);
     void RefitRider(btCollisionObject& o);
     void BodyAbove(BodyState& b);
     void ApplyFactors(BodyState& b);
@@ -585,7 +629,7 @@ private:
         bool listened = false;       // this pass: someone on either side takes its events
         std::uint64_t seenStep = 0;  // the contact pass that last found it touching
         std::uint32_t prev[2] = {NoPair, NoPair};
-        std::vector<ContactPoint> points;  // this pass, normals into side 0 (listened collisions)
+        std::vector<ContactPoint> points;  // this pass, normals into side 0 (listened collisions; stale otherwise)
         Vector3 impulseIntoA{0};
     };
     struct PairRef {
@@ -600,12 +644,46 @@ private:
         Vector3 velocityA{0}, velocityB{0};
         std::uint32_t pointsBegin = 0, pointsCount = 0;  // in eventPoints_, normals into a
         Vector3 impulseIntoA{0};
+        // The sides' states and the objects their hooks are on, as collected: good while no
+        // collider or body has left since (departures_).
+        ColliderState* stateA = nullptr;
+        ColliderState* stateB = nullptr;
+        const GameObject* receiversA[2] = {nullptr, nullptr};
+        const GameObject* receiversB[2] = {nullptr, nullptr};
     };
     std::vector<Pair> pairs_;
     std::vector<std::uint32_t> freePairs_;
-    std::unordered_map<PairKey, std::uint32_t, PairHash> pairIndex_;
+    // Pair index by key: open addressing with linear probing over a power-of-two table, kept at
+    // most half full; the keys sit in the slots, so a look-up reads one or two nearby slots and
+    // no pair. Removal shifts the following run back (no tombstones).
+    struct PairSlot {
+        std::uint64_t a = 0;
+        std::uint64_t b = 0;  // (b seq << 1) | trigger; 0: empty (registration numbers start at 1)
+        std::uint32_t index = NoPair;
+    };
+    class PairTable {
+    public:
+        std::uint32_t Find(const PairKey& k) const;
+        void Insert(const PairKey& k, std::uint32_t index);
+        void Erase(const PairKey& k);
+        void Prefetch(const PairKey& k) const {
+            if (!slots_.empty()) __builtin_prefetch(&slots_[Home(k)]);
+        }
+        std::size_t size() const { return count_; }
+
+    private:
+        static std::uint64_t Tag(const PairKey& k) { return (k.b << 1) | (k.trigger ? 1u : 0u); }
+        std::size_t Home(const PairKey& k) const { return PairHash{}(k) & (slots_.size() - 1); }
+        void Grow();
+        std::vector<PairSlot> slots_;
+        std::size_t count_ = 0;
+    };
+    PairTable pairIndex_;
     std::vector<PairRef> livePairs_, nextLive_, recheck_;
     std::uint64_t contactPass_ = 0;
+    // Colliders and bodies that left the simulation so far: while it stands where the batch was
+    // collected, every event's sides are still paired as collected.
+    std::uint64_t departures_ = 0;
     std::vector<PendingEvent> events_;
     struct EventKey {
         std::uint64_t first;   // collision (top bit) and side a's registration number

@@ -270,6 +270,82 @@ TEST_F(Contacts, NoCallbackReachesAnObjectSwitchedOffOrDestroyedEarlierInTheBatc
     }
 }
 
+// A hook that takes a body or a collider out of the simulation (not the object) stops the rest
+// of the batch from reaching what went: a body's object hears no more of its colliders' events,
+// a collider's object none of its own.
+TEST_F(Contacts, ABodyOrColliderTakenOutEarlierInTheBatchHearsNoMoreOfIt) {
+    struct TakeOutOnEnter : Behaviour {
+        Component* target = nullptr;
+        void OnTriggerEnter(Collider*) override {
+            if (target) DestroyImmediate(target);
+            target = nullptr;
+        }
+    };
+    struct Case {
+        const char* name;
+        bool body;  // the car's body, else the bumper's collider
+        int carCalls, bumperCalls;
+    };
+    for (const Case& c : {Case{"body", true, 0, 1}, Case{"collider", false, 0, 0}}) {
+        World::Reset();
+        auto* zone = Trigger("Zone", {0, 0, 0}, {4, 4, 4});
+        auto* first = Ball("First", {10, 0, 0});
+        Body(first)->SetUseGravity(false);
+        // Registered after the first ball: its entry comes later in the same batch.
+        auto* car = GameObject::Create("Car");
+        car->transform()->SetPosition({-10, 0, 0});
+        car->AddComponent<Rigidbody>()->SetUseGravity(false);
+        auto* bumper = GameObject::Create("Bumper", car->transform());
+        bumper->AddComponent<BoxCollider>()->SetSize({1, 1, 1});
+        int carCalls = 0, bumperCalls = 0;
+        car->AddComponent<CallCounter>()->calls = &carCalls;
+        bumper->AddComponent<CallCounter>()->calls = &bumperCalls;
+        auto* handler = zone->AddComponent<TakeOutOnEnter>();
+        handler->target = c.body ? static_cast<Component*>(Body(car)) : bumper->GetComponent<BoxCollider>();
+        Frame();
+        first->transform()->SetPosition({0.5f, 0, 0});
+        car->transform()->SetPosition({-0.5f, 0, 0});
+        Frame();
+        EXPECT_EQ(carCalls, c.carCalls) << c.name;
+        EXPECT_EQ(bumperCalls, c.bumperCalls) << c.name;
+    }
+}
+
+// Hundreds of pairs at once, formed together and ended a few at a time in a scrambled order:
+// every pair is found again at each step (one enter, then stays) and ends with one exit, however
+// the pairs' look-ups crowd and empty.
+TEST_F(Contacts, ManyPairsFormingAndEndingInAnyOrderKeepOneEnterAndOneExitEach) {
+    constexpr int Zones = 16, Balls = 24;
+    for (int z = 0; z < Zones; ++z) Trigger("Zone" + std::to_string(z), {0.01f * z, 0, 0}, {4, 4, 4});
+    std::vector<GameObject*> balls;
+    std::vector<ContactLog*> logs;
+    for (int b = 0; b < Balls; ++b) {
+        auto* ball = Ball("Ball" + std::to_string(b), {100.0f + 3 * b, 0, 0}, 0.2f);
+        Body(ball)->SetUseGravity(false);
+        balls.push_back(ball);
+        logs.push_back(ball->AddComponent<ContactLog>());
+    }
+    Frame();
+    for (int b = 0; b < Balls; ++b) balls[b]->transform()->SetPosition({0.05f * (b % 5), 0.05f * (b / 5), 0});
+    Frames(2);
+    // Out three at a time, in a fixed scramble of the balls.
+    std::vector<int> order;
+    for (int i = 0; i < Balls; ++i) order.push_back((i * 7) % Balls);
+    std::vector<int> framesInside(Balls, 2);
+    for (std::size_t i = 0; i < order.size(); i += 3) {
+        for (std::size_t k = i; k < i + 3 && k < order.size(); ++k)
+            balls[order[k]]->transform()->SetPosition({-100.0f - 3 * order[k], 0, 0});
+        Frame();
+        for (std::size_t k = i + 3; k < order.size(); ++k) ++framesInside[order[k]];
+    }
+    Frames(2);
+    for (int b = 0; b < Balls; ++b) {
+        EXPECT_EQ(logs[b]->Count("TriggerEnter"), Zones) << b;
+        EXPECT_EQ(logs[b]->Count("TriggerExit"), Zones) << b;
+        EXPECT_EQ(logs[b]->Count("TriggerStay"), Zones * (framesInside[b] - 1)) << b;
+    }
+}
+
 TEST_F(Contacts, CallbacksReachTheColliderObjectAndTheBodyObjectIncludingDisabledBehaviours) {
     Ground();
     auto* car = GameObject::Create("Car");

@@ -53,6 +53,20 @@ protected:
     }
 };
 
+// The converter's panel shows for its few seconds whatever the outcome, and a start with nothing
+// to convert writes no words: its backing shows only under words, not as an empty box.
+class BackingUnderWords : public engine::Behaviour {
+public:
+    engine::Ptr<engine::Image> Backing;
+    engine::Ptr<engine::Text> Words;
+
+protected:
+    void Update() override {
+        if (engine::Image* backing = Backing.get())
+            backing->SetEnabled(Words && !Words->text().empty());
+    }
+};
+
 engine::AudioClipPtr Clip(const std::string& name) { return engine::Resources::LoadAudioClip("Sounds/" + name); }
 
 void SoundObject(GameObject& root, float spatial) {
@@ -294,9 +308,13 @@ void BuildMenuAudio() {
 
     // The old-save converter and the panel that shows its outcome for a few seconds.
     RectTransform* panel = Rect("SyncPanel", parent, {0.5f, 0.5f}, {0, 160}, {640, 90});
-    Fill(panel, {0.05f, 0.05f, 0.08f, 0.8f});
+    engine::Image* backing = Fill(panel, {0.05f, 0.05f, 0.08f, 0.8f});
     RectTransform* text = Rect("SyncText", panel, {0.5f, 0.5f}, {0, 0}, {620, 80});
     auto* debugText = TextIn(text, "", 20, engine::TextAnchor::MiddleCenter);
+    auto* underWords = panel->gameObject()->AddComponent<BackingUnderWords>();
+    underWords->Backing = backing;
+    underWords->Words = debugText;
+    backing->SetEnabled(false);
     auto* sync = GameObject::Create("SyncStoredData")->AddComponent<Game::SyncStoredData>();
     sync->work = true;
     sync->VersionKey = "skyline-2";

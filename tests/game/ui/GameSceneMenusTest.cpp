@@ -215,6 +215,30 @@ TEST_F(MenuScene, SoundSwitchesAreKeptForTheNextStart) {
     EXPECT_FLOAT_EQ(musicSlider->value(), 0.5f);
 }
 
+// The save converter's panel shows its outcome for a few seconds; a fresh start converts nothing
+// and writes no words, and then no empty box lies over the menu's corner.
+TEST_F(MenuScene, TheConvertersPanelShowsItsBackingOnlyUnderItsWords) {
+    const auto backing = [] {
+        GameObject* panel = Find("SyncPanel");
+        auto* image = panel ? panel->GetComponent<engine::Image>() : nullptr;
+        return image && panel->activeInHierarchy() && image->enabled();
+    };
+    const auto words = [] {
+        GameObject* text = Find("SyncPanel/SyncText");
+        return text ? text->GetComponent<engine::Text>()->text() : std::string("(none)");
+    };
+    ASSERT_NE(Find("SyncPanel"), nullptr);
+    EXPECT_EQ(words(), "");
+    EXPECT_FALSE(backing()) << "an empty box over the menu";
+
+    // A start after the version mark is written names it, on its backing.
+    engine::PreferenceStore::Default().SetString("VersionKey", "skyline-2");
+    engine::SceneManager::LoadScene("Menu");
+    Frames(3);
+    EXPECT_EQ(words(), "User already have version actual key");
+    EXPECT_TRUE(backing());
+}
+
 TEST_F(MenuScene, TheCreditsScrollUpAndEndWithTheMusic) {
     Click("MainPanel/Credits");
     ASSERT_EQ(CurrentPanel(), "CreditsPanel");

@@ -86,6 +86,31 @@ Window* OpenWindow() {
     return w.get();
 }
 
+std::string StorePath() { return "/tmp/skyline-bench-prefs-" + std::to_string(::getpid()) + ".db"; }
+
+// A fresh world on the benchmark's window, the content registered and a store of its own; null,
+// with the case skipped, without a display.
+Window* OpenGameStage(benchmark::State& state, const std::string& store) {
+    Window* window = OpenWindow();
+    if (!window) {
+        state.SkipWithError("no window (run under xvfb-run)");
+        return nullptr;
+    }
+    World::Reset();
+    AttachWindow(*window);
+    AppInfo::SetScreen(window->width(), window->height(), 0);
+    PreferenceStore::SetDefault(std::make_unique<PreferenceStore>(store));
+    content::RegisterAll();
+    return window;
+}
+
+void CloseGameStage(const std::string& store) {
+    DetachWindow();
+    World::Reset();
+    PreferenceStore::SetDefault(nullptr);
+    std::remove(store.c_str());
+}
+
 std::shared_ptr<Texture2D> Facade(int seed) {
     auto t = std::make_shared<Texture2D>(32, 32);
     std::vector<Color> px(32 * 32);
@@ -289,17 +314,9 @@ BENCHMARK(BM_GameCityFrame)
 
 // The Game scene at a preset from a pose, with the city's scenery cut into tiles of `tile` metres.
 void GameFrames(benchmark::State& state, int preset, int pose, float tile, bool occlusion = true) {
-    Window* window = OpenWindow();
-    if (!window) {
-        state.SkipWithError("no window (run under xvfb-run)");
-        return;
-    }
-    World::Reset();
-    AttachWindow(*window);
-    AppInfo::SetScreen(window->width(), window->height(), 0);
-    const std::string store = "/tmp/skyline-bench-prefs-" + std::to_string(::getpid()) + ".db";
-    PreferenceStore::SetDefault(std::make_unique<PreferenceStore>(store));
-    content::RegisterAll();
+    const std::string store = StorePath();
+    Window* window = OpenGameStage(state, store);
+    if (!window) return;
     Game::QualityManager::ChangeQuality(static_cast<Game::QualityLvls>(preset), false);
     content::city::SetSceneryTileSize(tile);
     SetOcclusionCulling(occlusion);
@@ -396,17 +413,9 @@ BENCHMARK(BM_GameOcclusion)
 // with the heap trimmed after the drop (1) or not (0): the frame at Low and the process's resident
 // memory before (ultraMB) and after the drop (rssMB).
 void BM_GameLevelDrop(benchmark::State& state) {
-    Window* window = OpenWindow();
-    if (!window) {
-        state.SkipWithError("no window (run under xvfb-run)");
-        return;
-    }
-    World::Reset();
-    AttachWindow(*window);
-    AppInfo::SetScreen(window->width(), window->height(), 0);
-    const std::string store = "/tmp/skyline-bench-prefs-" + std::to_string(::getpid()) + ".db";
-    PreferenceStore::SetDefault(std::make_unique<PreferenceStore>(store));
-    content::RegisterAll();
+    const std::string store = StorePath();
+    Window* window = OpenGameStage(state, store);
+    if (!window) return;
     auto& backend = static_cast<GlRenderBackend&>(RenderSystem::Get().backend());
     backend.SetTrimAfterDrops(state.range(0) != 0);
     Game::QualityManager::ChangeQuality(Game::QualityLvls::Ultra, false);
@@ -436,10 +445,7 @@ void BM_GameLevelDrop(benchmark::State& state) {
     state.counters["main_cpu"] = 1e3 * mainCpu / n;
     state.counters["raster_cpu"] = 1e3 * (allCpu - mainCpu) / n;
     backend.SetTrimAfterDrops(true);
-    DetachWindow();
-    World::Reset();
-    PreferenceStore::SetDefault(nullptr);
-    std::remove(store.c_str());
+    CloseGameStage(store);
 }
 BENCHMARK(BM_GameLevelDrop)->ArgNames({"trim"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
@@ -460,17 +466,9 @@ BENCHMARK(BM_GameTiles)
 // or through FramePacer (1), which draws a still screen at its low rate. Counters: the cores the
 // whole process used (its main thread and the rasteriser's threads) and the frames a second.
 void BM_StillScreen(benchmark::State& state) {
-    Window* window = OpenWindow();
-    if (!window) {
-        state.SkipWithError("no window (run under xvfb-run)");
-        return;
-    }
-    World::Reset();
-    AttachWindow(*window);
-    AppInfo::SetScreen(window->width(), window->height(), 0);
-    const std::string store = "/tmp/skyline-bench-prefs-" + std::to_string(::getpid()) + ".db";
-    PreferenceStore::SetDefault(std::make_unique<PreferenceStore>(store));
-    content::RegisterAll();
+    const std::string store = StorePath();
+    Window* window = OpenGameStage(state, store);
+    if (!window) return;
     const bool game = state.range(0) == 1;
     SceneManager::LoadScene(game ? "Game" : "Menu");
     auto& world = World::Current();
@@ -508,10 +506,7 @@ void BM_StillScreen(benchmark::State& state) {
     state.counters["fps"] = fps / n;
     Application::SetUsesRealClock(false);
     Time::SetTimeScale(1);
-    DetachWindow();
-    World::Reset();
-    PreferenceStore::SetDefault(nullptr);
-    std::remove(store.c_str());
+    CloseGameStage(store);
 }
 BENCHMARK(BM_StillScreen)
     ->ArgNames({"game", "paced"})

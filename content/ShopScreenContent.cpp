@@ -666,7 +666,10 @@ void BuildDialogs(Game::Shop::ShopManager& shop) {
 // ---------------------------------------------------------------- the screen while it shows
 
 // While the screen shows the HUD's play panel (controls, bars, pause button) is put away, so
-// none of it shows through or answers Escape; it comes back when the screen closes.
+// none of it shows through or answers Escape; it comes back when the screen closes. The HUD's
+// panel manager holds it away: a panel that opens and closes meanwhile (a mission's dialog
+// under the screen) hands the play panel back to the manager without turning it on under the
+// screen.
 // The screen's preview pad and the HUD's move stick write one axis name, and only one widget
 // may hold a name: so this sits on the screen's last child and runs before the others. It puts
 // the HUD away before the pad takes the name, and brings it back only after the pad, switched
@@ -677,25 +680,32 @@ public:
 
 protected:
     void OnEnable() override {
-        if (GameObject* hud = GameObject::Find("UI/Canvas/Game")) {
-            hud_ = hud;
+        GameObject* hud = GameObject::Find("UI/Canvas/Game");
+        if (!hud) return;
+        hud_ = hud;
+        engine::Transform* above = hud->transform()->parent();
+        panels_ = above ? above->GetComponent<Game::MenuPanelManager>() : nullptr;
+        auto* view = hud->GetComponent<engine::Animator>();
+        if (panels_ && view)
+            panels_->KeepAway(view);
+        else
             hud->SetActive(false);
-        }
     }
     void OnDisable() override {
-        // Back only while it is still the HUD's open panel: one opened over the shop (a mission's
-        // dialog) keeps it away until that panel gives it back.
         if (GameObject* hud = hud_.get()) {
-            engine::Transform* above = hud->transform()->parent();
-            auto* panels = above ? above->GetComponent<Game::MenuPanelManager>() : nullptr;
             auto* view = hud->GetComponent<engine::Animator>();
-            if (!panels || !view || panels->GetCurrentPanel() == view) hud->SetActive(true);
+            if (panels_ && view)
+                panels_->LetBack(view);
+            else
+                hud->SetActive(true);
         }
         hud_ = nullptr;
+        panels_ = nullptr;
     }
 
 private:
     engine::Ptr<GameObject> hud_;
+    engine::Ptr<Game::MenuPanelManager> panels_;
 };
 
 }  // namespace

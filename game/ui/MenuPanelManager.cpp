@@ -35,7 +35,7 @@ void MenuPanelManager::OpenPanel(engine::Animator* panel) {
         SetOpen(current, false);
         current->gameObject()->SetActive(false);
     }
-    panel->gameObject()->SetActive(true);
+    Show(panel);
     if (panel->isInitialized()) {
         Constant::changeState(PanelState);
         panel->SetBool("Open", true);
@@ -61,13 +61,30 @@ void MenuPanelManager::SwitchPanel(engine::Animator* panel) {
         Close(current);
     }
     if (next) {
-        next->gameObject()->SetActive(true);
+        Show(next);
         SetOpen(next, false);
         Constant::changeState(PanelState);
     }
     currentPanel = next;
     PlayClick();
     PanelChanged.Invoke();
+}
+
+void MenuPanelManager::Show(engine::Animator* panel) {
+    if (panel != keptAway.get()) panel->gameObject()->SetActive(true);
+}
+
+void MenuPanelManager::KeepAway(engine::Animator* panel) {
+    if (!panel || panel == keptAway.get()) return;
+    if (keptAway) LetBack(keptAway.get());
+    keptAway = panel;
+    panel->gameObject()->SetActive(false);
+}
+
+void MenuPanelManager::LetBack(engine::Animator* panel) {
+    if (!panel || panel != keptAway.get()) return;
+    keptAway = nullptr;
+    if (panel == currentPanel.get()) panel->gameObject()->SetActive(true);
 }
 
 void MenuPanelManager::PlayClick() {

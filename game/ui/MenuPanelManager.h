@@ -23,6 +23,12 @@ public:
     // one. Both sides end with "Open" false.
     void SwitchPanel(engine::Animator* panel);
     engine::Animator* GetCurrentPanel() const { return currentPanel.get(); }
+    // A screen drawn over the panels (the shop over the HUD) holds this panel's object away while
+    // it shows: the panel may still become the current one meanwhile (a dialog under the screen
+    // ends), but its object stays off until it is let back, and shows then only if it is still
+    // the current one. One panel at a time is held; holding another lets the first back.
+    void KeepAway(engine::Animator* panel);
+    void LetBack(engine::Animator* panel);
     // Raised after the open panel changed (an open or a switch), with the new one current.
     engine::Event<> PanelChanged;
     // The progress wipe of the profile store.
@@ -39,7 +45,11 @@ private:
     void Close(engine::Animator* panel);
     void PlayClick();
 
+    // Shows the panel's object unless it is held away.
+    void Show(engine::Animator* panel);
+
     engine::Ptr<engine::Animator> currentPanel;
+    engine::Ptr<engine::Animator> keptAway;
 };
 
 }  // namespace Game

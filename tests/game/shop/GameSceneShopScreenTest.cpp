@@ -29,6 +29,7 @@
 #include "game/shop/SalesManager.h"
 #include "game/shop/ShopManager.h"
 #include "game/ui/ShopDialogs.h"
+#include "game/ui/UIGame.h"
 #include "game/ui/UniversalYesNoPanel.h"
 #include "game/weapons/Weapon.h"
 #include "tests/support/EconomyFixture.h"
@@ -213,6 +214,56 @@ TEST_F(ShopScreenGameSceneTest, ADialogStartedOverTheShopIsReachedThroughTheShop
     EXPECT_NE(GameObject::Find("UI/Canvas/Game"), nullptr);
     EXPECT_NE(Ui("ShopButton"), nullptr);
     EXPECT_NE(Ui("UpgradesButton"), nullptr);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << (log.Texts(engine::LogLevel::Error).empty() ? "" : log.Texts(engine::LogLevel::Error)[0]);
+}
+
+// A mission's dialog that starts and ends while the shop shows (its mission ends it; the screen
+// covers its buttons and keys) gives the HUD's panel manager its play panel back, but the panel
+// stays away under the screen: the shop stays on top, its buttons and keys its own. Closing the
+// shop then brings the HUD back, its move stick steering again.
+TEST_F(ShopScreenGameSceneTest, ADialogEndingUnderTheShopLeavesTheShopOnTopAndTheHudAwayUntilItCloses) {
+    engine::DevFeeder::SetEnabled(true);  // the keys of the desktop
+    auto* hud = Game::UIGame::Instance();
+    ASSERT_TRUE(hud && hud->PanelManager);
+    GameObject* play = GameObject::Find("UI/Canvas/Game");
+    ASSERT_NE(play, nullptr);
+    script->KeyTap(engine::KeyCode::B);
+    Frames(2);
+    ASSERT_TRUE(Shop()->IsOpen());
+    auto* dialogs = Game::Missions::DialogManager::Instance();
+    Game::Missions::Dialog dialog;
+    dialog.DialogName = "UnderTheShop";
+    dialog.Replics = {{"Ann", "Hi"}};
+    dialogs->StartDialog(dialog);
+    Frames(3);
+    ASSERT_TRUE(dialogs->Showing());
+    // Its keys do not reach it under the screen.
+    script->KeyTap(engine::KeyCode::Return);
+    Frames(2);
+    ASSERT_TRUE(dialogs->Showing());
+    dialogs->ExitFromDialog();
+    Frames(3);
+
+    EXPECT_EQ(hud->PanelManager->GetCurrentPanel(), play->GetComponent<engine::Animator>()) << "the manager has its play panel back";
+    EXPECT_FALSE(play->activeSelf()) << "the play panel stays away under the shop";
+    EXPECT_TRUE(Shop()->IsOpen());
+    // The shop is on top: a click on a tab is the shop's, and its buttons are there as on any visit.
+    Click("Shop/Categories/Clothes");
+    EXPECT_NE(Ui("Shop/Elements/Clothes"), nullptr) << "the tab opened";
+    EXPECT_NE(Ui("ShopButton"), nullptr);
+    EXPECT_NE(Ui("UpgradesButton"), nullptr);
+
+    script->KeyTap(engine::KeyCode::Escape);
+    Frames(2);
+    EXPECT_FALSE(Shop()->IsOpen());
+    EXPECT_TRUE(play->activeInHierarchy()) << "closing the shop brings the HUD back";
+    EXPECT_FALSE(GameObject::Find("UI/Canvas/Pause")) << "Escape was the shop's";
+    EXPECT_TRUE(engine::VirtualInput::AxisExists("Horizontal")) << "the move stick steers again";
+    EXPECT_NE(Ui("ShopButton"), nullptr);
+    script->KeyTap(engine::KeyCode::B);
+    Frames(2);
+    EXPECT_TRUE(Shop()->IsOpen()) << "the shop's key opens it again";
+    EXPECT_FALSE(play->activeSelf());
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << (log.Texts(engine::LogLevel::Error).empty() ? "" : log.Texts(engine::LogLevel::Error)[0]);
 }
 

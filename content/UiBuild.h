@@ -191,8 +191,9 @@ inline engine::SpriteRef CardSprite() {
 // ---- rows of a settings-like panel: a column of rows, each a label, its control and its value
 
 inline constexpr float RowWidth = 760;
-// A slider's track: light enough to show on the dark panels.
-inline constexpr Color TrackColor{1, 1, 1, 0.18f};
+// A slider's track: opaque and light, so it shows at every value over whatever the see-through
+// panels let through (a dark street or a white wall), with the fill and the handle apart from it.
+inline constexpr Color TrackColor{0.62f, 0.65f, 0.72f, 1};
 inline constexpr float RowHeight = 48;
 
 // The panel lays its rows out top down, below its title; the title and the corner buttons keep

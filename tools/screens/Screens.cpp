@@ -5,13 +5,16 @@
 // starts and each screen opens. scripts/screens runs it under Xvfb on a profile of its own.
 // Each screen starts as each case of the layout check does: a fresh world on a fresh copy of the
 // returning player's profile, so what one screen bought, set or left open does not reach the next.
+// SKYLINE_SCREEN_SIZES ("1280x720,2400x1080") draws only those of the window sizes.
 
 #include <algorithm>
+#include <cstdlib>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -60,18 +63,40 @@ engine::World& FreshStart(engine::Window& window, const fs::path& store) {
     return engine::World::Current();
 }
 
+// The window sizes asked for in SKYLINE_SCREEN_SIZES (all when it is not set); empty when it names
+// a size the layout is not made for.
+std::vector<content::ScreenSize> Sizes() {
+    std::vector<content::ScreenSize> sizes(std::begin(content::ScreenSizes), std::end(content::ScreenSizes));
+    const char* asked = std::getenv("SKYLINE_SCREEN_SIZES");
+    if (!asked || !*asked) return sizes;
+    std::vector<content::ScreenSize> chosen;
+    std::string list = asked;
+    for (char& c : list)
+        if (c == ',') c = ' ';
+    std::istringstream words(list);
+    for (std::string word; words >> word;) {
+        const auto size = std::find_if(sizes.begin(), sizes.end(), [&](const content::ScreenSize& s) { return SizeName(s) == word; });
+        if (size == sizes.end()) {
+            std::cerr << "skyline_screens: SKYLINE_SCREEN_SIZES names " << word << ", not one of the layout's sizes\n";
+            return {};
+        }
+        chosen.push_back(*size);
+    }
+    return chosen;
+}
+
 template <class Wanted>
-void WriteIndex(const fs::path& folder, const Wanted& wanted) {
+void WriteIndex(const fs::path& folder, const std::vector<content::ScreenSize>& sizes, const Wanted& wanted) {
     std::ofstream html(folder / "index.html");
     html << "<!doctype html>\n<meta charset=\"utf-8\">\n<title>Skyline screens</title>\n"
             "<style>body{font-family:sans-serif;background:#222;color:#eee}td{vertical-align:top;padding:4px}"
             "img{width:360px;border:1px solid #555}</style>\n<table>\n<tr><th>screen</th>";
-    for (const content::ScreenSize& s : content::ScreenSizes) html << "<th>" << SizeName(s) << "</th>";
+    for (const content::ScreenSize& s : sizes) html << "<th>" << SizeName(s) << "</th>";
     html << "</tr>\n";
     for (const content::ScreenEntry& screen : content::Screens()) {
         if (!wanted(screen)) continue;
         html << "<tr><td>" << screen.name << "</td>";
-        for (const content::ScreenSize& s : content::ScreenSizes) {
+        for (const content::ScreenSize& s : sizes) {
             const std::string file = SizeName(s) + "/" + FileName(screen.name) + ".png";
             html << "<td><a href=\"" << file << "\"><img src=\"" << file << "\" alt=\"" << screen.name << "\"></a></td>";
         }
@@ -88,6 +113,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const fs::path folder = argv[1];
+    const std::vector<content::ScreenSize> sizes = Sizes();
+    if (sizes.empty()) return 2;
     fs::create_directories(folder);
     content::RegisterAll();
     const std::string language = argc >= 3 ? argv[2] : "";
@@ -101,7 +128,7 @@ int main(int argc, char** argv) {
     const fs::path stores = fs::path(engine::PreferenceStore::DefaultPath()).parent_path() / "screens";
     fs::create_directories(stores);
     int written = 0;
-    for (const content::ScreenSize& size : content::ScreenSizes) {
+    for (const content::ScreenSize& size : sizes) {
         engine::WindowOptions options;
         options.width = size.width;
         options.height = size.height;
@@ -142,7 +169,7 @@ int main(int argc, char** argv) {
         engine::DetachWindow();
         window.reset();
     }
-    WriteIndex(folder, wanted);
+    WriteIndex(folder, sizes, wanted);
     std::cout << "skyline_screens: " << written << " pictures and index.html in " << folder.string() << "\n";
     engine::World::Current().Quit();
     engine::World::Reset();

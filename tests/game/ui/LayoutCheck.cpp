@@ -1,11 +1,14 @@
 #include "tests/game/ui/LayoutCheck.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <set>
+#include <tuple>
 
 #include "engine/ui/CoversBelow.h"
 #include "engine/ui/Font.h"
@@ -24,6 +27,9 @@ using engine::Transform;
 using engine::Vector2;
 
 constexpr float Slack = 1.0f;  // pixels a box may be off before it counts
+// The least difference in brightness (0 to 1) a slider's track and handle show from what lies
+// behind them.
+constexpr float MinContrast = 0.2f;
 
 std::string PathOf(const GameObject* go) {
     std::string path = go->name();
@@ -90,6 +96,14 @@ struct Item {
     int order;        // draw order: later is on top
 };
 
+// A visible image drawn in a plain colour, without a picture.
+struct Fill {
+    const Graphic* graphic;
+    Rect rect;
+    engine::Color color;  // as drawn
+    int order;
+};
+
 // A visible image showing a picture (an icon, a badge), not a plain fill.
 struct Icon {
     const GameObject* object;
@@ -117,6 +131,8 @@ public:
             const Rect r = g->rectTransform()->worldRect();
             if (r.width < 0.5f || r.height < 0.5f) continue;
             visible_.insert(g);
+            drawn_.push_back({g->gameObject(), r, PathOf(g->gameObject()) + " " + Box(r), order});
+            if (auto* fill = dynamic_cast<engine::Image*>(g); fill && !fill->overrideSprite()) fills_.push_back({g, r, d.color, order});
             if (options_.clearCentre) CentreCheck(*g, r);
             if (engine::Canvas* c = g->canvas(); c && c->rootCanvas()) canvases_.insert(c->rootCanvas());
             const bool judged = OnTop(g->gameObject());
@@ -148,6 +164,7 @@ public:
             for (const Item& i : items_) std::fprintf(stderr, "ITEM %s\n", i.what.c_str());
         Overlaps();
         TextsOverIcons();
+        AimOverScreens();
         for (engine::Selectable* control : controls_)
             if (OnTop(control->gameObject())) ControlChecks(*control);
         return std::move(findings_);
@@ -316,12 +333,39 @@ private:
             for (const Icon& icon : icons_) {
                 if (icon.order == text.order || !Overlap(text.rect, icon.rect)) continue;
                 if (!OnTop(text.object) && !OnTop(icon.object)) continue;
-                if (IsUnder(text.object, icon.object) || IsUnder(icon.object, text.object) || IsAim(icon.object)) continue;
+                if (IsUnder(text.object, icon.object) || IsUnder(icon.object, text.object)) continue;
+                // The aim moves over the open view and its HUD, and under a screen that covers
+                // the view; drawn over such a screen it shows through it.
+                if (IsAim(icon.object) && (icon.order < text.order || !Covering(text.object, icon.object))) continue;
                 // What is drawn later lies on top; a cover there is meant to.
                 const bool textAbove = icon.order < text.order;
                 const engine::CoversBelow* cover = CoverOf(textAbove ? text.object : icon.object);
                 if (cover && !IsUnder(textAbove ? icon.object : text.object, cover->gameObject())) continue;
                 Add((textAbove ? "text over icon: " : "icon over text: ") + text.what + " / " + icon.what);
+            }
+        }
+    }
+
+    // The object is part of a screen meant to lie over the view (a named screen on top, or one
+    // under a cover) that does not hold `aim`.
+    bool Covering(const GameObject* go, const GameObject* aim) const {
+        if (!go) return false;
+        if (const GameObject* root = TopRootOf(go); root && !IsUnder(aim, root)) return true;
+        const engine::CoversBelow* cover = CoverOf(go);
+        return cover && !IsUnder(aim, cover->gameObject());
+    }
+
+    // The aim's marks drawn over such a screen show through it: the screen is meant to be on top.
+    void AimOverScreens() {
+        std::set<std::string> said;
+        for (const Item& aim : drawn_) {
+            if (!IsAim(aim.object)) continue;
+            for (const Item& below : drawn_) {
+                if (below.order >= aim.order || !Overlap(below.rect, aim.rect) || !Covering(below.object, aim.object)) continue;
+                const GameObject* root = TopRootOf(below.object);
+                const GameObject* screen = root ? root : CoverOf(below.object)->gameObject();
+                if (!said.insert(aim.what + PathOf(screen)).second) continue;
+                Add("aim over screen: " + aim.what + " over " + below.what);
             }
         }
     }
@@ -390,6 +434,7 @@ private:
             if (!handle) missing += " handle";
             if (!Labelled(control)) missing += " label";
             if (!missing.empty()) Add("bare control: slider " + path + " without" + missing);
+            FaintChecks(*slider, path);
         } else if (auto* toggle = dynamic_cast<engine::Toggle*>(&control)) {
             std::string missing;
             if (!toggle->targetGraphic() || !visible_.count(toggle->targetGraphic())) missing += " track";
@@ -399,9 +444,79 @@ private:
         }
     }
 
+    // What shows at p under everything drawn before `order`: the plain fills there, over a view
+    // of grey `view` (0 black, 1 white) behind the screen-space canvases.
+    engine::Color Behind(Vector2 p, int order, float view) const {
+        engine::Color c(view, view, view, 1);
+        for (const Fill& f : fills_) {
+            if (f.order >= order) break;
+            if (!f.rect.Contains(p)) continue;
+            c = Over(f.color, c);
+        }
+        return c;
+    }
+    static engine::Color Over(const engine::Color& top, const engine::Color& below) {
+        const float a = top.a;
+        return {top.r * a + below.r * (1 - a), top.g * a + below.g * (1 - a), top.b * a + below.b * (1 - a), 1};
+    }
+    static float Luminance(const engine::Color& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+
+    const Fill* FillOf(const Graphic* g) const {
+        for (const Fill& f : fills_)
+            if (f.graphic == g) return &f;
+        return nullptr;
+    }
+
+    // A slider's track stands out from what lies behind it (a see-through panel lets the game's
+    // view through, dark or light), and its handle from the track (where it lies at the lowest
+    // value) and from the fill (at the highest): by their brightness, over a black and a white
+    // view, at the track's middle and near both its ends.
+    void FaintChecks(const engine::Slider& slider, const std::string& path) {
+        const Fill* rail = FillOf(slider.GetComponent<engine::Image>());
+        if (!rail) return;  // a picture of its own
+        // The fill and the handle by their colours, as they show at any value (an empty fill
+        // draws nothing now).
+        const auto colourOf = [](engine::RectTransform* rt) -> std::optional<engine::Color> {
+            auto* image = rt ? rt->GetComponent<engine::Image>() : nullptr;
+            if (!image || !image->enabled() || image->overrideSprite()) return std::nullopt;
+            return image->drawnColor();
+        };
+        const std::optional<engine::Color> fill = colourOf(slider.fillRect());
+        const std::optional<engine::Color> knob = colourOf(slider.handleRect());
+        float track = 1, handle = 1;
+        const char* trackOver = "";
+        const char* handleOver = "";
+        const float y = rail->rect.y + rail->rect.height / 2;
+        for (float x : {rail->rect.x + rail->rect.width * 0.1f, rail->rect.x + rail->rect.width / 2, rail->rect.x + rail->rect.width * 0.9f})
+            for (float view : {0.0f, 1.0f}) {
+                const char* over = view > 0 ? "a white view" : "a black view";
+                const engine::Color below = Behind({x, y}, rail->order, view);
+                const engine::Color onRail = Over(rail->color, below);
+                if (const float d = Difference(onRail, below); d < track) {
+                    track = d;
+                    trackOver = over;
+                }
+                if (!knob) continue;
+                for (const engine::Color& base : {onRail, fill ? Over(*fill, onRail) : onRail})
+                    if (const float d = Difference(Over(*knob, base), base); d < handle) {
+                        handle = d;
+                        handleOver = over;
+                    }
+            }
+        for (auto [name, d, over] : {std::tuple{"track", track, trackOver}, std::tuple{"handle", handle, handleOver}}) {
+            if (d >= MinContrast) continue;
+            char buf[96];
+            std::snprintf(buf, sizeof buf, " differs by %.2f from what lies behind it over %s", d, over);
+            Add("faint control: slider " + path + " " + name + buf);
+        }
+    }
+    static float Difference(const engine::Color& a, const engine::Color& b) { return std::abs(Luminance(a) - Luminance(b)); }
+
     const Options& options_;
     Rect canvas_;
+    std::vector<Fill> fills_;  // the visible plain fills, in draw order
     std::vector<Item> items_;
+    std::vector<Item> drawn_;  // every visible graphic
     std::vector<std::size_t> texts_;  // the items that are texts
     std::vector<Icon> icons_;
     std::vector<engine::Selectable*> controls_;

@@ -11,10 +11,16 @@
 //  - "text over icon" / "icon over text": a visible text and an image showing a picture (an
 //    icon, a badge) drawn over one another, unless the picture is the text's own background (an
 //    image above it in the hierarchy, or its bar's fill) or lies under a cover meant to hide it;
+//    the aim's marks (they move with the aim over the view) count only over a screen meant to
+//    cover the view (a named screen on top, or one under an engine::CoversBelow);
+//  - "aim over screen": the aim's marks drawn over such a screen (it is meant to lie on top);
 //  - "off canvas": a control lies partly outside the canvas;
 //  - "covered": a button of the screen on top does not take a press at its own centre;
 //  - "bare control": an interactive slider without a visible track, a handle and a label in its
 //    row, or a switch without a visible track, a mark and a label in its row;
+//  - "faint control": an interactive slider's track hardly differs in brightness from what lies
+//    behind it (the plain fills drawn before it, over a black or a white view), or its handle
+//    from the track or the fill it lies on at the lowest and the highest value;
 //  - "in the view": with clearCentre, a visible graphic of a screen-space canvas in the middle of
 //    the view, but the aim's marks;
 //  - "unscaled": a screen-space canvas shown at a smaller scale than another shown with it (its

@@ -13,6 +13,7 @@
 #include "content/ScreenCatalogue.h"
 #include "engine/input/DevFeeder.h"
 #include "engine/platform/AppInfo.h"
+#include "engine/render/Texture.h"
 #include "game/core/LocalizationManager.h"
 #include "game/core/MApplication.h"
 #include "tests/game/ui/HudFixture.h"
@@ -243,6 +244,57 @@ TEST_F(LayoutRules, AtTheDeskTheMiddleOfTheViewShowsNothingButTheAim) {
     ExpectNone(layout_check::Check(options));  // on the device the middle is the touch controls' too
 }
 
+// The aim moves over the view and the HUD's labels, but a screen that covers the view (a panel
+// on top, or one under a cover) lies over the aim, never under it.
+TEST_F(LayoutRules, TheAimLiesOverTheViewButUnderAScreenThatCoversIt) {
+    auto texture = std::make_shared<engine::Texture2D>(4, 4);
+    const engine::SpriteRef ring = engine::UISprite::Create("Ring", "", {0, 0, 4, 4});
+    std::const_pointer_cast<engine::UISprite>(ring)->texture = texture;
+    // The HUD's play panel holding the crosshair, and a panel with a slot's number at the middle.
+    const auto hud = [&] {
+        RectTransform* play = MakeRect("Play", canvas, {0, 0, 1280, 720}, false);
+        RectTransform* rt = MakeRect("Crosshair", play, {622, 342, 36, 36});
+        rt->GetComponent<engine::Image>()->SetSprite(ring);
+        return rt->gameObject();
+    };
+    const auto panel = [&](bool cover) {
+        RectTransform* rt = MakeRect("Panel", canvas, {380, 250, 520, 220});
+        rt->GetComponent<engine::Image>()->SetColor({0.05f, 0.05f, 0.08f, 0.85f});
+        if (cover) rt->gameObject()->AddComponent<engine::CoversBelow>()->reason = "a panel over the view";
+        TextIn(MakeRect("Number", rt, {250, 80, 30, 24}, false), "4", 18);
+        return rt->gameObject();
+    };
+    struct Case {
+        const char* what;
+        bool panelFirst;  // drawn before the aim, so under it
+        bool cover;       // marked as a cover
+        bool named;       // named as the screen on top
+        bool found;
+    } cases[] = {
+        {"a panel on top drawn under the aim", true, false, true, true},
+        {"a cover drawn under the aim", true, true, false, true},
+        {"a cover drawn over the aim", false, true, true, false},
+        {"a panel on top drawn over the aim", false, false, true, false},
+        {"a HUD label the aim passes over", true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* shown = c.panelFirst ? panel(c.cover) : nullptr;
+        GameObject* aim = hud();
+        if (!shown) shown = panel(c.cover);
+        Frame();
+        layout_check::Options options;
+        options.aim = {aim};
+        if (c.named) options.top = {shown};
+        const auto findings = layout_check::Check(options);
+        EXPECT_EQ(Has(findings, "aim over screen: Canvas/Play/Crosshair"), c.found);
+        EXPECT_EQ(Has(findings, "icon over text: text '4' Canvas/Panel/Number"), c.found);
+        if (!c.found) ExpectNone(findings);
+        aim->transform()->parent()->gameObject()->SetActive(false);
+        shown->SetActive(false);
+    }
+}
+
 // A frame-rate label of the immediate-mode GUI in the screen's top-left corner, at its size 45.
 class CornerLabel : public engine::Behaviour {
 protected:
@@ -292,6 +344,49 @@ TEST_F(LayoutRules, SlidersAndSwitchesShowTrackHandleAndLabel) {
     rt->GetComponent<engine::Slider>()->SetHandleRect(handle);
     TextIn(MakeRect("Label", row, {0, 0, 200, 50}, false), "Volume");
     EXPECT_FALSE(Has(Findings(), "bare control"));
+}
+
+// On a see-through panel over the game's view a slider's track and handle must show whatever the
+// view behind is, at the slider's lowest value too (its fill empty, the handle on the track).
+TEST_F(LayoutRules, ASlidersTrackAndHandleStandOutFromWhatLiesBehindThem) {
+    struct Case {
+        const char* what;
+        engine::Color panel, track, handle;
+        const char* found;  // the finding's end, or none
+    } cases[] = {
+        {"a light track on a dimmed view", {0, 0, 0, 0.6f}, {0.62f, 0.64f, 0.7f, 1}, {0.95f, 0.95f, 0.92f, 1}, nullptr},
+        {"a faint white track on a dimmed view", {0, 0, 0, 0.6f}, {1, 1, 1, 0.18f}, {0.95f, 0.95f, 0.92f, 1}, "track differs by 0.11"},
+        {"a dark track on a dimmed view", {0, 0, 0, 0.6f}, {0.1f, 0.1f, 0.12f, 1}, {0.95f, 0.95f, 0.92f, 1}, "track differs by 0.10"},
+        {"a faint track on an opaque panel", {0.1f, 0.1f, 0.12f, 1}, {1, 1, 1, 0.18f}, {0.95f, 0.95f, 0.92f, 1}, "track differs by 0.16"},
+        {"a handle the colour of its track", {0, 0, 0, 0.6f}, {0.62f, 0.64f, 0.7f, 1}, {0.62f, 0.64f, 0.7f, 1}, "handle differs by 0.00"},
+        // On the track at the lowest value it shows; on the full fill it would not.
+        {"a handle the colour of the fill", {0, 0, 0, 0.6f}, {0.62f, 0.64f, 0.7f, 1}, {0.85f, 0.25f, 0.2f, 1}, "handle differs by 0.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RectTransform* panel = MakeRect("Panel", canvas, {0, 0, 1280, 720});
+        panel->GetComponent<engine::Image>()->SetColor(c.panel);
+        RectTransform* row = MakeRect("Row", panel, {100, 100, 700, 50}, false);
+        TextIn(MakeRect("Label", row, {0, 0, 200, 50}, false), "Volume");
+        RectTransform* rt = MakeRect("Slider", row, {220, 10, 300, 30});
+        rt->GetComponent<engine::Image>()->SetColor(c.track);
+        auto* slider = rt->gameObject()->AddComponent<engine::Slider>();
+        RectTransform* handle = MakeRect("Handle", rt, {0, -4, 16, 8});  // the slider stretches it over its height
+        handle->GetComponent<engine::Image>()->SetColor(c.handle);
+        slider->SetHandleRect(handle);
+        RectTransform* fill = MakeRect("Fill", rt, {0, 0, 0, 0});
+        fill->GetComponent<engine::Image>()->SetColor({0.85f, 0.25f, 0.2f, 1});
+        slider->SetFillRect(fill);
+        slider->SetValue(0);
+        const auto findings = Findings();
+        if (c.found) {
+            EXPECT_TRUE(Has(findings, "faint control: slider Canvas/Panel/Row/Slider " + std::string(c.found))) << findings.size()
+                << (findings.empty() ? "" : "\n  " + findings.front());
+        } else {
+            ExpectNone(findings);
+        }
+        panel->gameObject()->SetActive(false);
+    }
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "content/Content.h"
 #include "content/Economy.h"
@@ -203,6 +205,56 @@ TEST_F(ShopWindow, OverADialogTheScreenButtonsAreAwayAndTheirKeysDoNothing) {
     EXPECT_TRUE(buttonDrawn());
     Tap(SDL_SCANCODE_B);
     EXPECT_TRUE(Game::Shop::ShopManager::Instance()->IsOpen());
+}
+
+// Real keys: the shop opened with B, a mission's dialog starts and ends under it (its mission ends
+// it). The window still shows the shop alone: where the HUD's mini-map would show through the
+// preview's part of the screen the picture is as it was before the dialog; Escape closes the shop
+// and the HUD is drawn there again.
+TEST_F(ShopWindow, ADialogEndingUnderTheShopLeavesTheHudAwayUntilTheShopCloses) {
+    // Past the loading screen's fade.
+    DetachWindow();
+    Frames(260);
+    AttachWindow(*window());
+    Draw(2);
+    GameObject* map = GameObject::Find("UI/Canvas/Game/MiniMap");
+    ASSERT_NE(map, nullptr);
+    const auto corners = static_cast<RectTransform*>(map->transform())->GetWorldCorners();
+    const int x0 = static_cast<int>(corners[0].x) + 4, y0 = static_cast<int>(corners[0].y) + 4;
+    const int w = static_cast<int>(corners[2].x - corners[0].x) - 8, h = static_cast<int>(corners[2].y - corners[0].y) - 8;
+    // The mean difference of the map's square from a picture of it, 0 to 1.
+    const auto square = [&] { return backend().ReadPixels(x0, y0, w, h); };
+    const auto differs = [](const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+        double sum = 0;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (i % 4 != 3) sum += std::abs(int(a[i]) - int(b[i]));
+        return sum / (a.size() * 0.75 * 255);
+    };
+    const std::vector<std::uint8_t> hud = square();
+
+    Tap(SDL_SCANCODE_B);
+    ASSERT_TRUE(Game::Shop::ShopManager::Instance()->IsOpen());
+    Draw(90);  // the preview settles and the background fades out over the room
+    const std::vector<std::uint8_t> shop = square();
+    ASSERT_GT(differs(shop, hud), 0.05) << "the shop covers the map's square";
+
+    auto* dialogs = Game::Missions::DialogManager::Instance();
+    Game::Missions::Dialog dialog;
+    dialog.DialogName = "UnderTheShop";
+    dialog.Replics = {{"Ann", "One line"}};
+    dialogs->StartDialog(dialog);
+    Draw(3);
+    dialogs->ExitFromDialog();
+    Draw(10);
+    Shot("shop-after-a-dialog");
+    EXPECT_TRUE(Game::Shop::ShopManager::Instance()->IsOpen());
+    EXPECT_LT(differs(square(), shop), 0.02) << "nothing of the HUD shows under the shop";
+
+    Tap(SDL_SCANCODE_ESCAPE);
+    Draw(10);
+    Shot("hud-after-the-shop");
+    EXPECT_FALSE(Game::Shop::ShopManager::Instance()->IsOpen());
+    EXPECT_LT(differs(square(), hud), 0.05) << "the HUD's map is drawn again";
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/ui/Font.h"
 #include "engine/ui/CoversBelow.h"
 #include "engine/ui/UIAll.h"
+#include "game/missions/Training.h"
 #include "game/player/PlayerManager.h"
 #include "game/progress/GameItem.h"
 #include "game/progress/PlayerInfoManager.h"
@@ -670,6 +671,8 @@ void BuildDialogs(Game::Shop::ShopManager& shop) {
 // panel manager holds it away: a panel that opens and closes meanwhile (a mission's dialog
 // under the screen) hands the play panel back to the manager without turning it on under the
 // screen.
+// A tutorial step's frame and message (drawn over the HUD, framing a control of the play panel)
+// go with it and come back with it while the step lasts.
 // The screen's preview pad and the HUD's move stick write one axis name, and only one widget
 // may hold a name: so this sits on the screen's last child and runs before the others. It puts
 // the HUD away before the pad takes the name, and brings it back only after the pad, switched
@@ -690,6 +693,11 @@ protected:
             panels_->KeepAway(view);
         else
             hud->SetActive(false);
+        if (auto* tutorial = Game::Missions::TrainingManager::Instance())
+            if (GameObject* step = tutorial->TrainingPanel.get(); step && step->activeSelf()) {
+                tutorial_ = step;
+                step->SetActive(false);
+            }
     }
     void OnDisable() override {
         if (GameObject* hud = hud_.get()) {
@@ -699,13 +707,17 @@ protected:
             else
                 hud->SetActive(true);
         }
+        auto* tutorial = Game::Missions::TrainingManager::Instance();
+        if (GameObject* step = tutorial_.get(); step && tutorial && tutorial->CurrentTraining()) step->SetActive(true);
         hud_ = nullptr;
         panels_ = nullptr;
+        tutorial_ = nullptr;
     }
 
 private:
     engine::Ptr<GameObject> hud_;
     engine::Ptr<Game::MenuPanelManager> panels_;
+    engine::Ptr<GameObject> tutorial_;
 };
 
 }  // namespace

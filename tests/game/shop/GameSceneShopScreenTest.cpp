@@ -18,7 +18,9 @@
 #include "engine/platform/AppInfo.h"
 #include "engine/scene/SceneAll.h"
 #include "engine/ui/UIAll.h"
+#include "game/core/BaseProfile.h"
 #include "game/missions/Dialog.h"
+#include "game/missions/Training.h"
 #include "game/player/PlayerAbilityManager.h"
 #include "game/player/PlayerManager.h"
 #include "game/progress/GameItem.h"
@@ -265,6 +267,38 @@ TEST_F(ShopScreenGameSceneTest, ADialogEndingUnderTheShopLeavesTheShopOnTopAndTh
     EXPECT_TRUE(Shop()->IsOpen()) << "the shop's key opens it again";
     EXPECT_FALSE(play->activeSelf());
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << (log.Texts(engine::LogLevel::Error).empty() ? "" : log.Texts(engine::LogLevel::Error)[0]);
+}
+
+// A tutorial step's frame and message lie over the HUD: opened during a step, the shop puts them
+// away with the HUD (they would be drawn over the shop, framing a hidden control), and closing
+// it brings the step back as it was.
+TEST_F(ShopScreenGameSceneTest, ATutorialStepGoesAwayWithTheHudWhileTheShopShows) {
+    Game::BaseProfile::SetSkipTraining(false);
+    Game::Missions::TrainingManager::ClearCompletedTrainingsInfo();
+    engine::SceneManager::LoadScene("Game");
+    Frames(3);
+    auto* tutorial = Game::Missions::TrainingManager::Instance();
+    ASSERT_NE(tutorial, nullptr);
+    for (int i = 0; i < 600 && !tutorial->CurrentTraining(); ++i) Frame();
+    Game::Missions::TrainingBase* step = tutorial->CurrentTraining();
+    ASSERT_NE(step, nullptr) << "the first step";
+    GameObject* frame = tutorial->TrainingPanel.get();
+    ASSERT_TRUE(frame && frame->activeInHierarchy());
+
+    Click("ShopButton");
+    ASSERT_TRUE(Shop()->IsOpen());
+    Frames(5);
+    EXPECT_FALSE(frame->activeInHierarchy()) << "the step is not drawn over the shop";
+    Click("Shop/Categories/Clothes");
+    EXPECT_NE(Ui("Shop/Elements/Clothes"), nullptr) << "the shop takes the clicks";
+
+    engine::DevFeeder::SetEnabled(true);
+    script->KeyTap(engine::KeyCode::Escape);
+    Frames(2);
+    EXPECT_FALSE(Shop()->IsOpen());
+    EXPECT_TRUE(frame->activeInHierarchy()) << "the step shows again";
+    EXPECT_EQ(tutorial->CurrentTraining(), step);
+    EXPECT_NE(GameObject::Find("UI/Canvas/Game"), nullptr);
 }
 
 // Until the room is there (it loads after the game scene) the shop is played without a preview.

@@ -398,15 +398,19 @@ private:
             return false;
         // A ride's walk up out of the metro moves the body: it ends by itself.
         if (auto* metro = Game::Traffic::MetroManager::Registered(); metro && metro->InMetro) return false;
-        const auto press = [&](engine::KeyCode key) {
+        const auto press = [&](engine::KeyCode key, float gap = 2) {
             if (frame < nextKey_) return;
             in_.KeyTap(key);
-            nextKey_ = frame + Frames(2);
+            nextKey_ = frame + Frames(gap);
         };
         auto* bonuses = Game::Missions::DailyBonusesManager::Instance();
         engine::GameObject* bonusPanel = bonuses ? bonuses->BonusPanel() : nullptr;
         engine::GameObject* hud = engine::GameObject::Find("UI/Canvas/Game");
+        // A dialog stops the time while it shows (and takes it back from the pause panel): it is
+        // read on line by line, as a player taps through it, before the pause is looked at.
+        engine::GameObject* dialog = engine::GameObject::Find("UI/Canvas/Dialog");
         if (bonusPanel && bonusPanel->activeInHierarchy()) press(engine::KeyCode::Backspace);
+        else if (dialog && dialog->activeInHierarchy()) press(engine::KeyCode::Return, 0.4f);
         else if (engine::Time::timeScale() == 0) press(engine::KeyCode::Escape);
         else if (!hud) press(engine::KeyCode::Return);  // a dialog or a cutscene over the play
         else if (hub->inVehicle) press(engine::KeyCode::T);

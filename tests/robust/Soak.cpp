@@ -414,6 +414,9 @@ private:
         else if (engine::Time::timeScale() == 0) press(engine::KeyCode::Escape);
         else if (!hud) press(engine::KeyCode::Return);  // a dialog or a cutscene over the play
         else if (hub->inVehicle) press(engine::KeyCode::T);
+        // Just out of a vehicle the hub holds its prompts for five seconds, so a vehicle stop's
+        // prompt would come after its T presses: that wait ends by itself.
+        else if (hub->OutFromCar()) return false;
         else if (auto* locomotion = hub->animationController(); locomotion && locomotion->IsSuperFlying) press(engine::KeyCode::V);
         // On a rope or a wall the body hangs without its weight, and a stop's body set down
         // elsewhere would hang there in the air: the rope let go (G), down off the wall (Space).

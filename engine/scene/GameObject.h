@@ -37,6 +37,9 @@ public:
 
     int layer() const { return layer_; }
     void SetLayer(int l);
+    // Goes up whenever an object the physics keeps state for (physicsKnown) takes another layer:
+    // the physics' copies of its objects' layers hold while it stays the same.
+    static std::uint64_t layerChanges() { return layerChanges_; }
     const std::string& tag() const { return tag_; }
     void SetTag(std::string t) { tag_ = std::move(t); }
     bool CompareTag(std::string_view t) const { return tag_ == t; }
@@ -189,6 +192,7 @@ private:
     std::uint64_t componentsVersion_ = 0;
     void ComponentsChanged() { componentsVersion_ = ++lastComponentsVersion_; }
     inline static std::uint64_t lastComponentsVersion_ = 0;
+    inline static std::uint64_t layerChanges_ = 0;
     std::size_t worldIndex_ = 0;
 };
 

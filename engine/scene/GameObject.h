@@ -138,6 +138,8 @@ public:
     // Changes whenever a component is added, removed or replaced; never the same for two lists
     // (a value is used once over all objects), so a cache of what an object holds can key on it.
     std::uint64_t componentsVersion() const { return componentsVersion_; }
+    // The last version handed out over all objects: unchanged means no list changed anywhere.
+    static std::uint64_t lastComponentsVersion() { return lastComponentsVersion_; }
 
     // Calls the named method on every component of this object that registers it. Returns the
     // number of receivers. With RequireReceiver a name no component registers logs

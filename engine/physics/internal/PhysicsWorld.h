@@ -697,7 +697,14 @@ private:
         std::uint64_t second;  // side b's
         std::uint32_t index;   // in events_
     };
+    static bool KeyBefore(const EventKey& x, const EventKey& y) {
+        return x.first != y.first ? x.first < y.first : x.second < y.second;
+    }
     std::vector<EventKey> eventOrder_;  // events_ in dispatch order
+    // Events whose every receiver is known to have only the empty hook for them, in no order: they
+    // join eventOrder_ only if a component list changes while the batch is dispatched.
+    std::vector<EventKey> quietOrder_;
+    std::uint64_t collectedComponents_ = 0;  // GameObject::lastComponentsVersion() when collected
     std::vector<ContactPoint> eventPoints_;
     std::vector<Ptr<Behaviour>> receivers_;
     void CollectContacts();
@@ -706,6 +713,9 @@ private:
     void RemovePair(std::uint32_t index);
     void DropPairsOf(ColliderState& cs);
     bool PairListened(Pair& p);
+    // Whether an event of the pair with this hook can reach no one (see quietOrder_).
+    bool EventQuiet(const Pair& p, unsigned char hookBit);
+    static unsigned char HookBitOf(EventType t);
     void AddEvent(EventType t, const Pair& p);
     static bool StillPaired(const Ptr<Collider>& c, std::uint64_t seq);
 

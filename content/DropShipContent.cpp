@@ -76,8 +76,8 @@ GameObject* BuildParachute(Game::Players::Player& player) {
 }
 
 // The sky the hero falls through under the canopy, over the whole ring: while he is in it, the
-// on-foot camera stands farther back, looks down at him from above, and aims at his chest rather
-// than over his head, so that the player sees the hero and the ground ahead below the horizon
+// on-foot camera stands farther back, looks down at him from above (never so steeply that it
+// rises into the canopy), and aims at his chest rather than over his head, so that the player sees the hero and the ground ahead below the horizon
 // and the canopy stays out of the view. Below the lowest roofs it lets the usual view back.
 constexpr float SkyFloor = 20;    // m above the ground
 constexpr float SkyCeiling = 400; // m, well over the ship's flight
@@ -112,6 +112,10 @@ void BuildParachuteView() {
     SkyVolume(*root, "Pitch", "DefaultYRotation", [](Game::CameraEvent& e) {
         e.ConfigParamValueType = Kind::Range;
         e.ConfigParamFloat = 30;  // degrees down
+    });
+    SkyVolume(*root, "PitchLimit", "RotationYMax", [](Game::CameraEvent& e) {
+        e.ConfigParamValueType = Kind::Range;
+        e.ConfigParamFloat = 45;  // degrees: looking down further would put the camera in the canopy
     });
     SkyVolume(*root, "Aim", "TargetOffset", [](Game::CameraEvent& e) {
         e.ConfigParamValueType = Kind::Vector3;

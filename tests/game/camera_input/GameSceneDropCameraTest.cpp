@@ -127,6 +127,15 @@ TEST_F(GameSceneDropCamera, UnderTheCanopyTheHeroIsFramedWithTheGroundBelow) {
         const InViewAt horizon = Project(camera, eye + Vec3::Normalized(ahead) * 1000.0f);
         EXPECT_GT(horizon.y, 0.3f) << "the horizon at " << at << " s";
     }
+    // The mouse looking down as far as it goes keeps the camera out of the canopy and the hero in view.
+    for (int i = 0; i < 60; ++i) {
+        script->MouseMotion({0, -8});
+        Frame();
+        const Vector3 eye = cam()->position();
+        ASSERT_FALSE(cloth->bounds().Contains(eye)) << "the camera inside the canopy, frame " << i;
+        ASSERT_TRUE(InView(player->transform()->position() + Vec3::up)) << "frame " << i;
+    }
+    EXPECT_LT(cam()->forward().y, -0.6f) << "the view turned down";
     // Near the ground the usual view comes back, whatever is left of the fall.
     for (int i = 0; i < 60 * 50 && !ship->Landed; ++i) Frame();
     ASSERT_TRUE(ship->Landed);
@@ -135,6 +144,7 @@ TEST_F(GameSceneDropCamera, UnderTheCanopyTheHeroIsFramedWithTheGroundBelow) {
     EXPECT_FLOAT_EQ(config->GetFloat("Distance"), 2);
     EXPECT_FLOAT_EQ(config->GetFloat("DefaultYRotation"), 0);
     EXPECT_FLOAT_EQ(config->GetVector3("TargetOffset").y, 0);
+    EXPECT_FLOAT_EQ(config->GetFloat("RotationYMax"), 80);
 }
 
 }  // namespace

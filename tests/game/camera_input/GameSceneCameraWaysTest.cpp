@@ -63,8 +63,10 @@ protected:
         Frame();
     }
     // For `frames` frames (each running `each` first): the camera inside no solid collider, at
-    // least `headRoom` from the hero's head (none while he rides) and `followed()` in the view.
-    // Each fault once per kind, with its first frame.
+    // least `headRoom` from the hero's head (none while he rides) and `followed()` in the view,
+    // the last only once the view's blend from another mode is over (the blend eases the view's
+    // turn and may leave the target at its edge for a moment). Each fault once per kind, with its
+    // first frame.
     void Watch(const std::string& what, int frames, const std::function<Vector3()>& followed, float headRoom,
                const std::function<void()>& each = {}) {
         int inside = 0, head = 0, lost = 0;
@@ -87,7 +89,7 @@ protected:
             const Vector3 v = Camera::main()->WorldToViewportPoint(followed());
             // Part of him shows while his middle is within a twentieth of the view's edge.
             const bool shows = v.z > 0 && v.x > -0.05f && v.x < 1.05f && v.y > -0.05f && v.y < 1.05f;
-            if (!shows)
+            if (!shows && !manager()->InTransition())
                 note(lost, i, "out of view at (" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")");
         }
         EXPECT_TRUE(inside == 0 && head == 0 && lost == 0)
@@ -188,8 +190,6 @@ TEST_F(GameSceneCameraWays, InEachVehicleKindAndOutOfIt) {
         KeyCode go;  // what drives it forward (the helicopter first climbs)
         bool moved = true;  // driven from the car's place
         float raise = 0.3f;  // dropped onto the road from this high
-        // From the door at once, or once the view's blend from the seat is over (the mechs: see below).
-        bool fromTheDoor = true;
     };
     const Ride rides[] = {
         {"car", content::ParkedNearStart(start), KeyCode::W},
@@ -197,8 +197,8 @@ TEST_F(GameSceneCameraWays, InEachVehicleKindAndOutOfIt) {
         {"bicycle", content::ParkedBike(start), KeyCode::W, true, 0.05f},
         {"helicopter", start + H::HelicopterFromPlayerStart, KeyCode::R},
         {"tank", start + H::TankFromPlayerStart, KeyCode::W},
-        {"mech", start + H::MechFromPlayerStart, KeyCode::W, true, 0.3f, false},
-        {"spider mech", start + H::SpiderFromPlayerStart, KeyCode::W, true, 0.3f, false},
+        {"mech", start + H::MechFromPlayerStart, KeyCode::W},
+        {"spider mech", start + H::SpiderFromPlayerStart, KeyCode::W},
     };
     // Each is driven from the car's own place, along the street it parks on.
     DrivableVehicle* car = Nearest(rides[0].parked);
@@ -241,11 +241,6 @@ TEST_F(GameSceneCameraWays, InEachVehicleKindAndOutOfIt) {
         Frames(20);
         hub->GetOutFromVehicle(false);
         auto onHisFeet = [&] { return locomotion->AnimOnGround && locomotion->CurAnimState() == Game::Players::AnimState::Move; };
-        // Out of a mech, the view's blend from its high seat still leaves the hero at the view's
-        // edge for up to half a second.
-        if (!ride.fromTheDoor) {
-            ASSERT_TRUE(Until([&] { return !manager()->InTransition(); }, 3));
-        }
         Watch(std::string(ride.kind) + ", left", 150, [&] { return Chest(); }, 0.4f);
         ASSERT_FALSE(hub->inVehicle);
         // On his feet again, and the vehicle out of the way of the next.

@@ -165,12 +165,13 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         int stamp = -1;         // the camera whose state the uniforms hold
         unsigned lights = 0;    // which of the camera's local lights the uniforms hold
     };
-    std::array<MeshVariant, 7> meshVariants;
+    std::array<MeshVariant, 9> meshVariants;
     int meshStamp = 0;
     Program* currentMesh = nullptr;
     bool ok = false;
     bool plainShading = false;  // see SetPlainShading
     bool mergeImagePasses = true;  // see SetMergedImagePasses
+    bool nineLookupShadows = false;  // see SetNineLookupSoftShadows
     bool trimAfterDrops = true;    // see SetTrimAfterDrops
     std::int64_t heldPeak = 0;     // the most the ledger held since the last trim
     int trimIn = 0;                // frames until the heap is trimmed (0: none due)
@@ -331,7 +332,7 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
     }
 
     MeshVariant& Variant(bool lit, int shadow, bool localLights) {
-        return meshVariants[lit ? 1 + 2 * std::clamp(shadow, 0, 2) + (localLights ? 1 : 0) : 0];
+        return meshVariants[lit ? 1 + 2 * std::clamp(shadow, 0, 3) + (localLights ? 1 : 0) : 0];
     }
 
     // Null when the variant does not build (reported once).
@@ -707,7 +708,7 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         DrawCasters(casters);
         glDisable(GL_POLYGON_OFFSET_FILL);
         shadowMatrix = lightViewProj;
-        shadowMode = main->shadows == LightShadows::Soft && q.shadows == ShadowQuality::All ? 2 : 1;
+        shadowMode = main->shadows == LightShadows::Soft && q.shadows == ShadowQuality::All ? (nineLookupShadows ? 3 : 2) : 1;
         shadowTexel = 1.0f / size;
         // A texel and a half of depth keeps lit surfaces from shadowing themselves.
         shadowBias = 1.5f * texel / (2 * radius + behind);
@@ -1527,6 +1528,7 @@ bool GlRenderBackend::SupportsImageEffects() const { return impl_->ok; }
 void GlRenderBackend::SetPlainShading(bool plain) { impl_->plainShading = plain; }
 
 void GlRenderBackend::SetMergedImagePasses(bool merged) { impl_->mergeImagePasses = merged; }
+void GlRenderBackend::SetNineLookupSoftShadows(bool nine) { impl_->nineLookupShadows = nine; }
 void GlRenderBackend::SetTrimAfterDrops(bool trim) { impl_->trimAfterDrops = trim; }
 
 GpuMemory GlRenderBackend::gpuMemory() { return ledger::Totals(); }

@@ -314,7 +314,10 @@ BENCHMARK(BM_GameCityFrame)
 
 // The Game scene at a preset from a pose, with the city's scenery cut into tiles of `tile` metres.
 // `strip` takes features away for BM_GameFeatureCost (the Strip bits).
-enum Strip { kSoftShadows = 1, kShadows = 2, kMultisampling = 4, kImageEffects = 8, kScreenCanvases = 16, kShading = 32 };
+enum Strip {
+    kSoftShadows = 1, kShadows = 2, kMultisampling = 4, kImageEffects = 8, kScreenCanvases = 16, kShading = 32,
+    kHalfShadowMap = 64, kHalfSamples = 128
+};
 void GameFrames(benchmark::State& state, int preset, int pose, float tile, bool occlusion = true, int strip = 0) {
     const std::string store = StorePath();
     Window* window = OpenGameStage(state, store);
@@ -340,6 +343,8 @@ void GameFrames(benchmark::State& state, int preset, int pose, float tile, bool 
     if (strip & kSoftShadows && q.shadows == ShadowQuality::All) q.shadows = ShadowQuality::HardOnly;
     if (strip & kShadows) q.shadows = ShadowQuality::Disable;
     if (strip & kMultisampling) q.antiAliasing = 0;
+    if (strip & kHalfShadowMap) q.shadowResolution /= 2;
+    if (strip & kHalfSamples) q.antiAliasing /= 2;
     if (strip & kImageEffects)
         for (ImageEffect* e : cam->GetComponents<ImageEffect>()) e->SetEnabled(false);
     if (strip & kScreenCanvases)
@@ -413,7 +418,8 @@ BENCHMARK(BM_GamePreset)
 
 // Where a preset's frame goes: the Game scene at a preset and pose with features taken away in
 // turn (strip: 0 none, 1 soft shadows made hard, 2 no shadows, 4 no multisampling, 8 no image
-// effects, 16 no screen canvases, 32 the flat floor's shading, 47 all of them but the canvases).
+// effects, 16 no screen canvases, 32 the flat floor's shading, 64 the shadow map half as wide,
+// 128 half the samples).
 // The rasteriser's CPU a frame (raster_cpu) is what a feature costs, less sensitive to the
 // machine's load than the frame's wall time.
 void BM_GameFeatureCost(benchmark::State& state) {
@@ -422,7 +428,7 @@ void BM_GameFeatureCost(benchmark::State& state) {
 }
 BENCHMARK(BM_GameFeatureCost)
     ->ArgNames({"preset", "pose", "strip"})
-    ->ArgsProduct({{0, 3}, {0, 1}, {0, 1, 2, 4, 8, 16, 32}})
+    ->ArgsProduct({{0, 3}, {0, 1}, {0, 1, 2, 4, 8, 16, 32, 64, 128}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);

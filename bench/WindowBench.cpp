@@ -19,7 +19,8 @@
 // the roofs looking across the city). Counters as above, plus the draw calls with the shadow pass
 // (drawCalls), the mesh instances drawn (instances), the point and spot lights lit (lights), the
 // static shadow maps drawn and the moving casters drawn over them a frame (shadowRedraws,
-// movingCasters), the full-screen passes over the cameras' images (imagePasses: resolves, image
+// movingCasters) with the copies that restore the static map under them (shadowRestores), the
+// full-screen passes over the cameras' images (imagePasses: resolves, image
 // effects, copies), the process's resident memory at the end (rssMB) and once the scene is gone and
 // the backend closed (leftMB: what the case leaves behind), and what the GL backend holds on the
 // GPU side at the end (gpuMB, glObjects: its textures, buffers, framebuffers and render buffers).
@@ -355,7 +356,7 @@ void GameFrames(benchmark::State& state, int preset, int pose, float tile, bool 
     const Vector3 start = cam->transform()->position();
     const Vector3 eye = pose == 0 ? start : start + Vector3(0, 60, -40);
     const Vector3 look = pose == 0 ? Vector3(0, 0, 1) : Vector3(0, -0.5f, 1);
-    double drawCalls = 0, lights = 0, instances = 0, redraws = 0, moving = 0, passes = 0, hidden = 0, list = 0;
+    double drawCalls = 0, lights = 0, instances = 0, redraws = 0, moving = 0, restores = 0, passes = 0, hidden = 0, list = 0;
     double mainCpu = 0, allCpu = 0;
     for (auto _ : state) {
         const double c0 = ThreadCpu(CLOCK_THREAD_CPUTIME_ID), p0 = ThreadCpu(CLOCK_PROCESS_CPUTIME_ID);
@@ -370,6 +371,7 @@ void GameFrames(benchmark::State& state, int preset, int pose, float tile, bool 
         drawCalls += RenderSystem::Get().frameStats.drawCalls;
         redraws += RenderSystem::Get().frameStats.shadowRedraws;
         moving += RenderSystem::Get().frameStats.movingCasters;
+        restores += RenderSystem::Get().frameStats.shadowRestores;
         lights += RenderSystem::Get().frameStats.localLights;
         instances += RenderSystem::Get().frameStats.instances;
         passes += RenderSystem::Get().frameStats.imagePasses;
@@ -388,6 +390,7 @@ void GameFrames(benchmark::State& state, int preset, int pose, float tile, bool 
 #endif
     state.counters["shadowRedraws"] = redraws / n;
     state.counters["movingCasters"] = moving / n;
+    state.counters["shadowRestores"] = restores / n;
     state.counters["imagePasses"] = passes / n;
     state.counters["hidden"] = hidden / n;
     state.counters["list"] = 1e3 * list / n;

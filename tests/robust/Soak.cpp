@@ -81,6 +81,7 @@
 #include "game/player/AnimationController.h"
 #include "game/player/DontGoThroughThings.h"
 #include "game/player/Human.h"
+#include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/progress/GameItem.h"
 #include "game/progress/ItemsManager.h"
@@ -414,7 +415,12 @@ private:
         else if (engine::Time::timeScale() == 0) press(engine::KeyCode::Escape);
         else if (!hud) press(engine::KeyCode::Return);  // a dialog or a cutscene over the play
         else if (hub->inVehicle) press(engine::KeyCode::T);
-        else if (auto* locomotion = hub->animationController(); locomotion && locomotion->IsSuperFlying) press(engine::KeyCode::V);
+        // Just out of a vehicle the hub holds its prompts for five seconds, so a vehicle stop's
+        // prompt would come after its T presses: that wait ends by itself.
+        else if (hub->OutFromCar()) return false;
+        // V starts the flight a step or two before the body flies: the flight asked for counts too.
+        else if (auto* locomotion = hub->animationController(); locomotion && (locomotion->IsSuperFlying || (Game::Players::Player::Current() && Game::Players::Player::Current()->IsFlying())))
+            press(engine::KeyCode::V);
         // On a rope or a wall the body hangs without its weight, and a stop's body set down
         // elsewhere would hang there in the air: the rope let go (G), down off the wall (Space).
         else if (locomotion && locomotion->ropeIsActive) press(engine::KeyCode::G);
@@ -485,8 +491,10 @@ private:
         auto tries = std::make_shared<int>(0);
         auto placed = std::make_shared<std::optional<engine::Vector3>>();
         auto moved = std::make_shared<bool>(false);
+        // The prompt was another vehicle's, one parked nearer to where the body stands.
+        auto other = std::make_shared<bool>(false);
         for (float at : {1.5f, 2.5f, 3.5f, 4.5f})
-            At(at, [this, tries, placed, moved] {
+            At(at, [this, vehicle, tries, placed, moved, other] {
                 auto* hub = Game::Players::PlayerInteractionsManager::Instance();
                 if (engine::Transform* body = Body()) {
                     if (!*placed) *placed = body->position();
@@ -495,17 +503,24 @@ private:
                 if (!hub || hub->inVehicle || *tries >= 3) return;
                 engine::GameObject* prompt = hub->GetInVehicleButton.get();
                 if (prompt && !prompt->activeInHierarchy()) return;
+                if (*tries == 0 && hub->LastDrivableVehicle.get() != vehicle.get()) {
+                    *other = true;
+                    return;
+                }
                 ++*tries;
                 in_.KeyTap(engine::KeyCode::T);
             });
         // Where the vehicle stood once entered; unset while not entered.
         auto from = std::make_shared<std::optional<engine::Vector3>>();
-        At(8, [this, name, vehicle, from, tries, moved, placedAt] {
+        At(8, [this, name, vehicle, from, tries, moved, other, placedAt] {
             auto* hub = Game::Players::PlayerInteractionsManager::Instance();
             auto* v = vehicle.get();
             if (hub && !hub->inVehicle) {
                 // Why not: the body off its place, the prompt never up, or T pressed in vain.
-                std::string why = *moved ? "not in: the body moved off" : *tries == 0 ? "not in: no prompt" : "not in: T pressed in vain";
+                std::string why = *moved             ? "not in: the body moved off"
+                                  : *tries > 0         ? "not in: T pressed in vain"
+                                  : *other             ? "not in: the prompt was a nearer vehicle's"
+                                                       : "not in: no prompt";
                 const bool paused = engine::Time::fixedTime() - *placedAt < 1.0f;
                 if (paused) why += ", the game paused";
                 // No prompt though the body's vehicle sensor overlaps the vehicle while the

@@ -19,7 +19,8 @@
 // the roofs looking across the city). Counters as above, plus the draw calls with the shadow pass
 // (drawCalls), the mesh instances drawn (instances), the point and spot lights lit (lights), the
 // static shadow maps drawn and the moving casters drawn over them a frame (shadowRedraws,
-// movingCasters), the full-screen passes over the cameras' images (imagePasses: resolves, image
+// movingCasters) with the copies that restore the static map under them (shadowRestores), the
+// full-screen passes over the cameras' images (imagePasses: resolves, image
 // effects, copies), the process's resident memory at the end (rssMB) and once the scene is gone and
 // the backend closed (leftMB: what the case leaves behind), and what the GL backend holds on the
 // GPU side at the end (gpuMB, glObjects: its textures, buffers, framebuffers and render buffers).
@@ -313,7 +314,12 @@ BENCHMARK(BM_GameCityFrame)
     ->MinTime(3.0);
 
 // The Game scene at a preset from a pose, with the city's scenery cut into tiles of `tile` metres.
-void GameFrames(benchmark::State& state, int preset, int pose, float tile, bool occlusion = true) {
+// `strip` takes features away for BM_GameFeatureCost (the Strip bits).
+enum Strip {
+    kSoftShadows = 1, kShadows = 2, kMultisampling = 4, kImageEffects = 8, kScreenCanvases = 16, kShading = 32,
+    kHalfShadowMap = 64, kHalfSamples = 128
+};
+void GameFrames(benchmark::State& state, int preset, int pose, float tile, bool occlusion = true, int strip = 0) {
     const std::string store = StorePath();
     Window* window = OpenGameStage(state, store);
     if (!window) return;
@@ -334,10 +340,23 @@ void GameFrames(benchmark::State& state, int preset, int pose, float tile, bool 
         return;
     }
     if (auto* rig = cam->GetComponent<Game::CameraManager>()) rig->SetEnabled(false);
+    QualityLevel& q = QualitySettings::Current();
+    if (strip & kSoftShadows && q.shadows == ShadowQuality::All) q.shadows = ShadowQuality::HardOnly;
+    if (strip & kShadows) q.shadows = ShadowQuality::Disable;
+    if (strip & kMultisampling) q.antiAliasing = 0;
+    if (strip & kHalfShadowMap) q.shadowResolution /= 2;
+    if (strip & kHalfSamples) q.antiAliasing /= 2;
+    if (strip & kImageEffects)
+        for (ImageEffect* e : cam->GetComponents<ImageEffect>()) e->SetEnabled(false);
+    if (strip & kScreenCanvases)
+        for (Canvas* c : FindObjectsOfType<Canvas>())
+            if (c->renderMode() == RenderMode::ScreenSpaceOverlay) c->SetEnabled(false);
+    auto& backend = static_cast<GlRenderBackend&>(RenderSystem::Get().backend());
+    backend.SetPlainShading(strip & kShading);
     const Vector3 start = cam->transform()->position();
     const Vector3 eye = pose == 0 ? start : start + Vector3(0, 60, -40);
     const Vector3 look = pose == 0 ? Vector3(0, 0, 1) : Vector3(0, -0.5f, 1);
-    double drawCalls = 0, lights = 0, instances = 0, redraws = 0, moving = 0, passes = 0, hidden = 0, list = 0;
+    double drawCalls = 0, lights = 0, instances = 0, redraws = 0, moving = 0, restores = 0, passes = 0, hidden = 0, list = 0;
     double mainCpu = 0, allCpu = 0;
     for (auto _ : state) {
         const double c0 = ThreadCpu(CLOCK_THREAD_CPUTIME_ID), p0 = ThreadCpu(CLOCK_PROCESS_CPUTIME_ID);
@@ -352,6 +371,7 @@ void GameFrames(benchmark::State& state, int preset, int pose, float tile, bool 
         drawCalls += RenderSystem::Get().frameStats.drawCalls;
         redraws += RenderSystem::Get().frameStats.shadowRedraws;
         moving += RenderSystem::Get().frameStats.movingCasters;
+        restores += RenderSystem::Get().frameStats.shadowRestores;
         lights += RenderSystem::Get().frameStats.localLights;
         instances += RenderSystem::Get().frameStats.instances;
         passes += RenderSystem::Get().frameStats.imagePasses;
@@ -370,6 +390,7 @@ void GameFrames(benchmark::State& state, int preset, int pose, float tile, bool 
 #endif
     state.counters["shadowRedraws"] = redraws / n;
     state.counters["movingCasters"] = moving / n;
+    state.counters["shadowRestores"] = restores / n;
     state.counters["imagePasses"] = passes / n;
     state.counters["hidden"] = hidden / n;
     state.counters["list"] = 1e3 * list / n;
@@ -378,6 +399,7 @@ void GameFrames(benchmark::State& state, int preset, int pose, float tile, bool 
     const GpuMemory gpu = GlRenderBackend::gpuMemory();
     state.counters["gpuMB"] = static_cast<double>(gpu.bytes) / (1024.0 * 1024.0);
     state.counters["glObjects"] = gpu.textures + gpu.buffers + gpu.framebuffers + gpu.renderbuffers + gpu.vertexArrays;
+    backend.SetPlainShading(false);
     DetachWindow();
     World::Reset();
     state.counters["leftMB"] = ResidentMb();
@@ -396,6 +418,23 @@ BENCHMARK(BM_GamePreset)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(3.0);
+
+// Where a preset's frame goes: the Game scene at a preset and pose with features taken away in
+// turn (strip: 0 none, 1 soft shadows made hard, 2 no shadows, 4 no multisampling, 8 no image
+// effects, 16 no screen canvases, 32 the flat floor's shading, 64 the shadow map half as wide,
+// 128 half the samples).
+// The rasteriser's CPU a frame (raster_cpu) is what a feature costs, less sensitive to the
+// machine's load than the frame's wall time.
+void BM_GameFeatureCost(benchmark::State& state) {
+    GameFrames(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), content::city::DefaultSceneryTileSize,
+               true, static_cast<int>(state.range(2)));
+}
+BENCHMARK(BM_GameFeatureCost)
+    ->ArgNames({"preset", "pose", "strip"})
+    ->ArgsProduct({{0, 3}, {0, 1}, {0, 1, 2, 4, 8, 16, 32, 64, 128}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 
 // The same with the cameras' occlusion culling off (0) and on (1), at Low and Ultra.
 void BM_GameOcclusion(benchmark::State& state) {

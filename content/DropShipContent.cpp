@@ -8,7 +8,10 @@
 #include "engine/platform/Resources.h"
 #include "engine/scene/SceneAll.h"
 #include "engine/ui/UIAll.h"
+#include "content/Tables.h"
+#include "content/world/Ring.h"
 #include "game/camera_input/CameraCollision.h"
+#include "game/camera_input/CameraEvent.h"
 #include "game/missions/DropShip.h"
 #include "game/player/Player.h"
 #include "game/ui/ParachuteControlPanel.h"
@@ -72,6 +75,54 @@ GameObject* BuildParachute(Game::Players::Player& player) {
     return parachute;
 }
 
+// The sky the hero falls through under the canopy, over the whole ring: while he is in it, the
+// on-foot camera stands farther back, looks down at him from above (never so steeply that it
+// rises into the canopy), and aims at his chest rather than over his head, so that the player sees the hero and the ground ahead below the horizon
+// and the canopy stays out of the view. Below the lowest roofs it lets the usual view back.
+constexpr float SkyFloor = 20;    // m above the ground
+constexpr float SkyCeiling = 400; // m, well over the ship's flight
+
+template <typename Set>
+void SkyVolume(GameObject& root, const char* name, const char* key, Set set) {
+    auto* object = GameObject::Create(name, root.transform());
+    object->SetLayer(Layers::CameraEvent);
+    object->transform()->SetPosition({0, (SkyFloor + SkyCeiling) / 2, 0});
+    auto* box = object->AddComponent<engine::BoxCollider>();
+    const float across = 2 * city::RingHalfSize + 200;
+    box->SetSize({across, SkyCeiling - SkyFloor, across});
+    box->SetIsTrigger(true);
+    auto* event = object->AddComponent<Game::CameraEvent>();
+    event->Type = Game::Events::EventType::ConfigParam;
+    event->StringParam0 = key;
+    set(*event);
+    // Eased both ways; in well within the second the camera takes to settle behind a new target,
+    // so the lowered view is the one it settles at.
+    event->SmoothFloatParams = true;
+    event->SmoothTimeout = 0.5f;
+    event->RestoreOnExit = true;
+}
+
+void BuildParachuteView() {
+    auto* root = GameObject::Create("ParachuteView");
+    using Kind = Game::Config::ConfigValue;
+    SkyVolume(*root, "Distance", "Distance", [](Game::CameraEvent& e) {
+        e.ConfigParamValueType = Kind::Range;
+        e.ConfigParamFloat = 4.5f;  // m: the hero whole, with the ground around him
+    });
+    SkyVolume(*root, "Pitch", "DefaultYRotation", [](Game::CameraEvent& e) {
+        e.ConfigParamValueType = Kind::Range;
+        e.ConfigParamFloat = 30;  // degrees down
+    });
+    SkyVolume(*root, "PitchLimit", "RotationYMax", [](Game::CameraEvent& e) {
+        e.ConfigParamValueType = Kind::Range;
+        e.ConfigParamFloat = 45;  // degrees: looking down further would put the camera in the canopy
+    });
+    SkyVolume(*root, "Aim", "TargetOffset", [](Game::CameraEvent& e) {
+        e.ConfigParamValueType = Kind::Vector3;
+        e.ConfigParamVector3 = {0, -1.2f, 0};  // from 2 m over his feet to his chest
+    });
+}
+
 }  // namespace
 
 Game::Missions::DropShip* BuildDropShipContent(Game::Players::Player& player) {
@@ -110,6 +161,7 @@ Game::Missions::DropShip* BuildDropShipContent(Game::Players::Player& player) {
                 if (target) target->Drop();
             });
     }
+    BuildParachuteView();
     ship->SetActive(true);
     return dropShip;
 }

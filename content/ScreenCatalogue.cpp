@@ -297,6 +297,11 @@ std::vector<ScreenEntry> Build() {
     ScreenEntry* parachute = add("hud (parachute)", "Game", [] {}, all);
     parachute->level = 2;
     parachute->steps = jumped;
+    // Two seconds into the fall: the view settled under the canopy, not midway from the ship's.
+    parachute->steps.push_back(Wait("the view under the canopy", [] {
+        auto* ship = engine::FindObjectOfType<Game::Missions::DropShip>(true);
+        return ship && ship->ReturnTimer() < Game::Missions::DropShip::ReturnTime - 2;
+    }, 300));
     const auto die = [] {
         if (auto* hero = Hero())
             hero->OnHit(Game::Damage::DamageType::Instant, nullptr, 1e6f, hero->transform()->position(), engine::Vector3(0, 1, 0), 0);

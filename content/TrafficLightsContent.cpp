@@ -9,6 +9,7 @@
 #include "content/Tables.h"
 #include "engine/physics/PhysicsAll.h"
 #include "engine/scene/SceneAll.h"
+#include "game/camera_input/CameraCollision.h"
 #include "game/core/StashManager.h"
 #include "game/npc_traffic/TrafficLight.h"
 
@@ -63,6 +64,9 @@ GameObject* StopBlock(GameObject* light, const Vector3& junction, const Vector3&
     auto* go = GameObject::Create("StopLine", light->transform());
     go->SetLayer(Layers::TrafficPseudoObstacles);
     go->transform()->SetPosition(junction + side * along + right * LaneWidth + Vector3(0, TrafficLights::StopBlockHeight / 2, 0));
+    // Unseen: the camera passes through it, as the traffic does (a hero getting out of a car on
+    // the block would otherwise have the camera pulled into his head).
+    go->AddComponent<Game::IgnoreCollision>();
     auto* box = go->AddComponent<engine::BoxCollider>();
     const bool acrossZ = std::fabs(side.x) > 0.5f;  // a street along x: the block spans z
     box->SetSize(acrossZ ? Vector3(TrafficLights::StopBlockDepth, TrafficLights::StopBlockHeight, 2 * LaneWidth)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/animation/AnimationSystem.h"
 #include "engine/base/Log.h"
@@ -122,6 +123,7 @@ void Animator::Bind() {
     if (!layers_.empty()) graveyard_.push_back(std::move(layers_));
     layers_.clear();
     params_.clear();
+    ForgetBlendWeights();
     ++bindEpoch_;
     boundVersion_ = -1;
     for (auto& b : bones_) b.reset();
@@ -385,12 +387,28 @@ void Animator::BlendWeights(const AnimatorState& s, std::vector<float>& w) const
     w[b] += t;
 }
 
+const std::vector<float>& Animator::KeptBlendWeights(const AnimatorState& s) const {
+    auto bits = [](float f) {
+        std::uint32_t b;
+        std::memcpy(&b, &f, sizeof b);
+        return b;
+    };
+    const std::uint32_t x = bits(FloatParam(s.blendParamIndex_));
+    const std::uint32_t y = s.blendParameterY().empty() ? 0u : bits(FloatParam(s.blendParamYIndex_));
+    for (const KeptBlend& k : keptBlends_)
+        if (k.state == &s && k.x == x && k.y == y) return k.weights;
+    KeptBlend& k = keptBlends_[keptBlendNext_++ & 1u];
+    k.state = &s;
+    k.x = x;
+    k.y = y;
+    BlendWeights(s, k.weights);
+    return k.weights;
+}
+
 float Animator::ClipLength(int layer, int state) const {
     const AnimatorState& s = *controller_->layer(layer).states()[state];
     if (s.blend().empty()) return s.length();
-    auto weights = blendWeights_.Borrow();
-    std::vector<float>& w = *weights;
-    BlendWeights(s, w);
+    const std::vector<float>& w = KeptBlendWeights(s);
     float len = 0;
     for (std::size_t i = 0; i < w.size(); ++i) len += w[i] * s.blend()[i].length;
     return len;
@@ -747,9 +765,7 @@ void Animator::StateMotion(int layer, const Playing& p, Vector3& move, float& tu
     Vector3 v = s.motion().velocity;
     float tr = s.motion().turnRate;
     if (!s.blend().empty()) {
-        auto weights = blendWeights_.Borrow();
-        std::vector<float>& w = *weights;
-        BlendWeights(s, w);
+        const std::vector<float>& w = KeptBlendWeights(s);
         v = Vec3::zero;
         tr = 0;
         for (std::size_t i = 0; i < w.size(); ++i) {
@@ -885,6 +901,7 @@ void Animator::RefreshReceivers() {
 
 void Animator::Evaluate(float dt) {
     graveyard_.clear();
+    ForgetBlendWeights();
     if (!(dt > 0) || !isActiveAndEnabled() || !CheckBinding()) return;
     int epoch = bindEpoch_;
     auto stale = [&] { return epoch != bindEpoch_ || !isActiveAndEnabled(); };
@@ -1038,9 +1055,7 @@ void Animator::AddStateClips(int layer, const Playing& p, float weight) {
         if (const PoseClip* c = clips[0]) layerClips_.push_back({c, ft, weight});
         return;
     }
-    auto weights = blendWeights_.Borrow();
-    std::vector<float>& w = *weights;
-    BlendWeights(s, w);
+    const std::vector<float>& w = KeptBlendWeights(s);
     for (std::size_t i = 0; i < w.size(); ++i) {
         const PoseClip* c = clips[i + 1];
         if (!c || !(w[i] > 0)) continue;

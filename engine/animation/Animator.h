@@ -45,6 +45,7 @@
 // follow the simulation).
 
 #include <array>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
@@ -307,6 +308,9 @@ private:
     void Enqueue(Request::Kind kind, int hash, std::string_view name, int layer, float normalizedTime, float duration);
 
     void BlendWeights(const AnimatorState& s, std::vector<float>& weights) const;  // one per blend clip
+    // The same, kept for the state and parameter values they were worked out at: a step reads a
+    // state's weights several times (its length, motion and clips). Valid until the next call.
+    const std::vector<float>& KeptBlendWeights(const AnimatorState& s) const;
     float ClipLength(int layer, int state) const;
     float TimeBase(int layer, int state) const;  // the clip length, or 1 s for an empty state
     float Rate(int layer, const Playing& p) const;
@@ -398,6 +402,17 @@ private:
     };
     std::vector<PropertySum> layerProperties_;
     mutable ReusedList<float> blendWeights_;  // the weights of a blend being read
+    struct KeptBlend {
+        const AnimatorState* state = nullptr;  // none: empty
+        std::uint32_t x = 0, y = 0;            // the parameters' bits
+        std::vector<float> weights;
+    };
+    // A current and a next state's; emptied at each evaluation and bind (a controller may change).
+    mutable KeptBlend keptBlends_[2];
+    mutable unsigned keptBlendNext_ = 0;
+    void ForgetBlendWeights() const {
+        for (KeptBlend& k : keptBlends_) k.state = nullptr;
+    }
     PoseWriter poseWriter_;
     // The rig bones' local poses at the first bind that found them.
     struct RestBone {

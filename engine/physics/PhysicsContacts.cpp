@@ -65,6 +65,18 @@ std::ptrdiff_t ManifoldBodiesAt() {
     return at;
 }
 
+unsigned char PhysicsWorld::HookBitOf(EventType t) {
+    switch (t) {
+        case EventType::TriggerEnter: return Behaviour::kTriggerEnterHook;
+        case EventType::TriggerStay: return Behaviour::kTriggerStayHook;
+        case EventType::TriggerExit: return Behaviour::kTriggerExitHook;
+        case EventType::CollisionEnter: return Behaviour::kCollisionEnterHook;
+        case EventType::CollisionStay: return Behaviour::kCollisionStayHook;
+        case EventType::CollisionExit: return Behaviour::kCollisionExitHook;
+    }
+    return 0;
+}
+
 bool ListenerCache::Listens(const GameObject* go) {
     if (!go) return false;
     if (go == object && go->componentsVersion() == version) return listens;
@@ -104,6 +116,19 @@ bool PhysicsWorld::PairListened(Pair& p) {
         if (cs->listens) return true;
     }
     return false;
+}
+
+bool PhysicsWorld::EventQuiet(const Pair& p, unsigned char hookBit) {
+    // The receivers Dispatch would visit, each with the answer it would read.
+    for (ColliderState* cs : p.side) {
+        const GameObject* own = cs->owner;
+        const GameObject* bodyObject = cs->body ? cs->body->owner : nullptr;
+        if (own && cs->ownListener.Listens(own) && !cs->ownListener.Silent(own, hookBit)) return false;
+        if (bodyObject && bodyObject != own && cs->bodyListener.Listens(bodyObject) &&
+            !cs->bodyListener.Silent(bodyObject, hookBit))
+            return false;
+    }
+    return true;
 }
 
 std::uint32_t PhysicsWorld::PairTable::Find(const PairKey& k) const {
@@ -274,12 +299,19 @@ void PhysicsWorld::AddEvent(EventType t, const Pair& p) {
         eventPoints_.insert(eventPoints_.end(), p.points.begin(), p.points.end());
         e.impulseIntoA = p.impulseIntoA;
     }
+    // Triggers first, then collisions, each in pair order (see CollectContacts).
+    const std::uint64_t collision = t <= EventType::TriggerExit ? 0 : 1;
+    const EventKey key{(collision << 63) | e.seqA, e.seqB, static_cast<std::uint32_t>(events_.size() - 1)};
+    // Nobody to call: kept aside, with all its data, in case a callback of this batch adds someone.
+    (EventQuiet(p, HookBitOf(t)) ? quietOrder_ : eventOrder_).push_back(key);
 }
 
 void PhysicsWorld::CollectContacts() {
     ++contactPass_;
     events_.clear();
     eventPoints_.clear();
+    eventOrder_.clear();
+    quietOrder_.clear();
     nextLive_.clear();
     recheck_.clear();
 
@@ -418,32 +450,19 @@ void PhysicsWorld::CollectContacts() {
 
     // Triggers first, then collisions, each in pair order: the same batch run after run. The
     // events stay where they are; their keys are sorted (each pair gives one event, so no two
-    // keys are equal).
-    eventOrder_.clear();
-    for (std::size_t i = 0; i < events_.size(); ++i) {
-        const PendingEvent& e = events_[i];
-        const std::uint64_t collision = e.type <= EventType::TriggerExit ? 0 : 1;
-        eventOrder_.push_back({(collision << 63) | e.seqA, e.seqB, static_cast<std::uint32_t>(i)});
-    }
-    std::sort(eventOrder_.begin(), eventOrder_.end(), [](const EventKey& x, const EventKey& y) {
-        return x.first != y.first ? x.first < y.first : x.second < y.second;
-    });
+    // keys are equal). Quiet ones are sorted only if they are ever needed.
+    std::sort(eventOrder_.begin(), eventOrder_.end(), KeyBefore);
+    collectedComponents_ = GameObject::lastComponentsVersion();
 }
 
 void PhysicsWorld::Dispatch() {
-    auto hookBitOf = [](EventType t) -> unsigned char {
-        switch (t) {
-            case EventType::TriggerEnter: return Behaviour::kTriggerEnterHook;
-            case EventType::TriggerStay: return Behaviour::kTriggerStayHook;
-            case EventType::TriggerExit: return Behaviour::kTriggerExitHook;
-            case EventType::CollisionEnter: return Behaviour::kCollisionEnterHook;
-            case EventType::CollisionStay: return Behaviour::kCollisionStayHook;
-            case EventType::CollisionExit: return Behaviour::kCollisionExitHook;
-        }
-        return 0;
-    };
     const std::uint64_t collected = departures_;
-    const std::size_t count = eventOrder_.size();
+    if (!quietOrder_.empty() && GameObject::lastComponentsVersion() != collectedComponents_) {
+        eventOrder_.insert(eventOrder_.end(), quietOrder_.begin(), quietOrder_.end());
+        quietOrder_.clear();
+        std::sort(eventOrder_.begin(), eventOrder_.end(), KeyBefore);
+    }
+    std::size_t count = eventOrder_.size();
     for (std::size_t oi = 0; oi < count; ++oi) {
         // Most events find no one to call, after a look at their sides' listener answers and
         // objects: those of the events ahead are asked for (a prefetch reads nothing it could
@@ -489,7 +508,7 @@ void PhysicsWorld::Dispatch() {
 
             Collision collision;
             const bool isCollision = e.type >= EventType::CollisionEnter;
-            const unsigned char hookBit = hookBitOf(e.type);
+            const unsigned char hookBit = HookBitOf(e.type);
             bool built = false;
             auto build = [&] {
                 if (built || !isCollision) return;
@@ -561,6 +580,17 @@ void PhysicsWorld::Dispatch() {
                 list.clear();
                 receivers_.swap(list);
             }
+        }
+        // A component list changed in these hooks: the quiet events after this one may have
+        // someone to call now, so they take their places in the rest of the batch (the ones
+        // before it found no one at their turn).
+        if (!quietOrder_.empty() && GameObject::lastComponentsVersion() != collectedComponents_) {
+            const EventKey at = eventOrder_[oi];
+            for (const EventKey& q : quietOrder_)
+                if (KeyBefore(at, q)) eventOrder_.push_back(q);
+            quietOrder_.clear();
+            std::sort(eventOrder_.begin() + static_cast<std::ptrdiff_t>(oi) + 1, eventOrder_.end(), KeyBefore);
+            count = eventOrder_.size();
         }
     }
 }

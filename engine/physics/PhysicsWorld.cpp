@@ -437,6 +437,7 @@ void PhysicsWorld::Register(Collider& c) {
     ColliderState* cs = up.get();
     cs->collider = &c;
     cs->owner = go;
+    cs->layerStamp = ~std::uint64_t{0};
     cs->material = c.sharedMaterial().get();
     cs->handle = Ptr<Collider>(&c);
     cs->seq = nextSeq++;

@@ -86,6 +86,11 @@ bool OcclusionBuffer::Begin(const Vector3& eye, const Vector3& right, const Vect
     height_ = height;
     occluders_ = 0;
     depth_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), Inf);
+    blocksX_ = (width + BlockCells - 1) / BlockCells;
+    blocksY_ = (height + BlockCells - 1) / BlockCells;
+    blockDeepest_.assign(static_cast<std::size_t>(blocksX_) * static_cast<std::size_t>(blocksY_), Inf);
+    blockStale_.assign(blockDeepest_.size(), 0);
+    anyStale_ = false;
     active_ = true;
     return true;
 }
@@ -210,6 +215,25 @@ void OcclusionBuffer::AddOccluder(const Bounds& box, std::uint8_t faces) {
             float& cell = depth_[static_cast<std::size_t>(j) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(i)];
             cell = std::min(cell, deepest);
         }
+    for (int by = j0 / BlockCells; by <= (j1 - 1) / BlockCells; ++by)
+        for (int bx = i0 / BlockCells; bx <= (i1 - 1) / BlockCells; ++bx)
+            blockStale_[static_cast<std::size_t>(by) * static_cast<std::size_t>(blocksX_) + static_cast<std::size_t>(bx)] = 1;
+    anyStale_ = true;
+}
+
+float OcclusionBuffer::BlockDeepest(int bx, int by) const {
+    const std::size_t b = static_cast<std::size_t>(by) * static_cast<std::size_t>(blocksX_) + static_cast<std::size_t>(bx);
+    if (blockStale_[b]) {
+        blockStale_[b] = 0;
+        float deepest = 0;
+        const int x1 = std::min(width_, (bx + 1) * BlockCells), y1 = std::min(height_, (by + 1) * BlockCells);
+        for (int j = by * BlockCells; j < y1 && deepest < Inf; ++j) {
+            const float* row = &depth_[static_cast<std::size_t>(j) * static_cast<std::size_t>(width_)];
+            for (int i = bx * BlockCells; i < x1; ++i) deepest = std::max(deepest, row[i]);
+        }
+        blockDeepest_[b] = deepest;
+    }
+    return blockDeepest_[b];
 }
 
 bool OcclusionBuffer::Hidden(const Bounds& box) const {
@@ -218,17 +242,40 @@ bool OcclusionBuffer::Hidden(const Bounds& box) const {
     const float n = view_.nearPlane;
     if (e.x >= lo.x - n && e.x <= hi.x + n && e.y >= lo.y - n && e.y <= hi.y + n && e.z >= lo.z - n && e.z <= hi.z + n)
         return false;
+    // The box's centre lies inside its outline on the grid, so the cell it falls in is among
+    // those tested below: open, nothing can hide the box.
+    const Vector3 centre = box.center;
+    if (Vec3::Dot(centre - e, view_.forward) >= n) {
+        const Vector2 g = ToGrid(centre);
+        if (g.x >= 0 && g.y >= 0 && g.x < static_cast<float>(width_) && g.y < static_cast<float>(height_) &&
+            !(depth_[static_cast<std::size_t>(g.y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(g.x)] < Inf))
+            return false;
+    }
     float x0, y0, x1, y1;
     if (!ScreenRect(lo, hi, x0, y0, x1, y1)) return false;
     const int j0 = std::max(0, static_cast<int>(std::floor(y0))), j1 = std::min(height_ - 1, static_cast<int>(std::floor(y1)));
     const int i0 = std::max(0, static_cast<int>(std::floor(x0))), i1 = std::min(width_ - 1, static_cast<int>(std::floor(x1)));
     if (i0 > i1 || j0 > j1) return false;
+    // So are the cells of its outline's corners.
+    for (const Vector2& g : points_)
+        if (g.x >= 0 && g.y >= 0 && g.x < static_cast<float>(width_) && g.y < static_cast<float>(height_) &&
+            !(depth_[static_cast<std::size_t>(g.y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(g.x)] < Inf))
+            return false;
     // The nearest the box comes, beyond the near plane.
     float nearest = Inf;
     {
         const Vector3 f = view_.forward;
         nearest = Vec3::Dot(Vector3(f.x >= 0 ? lo.x : hi.x, f.y >= 0 ? lo.y : hi.y, f.z >= 0 ? lo.z : hi.z) - e, f);
         nearest = std::max(nearest, n);
+    }
+    // The coarse look: every block under the box's rectangle covered nearer than the box comes
+    // anywhere hides it (the cells' own test could only find the box deeper still).
+    {
+        bool covered = true;
+        for (int by = j0 / BlockCells; covered && by <= j1 / BlockCells; ++by)
+            for (int bx = i0 / BlockCells; covered && bx <= i1 / BlockCells; ++bx)
+                covered = BlockDeepest(bx, by) * 1.001f + 0.01f < nearest;
+        if (covered) return true;
     }
     // 1 / depth of each face plane turned to the eye, affine in grid coordinates: a i + b j + c.
     struct Plane1 {

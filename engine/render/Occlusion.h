@@ -66,6 +66,14 @@ private:
     int width_ = 0, height_ = 0;
     int occluders_ = 0;
     std::vector<float> depth_;  // per cell: the nearest covering depth (infinity: open)
+    // Per block of BlockCells x BlockCells cells: the deepest cover in it (infinity when a cell
+    // is open), for a first coarse look before the cells. Kept up to date lazily.
+    static constexpr int BlockCells = 8;
+    int blocksX_ = 0, blocksY_ = 0;
+    mutable std::vector<float> blockDeepest_;
+    mutable std::vector<std::uint8_t> blockStale_;
+    mutable bool anyStale_ = false;
+    float BlockDeepest(int bx, int by) const;
     // Scratch for the corners of one occluder: entry depth and, per axis, the plane's depth.
     mutable std::vector<float> corner_;
     mutable std::vector<Vector2> points_, hull_;

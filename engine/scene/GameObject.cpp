@@ -46,6 +46,7 @@ void GameObject::SetLayer(int l) {
         Debug::LogError("A layer must be between 0 and 31, got {0}", l);
         return;
     }
+    if (l != layer_ && physicsKnown) ++layerChanges_;
     layer_ = l;
 }
 

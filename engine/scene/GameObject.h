@@ -37,6 +37,9 @@ public:
 
     int layer() const { return layer_; }
     void SetLayer(int l);
+    // Goes up whenever an object the physics keeps state for (physicsKnown) takes another layer:
+    // the physics' copies of its objects' layers hold while it stays the same.
+    static std::uint64_t layerChanges() { return layerChanges_; }
     const std::string& tag() const { return tag_; }
     void SetTag(std::string t) { tag_ = std::move(t); }
     bool CompareTag(std::string_view t) const { return tag_ == t; }
@@ -135,6 +138,8 @@ public:
     // Changes whenever a component is added, removed or replaced; never the same for two lists
     // (a value is used once over all objects), so a cache of what an object holds can key on it.
     std::uint64_t componentsVersion() const { return componentsVersion_; }
+    // The last version handed out over all objects: unchanged means no list changed anywhere.
+    static std::uint64_t lastComponentsVersion() { return lastComponentsVersion_; }
 
     // Calls the named method on every component of this object that registers it. Returns the
     // number of receivers. With RequireReceiver a name no component registers logs
@@ -189,6 +194,7 @@ private:
     std::uint64_t componentsVersion_ = 0;
     void ComponentsChanged() { componentsVersion_ = ++lastComponentsVersion_; }
     inline static std::uint64_t lastComponentsVersion_ = 0;
+    inline static std::uint64_t layerChanges_ = 0;
     std::size_t worldIndex_ = 0;
 };
 

@@ -476,9 +476,11 @@ void PlayerInteractionsManager::AfterExit(DrivableVehicle& vehicle, bool cameraT
     auto* player = Players::Player::Current();
     if (HasRadio(vehicle)) Radio(false);
     if (auto* cameras = CameraManager::Registered()) {
+        // The body first: the on-foot mode starts its follow where its target stands, which must
+        // be the hero at the door and not the vehicle he left.
+        if (cameraToBody && player) cameras->SetCameraTarget(player->transform());
         cameras->ResetCameraMode();
         if (auto* mode = cameras->GetCurrentCameraMode()) mode->SetCameraConfigMode("Default");
-        if (cameraToBody && player) cameras->SetCameraTarget(player->transform());
     }
     Controls::SetControlsSubPanel(ControlsType::Character, 0);
     HudNotices::Get().MiniMapTargetReset.Invoke();  // the map follows the current body again
@@ -581,8 +583,9 @@ DrivableVehicle* PlayerInteractionsManager::InstantExitVehicle(bool isTransforme
 void PlayerInteractionsManager::LeaveSilently(Players::Player& player, DrivableVehicle& vehicle) {
     if (HasRadio(vehicle)) Radio(false);
     if (auto* cameras = CameraManager::Registered()) {
-        cameras->ResetCameraMode();
+        // The body first, as after a normal exit.
         cameras->SetCameraTarget(player.transform());
+        cameras->ResetCameraMode();
     }
     Controls::SetControlsByType(ControlsType::Character);
     HudNotices::Get().MiniMapTargetReset.Invoke();

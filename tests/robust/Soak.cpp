@@ -81,6 +81,7 @@
 #include "game/player/AnimationController.h"
 #include "game/player/DontGoThroughThings.h"
 #include "game/player/Human.h"
+#include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/progress/GameItem.h"
 #include "game/progress/ItemsManager.h"
@@ -398,19 +399,28 @@ private:
             return false;
         // A ride's walk up out of the metro moves the body: it ends by itself.
         if (auto* metro = Game::Traffic::MetroManager::Registered(); metro && metro->InMetro) return false;
-        const auto press = [&](engine::KeyCode key) {
+        const auto press = [&](engine::KeyCode key, float gap = 2) {
             if (frame < nextKey_) return;
             in_.KeyTap(key);
-            nextKey_ = frame + Frames(2);
+            nextKey_ = frame + Frames(gap);
         };
         auto* bonuses = Game::Missions::DailyBonusesManager::Instance();
         engine::GameObject* bonusPanel = bonuses ? bonuses->BonusPanel() : nullptr;
         engine::GameObject* hud = engine::GameObject::Find("UI/Canvas/Game");
+        // A dialog stops the time while it shows (and takes it back from the pause panel): it is
+        // read on line by line, as a player taps through it, before the pause is looked at.
+        engine::GameObject* dialog = engine::GameObject::Find("UI/Canvas/Dialog");
         if (bonusPanel && bonusPanel->activeInHierarchy()) press(engine::KeyCode::Backspace);
+        else if (dialog && dialog->activeInHierarchy()) press(engine::KeyCode::Return, 0.4f);
         else if (engine::Time::timeScale() == 0) press(engine::KeyCode::Escape);
         else if (!hud) press(engine::KeyCode::Return);  // a dialog or a cutscene over the play
         else if (hub->inVehicle) press(engine::KeyCode::T);
-        else if (auto* locomotion = hub->animationController(); locomotion && locomotion->IsSuperFlying) press(engine::KeyCode::V);
+        // Just out of a vehicle the hub holds its prompts for five seconds, so a vehicle stop's
+        // prompt would come after its T presses: that wait ends by itself.
+        else if (hub->OutFromCar()) return false;
+        // V starts the flight a step or two before the body flies: the flight asked for counts too.
+        else if (auto* locomotion = hub->animationController(); locomotion && (locomotion->IsSuperFlying || (Game::Players::Player::Current() && Game::Players::Player::Current()->IsFlying())))
+            press(engine::KeyCode::V);
         // On a rope or a wall the body hangs without its weight, and a stop's body set down
         // elsewhere would hang there in the air: the rope let go (G), down off the wall (Space).
         else if (locomotion && locomotion->ropeIsActive) press(engine::KeyCode::G);
@@ -463,7 +473,11 @@ private:
         engine::Ptr<Game::Vehicles::DrivableVehicle> vehicle(found[rng_() % found.size()]);
         const std::string name = "vehicle " + std::string(engine::ToString(kind));
         Played(name);
-        At(0, [vehicle] {
+        // The simulation's clock when the body was set down: a game paused since (a panel that
+        // stays up) steps no physics, so no trigger can report anything.
+        auto placedAt = std::make_shared<float>(0.0f);
+        At(0, [vehicle, placedAt] {
+            *placedAt = engine::Time::fixedTime();
             if (auto* v = vehicle.get()) {
                 PlaceBody(Beside(*v));
                 if (engine::Transform* body = Body()) {
@@ -477,8 +491,10 @@ private:
         auto tries = std::make_shared<int>(0);
         auto placed = std::make_shared<std::optional<engine::Vector3>>();
         auto moved = std::make_shared<bool>(false);
+        // The prompt was another vehicle's, one parked nearer to where the body stands.
+        auto other = std::make_shared<bool>(false);
         for (float at : {1.5f, 2.5f, 3.5f, 4.5f})
-            At(at, [this, tries, placed, moved] {
+            At(at, [this, vehicle, tries, placed, moved, other] {
                 auto* hub = Game::Players::PlayerInteractionsManager::Instance();
                 if (engine::Transform* body = Body()) {
                     if (!*placed) *placed = body->position();
@@ -487,20 +503,30 @@ private:
                 if (!hub || hub->inVehicle || *tries >= 3) return;
                 engine::GameObject* prompt = hub->GetInVehicleButton.get();
                 if (prompt && !prompt->activeInHierarchy()) return;
+                if (*tries == 0 && hub->LastDrivableVehicle.get() != vehicle.get()) {
+                    *other = true;
+                    return;
+                }
                 ++*tries;
                 in_.KeyTap(engine::KeyCode::T);
             });
         // Where the vehicle stood once entered; unset while not entered.
         auto from = std::make_shared<std::optional<engine::Vector3>>();
-        At(8, [this, name, vehicle, from, tries, moved] {
+        At(8, [this, name, vehicle, from, tries, moved, other, placedAt] {
             auto* hub = Game::Players::PlayerInteractionsManager::Instance();
             auto* v = vehicle.get();
             if (hub && !hub->inVehicle) {
                 // Why not: the body off its place, the prompt never up, or T pressed in vain.
-                std::string why = *moved ? "not in: the body moved off" : *tries == 0 ? "not in: no prompt" : "not in: T pressed in vain";
-                // No prompt though the body's vehicle sensor overlaps the vehicle: its trigger
-                // never reported it (the hub lists what the sensor reports).
-                if (engine::Transform* body = Body(); body && v && *tries == 0 && !*moved)
+                std::string why = *moved             ? "not in: the body moved off"
+                                  : *tries > 0         ? "not in: T pressed in vain"
+                                  : *other             ? "not in: the prompt was a nearer vehicle's"
+                                                       : "not in: no prompt";
+                const bool paused = engine::Time::fixedTime() - *placedAt < 1.0f;
+                if (paused) why += ", the game paused";
+                // No prompt though the body's vehicle sensor overlaps the vehicle while the
+                // simulation ran: its trigger never reported it (the hub lists what the sensor
+                // reports).
+                if (engine::Transform* body = Body(); body && v && *tries == 0 && !*moved && !paused)
                     if (engine::Transform* reach = body->FindDeep("VehicleSensor"); reach && reach->gameObject()->activeInHierarchy())
                         if (auto* sphere = reach->GetComponent<engine::SphereCollider>()) {
                             bool overlaps = false, listed = false;
@@ -700,7 +726,9 @@ private:
         Played("metro");
         const std::size_t from = rng_() % stations.size();
         engine::Ptr<Game::Traffic::Metro> a(stations[from]), b(stations[(from + 1) % stations.size()]);
-        At(0, [a] {
+        auto placedAt = std::make_shared<float>(0.0f);
+        At(0, [a, placedAt] {
+            *placedAt = engine::Time::fixedTime();
             if (auto* m = a.get()) PlaceBody(m->transform()->position() + engine::Vector3(0, 0.1f, 0));
         });
         // M once the metro button shows (it shows while the body stands at the station).
@@ -715,7 +743,7 @@ private:
                 in_.KeyTap(engine::KeyCode::M);
             });
         auto rode = std::make_shared<bool>(false);
-        At(7, [this, a, b, rode, pressed] {
+        At(7, [this, a, b, rode, pressed, placedAt] {
             auto* manager = Game::Traffic::MetroManager::Registered();
             if (manager && !manager->InMetro) {
                 engine::Transform* body = Body();
@@ -724,9 +752,17 @@ private:
                 auto* hub = Game::Players::PlayerInteractionsManager::Instance();
                 engine::GameObject* button = hub ? hub->GetInMetroButton.get() : nullptr;
                 std::string why = *pressed ? "not in: M pressed in vain" : button && button->activeSelf() ? "not in: the HUD hidden" : "not in: no button";
+                // The sensor's stay shows no button while the body flies, and none comes while the
+                // game stands paused (no physics step).
+                auto* locomotion = hub ? hub->animationController() : nullptr;
+                const bool flying = locomotion && locomotion->IsSuperFlying;
+                const bool paused = engine::Time::fixedTime() - *placedAt < 1.0f;
+                if (flying) why += ", the body flying";
+                if (paused) why += ", the game paused";
                 // No button though the body's sensor overlaps the station: its trigger never
                 // reported it (the sensor's stay shows the button).
-                if (engine::Transform* sensor = body ? body->FindDeep("CharacterSensor") : nullptr; sensor && a && !*pressed && !(button && button->activeSelf()))
+                if (engine::Transform* sensor = body ? body->FindDeep("CharacterSensor") : nullptr;
+                    sensor && a && !*pressed && !(button && button->activeSelf()) && !flying && !paused)
                     if (auto* sphere = sensor->GetComponent<engine::SphereCollider>(); sphere && sensor->gameObject()->activeInHierarchy()) {
                         bool overlaps = false;
                         for (engine::Collider* hit : engine::Physics::OverlapSphere(sensor->TransformPoint(sphere->center()), sphere->radius(),

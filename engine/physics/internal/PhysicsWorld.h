@@ -220,7 +220,10 @@ struct alignas(64) ColliderState {
     ObjectRef ref;
     std::uint64_t seq = 0;      // registration order; new on every registration
     BodyState* body = nullptr;  // attached body as the simulation sees it
-    const GameObject* owner = nullptr;         // the collider's object
+    const GameObject* owner = nullptr;  // the collider's object
+    // The owner's layer in the low 5 bits, above them GameObject::layerChanges() when it was read:
+    // the filters read the layer here, not from the object, until some object's layer changes.
+    mutable std::uint64_t layerStamp = ~std::uint64_t{0};
     const PhysicMaterial* material = nullptr;  // the collider's shared material (kept by its setters)
     std::uint32_t pairHead = NoPair;  // first pair of this collider in the pair table
     std::uint32_t pairCount = 0;      // its pairs in the table
@@ -260,7 +263,11 @@ struct alignas(64) ColliderState {
     int pendingIndex = -1;        // in PhysicsWorld::pending, or -1
     std::uint64_t bodyFound = 0;  // wheels: the world's aboveEpoch_ `body` was found for
 
-    int layer() const { return owner->layer(); }
+    int layer() const {
+        const std::uint64_t changes = GameObject::layerChanges();
+        if ((layerStamp >> 5) != changes) layerStamp = (changes << 5) | static_cast<std::uint64_t>(owner->layer());
+        return static_cast<int>(layerStamp & 31u);
+    }
 };
 
 // The states on one scene object.
@@ -690,7 +697,14 @@ private:
         std::uint64_t second;  // side b's
         std::uint32_t index;   // in events_
     };
+    static bool KeyBefore(const EventKey& x, const EventKey& y) {
+        return x.first != y.first ? x.first < y.first : x.second < y.second;
+    }
     std::vector<EventKey> eventOrder_;  // events_ in dispatch order
+    // Events whose every receiver is known to have only the empty hook for them, in no order: they
+    // join eventOrder_ only if a component list changes while the batch is dispatched.
+    std::vector<EventKey> quietOrder_;
+    std::uint64_t collectedComponents_ = 0;  // GameObject::lastComponentsVersion() when collected
     std::vector<ContactPoint> eventPoints_;
     std::vector<Ptr<Behaviour>> receivers_;
     void CollectContacts();
@@ -699,6 +713,9 @@ private:
     void RemovePair(std::uint32_t index);
     void DropPairsOf(ColliderState& cs);
     bool PairListened(Pair& p);
+    // Whether an event of the pair with this hook can reach no one (see quietOrder_).
+    bool EventQuiet(const Pair& p, unsigned char hookBit);
+    static unsigned char HookBitOf(EventType t);
     void AddEvent(EventType t, const Pair& p);
     static bool StillPaired(const Ptr<Collider>& c, std::uint64_t seq);
 

@@ -165,12 +165,13 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         int stamp = -1;         // the camera whose state the uniforms hold
         unsigned lights = 0;    // which of the camera's local lights the uniforms hold
     };
-    std::array<MeshVariant, 7> meshVariants;
+    std::array<MeshVariant, 9> meshVariants;
     int meshStamp = 0;
     Program* currentMesh = nullptr;
     bool ok = false;
     bool plainShading = false;  // see SetPlainShading
     bool mergeImagePasses = true;  // see SetMergedImagePasses
+    bool nineLookupShadows = false;  // see SetNineLookupSoftShadows
     bool trimAfterDrops = true;    // see SetTrimAfterDrops
     std::int64_t heldPeak = 0;     // the most the ledger held since the last trim
     int trimIn = 0;                // frames until the heap is trimmed (0: none due)
@@ -331,7 +332,7 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
     }
 
     MeshVariant& Variant(bool lit, int shadow, bool localLights) {
-        return meshVariants[lit ? 1 + 2 * std::clamp(shadow, 0, 2) + (localLights ? 1 : 0) : 0];
+        return meshVariants[lit ? 1 + 2 * std::clamp(shadow, 0, 3) + (localLights ? 1 : 0) : 0];
     }
 
     // Null when the variant does not build (reported once).
@@ -536,7 +537,39 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         std::unordered_map<const Renderer*, int> movers;  // renderers seen moving, by the frame last seen
         std::vector<std::array<int, 4>> dirty;            // texel rects (x, y, w, h) of the live map
         std::vector<std::uint8_t> marks;                  // per prepared mesh: 0 none, 1 still, 2 moving
+        std::vector<std::uint8_t> tiles;                  // scratch of MergeIntoTiles
     } shadowCache;
+
+    // Each copy is a draw of its own for software GL, with its set-up on this thread: the rects
+    // become the runs of whole tiles (a thirty-second of the map) they touch along each row of
+    // tiles, a few copies for a crowd instead of one per caster. Copying more of the static map
+    // than was covered changes nothing: the live map equals it outside the moving casters.
+    static void MergeIntoTiles(std::vector<std::array<int, 4>>& rects, int size, std::vector<std::uint8_t>& tiles) {
+        constexpr int kTiles = 32;
+        const int tile = std::max(1, (size + kTiles - 1) / kTiles);
+        tiles.assign(kTiles * kTiles, 0);
+        bool any = false;
+        for (const auto& r : rects) {
+            if (r[2] <= 0 || r[3] <= 0) continue;
+            any = true;
+            for (int ty = r[1] / tile; ty <= std::min(kTiles - 1, (r[1] + r[3] - 1) / tile); ++ty)
+                for (int tx = r[0] / tile; tx <= std::min(kTiles - 1, (r[0] + r[2] - 1) / tile); ++tx) tiles[ty * kTiles + tx] = 1;
+        }
+        rects.clear();
+        if (!any) return;
+        for (int ty = 0; ty < kTiles; ++ty)
+            for (int tx = 0; tx < kTiles;) {
+                if (!tiles[ty * kTiles + tx]) {
+                    ++tx;
+                    continue;
+                }
+                int end = tx;
+                while (end < kTiles && tiles[ty * kTiles + end]) ++end;
+                const int x0 = tx * tile, y0 = ty * tile;
+                rects.push_back({x0, y0, std::min(size, end * tile) - x0, std::min(size, y0 + tile) - y0});
+                tx = end;
+            }
+    }
 
     // The texel rect of a box in the shadow map, a texel wider on each side.
     std::array<int, 4> ShadowRect(const Matrix4x4& lightViewProj, const Bounds& b, int size) const {
@@ -691,9 +724,11 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, sc.fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo);
         for (const auto& r : sc.dirty)
-            if (r[2] > 0 && r[3] > 0)
+            if (r[2] > 0 && r[3] > 0) {
                 glBlitFramebuffer(r[0], r[1], r[0] + r[2], r[1] + r[3], r[0], r[1], r[0] + r[2], r[1] + r[3],
                                   GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+                ++stats.shadowRestores;
+            }
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
         const double t2 = Now();
         BatchMarked(frame, sc.marks, 2, casters);
@@ -703,11 +738,12 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
                 sc.dirty.push_back(ShadowRect(lightViewProj, frame.meshes[i].bounds, size));
                 ++stats.movingCasters;
             }
+        MergeIntoTiles(sc.dirty, size, sc.tiles);
         stats.listSeconds += Now() - t2;
         DrawCasters(casters);
         glDisable(GL_POLYGON_OFFSET_FILL);
         shadowMatrix = lightViewProj;
-        shadowMode = main->shadows == LightShadows::Soft && q.shadows == ShadowQuality::All ? 2 : 1;
+        shadowMode = main->shadows == LightShadows::Soft && q.shadows == ShadowQuality::All ? (nineLookupShadows ? 3 : 2) : 1;
         shadowTexel = 1.0f / size;
         // A texel and a half of depth keeps lit surfaces from shadowing themselves.
         shadowBias = 1.5f * texel / (2 * radius + behind);
@@ -1527,6 +1563,7 @@ bool GlRenderBackend::SupportsImageEffects() const { return impl_->ok; }
 void GlRenderBackend::SetPlainShading(bool plain) { impl_->plainShading = plain; }
 
 void GlRenderBackend::SetMergedImagePasses(bool merged) { impl_->mergeImagePasses = merged; }
+void GlRenderBackend::SetNineLookupSoftShadows(bool nine) { impl_->nineLookupShadows = nine; }
 void GlRenderBackend::SetTrimAfterDrops(bool trim) { impl_->trimAfterDrops = trim; }
 
 GpuMemory GlRenderBackend::gpuMemory() { return ledger::Totals(); }

@@ -64,6 +64,10 @@ public:
     // default); off, each is drawn on its own, the picture the same within rounding. For
     // comparing the two.
     void SetMergedImagePasses(bool merged);
+    // Whether soft shadows take their filter's nine lookups a texel apart (off: the same weights
+    // from four filtered lookups, the default; the picture the same within rounding). For
+    // comparing the two.
+    void SetNineLookupSoftShadows(bool nine);
     // Whether the heap's freed pages go back to the system once the backend has let go of a lot
     // of images (a level that draws fewer shadows or samples, a smaller view: on by default). The
     // software renderer keeps its images in the process's heap, which otherwise holds on to them.

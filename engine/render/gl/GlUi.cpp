@@ -57,6 +57,14 @@ Vector4 ClipOf(const Graphic& g, Canvas* root, ToScreen toScreen) {
     return clip;
 }
 
+// Every vertex drawn without alpha: blended over what is there, such a graphic changes no pixel
+// (a see-through panel, a faded-out group), yet the rasteriser would still shade all it covers.
+bool Invisible(const UIMesh& mesh) {
+    for (const UIVertex& v : mesh.vertices)
+        if (Byte(v.color.a) != 0) return false;
+    return true;
+}
+
 }  // namespace
 
 GLuint UiDrawer::Resolve(const UITextureRef& t, int& coverage) {
@@ -106,7 +114,7 @@ void UiDrawer::DrawSceneCanvas(const SceneCanvas& sc, const Camera& cam, float s
     SetClip(Vector4(1, 1, 0, 0));
     for (Graphic* g : graphics) {
         BuildGraphicMesh(*g, mesh_, sc.camera ? g->transform()->lossyScale().x * scale : 1.0f);
-        if (mesh_.indices.empty()) continue;
+        if (mesh_.indices.empty() || Invisible(mesh_)) continue;
         if (sc.camera) {
             Vector4 clip = ClipOf(*g, sc.canvas, [](const Vector3& p) { return Vector2(p.x, p.y); });
             if (clip.x <= clip.z && (clip.x == clip.z || clip.y == clip.w)) continue;
@@ -156,7 +164,7 @@ void UiDrawer::DrawOverlay(int width, int height, float scale) {
             Vector4 clip = ClipOf(*g, root, [](const Vector3& v) { return Vector2(v.x, v.y); });
             if (clip.x <= clip.z && (clip.x == clip.z || clip.y == clip.w)) continue;  // wholly clipped
             BuildGraphicMesh(*g, mesh_, std::max(1e-3f, g->transform()->lossyScale().x) * scale);
-            if (mesh_.indices.empty()) continue;
+            if (mesh_.indices.empty() || Invisible(mesh_)) continue;
             SetClip(clip.x <= clip.z ? clip * scale : clip);
             int coverage = 0;
             GLuint tex = Resolve(mesh_.texture, coverage);

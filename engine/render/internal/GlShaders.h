@@ -64,7 +64,8 @@ void main() {
 // The mesh fragment stage comes in variants, its lighting chosen when it is built: software GL
 // runs both sides of a branch for every fragment (masked), so a shadow lookup or a light loop the
 // frame does not use would still be paid for by every pixel. LIT: lit or unlit; SHADOW: 0 none,
-// 1 one tap, 2 nine taps; LOCAL_LIGHTS: whether point and spot lights reach the draw.
+// 1 one tap, 2 the soft filter in four
+// filtered lookups, 3 the same filter in nine (for comparing); LOCAL_LIGHTS: whether point and spot lights reach the draw.
 inline constexpr const char* kMeshFragmentBody = SKYLINE_FOG_GLSL R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -90,10 +91,23 @@ float ShadowAt() {
     float z = p.z - uShadowBias;
 #if SHADOW == 1
     return texture(uShadowMap, vec3(p.xy, z));
-#else
+#elif SHADOW == 3
     float s = 0.0;
     for (int x = -1; x <= 1; ++x)
         for (int y = -1; y <= 1; ++y) s += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel, z));
+    return s / 9.0;
+#else
+    // Nine filtered lookups a texel apart, averaged, weigh the 4 x 4 texels around the point by
+    // (1 - f, 1, 1, f) along each axis (f the point's place between texel centres). Two filtered
+    // lookups per axis give the same weights: one between the first two texels, one between the
+    // last two, each placed so the filter's own split matches, weighted by the pair's share.
+    vec2 t = p.xy / uShadowTexel - 0.5;
+    vec2 f = fract(t);
+    vec2 b = t - f;
+    vec2 w0 = 2.0 - f, w1 = 1.0 + f;
+    vec2 c0 = (b - 0.5 + 1.0 / w0) * uShadowTexel, c1 = (b + 1.5 + f / w1) * uShadowTexel;
+    float s = w0.x * w0.y * texture(uShadowMap, vec3(c0.x, c0.y, z)) + w1.x * w0.y * texture(uShadowMap, vec3(c1.x, c0.y, z)) +
+              w0.x * w1.y * texture(uShadowMap, vec3(c0.x, c1.y, z)) + w1.x * w1.y * texture(uShadowMap, vec3(c1.x, c1.y, z));
     return s / 9.0;
 #endif
 }

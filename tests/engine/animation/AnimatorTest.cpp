@@ -356,6 +356,40 @@ TEST_F(AnimatorTest, BlendsWeighTheirClipsByParameters) {
     }
 }
 
+namespace {
+// Sets the blend parameter to the other end at each update, after the step has read the state's
+// length and before it reads the motion and the clips.
+class FlipsSpeed : public StateMachineBehaviour {
+public:
+    void OnStateUpdate(Animator& a, const AnimatorStateInfo&, int) override {
+        a.SetFloat("Speed", a.GetFloat("Speed") > 0.5f ? 0.0f : 1.0f);
+    }
+};
+}  // namespace
+
+TEST_F(AnimatorTest, ABlendParameterSetInsideTheStepWeighsTheRestOfThatStep) {
+    auto c = std::make_shared<AnimatorController>("Flips");
+    c->AddFloat("Speed");
+    c->AddLayer("Base Layer")
+        .AddState("Run", 1)
+        .Loop()
+        .Blend("Speed", {{.threshold = 0, .clip = "walk", .length = 1, .velocity = {0, 0, 1}},
+                         {.threshold = 1, .clip = "run", .length = 2, .velocity = {0, 0, 4}}})
+        .AddBehaviour<FlipsSpeed>();
+    GameObject* body = GameObject::Create("Body");
+    auto* a = body->AddComponent<Animator>();
+    a->SetRuntimeAnimatorController(c);
+    a->SetApplyRootMotion(true);
+    Frame(kDt);  // enters Run; the update leaves Speed at 1
+    // The time advances by the length at the old value; the motion is the new value's velocity
+    // over that time at the new length: walk to run 4 x 2 / 1, run to walk 1 x 1 / 2.
+    for (float expected : {0.5f * kDt, 8 * kDt, 0.5f * kDt, 8 * kDt}) {
+        const float before = body->transform()->position().z;
+        Frame(kDt);
+        EXPECT_NEAR(body->transform()->position().z - before, expected, 1e-5f);
+    }
+}
+
 TEST_F(AnimatorTest, StateQueriesDuringACrossFade) {
     Frame(kDt);
     AnimatorStateInfo idle = animator->GetCurrentAnimatorStateInfo(0);

@@ -550,3 +550,79 @@ TEST_F(Contacts, ATriggerEntryByCallReachesWhatAStepsEntryReaches) {
     Physics::SendTriggerEnter(zone->GetComponent<Collider>(), ball->GetComponent<Collider>());
     EXPECT_EQ(zoneLog->Count("TriggerEnter"), 1);
 }
+
+namespace {
+// On its `at`-th collision stay, gives `target` a contact log (through `added`).
+struct AddsLogOnStay : Behaviour {
+    int stays = 0, at = 3;
+    GameObject* target = nullptr;
+    ContactLog** added = nullptr;
+    void OnCollisionStay(const Collision&) override {
+        if (++stays == at) *added = target->AddComponent<ContactLog>();
+    }
+};
+}  // namespace
+
+TEST_F(Contacts, AHandlerAddedByACallbackHearsTheRestOfThatStepsBatch) {
+    // Two crates at rest on the ground; the late one's object holds only a behaviour without contact
+    // hooks, so nobody is called for its stays. The other crate's stay hook gives it a log: its
+    // stay of the same step comes after the hook's own when its pair sorts later, else from the
+    // next step.
+    struct Case {
+        const char* name;
+        bool handlerRegisteredFirst;
+        int sameStepStays;
+    };
+    for (const Case& c : {Case{"later in the batch", true, 1}, Case{"earlier in the batch", false, 0}}) {
+        SCOPED_TRACE(c.name);
+        World::Reset();
+        Ground();
+        GameObject *handler = nullptr, *late = nullptr;
+        if (c.handlerRegisteredFirst) handler = Box("Handler", {-3, 0.5f, 0}, {1, 1, 1}, 1);
+        late = Box("Late", {3, 0.5f, 0}, {1, 1, 1}, 1);
+        if (!c.handlerRegisteredFirst) handler = Box("Handler", {-3, 0.5f, 0}, {1, 1, 1}, 1);
+        late->AddComponent<NoContactHooks>();
+        ContactLog* log = nullptr;
+        auto* adds = handler->AddComponent<AddsLogOnStay>();
+        adds->target = late;
+        adds->added = &log;
+        adds->at = 4;
+        while (!log) Frame();
+        EXPECT_EQ(log->Count("CollisionStay"), c.sameStepStays);
+        Frames(2);
+        EXPECT_EQ(log->Sequence(), "CollisionStay");
+        EXPECT_EQ(log->Count("CollisionStay"), c.sameStepStays + 2);
+        ASSERT_NE(log->First("CollisionStay"), nullptr);
+        EXPECT_EQ(log->First("CollisionStay")->other, "Ground");
+        EXPECT_GT(log->First("CollisionStay")->collision.contactCount(), 0);
+    }
+}
+
+TEST_F(Contacts, AHandlerOnAQuietBodyOrItsChildColliderHearsEveryStayEnabledOrNot) {
+    // A body whose collider sits on a child object; both objects hold only behaviours without
+    // contact hooks while it settles on the ground. A log then added to either object hears the
+    // very next stay and every one after it, while it is switched off and on again too.
+    for (bool onBody : {true, false}) {
+        SCOPED_TRACE(onBody ? "body object" : "collider object");
+        World::Reset();
+        Ground();
+        auto* host = GameObject::Create("Host");
+        host->transform()->SetPosition({0, 0.5f, 0});
+        host->AddComponent<Rigidbody>();
+        auto* part = GameObject::Create("Part", host->transform());
+        part->AddComponent<BoxCollider>()->SetSize({1, 1, 1});
+        for (GameObject* go : {host, part}) go->AddComponent<NoContactHooks>();
+        Frames(5);
+        auto* log = (onBody ? host : part)->AddComponent<ContactLog>();
+        Frames(3);
+        EXPECT_EQ(log->Count("CollisionStay"), 3);
+        log->SetEnabled(false);
+        Frames(2);
+        log->SetEnabled(true);
+        Frames(2);
+        EXPECT_EQ(log->Sequence(), "CollisionStay");
+        EXPECT_EQ(log->Count("CollisionStay"), 7);
+        ASSERT_NE(log->First("CollisionStay"), nullptr);
+        EXPECT_EQ(log->First("CollisionStay")->collision.GetContact(0).thisCollider, part->GetComponent<Collider>());
+    }
+}

@@ -614,3 +614,37 @@ TEST_F(Queries, TheStillTreesRebuildsKeepEveryColliderFindable) {
     }
     expectAllFound("some taken away");
 }
+
+TEST_F(Queries, ALayerChangeReachesQueriesAtOnceForEveryKindOfCollider) {
+    // Each kind of collider the simulation has seen, then moved through layers between queries
+    // with no step between them: a mask sees it on its new layer only, every time.
+    struct Case {
+        const char* name;
+        bool body, child, trigger;
+    };
+    for (const Case& c : {Case{"static", false, false, false}, Case{"on a body", true, false, false},
+                          Case{"child of a body", true, true, false}, Case{"trigger", false, false, true}}) {
+        SCOPED_TRACE(c.name);
+        World::Reset();
+        auto* root = GameObject::Create("Root");
+        root->transform()->SetPosition({0, 0, 5});
+        GameObject* shaped = root;
+        if (c.child) shaped = GameObject::Create("Part", root->transform());
+        auto* box = shaped->AddComponent<BoxCollider>();
+        box->SetIsTrigger(c.trigger);
+        if (c.body) root->AddComponent<Rigidbody>()->SetUseGravity(false);
+        auto* elsewhere = Box("Elsewhere", {50, 0, 0}, {1, 1, 1});
+        Frame();
+        const auto q = c.trigger ? QueryTriggerInteraction::Collide : QueryTriggerInteraction::UseGlobal;
+        const std::string name = shaped->name();
+        EXPECT_EQ(FirstHit({0, 0, 0}, {0, 0, 1}, 1u << 0, q), name);
+        for (int layer : {7, 0, 12, 7}) {
+            shaped->SetLayer(layer);
+            EXPECT_EQ(FirstHit({0, 0, 0}, {0, 0, 1}, 1u << layer, q), name) << "on layer " << layer;
+            EXPECT_EQ(FirstHit({0, 0, 0}, {0, 0, 1}, ~(1u << layer), q), "none") << "on layer " << layer;
+            // Another object's change in between leaves this one where it is.
+            elsewhere->SetLayer(layer + 1);
+            EXPECT_EQ(FirstHit({0, 0, 0}, {0, 0, 1}, 1u << layer, q), name) << "on layer " << layer;
+        }
+    }
+}

@@ -7,6 +7,8 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "engine/physics/internal/PhysicsWorld.h"
 #include "tests/engine/physics/PhysicsFixture.h"
@@ -254,6 +256,148 @@ TEST_F(PhysicsTest, AColliderIsNumberedAnewEachTimeItJoinsTheSimulation) {
         last = sphere->simulationNumber();
         Frame();
         EXPECT_EQ(sphere->simulationNumber(), last) << "steady while it stays, " << way.how;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A body set down by its transform (a teleport, as a respawn, a metro ride or a tool places it)
+// meets what it lands beside in the first step: a trigger riding on it reports each thing there
+// with an enter in that step and stays after, leaves with an exit in the first step after it is
+// taken away, and enters again when set back. The things: a parked car asleep (a compound of two
+// boxes), a station's zone (a static trigger with a trigger child), a static crate, and a car
+// asleep that is itself set down beside the standing body.
+class TeleportedSensor : public PhysicsTest {
+protected:
+    struct Scene {
+        GameObject* body = nullptr;
+        ContactLog* log = nullptr;
+    };
+    // A person: a dynamic capsule that keeps upright, its sensor sphere on a child.
+    static Scene Person(Vector3 at) {
+        Scene s;
+        s.body = GameObject::Create("Person");
+        s.body->transform()->SetPosition(at);
+        auto* cap = s.body->AddComponent<CapsuleCollider>();
+        cap->SetCenter({0, 0.9f, 0});
+        cap->SetRadius(0.3f);
+        cap->SetHeight(1.8f);
+        s.body->AddComponent<Rigidbody>()->SetConstraints(RigidbodyConstraints::FreezeRotation);
+        auto* sensor = GameObject::Create("Sensor", s.body->transform());
+        auto* sphere = sensor->AddComponent<SphereCollider>();
+        sphere->SetCenter({0, 0.9f, 0});
+        sphere->SetRadius(2.0f);
+        sphere->SetIsTrigger(true);
+        s.log = sensor->AddComponent<ContactLog>();
+        return s;
+    }
+    static GameObject* ParkedCar(Vector3 at) {
+        auto* car = GameObject::Create("Car");
+        car->transform()->SetPosition(at);
+        car->AddComponent<Rigidbody>()->SetMass(1200);
+        for (auto [name, y, size] : {std::tuple{"Chassis", 0.6f, Vector3{1.8f, 0.8f, 4.2f}}, {"Cabin", 1.3f, Vector3{1.6f, 0.6f, 2.0f}}}) {
+            auto* part = GameObject::Create(name, car->transform());
+            part->transform()->SetLocalPosition({0, y, 0});
+            part->AddComponent<BoxCollider>()->SetSize(size);
+        }
+        return car;
+    }
+    static GameObject* Station(Vector3 at) {
+        auto* station = Trigger("Station", at + Vector3{0, -2, 0}, {3, 1.6f, 3});
+        auto* entrance = GameObject::Create("Entrance", station->transform());
+        entrance->transform()->SetLocalPosition({0, 3.2f, 0});
+        auto* box = entrance->AddComponent<BoxCollider>();
+        box->SetSize({4, 2.4f, 5});
+        box->SetIsTrigger(true);
+        return station;
+    }
+    // Who the sensor heard of in the last frame, "Enter Chassis" and so on, sorted.
+    static std::vector<std::string> Heard(ContactLog& log) {
+        std::vector<std::string> out;
+        for (auto& e : log.entries)
+            if (e.other != "Ground" && e.other != "Person") out.push_back(e.kind.substr(7) + " " + e.other);
+        std::sort(out.begin(), out.end());
+        log.entries.clear();
+        return out;
+    }
+};
+
+TEST_F(TeleportedSensor, MeetsWhatItLandsBesideInTheFirstStep) {
+    using List = std::vector<std::string>;
+    struct Case {
+        const char* what;
+        Vector3 beside;  // where the person is set down
+        List first;      // heard in the first step there
+        List after;      // and in the step after
+    };
+    const Case cases[] = {
+        {"parked car asleep", {42.2f, 0.3f, 0}, {"Enter Cabin", "Enter Chassis"}, {"Stay Cabin", "Stay Chassis"}},
+        {"station", {0, 0.1f, 40}, {"Enter Entrance"}, {"Stay Entrance"}},
+        {"crate", {-40, 0.3f, 0}, {"Enter Crate"}, {"Stay Crate"}},
+    };
+    for (bool queryBetween : {false, true}) {
+        SCOPED_TRACE(queryBetween ? "a query before the step" : "no query");
+        World::Reset();
+        Ground();
+        ParkedCar({40, 0, 0});
+        Station({0, 0, 40});
+        Box("Crate", {-41.5f, 0.5f, 0}, {1, 1, 1});
+        Scene s = Person({0, 0.05f, -40});
+        Frames(100);  // everything settled
+        GameObject::Find("Car")->GetComponent<Rigidbody>()->Sleep();
+        Frame();
+        ASSERT_TRUE(GameObject::Find("Car")->GetComponent<Rigidbody>()->IsSleeping());
+        Heard(*s.log);
+        for (int round = 0; round < 2; ++round)
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(c.what) + " round " + std::to_string(round));
+                s.body->transform()->SetPosition(c.beside);
+                s.body->GetComponent<Rigidbody>()->SetVelocity(Vector3(0));
+                if (queryBetween) Physics::Raycast(c.beside + Vector3{0, 5, 0}, Vector3{0, -1, 0}, 10);
+                Frame();
+                EXPECT_EQ(Heard(*s.log), c.first);
+                Frame();
+                EXPECT_EQ(Heard(*s.log), c.after);
+                // Away to open ground: each leaves in the first step.
+                s.body->transform()->SetPosition({0, 0.05f, -40});
+                Frame();
+                List left;
+                for (const std::string& e : c.after) left.push_back("Exit " + e.substr(5));
+                EXPECT_EQ(Heard(*s.log), left);
+                Frames(3);
+                EXPECT_EQ(Heard(*s.log), List{});
+            }
+    }
+}
+
+TEST_F(TeleportedSensor, MeetsACarSetDownBesideIt) {
+    Ground();
+    Scene s = Person({0, 0.05f, 0});
+    auto* car = ParkedCar({40, 0, 0});
+    Frames(100);
+    car->GetComponent<Rigidbody>()->Sleep();
+    Frame();
+    ASSERT_TRUE(car->GetComponent<Rigidbody>()->IsSleeping());
+    Heard(*s.log);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        car->transform()->SetPosition({2.2f, 0, 0});
+        Frame();
+        EXPECT_EQ(Heard(*s.log), (std::vector<std::string>{"Enter Cabin", "Enter Chassis"}));
+        Frames(60);
+        car->GetComponent<Rigidbody>()->Sleep();  // asleep again beside the person
+        Frame();
+        EXPECT_TRUE(car->GetComponent<Rigidbody>()->IsSleeping());
+        Heard(*s.log);
+        Frame();
+        EXPECT_EQ(Heard(*s.log), (std::vector<std::string>{"Stay Cabin", "Stay Chassis"}));
+        car->transform()->SetPosition({40, 0, 0});
+        Frame();
+        EXPECT_EQ(Heard(*s.log), (std::vector<std::string>{"Exit Cabin", "Exit Chassis"}));
+        Frames(60);
+        Heard(*s.log);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -153,6 +154,11 @@ protected:
     static bool InView(const Vector3& p) {
         const Vector3 v = Camera::main()->WorldToViewportPoint(p);
         return v.z > 0 && v.x > 0 && v.x < 1 && v.y > 0 && v.y < 1;
+    }
+    // In the middle of the view: within `part` of the half-width and half-height of its centre.
+    static bool InMiddle(const Vector3& p, float part) {
+        const Vector3 v = Camera::main()->WorldToViewportPoint(p);
+        return v.z > 0 && std::abs(v.x - 0.5f) < part / 2 && std::abs(v.y - 0.5f) < part / 2;
     }
     static bool Shown(const std::string& path) { return Shown(Find(path)); }
     // Shown and drawn: not faded out with a panel that is there but see-through.
@@ -914,8 +920,15 @@ protected:
         Draw(60);  // the view's blend from the ship's camera over
         if (Hero()) {
             const Vector3 head = Hero()->transform()->position() + Vector3(0, 1.7f, 0);
-            Check(Vec3::Distance(Camera::main()->transform()->position(), head) < 4 && InView(head),
+            Check(Vec3::Distance(Camera::main()->transform()->position(), head) < 6 && InView(head),
                   "under the parachute the camera keeps the hero close and in view");
+        }
+        Draw(120);  // settled under the canopy
+        if (Hero()) {
+            const Vector3 feet = Hero()->transform()->position();
+            Check(InMiddle(feet + Vector3(0, 1.7f, 0), 0.6f) && InMiddle(feet + Vector3(0, 0.1f, 0), 0.6f),
+                  "under the parachute the hero is whole in the middle of the view");
+            Check(Camera::main()->transform()->forward().y < -0.3f, "under the parachute the view looks down to the ground");
         }
         Shot("parachute");
         Check(Until([&] { return ship->Landed; }, 60 * 40), "the hero lands");

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/DrawList.h"
 #include "tests/engine/window/WindowFixture.h"
 
@@ -215,6 +216,50 @@ TEST_F(SceneDraw, TheMainLightCastsAShadowWhenTheQualityLevelAllowsIt) {
     EXPECT_GT(ground({0, 0, 2.0f}).r, 0.9f) << "a light without shadows casts none";
 }
 
+// Soft shadows take their filter in four filtered lookups, which weigh the map's texels as the
+// nine lookups a texel apart did. Slabs turned against the map's texels put their shadows' edges
+// at every place between texel centres; the hard filter shows how far off a wrong filter lands.
+TEST_F(SceneDraw, SoftShadowsDrawThePictureOfTheNineLookupFilter) {
+    auto* cam = MakeCamera(Color::black());
+    cam->transform()->SetPosition({0, 6, 1});
+    cam->transform()->SetEulerAngles({90, 0, 0});
+    auto* sun = GameObject::Create("Sun")->AddComponent<Light>();
+    sun->type = LightType::Directional;
+    sun->shadows = LightShadows::Soft;
+    sun->transform()->SetEulerAngles({55, 20, 0});
+    RenderSettings::Current().ambientLight = Color(0.2f, 0.2f, 0.2f, 1);
+    auto grey = MakeMaterial("Standard", Color::white());
+    MakeMesh(Cube(), grey, {0, -0.5f, 0}, {40, 1, 40});
+    for (int i = 0; i < 3; ++i) {
+        GameObject* slab = MakeMesh(Cube(), grey, {-2.0f + 2.0f * i, 1.5f, -1.0f}, {1.2f, 0.1f, 1.2f});
+        slab->transform()->SetEulerAngles({0, 17.0f * i + 5, 0});
+    }
+    auto channelsApart = [](const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, int by) {
+        int n = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) n += std::abs(a[i] - b[i]) > by ? 1 : 0;
+        return n;
+    };
+    for (int level : {8, 9}) {
+        SCOPED_TRACE(level);
+        QualitySettings::SetQualityLevel(level);
+        sun->shadows = LightShadows::Soft;
+        backend().SetNineLookupSoftShadows(true);
+        Draw(2);
+        const auto nine = Pixels();
+        backend().SetNineLookupSoftShadows(false);
+        Draw();
+        const auto four = Pixels();
+        int penumbra = 0;
+        for (std::size_t i = 0; i < nine.size(); i += 4) penumbra += nine[i] > 70 && nine[i] < 230 ? 1 : 0;
+        EXPECT_GT(penumbra, 300) << "the shadows have soft edges to compare";
+        EXPECT_EQ(channelsApart(nine, four, 1), 0) << "every channel within 1";
+        sun->shadows = LightShadows::Hard;
+        Draw();
+        EXPECT_GT(channelsApart(nine, Pixels(), 8), penumbra / 4) << "the hard filter is not the soft one";
+    }
+    backend().SetNineLookupSoftShadows(false);
+}
+
 // The still part of the shadow map is drawn once; what moves is drawn over a copy of it, and the
 // texels it covered a frame before get the still map back, so an old shadow never stays behind.
 TEST_F(SceneDraw, TheStillShadowMapIsDrawnOnceAndMovingCastersLeaveNoShadowBehind) {
@@ -256,6 +301,51 @@ TEST_F(SceneDraw, TheStillShadowMapIsDrawnOnceAndMovingCastersLeaveNoShadowBehin
         EXPECT_FALSE(shaded(was + Vector3(0, -3, 1.7f))) << "none where it was";
         EXPECT_TRUE(shaded({-3, 0, 1.7f})) << "the still slab's shadow stays";
         was = step.at;
+    }
+}
+
+// A crowd moving together gets the texels it covered back from the still map in a few copies of
+// whole tiles, not one copy per caster, and none of its old shadows stays.
+TEST_F(SceneDraw, ACrowdOfMovingCastersIsRestoredInAFewCopiesAndLeavesNoShadowBehind) {
+    auto* cam = MakeCamera(Color::black());
+    cam->transform()->SetPosition({0, 14, 0});
+    cam->transform()->SetEulerAngles({90, 0, 0});
+    auto* sun = GameObject::Create("Sun")->AddComponent<Light>();
+    sun->type = LightType::Directional;
+    sun->shadows = LightShadows::Hard;
+    sun->transform()->SetEulerAngles({60, 0, 0});  // a slab 3 m up shades the ground 1.7 m toward +z
+    RenderSettings::Current().ambientLight = Color(0.2f, 0.2f, 0.2f, 1);
+    QualitySettings::SetQualityLevel(7);
+    auto grey = MakeMaterial("Standard", Color::white());
+    MakeMesh(Cube(), grey, {0, -0.5f, 0}, {40, 1, 40});
+    // Small slabs under bodies (so among the moving from the start), placed so that the camera
+    // sees the ground where each shadow is and was past the slabs.
+    std::vector<GameObject*> crowd;
+    for (int i = 0; i < 15; ++i) {
+        crowd.push_back(MakeMesh(Cube(), grey, {-3.0f + 1.5f * (i % 5), 3, -3.0f + 3.0f * (i / 5)}, {0.3f, 0.2f, 0.3f}));
+        auto* body = crowd.back()->AddComponent<Rigidbody>();
+        body->SetIsKinematic(true);
+        body->SetUseGravity(false);
+    }
+    auto shaded = [&](Vector3 p) {
+        Vector3 s = cam->WorldToScreenPoint(p);
+        return PixelAt(static_cast<int>(s.x), static_cast<int>(s.y)).r < 0.5f;
+    };
+    Draw(2);
+    for (int step = 1; step <= 3; ++step) {
+        SCOPED_TRACE(step);
+        const float dz = step % 2 == 1 ? 1.0f : -1.0f;  // on and back
+        for (GameObject* g : crowd) g->transform()->SetPosition(g->transform()->position() + Vector3(0, 0, dz));
+        Draw();
+        const RenderFrameStats& stats = RenderSystem::Get().frameStats;
+        EXPECT_EQ(stats.movingCasters, 15);
+        EXPECT_GE(stats.shadowRestores, 1) << "the texels of the casters' last places come back";
+        EXPECT_LE(stats.shadowRestores, 5) << "in a few copies for the whole crowd";
+        for (GameObject* g : crowd) {
+            const Vector3 at = g->transform()->position();
+            EXPECT_TRUE(shaded(at + Vector3(0, -3, 1.7f))) << "its shadow where it is " << at.x << ", " << at.z;
+            EXPECT_FALSE(shaded(at + Vector3(0, -3, 1.7f - dz))) << "none where it was " << at.x << ", " << at.z - dz;
+        }
     }
 }
 

@@ -122,6 +122,32 @@ TEST_F(UiDraw, SortingOrderGroupAlphaAndSelectableTintsShowInTheDrawnColour) {
     EXPECT_TRUE(Near(PixelAt(180, 40), Color(d.r * d.a, d.g * d.a, d.b * d.a), 0.03f));
 }
 
+// A graphic without alpha (its own colour's, or its group's at 0) changes no pixel and is not
+// handed to the rasteriser at all; a step above zero it is drawn again.
+TEST_F(UiDraw, GraphicsWithoutAlphaDrawNothingAndCostNoDrawCall) {
+    Canvas* canvas = MakeCanvas();
+    MakeImage(canvas->transform(), Rect(20, 20, 60, 60), Color::red());
+    Draw();
+    const auto before = Pixels();
+    const int calls = RenderSystem::Get().frameStats.drawCalls;
+
+    MakeImage(canvas->transform(), Rect(0, 0, static_cast<float>(width()), static_cast<float>(height())), Color(1, 1, 1, 0));
+    auto* faded = MakeRect("Faded", canvas->transform(), Rect(10, 100, 200, 40))->gameObject()->AddComponent<Text>();
+    faded->SetText("faded out");
+    faded->SetColor(Color(1, 1, 1, 0));
+    auto* group = MakeRect("Group", canvas->transform(), Rect(0, 0, 300, 200))->gameObject()->AddComponent<CanvasGroup>();
+    group->SetAlpha(0);
+    auto* label = MakeRect("Label", group->transform(), Rect(10, 150, 200, 40))->gameObject()->AddComponent<Text>();
+    label->SetText("in a hidden group");
+    Draw();
+    EXPECT_EQ(Pixels(), before) << "no pixel changed";
+    EXPECT_EQ(RenderSystem::Get().frameStats.drawCalls, calls) << "nothing more drawn";
+
+    group->SetAlpha(0.05f);
+    Draw();
+    EXPECT_GT(RenderSystem::Get().frameStats.drawCalls, calls) << "a faint group is still drawn";
+}
+
 TEST_F(UiDraw, SlicedAndTiledImagesDrawTheirSpriteParts) {
     // A 4 x 4 picture: a red one-pixel border around a blue centre.
     auto tex = std::make_shared<Texture2D>(4, 4);

@@ -240,5 +240,53 @@ TEST_F(GameSceneEntry, TPressedFarFromTheVehicleJustLeftLeavesTheHeroWhereHeStan
     EXPECT_LT(Vec3::Distance(player->transform()->position(), there), 1.0f);
 }
 
+// Straight off the motorcycle and set down at once beside the bike, half a metre up and facing it:
+// the hub lists the bike but holds the get-in prompt until five seconds after leaving, then shows
+// it for the bike, and T gets the hero on.
+TEST_F(GameSceneEntry, SetDownBesideTheBikeRightAfterLeavingThePromptWaitsOutTheFiveSecondsThenTGetsOn) {
+    const Vector3 start = Start();
+    DrivableVehicle* motorcycle = Nearest(content::ParkedMotorcycle(start));
+    DrivableVehicle* bike = Nearest(content::ParkedBike(start));
+    ASSERT_TRUE(motorcycle && bike);
+    ASSERT_EQ(bike->GetVehicleType(), Game::VehicleType::Bicycle);
+    auto beside = [](DrivableVehicle& v, float up) {
+        const Vector3 out = Vec3::Normalized(Vector3(v.transform()->right().x, 0, v.transform()->right().z));
+        return v.transform()->position() + out * (HullReach(v, out) + 1.2f) + Vector3(0, up, 0);
+    };
+    player->transform()->SetPosition(beside(*motorcycle, 0.05f));
+    ASSERT_TRUE(Until([&] { return hub->GetInVehicleButton->activeInHierarchy() && hub->LastDrivableVehicle.get() == motorcycle; }, 3));
+    script->KeyTap(KeyCode::T);
+    ASSERT_TRUE(Until([&] { return hub->inVehicle && hub->IsPossibleGetOut() && GetOutShown(); }, 8));
+    // Ridden a while, as the soak does: the prompts of getting on have changed by then.
+    Frames(static_cast<int>((PlayerInteractionsManager::ButtonsSwitchDelay + 1) / 0.02f));
+
+    script->KeyTap(KeyCode::T);
+    float sinceOut = 0;
+    const auto tick = [&] { sinceOut += 0.02f; };
+    ASSERT_TRUE(Until([&] { return !hub->inVehicle && player->enabled() && !player->transform()->parent(); }, 4, tick));
+    const Vector3 there = beside(*bike, 0.3f);
+    Vector3 to = bike->transform()->position() - there;
+    to.y = 0;
+    player->transform()->SetPositionAndRotation(there, Quat::LookRotation(to));
+    if (auto* body = player->GetComponent<Rigidbody>()) body->SetVelocity(Vector3(0));
+
+    const float delay = PlayerInteractionsManager::ButtonsSwitchDelay;
+    bool listed = false, shownEarly = false;
+    Until([&] { return sinceOut > delay - 0.3f; }, delay, [&] {
+        tick();
+        for (const auto& n : hub->NearestVehicles()) listed = listed || n.get() == bike;
+        shownEarly = shownEarly || hub->GetInVehicleButton->activeInHierarchy();
+    });
+    EXPECT_TRUE(listed) << "the bike is sensed beside him";
+    EXPECT_FALSE(shownEarly) << "the prompts change five seconds after leaving, not before";
+    ASSERT_TRUE(Until([&] { return hub->GetInVehicleButton->activeInHierarchy(); }, 1.5f, tick)) << "then the get-in prompt shows";
+    EXPECT_LT(sinceOut, delay + 0.5f);
+    EXPECT_EQ(hub->LastDrivableVehicle.get(), bike) << "for the bike";
+    EXPECT_FALSE(hub->OutFromCar());
+
+    script->KeyTap(KeyCode::T);
+    EXPECT_TRUE(Until([&] { return hub->inVehicle && hub->LastDrivableVehicle.get() == bike && bike->Controller(); }, 8)) << "T got him on the bike";
+}
+
 }  // namespace
 }  // namespace camera_test

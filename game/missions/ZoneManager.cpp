@@ -46,7 +46,10 @@ void ResultPanel::SetResult(int Rank, int Kill, int Reward, int RankPoints, int 
 // ---------------------------------------------------------------- the start count
 
 int ZoneManager::StartQuantityPlayers() {
-    return BaseProfile::ResolveValue<int>(StartQuantityPlayersKey, DefaultStartQuantityPlayers);
+    // Held to the slider's range, as it is stored: a count from a damaged store would start a
+    // match that never ends and overflow the rank points.
+    return std::clamp(BaseProfile::ResolveValue<int>(StartQuantityPlayersKey, DefaultStartQuantityPlayers),
+                      MinStartQuantityPlayers, MaxStartQuantityPlayers);
 }
 
 void ZoneManager::SetStartQuantityPlayers(int quantity) {

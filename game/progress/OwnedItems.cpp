@@ -1,9 +1,11 @@
 #include "game/progress/OwnedItems.h"
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 
 #include "engine/base/Log.h"
+#include "engine/platform/PreferenceStore.h"
 #include "engine/scene/Singleton.h"
 #include "game/core/BaseProfile.h"
 #include "game/progress/ItemsManager.h"
@@ -38,6 +40,23 @@ std::optional<int> ReadElement(const std::string& key, int i) {
     }
 }
 
+// One past the highest element of the stored array `key` in the store (0 when none is there).
+int StoredElements(const std::string& key) {
+    const std::string prefix = BaseProfile::StoredKey(key);
+    int past = 0;
+    for (const std::string& k : engine::PreferenceStore::Default().Keys()) {
+        if (k.size() <= prefix.size() || k.size() > prefix.size() + 9 || k.compare(0, prefix.size(), prefix) != 0) continue;
+        int index = 0;
+        bool digits = true;
+        for (std::size_t i = prefix.size(); i < k.size() && digits; ++i) {
+            digits = std::isdigit(static_cast<unsigned char>(k[i])) != 0;
+            index = index * 10 + (k[i] - '0');
+        }
+        if (digits) past = std::max(past, index + 1);
+    }
+    return past;
+}
+
 // Rebuilds a table from its two arrays, pairing keys[i] with values[i] where both read; the rest
 // is skipped with one warning. An empty key array is an empty table (the progress wipe clears the
 // keys and keeps the values).
@@ -47,8 +66,12 @@ void LoadTable(BoughtItemsTable& table, const std::string& keysKey, const std::s
     const int keys = std::max(0, BaseProfile::ResolveValue<int>(keysKey + BaseProfile::ArrayLengthInteline, 0));
     const int values = std::max(0, BaseProfile::ResolveValue<int>(valuesKey + BaseProfile::ArrayLengthInteline, 0));
     if (keys == 0) return;
-    int kept = 0, skipped = 0;
-    for (int i = 0; i < keys; ++i) {
+    // The count is stored text: a damaged huge one would have the start walk billions of keys
+    // that are not there. Past the highest element stored nothing pairs up.
+    constexpr int plainCount = 4096;
+    const int walked = keys <= plainCount ? keys : std::min(keys, StoredElements(keysKey));
+    int kept = 0, skipped = keys - walked;
+    for (int i = 0; i < walked; ++i) {
         const std::optional<int> id = ReadElement(keysKey, i);
         const std::optional<int> amount = i < values ? ReadElement(valuesKey, i) : std::nullopt;
         if (id && amount) {

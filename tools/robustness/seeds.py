@@ -17,7 +17,7 @@ root, out = sys.argv[1], sys.argv[2]
 sounds = sys.argv[3] if len(sys.argv) > 3 else None
 readers = ["stored_value", "json_refs", "quest_list", "road_graph", "host_message", "audio_file",
            "sprite", "text_layout", "prefs_file", "nav_bake", "localization", "old_save", "font_file",
-           "stored_lists", "touch_layout", "host_answers"]
+           "stored_lists", "touch_layout", "host_answers", "stored_progress"]
 
 
 def put(reader, name, data):
@@ -193,3 +193,24 @@ for i, t in enumerate([
 for i, (kinds, age, channel) in enumerate([(0, 8, "Velmor"), (0, 18, "overseas"), (1, 12, "Kemra"),
                                            (2, -3, "none"), (0, 2147483647, ""), (3, 16, "\u4e2d\u6587")]):
     put("host_answers", "made-%d" % i, bytes([kinds]) + struct.pack("<i", age) + channel.encode("utf-8"))
+
+# Stored progress: the first byte picks the reader (mod 7) and its parameter (div 7), then the
+# stored texts: the daily bonus's index and stamp, a power-up's cooldown stamp and time left, the
+# sales' stamp and list, the match's start count, a loadout, a level's unlock and stars, the
+# owned items' key and value arrays (split at a 0 byte).
+L = '{"$content":%s,"$type":"System.Int64"}'
+for i, (pick, lines) in enumerate([
+        (0 + 7 * 5, [I % 2, L % 639170000000000000]),
+        (0 + 7 * 3, [I % 7, L % 0]),
+        (1 + 7 * 2, [L % 639170000000000000, I % 30]),
+        (1 + 7 * 4, [L % 9223372036854775807, I % -5]),
+        (2, [L % 639170000000000000, '{"$content":[{"Key":3,"Value":20},{"Key":9,"Value":10}],'
+             '"$type":"System.Collections.Generic.Dictionary<System.Int32,System.Int32>"}']),
+        (3, [I % 120]),
+        (3, [I % 2147483647]),
+        (4, ['{"Weapons":{"WeaponSlot0":12,"WeaponSlot3":40},"Skin":{"HeadID":5},'
+             '"ActiveSuperpowers":[1,0,0],"PasiveSuperpowers":[0,0,0,0,0],"$type":"Game.Shop.Loadout"}']),
+        (5 + 7 * 2, [B % "true", I % 3, "4"])]):
+    put("stored_progress", "made-%d" % i, bytes([pick]) + "\n".join(lines).encode())
+put("stored_progress", "made-owned", b"\x06" + "\n".join(["2", I % 101, I % 7]).encode() + b"\x00"
+    + "\n".join(["2", I % 1, I % 3]).encode())

@@ -1,6 +1,8 @@
 // Cooldowns and day changes on the wall clock.
 
 #include <cstdint>
+#include <limits>
+#include <string>
 
 #include "game/core/TimeManager.h"
 #include "tests/game/core/SceneFlowFixture.h"
@@ -19,6 +21,35 @@ TEST_F(TimeManagerTest, CooldownsCountWholeSecondsOnTheWallClock) {
     EXPECT_TRUE(Game::TimeManager::OnCoolDown(started, 60));
     EXPECT_FALSE(Game::TimeManager::OnCoolDown(now - 60 * engine::TicksPerSecond, 60));
     EXPECT_EQ(Game::TimeManager::RemainingCooldawn(now - 61 * engine::TicksPerSecond, 60), -1);
+}
+
+// A stamp read back from the store may be anything: from long ago, far ahead, or at either end
+// of the range. The cooldown still answers without overflow, and the seconds left agree with it.
+TEST_F(TimeManagerTest, StoredStampsAtAnyDistanceGiveACooldownThatAgreesWithItself) {
+    engine::WallClock::Fix(engine::WallClock::Ticks(2024, 3, 10, 12, 0, 0), 120);
+    const std::int64_t now = engine::WallClock::NowFileTime();
+    constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max(), least = std::numeric_limits<std::int64_t>::min();
+    constexpr int intMost = std::numeric_limits<int>::max(), intLeast = std::numeric_limits<int>::min();
+    struct Case {
+        const char* what;
+        std::int64_t stamp;
+        std::int64_t cooldown;
+        bool cooling;
+        int left;
+    };
+    const Case cases[] = {
+        {"the largest stamp", most, 600, true, intMost},
+        {"the smallest stamp", least, 600, false, intLeast},
+        {"the stamp 0 (1601)", 0, 600, false, intLeast},
+        {"a week of cooldown from the largest stamp", most, 7 * 86400, true, intMost},
+        {"a year ahead", now + 365LL * 86400 * engine::TicksPerSecond, 60, true, 365 * 86400 + 60},
+        {"a thousand years ago", now - 1000LL * 365 * 86400 * engine::TicksPerSecond, 60, false, intLeast},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Game::TimeManager::OnCoolDown(c.stamp, c.cooldown), c.cooling);
+        EXPECT_EQ(Game::TimeManager::RemainingCooldawn(c.stamp, c.cooldown), c.left);
+    }
 }
 
 // Days are local: at 00:01 local (22:01 UTC the day before) a stamp of 23:59 yesterday is another day.

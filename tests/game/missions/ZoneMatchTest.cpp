@@ -12,8 +12,10 @@
 
 #include "content/Economy.h"
 #include "engine/base/Random.h"
+#include "engine/platform/PreferenceStore.h"
 #include "engine/scene/SceneAll.h"
 #include "engine/ui/UIAll.h"
+#include "game/core/BaseProfile.h"
 #include "game/core/GameEvents.h"
 #include "game/core/PoolManager.h"
 #include "game/core/SectorManager.h"
@@ -139,6 +141,27 @@ TEST_F(ZoneMatchTest, ThePointsOfHitsAreWholeTensAndTheStartCountIsClamped) {
         EXPECT_EQ(ZoneManager::StartQuantityPlayers(), c.stored) << c.set;
         EXPECT_FLOAT_EQ(slider->value(), static_cast<float>(c.stored)) << "the slider shows the stored count";
     }
+}
+
+// A count the slider never stores (a damaged store) is read within the slider's range: a match
+// of two billion players would never end, and its rank points overflow.
+TEST_F(ZoneMatchTest, AStoredStartCountOutsideTheSlidersRangeIsReadWithinIt) {
+    struct Case {
+        const char* stored;
+        int read;
+    };
+    const Case cases[] = {{R"({"$content":2147483647,"$type":"System.Int32"})", 150},
+                          {R"({"$content":-2147483648,"$type":"System.Int32"})", 50},
+                          {R"({"$content":0,"$type":"System.Int32"})", 50},
+                          {R"({"$content":151,"$type":"System.Int32"})", 150},
+                          {R"({"$content":120,"$type":"System.Int32"})", 120}};
+    for (const Case& c : cases) {
+        engine::Prefs::SetString(Game::BaseProfile::StoredKey(ZoneManager::StartQuantityPlayersKey), c.stored);
+        EXPECT_EQ(ZoneManager::StartQuantityPlayers(), c.read) << c.stored;
+    }
+    ZoneManager* m = Match();
+    Frames(2);
+    EXPECT_EQ(m->AlivePlayers, 120) << "the match starts with the count read";
 }
 
 TEST_F(ZoneMatchTest, TheAliveCounterWritesItsLineAndIsMissedLoudly) {

@@ -150,6 +150,12 @@ TEST_F(ShopTest, TablesCutShortPairWhatBothArraysHoldAndLogOnce) {
           {"BoughtItemsValues1", IntText(2)}},
          {{4, 2}},
          "ShopManager: the owned-item arrays BoughtItemsKeys (2) and BoughtItemsValues (2) do not pair up; 1 entries kept, 1 skipped"},
+        {"a count of two billion over two elements (the start must not walk the absent ones)",
+         {{"BoughtItemsKeysLength", IntText(2000000000)}, {"BoughtItemsKeys0", IntText(1)}, {"BoughtItemsKeys1", IntText(2)},
+          {"BoughtItemsValuesLength", IntText(2)}, {"BoughtItemsValues0", IntText(10)}, {"BoughtItemsValues1", IntText(20)}},
+         {{1, 10}, {2, 20}},
+         "ShopManager: the owned-item arrays BoughtItemsKeys (2000000000) and BoughtItemsValues (2) do not pair up; 2 entries "
+         "kept, 1999999998 skipped"},
         {"keys wiped, values kept",
          {{"BoughtItemsKeysLength", IntText(0)}, {"BoughtItemsValuesLength", IntText(2)}, {"BoughtItemsValues0", IntText(1)},
           {"BoughtItemsValues1", IntText(2)}},

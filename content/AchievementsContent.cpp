@@ -290,7 +290,9 @@ void RegisterAchievementTemplates() {
         auto* line = root.AddComponent<M::BonusInfoPrimitive>();
         line->IconImage = Fill(At("Icon", rt, {0, 0.5f}, {0, 0}, {44, 44}), {1, 1, 1, 1}, false);
         line->IconImage->rectTransform()->SetPivot({0, 0.5f});
+        // The words start just right of the icon: centred in their box, short ones stood far off it.
         line->InfoText = Label(At("Info", rt, {1, 0.5f}, {0, 0}, {440, 44}), "", 26);
+        line->InfoText->alignment = engine::TextAnchor::MiddleLeft;
         line->InfoText->rectTransform()->SetPivot({1, 0.5f});
     });
 }

@@ -1,5 +1,6 @@
 #include "content/ScreenCatalogue.h"
 
+#include <chrono>
 #include <memory>
 
 #include "content/Economy.h"
@@ -109,8 +110,16 @@ std::function<bool()> After(int frames) {
 }
 
 ScreenStep Wait(std::string what, std::function<bool()> until, int frames, std::function<void()> then = [] {}) {
-    return {std::move(until), frames, std::move(then), std::move(what)};
+    return {std::move(until), frames, 0, std::move(then), std::move(what)};
 }
+ScreenStep Wait(std::string what, std::function<bool()> until, int frames, float seconds) {
+    ScreenStep step = Wait(std::move(what), std::move(until), frames);
+    step.seconds = seconds;
+    return step;
+}
+// The tutorial starts a step only seconds of the wall clock after the last one (or its element's
+// showing), with a margin.
+constexpr float TutorialSpacing = 6;
 
 // The publisher buttons' pulse held at its largest: the animator's clip peaks at the bounds' end,
 // the game-time steps of 0.01 may pass it by two before they turn.
@@ -239,7 +248,7 @@ std::vector<ScreenEntry> Build() {
         Wait("the first step", [] {
             auto* t = Game::Missions::TrainingManager::Instance();
             return t && t->CurrentTraining();
-        }, 600)};
+        }, 600, TutorialSpacing)};
     s.back().prepare = [] {
         Game::BaseProfile::SetSkipTraining(false);
         Game::Missions::TrainingManager::ClearCompletedTrainingsInfo();
@@ -249,7 +258,7 @@ std::vector<ScreenEntry> Build() {
         add(std::move(name), "Game", [] {}, all)->steps = {Wait("the " + step + " step", [step] {
             auto* t = Game::Missions::TrainingManager::Instance();
             return t && t->CurrentTraining() && t->CurrentTraining()->TrainingName == step;
-        }, 900)};
+        }, 900, TutorialSpacing)};
         s.back().prepare = [done] {
             Game::BaseProfile::SetSkipTraining(false);
             Game::BaseProfile::StoreArray(done, Game::Missions::TrainingManager::CompletedTrainingsArray);
@@ -428,7 +437,9 @@ std::string OpenScreen(const ScreenEntry& screen, const std::function<void()>& f
     for (const ScreenStep& step : screen.steps) {
         int n = 0;
         bool came = step.until();
-        while (!came && n < step.frames) {
+        const auto start = std::chrono::steady_clock::now();
+        const auto waited = [&] { return std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count(); };
+        while (!came && (n < step.frames || waited() < step.seconds)) {
             frame();
             ++n;
             came = step.until();

@@ -18,6 +18,9 @@ namespace content {
 struct ScreenStep {
     std::function<bool()> until;
     int frames = 0;
+    // Waited at least this long on the wall clock too: what the game spaces by the clock (the
+    // tutorial's steps) does not come sooner however fast the frames run.
+    float seconds = 0;
     std::function<void()> then = [] {};
     std::string what;  // said when it never came
 };

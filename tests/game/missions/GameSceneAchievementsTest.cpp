@@ -13,6 +13,9 @@
 #include "engine/input/DevFeeder.h"
 #include "engine/input/Input.h"
 #include "engine/platform/WallClock.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UITypes.h"
 #include "game/core/GameEvents.h"
 #include "game/missions/Achievement.h"
 #include "game/missions/DailyBonusesManager.h"
@@ -126,6 +129,31 @@ TEST_F(GameSceneAchievements, ADaysFirstStartOffersTheBonusWhichPaysOnceUntilThe
 
 // On a first start the bonus comes first: the tutorial, which explains the controls, waits until
 // the panel has gone, and nothing behind the panel takes a touch meanwhile.
+// A reward line reads as its icon followed by its words: the words start just right of the
+// icon, however short they are.
+TEST_F(GameSceneAchievements, EachRewardLinesWordsStartBesideItsIcon) {
+    skyline_test::ClearDailyBonus();
+    Start();
+    ASSERT_TRUE(panel()->activeInHierarchy());
+    Frame();
+    Tap(list()->GetChild(4)->gameObject());  // a day with two lines
+    Frame();
+    const auto lines = bonuses()->ContentContainer->GetComponentsInChildren<M::BonusInfoPrimitive>();
+    ASSERT_EQ(lines.size(), 2u);
+    for (auto* line : lines) {
+        const engine::Rect icon = line->IconImage->rectTransform()->worldRect();
+        engine::RectTransform* box = line->InfoText->rectTransform();
+        const engine::Rect words = box->worldRect();
+        const float scale = words.width / box->rect().width;
+        const float inkWidth = line->InfoText->preferredWidth() * scale;
+        ASSERT_LT(inkWidth, words.width) << line->InfoText->text() << " fits its box";
+        const float inkLeft = words.x + (words.width - inkWidth) * engine::HorizontalFraction(line->InfoText->alignment);
+        const float gap = inkLeft - (icon.x + icon.width);
+        EXPECT_GE(gap, 0) << line->InfoText->text() << ": the words clear the icon";
+        EXPECT_LE(gap, icon.width / 2) << line->InfoText->text() << ": the words start beside the icon";
+    }
+}
+
 TEST_F(GameSceneAchievements, TheTutorialWaitsForTheBonusPanelToClose) {
     skyline_test::ClearDailyBonus();
     skyline_test::ShowTutorial();

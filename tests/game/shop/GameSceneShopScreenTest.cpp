@@ -16,6 +16,7 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/input/VirtualInput.h"
 #include "engine/platform/AppInfo.h"
+#include "engine/platform/WallClock.h"
 #include "engine/scene/SceneAll.h"
 #include "engine/ui/UIAll.h"
 #include "game/core/BaseProfile.h"
@@ -273,13 +274,22 @@ TEST_F(ShopScreenGameSceneTest, ADialogEndingUnderTheShopLeavesTheShopOnTopAndTh
 // away with the HUD (they would be drawn over the shop, framing a hidden control), and closing
 // it brings the step back as it was.
 TEST_F(ShopScreenGameSceneTest, ATutorialStepGoesAwayWithTheHudWhileTheShopShows) {
+    // The tutorial spaces its steps by the wall clock's seconds: a fixed clock moved on keeps the
+    // wait the same however fast the frames run.
+    struct ClockBack {
+        ~ClockBack() { engine::WallClock::UseSystem(); }
+    } clockBack;
+    engine::WallClock::Fix(engine::WallClock::Ticks(2026, 3, 4, 12, 10, 30));
     Game::BaseProfile::SetSkipTraining(false);
     Game::Missions::TrainingManager::ClearCompletedTrainingsInfo();
     engine::SceneManager::LoadScene("Game");
     Frames(3);
     auto* tutorial = Game::Missions::TrainingManager::Instance();
     ASSERT_NE(tutorial, nullptr);
-    for (int i = 0; i < 600 && !tutorial->CurrentTraining(); ++i) Frame();
+    for (int i = 0; i < 600 && !tutorial->CurrentTraining(); ++i) {
+        if (i == 200) engine::WallClock::Fix(engine::WallClock::Ticks(2026, 3, 4, 12, 10, 40));
+        Frame();
+    }
     Game::Missions::TrainingBase* step = tutorial->CurrentTraining();
     ASSERT_NE(step, nullptr) << "the first step";
     GameObject* frame = tutorial->TrainingPanel.get();

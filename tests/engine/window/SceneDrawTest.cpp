@@ -10,7 +10,30 @@
 namespace window_test {
 namespace {
 
-class SceneDraw : public WindowTest {};
+class SceneDraw : public WindowTest {
+protected:
+    // The shadow stage: a camera straight down from `height` over a 40 m ground of `ground`, and a
+    // hard-shadowed sun 60 degrees high at quality 7, so that a slab 3 m up shades the ground
+    // 1.7 m toward +z.
+    Camera* ShadowStage(float height, const std::shared_ptr<Material>& ground) {
+        auto* cam = MakeCamera(Color::black());
+        cam->transform()->SetPosition({0, height, 0});
+        cam->transform()->SetEulerAngles({90, 0, 0});
+        auto* sun = GameObject::Create("Sun")->AddComponent<Light>();
+        sun->type = LightType::Directional;
+        sun->shadows = LightShadows::Hard;
+        sun->transform()->SetEulerAngles({60, 0, 0});
+        RenderSettings::Current().ambientLight = Color(0.2f, 0.2f, 0.2f, 1);
+        QualitySettings::SetQualityLevel(7);
+        MakeMesh(Cube(), ground, {0, -0.5f, 0}, {40, 1, 40});
+        return cam;
+    }
+    // The ground at `p` is in shadow in the last frame drawn.
+    bool Shaded(Camera* cam, Vector3 p) {
+        const Vector3 s = cam->WorldToScreenPoint(p);
+        return PixelAt(static_cast<int>(s.x), static_cast<int>(s.y)).r < 0.5f;
+    }
+};
 
 TEST_F(SceneDraw, ARedBoxInFrontOfTheCameraOnABlueClear) {
     MakeCamera(Color::blue());
@@ -263,23 +286,11 @@ TEST_F(SceneDraw, SoftShadowsDrawThePictureOfTheNineLookupFilter) {
 // The still part of the shadow map is drawn once; what moves is drawn over a copy of it, and the
 // texels it covered a frame before get the still map back, so an old shadow never stays behind.
 TEST_F(SceneDraw, TheStillShadowMapIsDrawnOnceAndMovingCastersLeaveNoShadowBehind) {
-    auto* cam = MakeCamera(Color::black());
-    cam->transform()->SetPosition({0, 10, 0});
-    cam->transform()->SetEulerAngles({90, 0, 0});
-    auto* sun = GameObject::Create("Sun")->AddComponent<Light>();
-    sun->type = LightType::Directional;
-    sun->shadows = LightShadows::Hard;
-    sun->transform()->SetEulerAngles({60, 0, 0});  // a slab 3 m up shades the ground 1.7 m toward +z
-    RenderSettings::Current().ambientLight = Color(0.2f, 0.2f, 0.2f, 1);
-    QualitySettings::SetQualityLevel(7);
     auto grey = MakeMaterial("Standard", Color::white());
-    MakeMesh(Cube(), grey, {0, -0.5f, 0}, {40, 1, 40});
+    Camera* cam = ShadowStage(10, grey);
     MakeMesh(Cube(), grey, {-3, 3, 0}, {1.5f, 0.2f, 1.5f});
     GameObject* mover = MakeMesh(Cube(), grey, {3, 3, 0}, {1.5f, 0.2f, 1.5f});
-    auto shaded = [&](Vector3 p) {
-        Vector3 s = cam->WorldToScreenPoint(p);
-        return PixelAt(static_cast<int>(s.x), static_cast<int>(s.y)).r < 0.5f;
-    };
+    auto shaded = [&](Vector3 p) { return Shaded(cam, p); };
     Draw(2);
     EXPECT_EQ(RenderSystem::Get().frameStats.shadowRedraws, 0) << "nothing moved: the still map is kept";
     EXPECT_TRUE(shaded({-3, 0, 1.7f}));
@@ -307,17 +318,8 @@ TEST_F(SceneDraw, TheStillShadowMapIsDrawnOnceAndMovingCastersLeaveNoShadowBehin
 // A crowd moving together gets the texels it covered back from the still map in a few copies of
 // whole tiles, not one copy per caster, and none of its old shadows stays.
 TEST_F(SceneDraw, ACrowdOfMovingCastersIsRestoredInAFewCopiesAndLeavesNoShadowBehind) {
-    auto* cam = MakeCamera(Color::black());
-    cam->transform()->SetPosition({0, 14, 0});
-    cam->transform()->SetEulerAngles({90, 0, 0});
-    auto* sun = GameObject::Create("Sun")->AddComponent<Light>();
-    sun->type = LightType::Directional;
-    sun->shadows = LightShadows::Hard;
-    sun->transform()->SetEulerAngles({60, 0, 0});  // a slab 3 m up shades the ground 1.7 m toward +z
-    RenderSettings::Current().ambientLight = Color(0.2f, 0.2f, 0.2f, 1);
-    QualitySettings::SetQualityLevel(7);
     auto grey = MakeMaterial("Standard", Color::white());
-    MakeMesh(Cube(), grey, {0, -0.5f, 0}, {40, 1, 40});
+    Camera* cam = ShadowStage(14, grey);
     // Small slabs under bodies (so among the moving from the start), placed so that the camera
     // sees the ground where each shadow is and was past the slabs.
     std::vector<GameObject*> crowd;
@@ -327,10 +329,7 @@ TEST_F(SceneDraw, ACrowdOfMovingCastersIsRestoredInAFewCopiesAndLeavesNoShadowBe
         body->SetIsKinematic(true);
         body->SetUseGravity(false);
     }
-    auto shaded = [&](Vector3 p) {
-        Vector3 s = cam->WorldToScreenPoint(p);
-        return PixelAt(static_cast<int>(s.x), static_cast<int>(s.y)).r < 0.5f;
-    };
+    auto shaded = [&](Vector3 p) { return Shaded(cam, p); };
     Draw(2);
     for (int step = 1; step <= 3; ++step) {
         SCOPED_TRACE(step);

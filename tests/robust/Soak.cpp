@@ -75,11 +75,14 @@
 #include "game/missions/GameEventManager.h"
 #include "game/missions/Qwest.h"
 #include "game/missions/QwestCompletePanel.h"
+#include "game/missions/QwestTasks.h"
 #include "game/missions/QwestTimerManager.h"
+#include "game/missions/Training.h"
 #include "game/missions/ZoneManager.h"
 #include "game/npc_traffic/Metro.h"
 #include "game/player/AnimationController.h"
 #include "game/player/DontGoThroughThings.h"
+#include "game/player/DontGoTrowBuilding.h"
 #include "game/player/Human.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerInteractionsManager.h"
@@ -297,6 +300,7 @@ public:
 
     // True while a stop plays (the random hands rest then).
     bool Frame(int frame) {
+        if (!steps_.empty() || frame >= next_) TapThroughTutorial(frame);
         while (!steps_.empty() && steps_.front().at <= frame) {
             auto act = std::move(steps_.front().act);
             steps_.erase(steps_.begin());
@@ -325,6 +329,7 @@ public:
             }
             out += "\n";
         }
+        if (tutorialTaps_) out += "  (taps on tutorial steps that held the game: " + std::to_string(tutorialTaps_) + ")\n";
         return out;
     }
     // The stop that plays, or the random play's name between stops.
@@ -361,20 +366,48 @@ private:
         return body ? body->transform() : nullptr;
     }
     static void PlaceBody(const engine::Vector3& at) { Teleport(at); }
-    // On the ground at the vehicle's right, clear of its body.
-    static engine::Vector3 Beside(Game::Vehicles::DrivableVehicle& v) {
-        const engine::Transform* t = v.transform();
-        const engine::Vector3 out = engine::Vec3::Normalized(engine::Vector3(t->right().x, 0, t->right().z));
+    // The farthest its solid colliders reach from the vehicle's origin along `out` (level), each
+    // shape taken as it is turned: a box's world-aligned bounds stand far out of it once it is
+    // turned off the axes (3.4 m for a helicopter after a flight).
+    static float Reach(Game::Vehicles::DrivableVehicle& v, const engine::Vector3& out) {
+        const engine::Vector3 at = v.transform()->position();
         float reach = 0;
         for (const engine::Collider* c : v.GetComponentsInChildren<engine::Collider>()) {
-            if (c->isTrigger()) continue;
-            const engine::Bounds b = c->bounds();
-            reach = std::max(reach, engine::Vec3::Dot(b.center - t->position(), out) + std::abs(b.extents.x * out.x) +
-                                        std::abs(b.extents.z * out.z));
+            if (c->isTrigger() || !c->enabled()) continue;
+            // The shape's point nearest to a point far out that way is its farthest that way.
+            const engine::Vector3 far = c->bounds().center + out * 100.0f;
+            reach = std::max(reach, engine::Vec3::Dot(c->ClosestPoint(far) - at, out));
         }
-        engine::Vector3 stand = t->position() + out * (reach + 1.2f);
-        stand.y = t->position().y + 0.3f;
-        return stand;
+        return reach;
+    }
+    // Nothing solid but the vehicle itself where the body would stand, and no building's inside
+    // (a body set down there is put out of the building, metres off).
+    static bool Clear(Game::Vehicles::DrivableVehicle& v, const engine::Vector3& stand) {
+        engine::Transform* body = Body();
+        for (engine::Collider* hit : engine::Physics::OverlapSphere(stand + engine::Vector3(0, 0.9f, 0), 0.6f, engine::LayerMask(engine::AllLayers),
+                                                                   engine::QueryTriggerInteraction::Collide)) {
+            if (hit->GetComponentInParent<Game::Vehicles::DrivableVehicle>() == &v) continue;
+            if (body && hit->transform()->IsChildOf(body)) continue;
+            if (hit->isTrigger() && !hit->GetComponent<Game::Players::DontGoTrowBuilding>()) continue;
+            return false;
+        }
+        return true;
+    }
+    // On the ground a step out from the vehicle's side: the side of its door (where the walk to
+    // it starts) or, where that is taken (a wall, a car parked beside it), the other.
+    static engine::Vector3 Beside(Game::Vehicles::DrivableVehicle& v) {
+        const engine::Transform* t = v.transform();
+        engine::Vector3 side = engine::Vec3::Normalized(engine::Vector3(t->right().x, 0, t->right().z));
+        const auto& doors = v.VehiclePoints.EnterFromPositions;
+        if (!doors.empty() && doors.front() && engine::Vec3::Dot(doors.front()->position() - t->position(), side) < 0) side = -side;
+        std::optional<engine::Vector3> first;
+        for (const engine::Vector3& out : {side, -side}) {
+            engine::Vector3 stand = t->position() + out * (Reach(v, out) + 0.9f);
+            stand.y = t->position().y + 0.3f;
+            if (Clear(v, stand)) return stand;
+            if (!first) first = stand;
+        }
+        return *first;
     }
     void Tap(engine::KeyCode key, float seconds) {
         At(seconds, [this, key] { in_.KeyTap(key); });
@@ -385,6 +418,24 @@ private:
     }
     static int Level() { return Game::MApplication::CurrentLevel(); }
 
+    // A tutorial step that waits for a tap (the first time a HUD element shows: the get-in
+    // prompt beside a vehicle, the metro button) stops the game over a stop: tapped on, as a
+    // player reads it and taps, at the blocker's middle (the tap passes through to what lies
+    // below, the look pad there). Steps done by using the controls let the game run: left alone.
+    bool TapThroughTutorial(int frame) {
+        auto* training = Game::Missions::TrainingManager::Instance();
+        Game::Missions::TrainingBase* step = training ? training->CurrentTraining() : nullptr;
+        if (!step || dynamic_cast<Game::Missions::TrainingInput*>(step) || engine::Time::timeScale() != 0) return false;
+        if (frame >= nextTutorialTap_) {
+            const engine::Vector2 middle(engine::AppInfo::ScreenWidth() / 2.0f, engine::AppInfo::ScreenHeight() / 2.0f);
+            in_.TouchBegin(kTutorialFinger, middle, frame + 1);
+            in_.TouchEnd(kTutorialFinger, frame + 3);
+            nextTutorialTap_ = frame + Frames(0.5f);
+            ++tutorialTaps_;
+        }
+        return true;
+    }
+
     // True when the player is alive, on foot and not flying, out of the metro, with the HUD up and
     // no panel over the play; else it takes one step towards that (out of the vehicle, down from
     // the flight, the panel closed, the pause left, a dialog read on) and waits.
@@ -393,6 +444,7 @@ private:
         auto* hub = Game::Players::PlayerInteractionsManager::Instance();
         if (!body || !hub) return true;
         if (body->IsDead()) return false;  // the respawn comes by itself
+        if (TapThroughTutorial(frame)) return false;
         // Knocked down (a fall off a bike, a car's hit): the body lies hidden under its ragdoll
         // until it gets up where the ragdoll lies, so a body set down before then ends up there.
         if (auto* human = dynamic_cast<Game::Humanoid::Human*>(body); human && (human->GetCurrentRagdoll() || !human->gameObject()->activeInHierarchy()))
@@ -418,9 +470,11 @@ private:
         // Just out of a vehicle the hub holds its prompts for five seconds, so a vehicle stop's
         // prompt would come after its T presses: that wait ends by itself.
         else if (hub->OutFromCar()) return false;
-        // V starts the flight a step or two before the body flies: the flight asked for counts too.
-        else if (auto* locomotion = hub->animationController(); locomotion && (locomotion->IsSuperFlying || (Game::Players::Player::Current() && Game::Players::Player::Current()->IsFlying())))
-            press(engine::KeyCode::V);
+        // V starts the flight a step or two before the body flies, and ends it a step or two
+        // before the body stops flying: V while the flight is asked for, a wait while it ends (a
+        // second V then would ask for it again).
+        else if (auto* flier = Game::Players::Player::Current(); flier && flier->IsFlying()) press(engine::KeyCode::V);
+        else if (auto* locomotion = hub->animationController(); locomotion && locomotion->IsSuperFlying) return false;
         // On a rope or a wall the body hangs without its weight, and a stop's body set down
         // elsewhere would hang there in the air: the rope let go (G), down off the wall (Space).
         else if (locomotion && locomotion->ropeIsActive) press(engine::KeyCode::G);
@@ -463,7 +517,7 @@ private:
             // it (stopped at a light, too), a wreck takes nobody.
             for (auto* v : engine::FindObjectsOfType<Game::Vehicles::DrivableVehicle>()) {
                 const auto* rb = v->GetComponent<engine::Rigidbody>();
-                if (v->GetVehicleType() == kind && v->IsAbleToEnter() && !v->CurrentDriver &&
+                if (v->GetVehicleType() == kind && v->gameObject()->activeInHierarchy() && v->IsAbleToEnter() && !v->CurrentDriver &&
                     (!rb || engine::Vec3::Magnitude(rb->velocity()) < 0.5f))
                     found.push_back(v);
             }
@@ -476,10 +530,13 @@ private:
         // The simulation's clock when the body was set down: a game paused since (a panel that
         // stays up) steps no physics, so no trigger can report anything.
         auto placedAt = std::make_shared<float>(0.0f);
-        At(0, [vehicle, placedAt] {
+        // Where the body was set down.
+        auto placed = std::make_shared<std::optional<engine::Vector3>>();
+        At(0, [vehicle, placedAt, placed] {
             *placedAt = engine::Time::fixedTime();
             if (auto* v = vehicle.get()) {
-                PlaceBody(Beside(*v));
+                *placed = Beside(*v);
+                PlaceBody(**placed);
                 if (engine::Transform* body = Body()) {
                     engine::Vector3 to = v->transform()->position() - body->position();
                     to.y = 0;
@@ -489,17 +546,15 @@ private:
         });
         // T once the get-in prompt shows (at most three times), as a player presses it.
         auto tries = std::make_shared<int>(0);
-        auto placed = std::make_shared<std::optional<engine::Vector3>>();
         auto moved = std::make_shared<bool>(false);
         // The prompt was another vehicle's, one parked nearer to where the body stands.
         auto other = std::make_shared<bool>(false);
         for (float at : {1.5f, 2.5f, 3.5f, 4.5f})
             At(at, [this, vehicle, tries, placed, moved, other] {
                 auto* hub = Game::Players::PlayerInteractionsManager::Instance();
-                if (engine::Transform* body = Body()) {
-                    if (!*placed) *placed = body->position();
-                    else if (!hub || !hub->inVehicle) *moved = *moved || engine::Vec3::Distance(body->position(), **placed) > 1.5f;
-                }
+                // Off its place before T (after it, the walk to the door moves it).
+                if (engine::Transform* body = Body(); body && *placed && *tries == 0 && (!hub || !hub->inVehicle))
+                    *moved = *moved || engine::Vec3::Distance(body->position(), **placed) > 1.5f;
                 if (!hub || hub->inVehicle || *tries >= 3) return;
                 engine::GameObject* prompt = hub->GetInVehicleButton.get();
                 if (prompt && !prompt->activeInHierarchy()) return;
@@ -510,9 +565,11 @@ private:
                 ++*tries;
                 in_.KeyTap(engine::KeyCode::T);
             });
-        // Where the vehicle stood once entered; unset while not entered.
+        // Where the vehicle stood once entered; unset while not entered. The walk to a door the
+        // path cannot reach (a car's door on the road, off the walkers' mesh) ends by the game's
+        // own 10 s after T: looked at after that.
         auto from = std::make_shared<std::optional<engine::Vector3>>();
-        At(8, [this, name, vehicle, from, tries, moved, other, placedAt] {
+        At(13, [this, name, vehicle, from, tries, moved, other, placedAt] {
             auto* hub = Game::Players::PlayerInteractionsManager::Instance();
             auto* v = vehicle.get();
             if (hub && !hub->inVehicle) {
@@ -521,6 +578,10 @@ private:
                                   : *tries > 0         ? "not in: T pressed in vain"
                                   : *other             ? "not in: the prompt was a nearer vehicle's"
                                                        : "not in: no prompt";
+                if (v && !v->gameObject()->activeInHierarchy()) why = "not in: the vehicle went back to its pool";
+                // The prompt up in a set of controls not shown (the flight's set left up on foot).
+                if (engine::GameObject* prompt = hub->GetInVehicleButton.get(); *tries == 0 && !*other && prompt && prompt->activeSelf() && !prompt->activeInHierarchy())
+                    why = "not in: the prompt up but the on-foot controls hidden";
                 const bool paused = engine::Time::fixedTime() - *placedAt < 1.0f;
                 if (paused) why += ", the game paused";
                 // No prompt though the body's vehicle sensor overlaps the vehicle while the
@@ -543,21 +604,21 @@ private:
             Reached(name);
             *from = v->transform()->position();
         });
-        Hold(engine::KeyCode::W, 8, 15);
-        if (kind == Kind::Copter) Hold(engine::KeyCode::R, 8, 11);
-        Hold(rng_() % 2 ? engine::KeyCode::A : engine::KeyCode::D, 10, 12);
-        At(15.5f, [this, name, vehicle, from] {
+        Hold(engine::KeyCode::W, 13, 20);
+        if (kind == Kind::Copter) Hold(engine::KeyCode::R, 13, 16);
+        Hold(rng_() % 2 ? engine::KeyCode::A : engine::KeyCode::D, 15, 17);
+        At(20.5f, [this, name, vehicle, from] {
             auto* hub = Game::Players::PlayerInteractionsManager::Instance();
             auto* v = vehicle.get();
             if (hub && hub->inVehicle && v && *from && engine::Vec3::Distance(v->transform()->position(), **from) > 3)
                 Outcome(name, "driven");
         });
-        Tap(engine::KeyCode::T, 16);
-        At(19, [this, name, from] {
+        Tap(engine::KeyCode::T, 21);
+        At(24, [this, name, from] {
             auto* hub = Game::Players::PlayerInteractionsManager::Instance();
             if (hub && !hub->inVehicle && *from) Outcome(name, "left");
         });
-        At(20, [] {});
+        At(25, [] {});
     }
 
     // The shop by B: money and gems given, a few items bought and equipped, a power-up among
@@ -653,7 +714,8 @@ private:
     }
 
     // A mission from its start mark to its completion panel: each task finished in turn (as the
-    // development tools do), its dialogs read on with Return, the panel closed with Return.
+    // development tools do; a car task played by hand, PlayCarTask), its dialogs read on with
+    // Return, the panel closed with Return.
     void Mission() {
         if (Level() != 1) return;
         auto* hub = Game::Missions::GameEventManager::Registered();
@@ -678,14 +740,16 @@ private:
         const auto active = [](Game::Missions::GameEventManager& h, const auto& q) {
             return std::find(h.ActiveQwests.begin(), h.ActiveQwests.end(), q) != h.ActiveQwests.end();
         };
-        for (int i = 0; i < 24; ++i) {
-            At(3 + i * 1.0f, [this, weak, run, active] {
+        auto play = std::make_shared<CarPlay>();
+        for (int i = 0; i < kMissionTicks; ++i) {
+            At(3 + i * 1.0f, [this, weak, run, active, play] {
                 in_.KeyTap(engine::KeyCode::Return);
                 auto* h = Game::Missions::GameEventManager::Registered();
                 auto q = weak.lock();
                 if (!h || !q || !active(*h, q)) return;
                 run->started = true;
                 auto* task = q->GetCurrentTask();
+                if (PlayCarTask(task, *play)) return;
                 q->MoveToTask(task ? task->NextTask.lock() : nullptr);
                 if (active(*h, q)) return;
                 run->completed = true;
@@ -694,7 +758,7 @@ private:
                 Reached("mission");
             });
         }
-        At(28, [this, weak, run, active] {
+        At(3 + kMissionTicks + 1, [this, weak, run, active] {
             auto* h = Game::Missions::GameEventManager::Registered();
             auto q = weak.lock();
             if (run->completed) {
@@ -707,15 +771,95 @@ private:
                     Outcome("mission", "failed");
                     return;
                 }
-                // A task that wants more than the tools' push (a vehicle stolen and kept) holds
-                // the mission: cancelled as the quest list's button does, so it holds no other.
+                // A task neither the push nor the car play finishes holds the mission: cancelled
+                // as the quest list's button does, so it holds no other.
                 Outcome("mission", "held at a task, cancelled: " + q->Name);
                 if (auto* timer = Game::GlobalComponent::Qwest::QwestTimerManager::Instance(); timer && timer->CurrentQwest() == q.get())
                     timer->EndCountdown();
                 h->QwestFailed(q.get());
             }
         });
-        At(29, [] {});
+        At(3 + kMissionTicks + 2, [] {});
+    }
+    // A mission's push, once a second: time enough for a car task played by hand (the walk to a
+    // door alone may take 10 s).
+    static constexpr int kMissionTicks = 40;
+
+    // A task that wants a car (get into one, drive it to a point, leave it at one) is played as a
+    // player plays it, a step a second, since the tools' push cannot finish it (each task finds
+    // the player on foot and goes back): beside a parked car of its kind, in by T once the prompt
+    // shows; the car then set down at the point (the drive itself is the vehicle stop's); out by T
+    // at the drop. False for any other task.
+    struct CarPlay {
+        engine::Ptr<Game::Vehicles::DrivableVehicle> car;
+        int waited = 0;  // ticks since the body was set down beside it
+    };
+    bool PlayCarTask(Game::GlobalComponent::Qwest::BaseTask* task, CarPlay& play) {
+        namespace Q = Game::GlobalComponent::Qwest;
+        auto* hub = Game::Players::PlayerInteractionsManager::Instance();
+        auto* player = Game::Players::Player::Current();
+        if (!hub || !player) return false;
+        // Set down at the point as it stands, at rest.
+        const auto carTo = [hub](const engine::Vector3& point) {
+            auto* car = hub->LastDrivableVehicle.get();
+            engine::Rigidbody* body = car ? car->MainRigidbody() : nullptr;
+            if (!car || !body) return;
+            const engine::Vector3 at = point + engine::Vector3(0, 0.3f, 0);
+            body->SetVelocity(engine::Vector3(0));
+            body->SetAngularVelocity(engine::Vector3(0));
+            body->SetPosition(at);
+            car->transform()->SetPosition(at);
+        };
+        const auto carAt = [hub](const engine::Vector3& point, float within) {
+            auto* car = hub->LastDrivableVehicle.get();
+            engine::Vector3 d = car ? car->transform()->position() - point : engine::Vector3(1e6f);
+            d.y = 0;
+            return engine::Vec3::Magnitude(d) < within;
+        };
+        if (auto* steal = dynamic_cast<Q::StealAVehicleTask*>(task)) {
+            if (hub->inVehicle) {
+                in_.KeyTap(engine::KeyCode::T);  // one of another kind: out of it first
+                return true;
+            }
+            if (player->MoveToCar || hub->OutFromCar()) return true;  // the walk to the door, the buttons' wait
+            auto* car = play.car.get();
+            if (!car || !car->gameObject()->activeInHierarchy() || !car->IsAbleToEnter() || play.waited > 14) {
+                // The nearest parked one, else one of the traffic standing (at a light: its driver
+                // is pulled out), else one driving: the mission's streets may have no car parked.
+                car = nullptr;
+                const engine::Vector3 from = player->transform()->position();
+                float best = 0;
+                for (auto* v : engine::FindObjectsOfType<Game::Vehicles::DrivableVehicle>()) {
+                    if (!v->gameObject()->activeInHierarchy() || !v->IsAbleToEnter() || !Q::VehicleMatch::Type(steal->VehicleType, v) ||
+                        !Q::VehicleMatch::Model(steal->SpecificVehicleName, v))
+                        continue;
+                    const auto* rb = v->GetComponent<engine::Rigidbody>();
+                    const bool still = !rb || engine::Vec3::Magnitude(rb->velocity()) < 0.5f;
+                    const float score = engine::Vec3::Distance(v->transform()->position(), from) + (v->CurrentDriver ? 1000.0f : 0.0f) + (still ? 0.0f : 2000.0f);
+                    if (!car || score < best) car = v, best = score;
+                }
+                play.car = car;
+                play.waited = 0;
+                if (!car) return true;
+                PlaceBody(Beside(*car));
+                return true;
+            }
+            ++play.waited;
+            engine::GameObject* prompt = hub->GetInVehicleButton.get();
+            if (prompt && prompt->activeInHierarchy() && hub->LastDrivableVehicle.get() == car) in_.KeyTap(engine::KeyCode::T);
+            return true;
+        }
+        if (auto* drive = dynamic_cast<Q::DriveToPointTask*>(task)) {
+            if (hub->inVehicle && !carAt(drive->PointPosition, 1)) carTo(drive->PointPosition);
+            return true;
+        }
+        if (auto* leave = dynamic_cast<Q::LeaveACarAtPointTask*>(task)) {
+            if (!hub->inVehicle) return true;  // getting out
+            if (!carAt(leave->PointPosition, 1)) carTo(leave->PointPosition);
+            else in_.KeyTap(engine::KeyCode::T);
+            return true;
+        }
+        return false;
     }
 
     // The metro: beside a station, M opens the map; a second station is chosen and ridden to.
@@ -825,7 +969,8 @@ private:
     float fps_;
     std::vector<Step> steps_;
     int only_;
-    int readyBy_ = -1, nextKey_ = 0;
+    int readyBy_ = -1, nextKey_ = 0, nextTutorialTap_ = 0, tutorialTaps_ = 0;
+    static constexpr int kTutorialFinger = 8;  // clear of the random hands' finger
     std::string current_;
     int start_ = 0, next_, count_ = 0, kind_ = 0, days_ = 0;
     std::map<std::string, std::pair<int, int>> stops_;

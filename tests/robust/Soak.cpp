@@ -300,6 +300,7 @@ public:
 
     // True while a stop plays (the random hands rest then).
     bool Frame(int frame) {
+        frame_ = frame;
         if (!steps_.empty() || frame >= next_) TapThroughTutorial(frame);
         while (!steps_.empty() && steps_.front().at <= frame) {
             auto act = std::move(steps_.front().act);
@@ -410,7 +411,14 @@ private:
         return *first;
     }
     void Tap(engine::KeyCode key, float seconds) {
-        At(seconds, [this, key] { in_.KeyTap(key); });
+        At(seconds, [this, key] { Press(key); });
+    }
+    // A key pressed as a finger presses it, down for a tenth of a second: a press of one frame
+    // (1/60 s) falls between the physics steps (1/50 s) now and then, and the body reads its keys
+    // (T, V) at those steps; presses 2 s apart then fall between them every time.
+    void Press(engine::KeyCode key) {
+        in_.KeyDown(key);
+        in_.KeyUp(key, frame_ + Frames(0.1f));
     }
     void Hold(engine::KeyCode key, float from, float to) {
         At(from, [this, key] { in_.KeyDown(key); });
@@ -453,7 +461,7 @@ private:
         if (auto* metro = Game::Traffic::MetroManager::Registered(); metro && metro->InMetro) return false;
         const auto press = [&](engine::KeyCode key, float gap = 2) {
             if (frame < nextKey_) return;
-            in_.KeyTap(key);
+            Press(key);
             nextKey_ = frame + Frames(gap);
         };
         auto* bonuses = Game::Missions::DailyBonusesManager::Instance();
@@ -563,7 +571,7 @@ private:
                     return;
                 }
                 ++*tries;
-                in_.KeyTap(engine::KeyCode::T);
+                Press(engine::KeyCode::T);
             });
         // Where the vehicle stood once entered; unset while not entered. The walk to a door the
         // path cannot reach (a car's door on the road, off the walkers' mesh) ends by the game's
@@ -743,7 +751,7 @@ private:
         auto play = std::make_shared<CarPlay>();
         for (int i = 0; i < kMissionTicks; ++i) {
             At(3 + i * 1.0f, [this, weak, run, active, play] {
-                in_.KeyTap(engine::KeyCode::Return);
+                Press(engine::KeyCode::Return);
                 auto* h = Game::Missions::GameEventManager::Registered();
                 auto q = weak.lock();
                 if (!h || !q || !active(*h, q)) return;
@@ -818,7 +826,7 @@ private:
         };
         if (auto* steal = dynamic_cast<Q::StealAVehicleTask*>(task)) {
             if (hub->inVehicle) {
-                in_.KeyTap(engine::KeyCode::T);  // one of another kind: out of it first
+                Press(engine::KeyCode::T);  // one of another kind: out of it first
                 return true;
             }
             if (player->MoveToCar || hub->OutFromCar()) return true;  // the walk to the door, the buttons' wait
@@ -846,7 +854,7 @@ private:
             }
             ++play.waited;
             engine::GameObject* prompt = hub->GetInVehicleButton.get();
-            if (prompt && prompt->activeInHierarchy() && hub->LastDrivableVehicle.get() == car) in_.KeyTap(engine::KeyCode::T);
+            if (prompt && prompt->activeInHierarchy() && hub->LastDrivableVehicle.get() == car) Press(engine::KeyCode::T);
             return true;
         }
         if (auto* drive = dynamic_cast<Q::DriveToPointTask*>(task)) {
@@ -856,7 +864,7 @@ private:
         if (auto* leave = dynamic_cast<Q::LeaveACarAtPointTask*>(task)) {
             if (!hub->inVehicle) return true;  // getting out
             if (!carAt(leave->PointPosition, 1)) carTo(leave->PointPosition);
-            else in_.KeyTap(engine::KeyCode::T);
+            else Press(engine::KeyCode::T);
             return true;
         }
         return false;
@@ -884,7 +892,7 @@ private:
                 engine::GameObject* button = hub ? hub->GetInMetroButton.get() : nullptr;
                 if (*pressed || !manager || manager->InMetro || !button || !button->activeInHierarchy()) return;
                 *pressed = true;
-                in_.KeyTap(engine::KeyCode::M);
+                Press(engine::KeyCode::M);
             });
         auto rode = std::make_shared<bool>(false);
         At(7, [this, a, b, rode, pressed, placedAt] {
@@ -969,7 +977,7 @@ private:
     float fps_;
     std::vector<Step> steps_;
     int only_;
-    int readyBy_ = -1, nextKey_ = 0, nextTutorialTap_ = 0, tutorialTaps_ = 0;
+    int frame_ = 0, readyBy_ = -1, nextKey_ = 0, nextTutorialTap_ = 0, tutorialTaps_ = 0;
     static constexpr int kTutorialFinger = 8;  // clear of the random hands' finger
     std::string current_;
     int start_ = 0, next_, count_ = 0, kind_ = 0, days_ = 0;

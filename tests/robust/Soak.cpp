@@ -301,7 +301,7 @@ public:
     // True while a stop plays (the random hands rest then).
     bool Frame(int frame) {
         frame_ = frame;
-        if (!steps_.empty() || frame >= next_) TapThroughTutorial(frame);
+        if (!steps_.empty() || frame >= next_) TapThrough(frame);
         while (!steps_.empty() && steps_.front().at <= frame) {
             auto act = std::move(steps_.front().act);
             steps_.erase(steps_.begin());
@@ -430,7 +430,16 @@ private:
     // prompt beside a vehicle, the metro button) stops the game over a stop: tapped on, as a
     // player reads it and taps, at the blocker's middle (the tap passes through to what lies
     // below, the look pad there). Steps done by using the controls let the game run: left alone.
-    bool TapThroughTutorial(int frame) {
+    // A dialog that comes up over a stop (a mission the play started goes on to its next task's
+    // lines) stops the game too: read on with Return, line by line.
+    bool TapThrough(int frame) {
+        if (engine::GameObject* dialog = engine::GameObject::Find("UI/Canvas/Dialog"); dialog && dialog->activeInHierarchy()) {
+            if (frame >= nextTutorialTap_) {
+                Press(engine::KeyCode::Return);
+                nextTutorialTap_ = frame + Frames(0.4f);
+            }
+            return true;
+        }
         auto* training = Game::Missions::TrainingManager::Instance();
         Game::Missions::TrainingBase* step = training ? training->CurrentTraining() : nullptr;
         if (!step || dynamic_cast<Game::Missions::TrainingInput*>(step) || engine::Time::timeScale() != 0) return false;
@@ -452,7 +461,7 @@ private:
         auto* hub = Game::Players::PlayerInteractionsManager::Instance();
         if (!body || !hub) return true;
         if (body->IsDead()) return false;  // the respawn comes by itself
-        if (TapThroughTutorial(frame)) return false;
+        if (TapThrough(frame)) return false;
         // Knocked down (a fall off a bike, a car's hit): the body lies hidden under its ragdoll
         // until it gets up where the ragdoll lies, so a body set down before then ends up there.
         if (auto* human = dynamic_cast<Game::Humanoid::Human*>(body); human && (human->GetCurrentRagdoll() || !human->gameObject()->activeInHierarchy()))

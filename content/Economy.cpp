@@ -84,6 +84,10 @@ void RegisterWeaponTemplate(const WeaponModel& m) {
         } else {
             auto* gun = go.AddComponent<Game::Weapons::RangedWeapon>();
             gun->AmmoType = m.ammo;
+            // Shots leave from the model's front end (else the gun logs it has no muzzle when
+            // first taken in hand).
+            gun->Muzzle = GameObject::Create("Muzzle", go.transform())->transform();
+            gun->Muzzle->SetLocalPosition({0, 0, 0.3f});
             weapon = gun;
         }
         weapon->Damage = m.damage;

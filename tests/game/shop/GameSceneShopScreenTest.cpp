@@ -708,3 +708,49 @@ TEST_F(ShopScreenGameSceneTest, ASuperpowerGoesIntoASlotOfItsKind) {
 }
 
 }  // namespace
+
+// Every weapon the shop sells, equipped by its tile, the equip button and (when the dialog asks)
+// a free slot, joins the body ready to use: nothing is logged as missing (a gun without its
+// muzzle point was).
+TEST_F(ShopScreenGameSceneTest, EachWeaponEquippedFromTheShopJoinsTheBodyWithoutAnError) {
+    const struct {
+        const char* tile;
+        int id;
+    } weapons[] = {{"Bat", content::WeaponContent::BatItem},   {"Glock", content::WeaponContent::GlockItem},
+                   {"RPG", 104},                                {"Minigun", content::WeaponContent::MinigunItem},
+                   {"Lasergun", content::WeaponContent::LasergunItem}};
+    Game::Weapons::WeaponController* body = BodyWeapons();
+    ASSERT_NE(body, nullptr);
+    for (const auto& w : weapons) {
+        SCOPED_TRACE(w.tile);
+        // Room for it: the slots emptied.
+        for (std::size_t i = 0; i < body->WeaponSet.Slots.size(); ++i) body->UnEquipWeapon(static_cast<int>(i));
+        Own(w.id);
+        engine::LogCapture log;
+        Click("ShopButton");
+        ClickTile("Weapons", w.tile);
+        Click("Shop/EquipButton");
+        if (Shop()->currDialogPanel && Shop()->currDialogPanel->gameObject()->activeInHierarchy()) {
+            const std::string slots = Dialog(content::ShopScreen::WeaponDialog) + "/Box/Slot";
+            int free = -1;
+            for (std::size_t i = 0; i < body->WeaponSet.Slots.size() && free < 0; ++i)
+                if (GameObject* slot = Ui(slots + std::to_string(i)))
+                    if (auto* helper = slot->GetComponent<Game::Shop::DialogWeaponSlotHelper>(); helper && helper->Button->interactable() && !helper->BuyFirst)
+                        free = static_cast<int>(i);
+            ASSERT_GE(free, 0) << "the dialog offers a free slot";
+            Click(slots + std::to_string(free));
+        }
+        Frames(3);
+        int held = -1;
+        for (std::size_t i = 0; i < body->WeaponSet.Slots.size(); ++i)
+            if (body->WeaponSet.WeaponInSlot(static_cast<int>(i)) == Item<Game::Items::GameItemWeapon>(w.id)->Weapon) held = static_cast<int>(i);
+        EXPECT_GE(held, 0) << "the weapon is in a slot";
+        script->KeyTap(engine::KeyCode::Escape);
+        Frames(3);
+        // Back in play, taken in hand.
+        if (held >= 0) body->ChooseSlot(held);
+        Frames(3);
+        ASSERT_NE(body->CurrentWeapon(), nullptr);
+        EXPECT_EQ(log.Texts(engine::LogLevel::Error), std::vector<std::string>{});
+    }
+}

@@ -432,8 +432,11 @@ private:
     // below, the look pad there). Steps done by using the controls let the game run: left alone.
     // A dialog that comes up over a stop (a mission the play started goes on to its next task's
     // lines) stops the game too: read on with Return, line by line.
+    // So does a mission's completion panel (a mission the play finished): closed with Return.
     bool TapThrough(int frame) {
-        if (engine::GameObject* dialog = engine::GameObject::Find("UI/Canvas/Dialog"); dialog && dialog->activeInHierarchy()) {
+        engine::GameObject* dialog = engine::GameObject::Find("UI/Canvas/Dialog");
+        auto* completed = Game::GlobalComponent::Qwest::QwestCompletePanel::Instance();
+        if ((dialog && dialog->activeInHierarchy()) || (completed && completed->Showing())) {
             if (frame >= nextTutorialTap_) {
                 Press(engine::KeyCode::Return);
                 nextTutorialTap_ = frame + Frames(0.4f);
@@ -669,6 +672,29 @@ private:
             }
             if (bought > 0) Reached("shop");
         });
+        // An equip that asks for a slot (a weapon) opens the shop's slot dialog, which Escape
+        // leaves standing: a slot picked, as a player picks one (else its Close).
+        for (float at : {2.5f, 3.2f})
+            At(at, [this] {
+                engine::GameObject* dialogs = engine::GameObject::Find("EconomyCanvas/Shop/DialogPanelPlaceholder");
+                if (!dialogs || !dialogs->activeInHierarchy()) return;
+                for (engine::Transform* dialog : dialogs->transform()->children()) {
+                    if (!dialog->gameObject()->activeInHierarchy()) continue;
+                    engine::Button *slot = nullptr, *close = nullptr;
+                    for (engine::Button* b : dialog->GetComponentsInChildren<engine::Button>()) {
+                        if (!b->IsInteractable()) continue;
+                        if (!slot && b->gameObject()->name().rfind("Slot", 0) == 0) slot = b;
+                        if (b->gameObject()->name() == "Close") close = b;
+                    }
+                    engine::Button* pick = slot ? slot : close;
+                    if (auto* rect = pick ? dynamic_cast<engine::RectTransform*>(pick->transform()) : nullptr) {
+                        const auto c = rect->GetWorldCorners();
+                        in_.TouchBegin(kTutorialFinger, {(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2}, frame_ + 1);
+                        in_.TouchEnd(kTutorialFinger, frame_ + 3);
+                    }
+                    return;
+                }
+            });
         Tap(engine::KeyCode::Escape, 4);
         At(6, [] {});
     }

@@ -333,6 +333,7 @@ PhysicsWorld::PhysicsWorld() {
 }
 
 PhysicsWorld::~PhysicsWorld() {
+    Transform::physicsQuietMark = ~std::uint64_t{0};
     // Components unregister before the world's subsystems go; this only frees Bullet's side.
     for (auto& j : joints)
         if (j->constraint) world->removeConstraint(j->constraint.get());
@@ -401,6 +402,7 @@ ObjectStates& PhysicsWorld::StatesOf(const GameObject* go) {
             for (const Transform* t = go->transform(); t; t = t->parent()) t->physicsBelowMark = 0;
         } else {
             ++statesEpoch_;
+            Transform::physicsQuietMark = ~std::uint64_t{0};
         }
         os.slot = go->handleSlot();
         os.generation = go->handleGeneration();
@@ -418,6 +420,7 @@ void PhysicsWorld::ForgetState(ObjectStates* home, ColliderState* cs, BodyState*
         std::erase_if(objectStates, [](const auto& entry) { return entry.second.empty(); });
         emptyStates_ = 0;
         ++statesEpoch_;
+        Transform::physicsQuietMark = ~std::uint64_t{0};
     }
 }
 
@@ -1080,15 +1083,29 @@ void PhysicsWorld::TakeMoved() {
         ++aboveEpoch_;
     }
     Transform::TakeChanged(changed_);
-    if (changed_.empty()) return;
-    if (hierarchyChanged_ && !KnownBelowHolds(changed_)) knownBelowMark_ = 0;
-    ++syncMark_;
-    // Most written transforms carry nothing (bones): their mark is all a look needs, asked for ahead.
-    for (std::size_t i = 0; i < changed_.size(); ++i) {
-        if (i + 4 < changed_.size()) __builtin_prefetch(&changed_[i + 4]->physicsBelowMark);
-        MarkMoved(changed_[i]);
+    if (!changed_.empty()) {
+        if (hierarchyChanged_ && !KnownBelowHolds(changed_)) {
+            knownBelowMark_ = 0;
+            Transform::physicsQuietMark = ~std::uint64_t{0};
+        }
+        ++syncMark_;
+        // Transforms that carry nothing (bones) are mostly not listed (see QuietLists): their
+        // mark is all a look needs, asked for ahead.
+        for (std::size_t i = 0; i < changed_.size(); ++i) {
+            if (i + 4 < changed_.size()) __builtin_prefetch(&changed_[i + 4]->physicsBelowMark);
+            MarkMoved(changed_[i]);
+        }
+        changed_.clear();
     }
-    changed_.clear();
+    QuietLists();
+}
+
+// Every list made so far holds: from now on a write to a transform whose list is current and
+// empty is not even listed (it moves nothing the physics keeps). Anything that makes lists
+// wrong without marking their transforms (a new mark, an entry taken by another object) calls
+// the quiet mark off at once, and the next sync gives it again.
+void PhysicsWorld::QuietLists() {
+    if (knownBelowMark_ != 0 && knownBelowStates_ == statesEpoch_) Transform::physicsQuietMark = knownBelowMark_;
 }
 
 void PhysicsWorld::MarkMoved(const Transform* root) {
@@ -1125,6 +1142,7 @@ const std::vector<ObjectStates*>& PhysicsWorld::KnownBelow(const Transform* root
         knownBelow_[0].states.clear();  // slot 0: nothing below
         knownBelowUsed_ = 1;
         knownBelowMark_ = ++marks;
+        Transform::physicsQuietMark = ~std::uint64_t{0};
         knownBelowStates_ = statesEpoch_;
     }
     if (root->physicsBelowMark != knownBelowMark_) GatherBelow(root);

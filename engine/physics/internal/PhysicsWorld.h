@@ -547,6 +547,7 @@ private:
     // transform carrying states changes parent and no object becomes known.
     const std::vector<ObjectStates*>& KnownBelow(const Transform* root);
     void GatherBelow(const Transform* root);
+    void QuietLists();
     bool KnownBelowHolds(const std::vector<Transform*>& written);
     void QueueStructure(ColliderState& cs);
     void UnqueueStructure(ColliderState& cs);

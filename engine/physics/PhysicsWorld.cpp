@@ -461,6 +461,7 @@ void PhysicsWorld::Register(Collider& c) {
 void PhysicsWorld::Unregister(Collider& c) {
     ColliderState* cs = c.state_;
     if (!cs) return;
+    if (!quietPairs_.empty()) MakeQuietEvents();
     c.state_ = nullptr;
     ++departures_;
     if (cs->wheel) {
@@ -522,6 +523,7 @@ void PhysicsWorld::Register(Rigidbody& rb) {
 void PhysicsWorld::Unregister(Rigidbody& rb) {
     BodyState* bs = rb.state_;
     if (!bs) return;
+    if (!quietPairs_.empty()) MakeQuietEvents();
     rb.state_ = nullptr;
     ++departures_;
     for (auto& j : joints)
@@ -628,6 +630,7 @@ void PhysicsWorld::EnsureStructure() {
 }
 
 void PhysicsWorld::ProcessStructure() {
+    if (!quietPairs_.empty()) MakeQuietEvents();
     std::vector<ColliderState*> work;
     // Placing can flag more work (a body to rebuild, a scale change seen while rebuilding).
     for (int round = 0; round < 4 && structureDirty; ++round) {

@@ -705,6 +705,16 @@ private:
     // Events whose every receiver is known to have only the empty hook for them, in no order: they
     // join eventOrder_ only if a component list changes while the batch is dispatched.
     std::vector<EventKey> quietOrder_;
+    // Most quiet events are the stays of pairs that go on: they are noted by their pair and made
+    // (into quietOrder_) only if needed or before what they would copy can change.
+    struct QuietPair {
+        EventKey key;  // its index is given when made
+        std::uint32_t pair, generation;
+        EventType type;
+    };
+    std::vector<QuietPair> quietPairs_;
+    std::size_t quietPoints_ = 0;  // the contact points their collisions hold
+    void MakeQuietEvents();
     std::uint64_t collectedComponents_ = 0;  // GameObject::lastComponentsVersion() when collected
     std::vector<ContactPoint> eventPoints_;
     std::vector<Ptr<Behaviour>> receivers_;
@@ -718,6 +728,7 @@ private:
     bool EventQuiet(const Pair& p, unsigned char hookBit);
     static unsigned char HookBitOf(EventType t);
     void AddEvent(EventType t, const Pair& p);
+    std::uint32_t MakeEvent(EventType t, const Pair& p);
     static bool StillPaired(const Ptr<Collider>& c, std::uint64_t seq);
 
     // Sync bookkeeping.

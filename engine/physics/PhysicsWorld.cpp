@@ -412,6 +412,7 @@ ObjectStates& PhysicsWorld::StatesOf(const GameObject* go) {
 
 void PhysicsWorld::ForgetState(ObjectStates* home, ColliderState* cs, BodyState* b, JointState* j) {
     if (!home) return;
+    ++collidersVersion_;
     if (cs) std::erase(home->colliders, cs);
     if (b && home->body == b) home->body = nullptr;
     if (j) std::erase(home->joints, j);
@@ -455,6 +456,7 @@ void PhysicsWorld::Register(Collider& c) {
     colliders.Add(std::move(up));
     cs->home = &StatesOf(go);
     cs->home->colliders.push_back(cs);
+    ++collidersVersion_;
     QueueStructure(*cs);
 }
 
@@ -513,6 +515,7 @@ void PhysicsWorld::Register(Rigidbody& rb) {
     bs->compound = std::make_unique<btCompoundShape>();
     rb.state_ = bs;
     os.body = bs;
+    ++collidersVersion_;
     bs->home = &os;
     bodies.Add(std::move(up));
     ++aboveEpoch_;
@@ -798,6 +801,7 @@ void PhysicsWorld::RebuildShape(ColliderState& cs, bool hullOnly) {
 }
 
 void PhysicsWorld::Detach(ColliderState& cs) {
+    ++collidersVersion_;
     if (cs.body) {
         BodyState& b = *cs.body;
         auto before = b.solids.size();
@@ -820,6 +824,7 @@ void PhysicsWorld::Detach(ColliderState& cs) {
 void PhysicsWorld::Reattach(ColliderState& cs, BodyState* body) {
     // Detach clears cs.body; keep the target for the own-object flags below.
     Detach(cs);
+    ++collidersVersion_;
     cs.body = body;
     cs.trigger = cs.collider->isTrigger();
     cs.attached = true;
@@ -1129,6 +1134,35 @@ void PhysicsWorld::MarkMoved(const Transform* root) {
     }
 }
 
+// What MarkMoved lists below a body just written back, where no body is above it and none below:
+// its entries are in no other carrier's list then, and its own solids on its own object need no
+// look (nothing but the body's pose was written since the sync, and they stand with it), so the
+// list is kept flat, in MarkMoved's order. Anything else goes through MarkMoved.
+void PhysicsWorld::MarkRidersMoved(BodyState& b) {
+    BodyAbove(b);
+    const std::vector<ObjectStates*>& below = KnownBelow(b.transform);
+    BelowList& list = knownBelow_[b.transform->physicsBelowSlot];
+    if (b.bodyAbove || below.empty() || below.front() != b.home) {
+        MarkMoved(b.transform);
+        return;
+    }
+    if (list.ridersMade != collidersVersion_ + 1) {
+        list.ridersMade = collidersVersion_ + 1;
+        list.riders.clear();
+        list.plain = true;
+        for (ObjectStates* os : below) {
+            if (os != b.home && os->body) list.plain = false;
+            for (ColliderState* cs : os->colliders)
+                if (os != b.home || cs->trigger || cs->body != &b) list.riders.push_back(cs);
+        }
+    }
+    if (!list.plain) {
+        MarkMoved(b.transform);
+        return;
+    }
+    movedColliders_.insert(movedColliders_.end(), list.riders.begin(), list.riders.end());
+}
+
 // The same transforms are written step after step (the player, the camera, the bones), and most
 // of what hangs below them is no physics at all: one walk serves until a change of parent moves
 // states (see KnownBelowHolds); an object that becomes known has its own and its parents' lists
@@ -1210,6 +1244,7 @@ void PhysicsWorld::GatherBelow(const Transform* root) {
             BelowList& list = knownBelow_[slot];
             list.parent = u->parent();
             list.states.clear();
+            list.ridersMade = 0;
             if (own) list.states.push_back(own);
             for (std::size_t i = children.size(); i-- > 0;) {
                 const std::vector<ObjectStates*>& below = knownBelow_[children[i]->physicsBelowSlot].states;
@@ -1607,7 +1642,7 @@ void PhysicsWorld::WriteBack() {
                     if (!knownBelow_[slot].states.empty()) __builtin_prefetch(knownBelow_[slot].states.front());
             BodyState* b = carriers_[i];
             b->movedMark = syncMark_;
-            MarkMoved(b->transform);
+            MarkRidersMoved(*b);
         }
         hierarchyChanged_ = false;
         SyncBodies(false, 0);

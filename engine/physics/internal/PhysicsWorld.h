@@ -741,7 +741,18 @@ private:
     struct BelowList {
         Ptr<Transform> parent;  // its transform's parent when it was made
         std::vector<ObjectStates*> states;
+        // For a body's transform with no other body below it: the colliders of `states` in their
+        // order, but for the body's own solids on its own object (which ride exactly where it
+        // goes). Valid while ridersMade is collidersVersion_ + 1.
+        std::vector<ColliderState*> riders;
+        std::uint64_t ridersMade = 0;
+        bool plain = false;  // no body in `states` but the first entry's
     };
+    // Bumped whenever a collider joins or leaves an object's entry, is attached anew, or a body
+    // comes or goes: the riders lists are made again then.
+    std::uint64_t collidersVersion_ = 0;
+    // The write-back's look at what rides on a body it wrote (no body above it), as MarkMoved.
+    void MarkRidersMoved(BodyState& b);
     std::vector<BelowList> knownBelow_;  // [0]: the empty list
     std::size_t knownBelowUsed_ = 0;
     struct GatherFrame {

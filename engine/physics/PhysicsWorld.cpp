@@ -156,20 +156,46 @@ void SetLayersCollide(int a, int b, bool collide) {
 
 void ResetLayerMatrix() { CollisionMatrix().fill(0xFFFFFFFFu); }
 
-Pose WorldPose(const Transform* t) {
+namespace {
+
+// One step of the walk up: the pose as seen from q's parent. The glm forms' operations, in
+// scalars (see Quat::Rotate).
+inline void ApplyParent(Pose& p, const Transform* q) {
+    const Quaternion r = q->localRotation();
+    const Vector3 s = q->localScale(), at = q->localPosition();
+    const Vector3 moved = Quat::Rotate(r, Vector3(s.x * p.position.x, s.y * p.position.y, s.z * p.position.z));
+    p.position = Vector3(moved.x + at.x, moved.y + at.y, moved.z + at.z);
+    p.rotation = Quat::Multiply(r, p.rotation);
+    p.scale = Vector3(s.x * p.scale.x, s.y * p.scale.y, s.z * p.scale.z);
+}
+
+inline Pose LocalPose(const Transform* t) {
     Pose p;
     p.position = t->localPosition();
     p.rotation = t->localRotation();
     p.scale = t->localScale();
-    // The glm forms' operations, in scalars (see Quat::Rotate).
+    return p;
+}
+
+}  // namespace
+
+Pose WorldPose(const Transform* t) {
+    Pose p = LocalPose(t);
+    for (const Transform* q = t->parent(); q; q = q->parent()) ApplyParent(p, q);
+    return p;
+}
+
+bool PoseBelow(const Transform* t, const Transform* stop, Pose& out) {
+    out = LocalPose(t);
     for (const Transform* q = t->parent(); q; q = q->parent()) {
-        const Quaternion r = q->localRotation();
-        const Vector3 s = q->localScale(), at = q->localPosition();
-        const Vector3 moved = Quat::Rotate(r, Vector3(s.x * p.position.x, s.y * p.position.y, s.z * p.position.z));
-        p.position = Vector3(moved.x + at.x, moved.y + at.y, moved.z + at.z);
-        p.rotation = Quat::Multiply(r, p.rotation);
-        p.scale = Vector3(s.x * p.scale.x, s.y * p.scale.y, s.z * p.scale.z);
+        if (q == stop) return true;
+        ApplyParent(out, q);
     }
+    return false;
+}
+
+Pose PoseFrom(Pose p, const Transform* from) {
+    for (const Transform* q = from; q; q = q->parent()) ApplyParent(p, q);
     return p;
 }
 
@@ -825,6 +851,7 @@ void PhysicsWorld::Reattach(ColliderState& cs, BodyState* body) {
     // Detach clears cs.body; keep the target for the own-object flags below.
     Detach(cs);
     ++collidersVersion_;
+    cs.riderEpoch = 0;
     cs.body = body;
     cs.trigger = cs.collider->isTrigger();
     cs.attached = true;
@@ -1104,6 +1131,9 @@ void PhysicsWorld::TakeMoved() {
             MarkMoved(changed_[i]);
         }
         changed_.clear();
+        // Something at or above each of these was written: a rider's part below its body is
+        // composed again.
+        for (ColliderState* cs : movedColliders_) cs->riderEpoch = 0;
     }
     QuietLists();
 }
@@ -1404,11 +1434,25 @@ void PhysicsWorld::SyncColliderPose(ColliderState& cs) {
         }
         return;
     }
-    // A trigger on its body's own object stands where the body's transform was just read.
+    // A trigger on its body's own object stands where the body's transform was just read; one
+    // below it composes the part of the walk below the body's transform once (until that part is
+    // written or a parent changes), then the rest from the body's transform up.
     const BodyState* carrier = cs.body;
-    Pose wp = carrier && t == carrier->transform && carrier->inWorld && carrier->movedMark == syncMark_
-                  ? carrier->scenePose
-                  : WorldPose(t);
+    Pose wp;
+    if (carrier && carrier->inWorld && carrier->movedMark == syncMark_) {
+        if (t == carrier->transform) {
+            wp = carrier->scenePose;
+        } else if (cs.riderEpoch == aboveEpoch_) {
+            wp = PoseFrom(cs.riderBelow, carrier->transform);
+        } else if (PoseBelow(t, carrier->transform, cs.riderBelow)) {
+            cs.riderEpoch = aboveEpoch_;
+            wp = PoseFrom(cs.riderBelow, carrier->transform);
+        } else {
+            wp = cs.riderBelow;  // not below its body (it is queued to be attached anew): the whole walk
+        }
+    } else {
+        wp = WorldPose(t);
+    }
     if (wp.scale != cs.builtScale) RebuildShape(cs, cs.body != nullptr || cs.trigger);
     if (!cs.objectInWorld) return;
     if (!cs.hasSynced || !SamePlace(wp, cs.synced)) {

@@ -119,16 +119,31 @@ bool PhysicsWorld::PairListened(Pair& p) {
 }
 
 bool PhysicsWorld::EventQuiet(const Pair& p, unsigned char hookBit) {
-    // The receivers Dispatch would visit, each with the answer it would read.
-    for (ColliderState* cs : p.side) {
-        const GameObject* own = cs->owner;
-        const GameObject* bodyObject = cs->body ? cs->body->owner : nullptr;
-        if (own && cs->ownListener.Listens(own) && !cs->ownListener.Silent(own, hookBit)) return false;
-        if (bodyObject && bodyObject != own && cs->bodyListener.Listens(bodyObject) &&
-            !cs->bodyListener.Silent(bodyObject, hookBit))
-            return false;
-    }
+    for (ColliderState* cs : p.side)
+        if (!SideQuiet(*cs, hookBit)) return false;
     return true;
+}
+
+// The receivers Dispatch would visit on this side, each with the answer it would read. No hook
+// runs while a batch is collected, so no component list changes and the answer holds for the
+// pass: it is found once per side and hook.
+bool PhysicsWorld::SideQuiet(ColliderState& cs, unsigned char hookBit) {
+    if (cs.quietPass != contactPass_) {
+        cs.quietPass = contactPass_;
+        cs.quietKnown = 0;
+    }
+    if (cs.quietKnown & hookBit) return (cs.quietBits & hookBit) != 0;
+    const GameObject* own = cs.owner;
+    const GameObject* bodyObject = cs.body ? cs.body->owner : nullptr;
+    bool quiet = true;
+    if (own && cs.ownListener.Listens(own) && !cs.ownListener.Silent(own, hookBit)) quiet = false;
+    else if (bodyObject && bodyObject != own && cs.bodyListener.Listens(bodyObject) &&
+             !cs.bodyListener.Silent(bodyObject, hookBit))
+        quiet = false;
+    cs.quietKnown |= hookBit;
+    if (quiet) cs.quietBits |= hookBit;
+    else cs.quietBits &= static_cast<unsigned char>(~hookBit);
+    return quiet;
 }
 
 std::uint32_t PhysicsWorld::PairTable::Find(const PairKey& k) const {

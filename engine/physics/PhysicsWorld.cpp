@@ -1582,6 +1582,35 @@ void PhysicsWorld::BodyAbove(BodyState& b) {
     }
 }
 
+// By depth, then registration order: the bodies come mostly in registration order already, at a
+// few depths, so they are dealt into one run per depth as they come (keeping their order), and
+// only a run that is not in registration order is sorted.
+void PhysicsWorld::SortForWriting(std::vector<BodyState*>& order) {
+    auto& runs = depthRuns_;
+    runs.clear();
+    for (const BodyState* b : order) {
+        const auto d = static_cast<std::size_t>(b->depth);
+        if (d >= runs.size()) runs.resize(d + 1, 0);
+        ++runs[d];
+    }
+    std::size_t at = 0;
+    for (std::size_t& r : runs) {
+        const std::size_t n = r;
+        r = at;
+        at += n;
+    }
+    dealt_.resize(order.size());
+    for (BodyState* b : order) dealt_[runs[static_cast<std::size_t>(b->depth)]++] = b;
+    const auto bySeq = [](const BodyState* x, const BodyState* y) { return x->seq < y->seq; };
+    std::size_t begin = 0;
+    for (const std::size_t end : runs) {
+        if (!std::is_sorted(dealt_.begin() + static_cast<std::ptrdiff_t>(begin), dealt_.begin() + static_cast<std::ptrdiff_t>(end), bySeq))
+            std::sort(dealt_.begin() + static_cast<std::ptrdiff_t>(begin), dealt_.begin() + static_cast<std::ptrdiff_t>(end), bySeq);
+        begin = end;
+    }
+    order.swap(dealt_);
+}
+
 void PhysicsWorld::WriteBack() {
     std::vector<BodyState*>& order = writeOrder_;
     order.clear();
@@ -1621,10 +1650,7 @@ void PhysicsWorld::WriteBack() {
     moveRequests.clear();
     // Parents first: writing a parent moves its children's transforms; equal depths in
     // registration order.
-    if (unsorted)
-        std::sort(order.begin(), order.end(), [](const BodyState* x, const BodyState* y) {
-            return x->depth != y->depth ? x->depth < y->depth : x->seq < y->seq;
-        });
+    if (unsorted) SortForWriting(order);
     // One pass, each body's objects touched once. A body's pose is read back (as the scene now
     // holds it) right after its write: bodies written later are never above it, so it stays.
     // When nothing else was written since the step's sync, these writes are synced already and

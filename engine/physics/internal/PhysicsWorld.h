@@ -233,6 +233,9 @@ struct alignas(64) ColliderState {
     std::uint32_t pairCount = 0;      // its pairs in the table
     std::uint64_t listenPass = 0;     // the contact pass `listens` was found for
     bool listens = false;
+    // The contact pass's answers of EventQuiet for this side, by hook bit (known, and quiet).
+    unsigned char quietKnown = 0, quietBits = 0;
+    std::uint64_t quietPass = 0;
     bool trigger = false;       // as placed
     bool objectInWorld = false;
     bool attached = false;      // placed for `body` (compound child, trigger object or static object)
@@ -735,6 +738,7 @@ private:
     bool PairListened(Pair& p);
     // Whether an event of the pair with this hook can reach no one (see quietOrder_).
     bool EventQuiet(const Pair& p, unsigned char hookBit);
+    bool SideQuiet(ColliderState& cs, unsigned char hookBit);
     static unsigned char HookBitOf(EventType t);
     void AddEvent(EventType t, const Pair& p);
     std::uint32_t MakeEvent(EventType t, const Pair& p);
@@ -775,6 +779,9 @@ private:
     std::vector<ColliderState*> movedColliders_;
     std::vector<BodyState*> movedBodies_;
     std::vector<BodyState*> writeOrder_;
+    std::vector<BodyState*> dealt_;         // SortForWriting's
+    std::vector<std::size_t> depthRuns_;    // SortForWriting's
+    void SortForWriting(std::vector<BodyState*>& order);
     std::vector<BodyState*> carriers_;  // written bodies with children or riding triggers
     std::vector<BodyState*> moveRequests;  // kinematic bodies with a MovePosition/Rotation waiting
     std::vector<BodyState*> kinematicsToStep_;  // kinematic bodies moved since the last step

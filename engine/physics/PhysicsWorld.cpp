@@ -160,7 +160,7 @@ namespace {
 
 // One step of the walk up: the pose as seen from q's parent. The glm forms' operations, in
 // scalars (see Quat::Rotate).
-inline void ApplyParent(Pose& p, const Transform* q) {
+[[gnu::always_inline]] inline void ApplyParent(Pose& p, const Transform* q) {
     const Quaternion r = q->localRotation();
     const Vector3 s = q->localScale(), at = q->localPosition();
     const Vector3 moved = Quat::Rotate(r, Vector3(s.x * p.position.x, s.y * p.position.y, s.z * p.position.z));

@@ -1359,8 +1359,10 @@ void PhysicsWorld::SyncColliderPoses(const std::vector<ColliderState*>& list) {
     const std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
         if (i + 8 < n) {
+            // Up to a rider's kept part of its pose.
             const char* cs = reinterpret_cast<const char*>(list[i + 8]);
-            for (int line = 0; line < 4; ++line) __builtin_prefetch(cs + 64 * line);
+            const char* last = reinterpret_cast<const char*>(&list[i + 8]->riderEpoch);
+            for (const char* line = cs; line <= last; line += 64) __builtin_prefetch(line);
         }
         // A collider with its own collision object (a static, a trigger) writes its pose there
         // and refits its broadphase box from its shape.

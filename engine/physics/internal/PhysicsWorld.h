@@ -250,12 +250,7 @@ struct alignas(64) ColliderState {
     bool warnedMeshFallback = false;
 
     std::unique_ptr<btCollisionShape> shape;  // null when there is nothing to collide with
-    std::vector<btScalar> meshVertices;
-    std::vector<int> meshIndices;
-    std::unique_ptr<btTriangleIndexVertexArray> meshArray;
-    std::unique_ptr<HullGeometry> hull;  // convex hull shapes
     Vector3 builtScale{1};
-    float volume = 0;
     btTransform offset = btTransform::getIdentity();  // shape centre in the collider's frame
 
     int childIndex = -1;  // in the body's compound
@@ -274,6 +269,13 @@ struct alignas(64) ColliderState {
     bool reused = false;           // taken back from its collider's dormant state
     int pendingIndex = -1;        // in PhysicsWorld::pending, or -1
     std::uint64_t bodyFound = 0;  // wheels: the world's aboveEpoch_ `body` was found for
+
+    // Shape data the steps do not read, after what the pose syncs read above.
+    std::vector<btScalar> meshVertices;
+    std::vector<int> meshIndices;
+    std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+    std::unique_ptr<HullGeometry> hull;  // convex hull shapes
+    float volume = 0;
 
     int layer() const {
         const std::uint64_t changes = GameObject::layerChanges();

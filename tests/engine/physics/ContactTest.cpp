@@ -644,13 +644,14 @@ struct SwitchesOffThenAddsLog : Behaviour {
 }  // namespace
 
 TEST_F(Contacts, AStayNobodyHeardReachesAHandlerAddedAfterAnotherColliderLeftTheBatch) {
-    // A row of crates at rest whose stays nobody hears, and a handler crate registered first: on
-    // its stay it switches one crate off, then gives the last crate a log. The log hears that
-    // crate's stay of the same step as it was collected (the ground, its contacts), later steps'
-    // stays too, and nothing of the crate switched off.
+    // A row of crates at rest whose stays nobody hears, and a handler crate registered first (even
+    // before the ground, so its pair's other side is dispatched after its hook): on its stay it
+    // switches one crate off, then gives the last crate a log. The log hears that crate's stay of
+    // the same step as it was collected (the ground, its contacts), later steps' stays too, and
+    // nothing of the crate switched off.
     World::Reset();
-    Ground();
     auto* handler = Box("Handler", {-40, 0.5f, 0}, {1, 1, 1}, 1);
+    Ground();
     std::vector<GameObject*> crates;
     for (int i = 0; i < 48; ++i) {
         crates.push_back(Box("Crate" + std::to_string(i), {-30.0f + 1.5f * static_cast<float>(i), 0.5f, 0}, {1, 1, 1}, 1));

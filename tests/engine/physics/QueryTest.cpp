@@ -686,6 +686,7 @@ TEST_F(Queries, WhatComesBelowAnObjectWrittenWithoutPhysicsBelowMovesWithIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         World::Reset();
+        Box("Elsewhere", {0, -50, 0}, {1, 1, 1});  // the physics runs from the start
         auto* plain = GameObject::Create("Plain");
         auto* limb = GameObject::Create("Limb", plain->transform());
         limb->transform()->SetLocalPosition({0, 0, 5});
@@ -716,6 +717,7 @@ TEST_F(Queries, ATriggerRidingBelowAMovingBodyFollowsEveryWriteToItsParts) {
         std::function<void(GameObject* body, GameObject* arm, GameObject* sensor)> write;
         float sensorZ;     // after the write
         float extraZ = 0;  // a second trigger's, 0 for none
+        const char* extraName = "Extra";
     };
     const Case cases[] = {
         {"nothing written", [](GameObject*, GameObject*, GameObject*) {}, 6},
@@ -735,13 +737,20 @@ TEST_F(Queries, ATriggerRidingBelowAMovingBodyFollowsEveryWriteToItsParts) {
              extra->transform()->SetLocalPosition({0, 0, 7});
          },
          6, 12},
+        {"a second trigger on its own object",
+         [](GameObject*, GameObject*, GameObject* s) {
+             auto* more = s->AddComponent<BoxCollider>();
+             more->SetIsTrigger(true);
+             more->SetCenter({0, 0, 3});
+         },
+         6, 9, "Sensor"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         World::Reset();
         auto* body = Ball("Body", {0, 20, 0});
         Body(body)->SetUseGravity(false);
-        Body(body)->SetVelocity({2, 0, 0});
+        Body(body)->SetVelocity({20, 0, 0});  // 0.4 m a step: a trigger left behind is missed at once
         auto* arm = GameObject::Create("Arm", body->transform());
         arm->transform()->SetLocalPosition({0, 0, 5});
         auto* sensor = Trigger("Sensor", {0, 0, 0}, {1, 1, 1});
@@ -763,7 +772,7 @@ TEST_F(Queries, ATriggerRidingBelowAMovingBodyFollowsEveryWriteToItsParts) {
             Frame();
             ASSERT_GT(body->transform()->position().x, 0.2f);
             look("Sensor", c.sensorZ, i);
-            if (c.extraZ > 0) look("Extra", c.extraZ, i);
+            if (c.extraZ > 0) look(c.extraName, c.extraZ, i);
         }
     }
 }

@@ -156,46 +156,20 @@ void SetLayersCollide(int a, int b, bool collide) {
 
 void ResetLayerMatrix() { CollisionMatrix().fill(0xFFFFFFFFu); }
 
-namespace {
-
-// One step of the walk up: the pose as seen from q's parent. The glm forms' operations, in
-// scalars (see Quat::Rotate).
-[[gnu::always_inline]] inline void ApplyParent(Pose& p, const Transform* q) {
-    const Quaternion r = q->localRotation();
-    const Vector3 s = q->localScale(), at = q->localPosition();
-    const Vector3 moved = Quat::Rotate(r, Vector3(s.x * p.position.x, s.y * p.position.y, s.z * p.position.z));
-    p.position = Vector3(moved.x + at.x, moved.y + at.y, moved.z + at.z);
-    p.rotation = Quat::Multiply(r, p.rotation);
-    p.scale = Vector3(s.x * p.scale.x, s.y * p.scale.y, s.z * p.scale.z);
-}
-
-inline Pose LocalPose(const Transform* t) {
+Pose WorldPose(const Transform* t) {
     Pose p;
     p.position = t->localPosition();
     p.rotation = t->localRotation();
     p.scale = t->localScale();
-    return p;
-}
-
-}  // namespace
-
-Pose WorldPose(const Transform* t) {
-    Pose p = LocalPose(t);
-    for (const Transform* q = t->parent(); q; q = q->parent()) ApplyParent(p, q);
-    return p;
-}
-
-bool PoseBelow(const Transform* t, const Transform* stop, Pose& out) {
-    out = LocalPose(t);
+    // The glm forms' operations, in scalars (see Quat::Rotate).
     for (const Transform* q = t->parent(); q; q = q->parent()) {
-        if (q == stop) return true;
-        ApplyParent(out, q);
+        const Quaternion r = q->localRotation();
+        const Vector3 s = q->localScale(), at = q->localPosition();
+        const Vector3 moved = Quat::Rotate(r, Vector3(s.x * p.position.x, s.y * p.position.y, s.z * p.position.z));
+        p.position = Vector3(moved.x + at.x, moved.y + at.y, moved.z + at.z);
+        p.rotation = Quat::Multiply(r, p.rotation);
+        p.scale = Vector3(s.x * p.scale.x, s.y * p.scale.y, s.z * p.scale.z);
     }
-    return false;
-}
-
-Pose PoseFrom(Pose p, const Transform* from) {
-    for (const Transform* q = from; q; q = q->parent()) ApplyParent(p, q);
     return p;
 }
 
@@ -851,7 +825,6 @@ void PhysicsWorld::Reattach(ColliderState& cs, BodyState* body) {
     // Detach clears cs.body; keep the target for the own-object flags below.
     Detach(cs);
     ++collidersVersion_;
-    cs.riderEpoch = 0;
     cs.body = body;
     cs.trigger = cs.collider->isTrigger();
     cs.attached = true;
@@ -1131,9 +1104,6 @@ void PhysicsWorld::TakeMoved() {
             MarkMoved(changed_[i]);
         }
         changed_.clear();
-        // Something at or above each of these was written: a rider's part below its body is
-        // composed again.
-        for (ColliderState* cs : movedColliders_) cs->riderEpoch = 0;
     }
     QuietLists();
 }
@@ -1359,9 +1329,9 @@ void PhysicsWorld::SyncColliderPoses(const std::vector<ColliderState*>& list) {
     const std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
         if (i + 8 < n) {
-            // Up to a rider's kept part of its pose.
+            // Up to the pose last pushed, which every moved collider compares with.
             const char* cs = reinterpret_cast<const char*>(list[i + 8]);
-            const char* last = reinterpret_cast<const char*>(&list[i + 8]->riderEpoch);
+            const char* last = reinterpret_cast<const char*>(&list[i + 8]->hasSynced);
             for (const char* line = cs; line <= last; line += 64) __builtin_prefetch(line);
         }
         // A collider with its own collision object (a static, a trigger) writes its pose there
@@ -1436,25 +1406,11 @@ void PhysicsWorld::SyncColliderPose(ColliderState& cs) {
         }
         return;
     }
-    // A trigger on its body's own object stands where the body's transform was just read; one
-    // below it composes the part of the walk below the body's transform once (until that part is
-    // written or a parent changes), then the rest from the body's transform up.
+    // A trigger on its body's own object stands where the body's transform was just read.
     const BodyState* carrier = cs.body;
-    Pose wp;
-    if (carrier && carrier->inWorld && carrier->movedMark == syncMark_) {
-        if (t == carrier->transform) {
-            wp = carrier->scenePose;
-        } else if (cs.riderEpoch == aboveEpoch_) {
-            wp = PoseFrom(cs.riderBelow, carrier->transform);
-        } else if (PoseBelow(t, carrier->transform, cs.riderBelow)) {
-            cs.riderEpoch = aboveEpoch_;
-            wp = PoseFrom(cs.riderBelow, carrier->transform);
-        } else {
-            wp = cs.riderBelow;  // not below its body (it is queued to be attached anew): the whole walk
-        }
-    } else {
-        wp = WorldPose(t);
-    }
+    Pose wp = carrier && t == carrier->transform && carrier->inWorld && carrier->movedMark == syncMark_
+                  ? carrier->scenePose
+                  : WorldPose(t);
     if (wp.scale != cs.builtScale) RebuildShape(cs, cs.body != nullptr || cs.trigger);
     if (!cs.objectInWorld) return;
     if (!cs.hasSynced || !SamePlace(wp, cs.synced)) {

@@ -81,10 +81,6 @@ struct Pose {
     Vector3 scale{1};
 };
 Pose WorldPose(const Transform* t);
-// WorldPose in two parts, the same operations in the same order: from t up to `stop` (an
-// ancestor, not included; false when it is none, with the whole walk done), then from `stop` up.
-bool PoseBelow(const Transform* t, const Transform* stop, Pose& out);
-Pose PoseFrom(Pose p, const Transform* from);
 inline bool SamePlace(const Pose& a, const Pose& b) { return a.position == b.position && a.rotation == b.rotation; }
 
 // A convex hull's faces and edges in its shape's frame (double precision: hulls may be a
@@ -258,11 +254,6 @@ struct alignas(64) ColliderState {
     // Last pose pushed: world pose (own object) or pose relative to the body's transform (child).
     Pose synced;
     bool hasSynced = false;
-    // A trigger riding below its body's transform: its pose composed up to the body's transform
-    // (PoseBelow), valid while riderEpoch is the world's aboveEpoch_ (no parent changed) and no
-    // sync has listed it moved since.
-    Pose riderBelow;
-    std::uint64_t riderEpoch = 0;
 
     std::size_t rosterIndex = 0;
     ObjectStates* home = nullptr;  // its object's entry in PhysicsWorld::objectStates

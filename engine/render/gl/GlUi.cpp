@@ -82,7 +82,7 @@ void UiDrawer::SetClip(const Vector4& clip) {
     if (clip == clip_) return;
     Flush();
     clip_ = clip;
-    SpriteProgram().Set("uClip", clip);
+    SpriteClip(clip);
 }
 
 void UiDrawer::CollectSceneCanvases(std::vector<SceneCanvas>& out) {
@@ -140,12 +140,9 @@ void UiDrawer::DrawSceneCanvas(const SceneCanvas& sc, const Camera& cam, float s
 void UiDrawer::DrawOverlay(int width, int height, float scale) {
     UISystem* ui = World::Current().Find<UISystem>();
     if (!ui) return;
-    Program& p = SpriteProgram();
-    p.Use();
     const float w = width / scale, h = height / scale;
-    p.Set("uViewProj", glm::ortho(0.0f, w, 0.0f, h, -100000.0f, 100000.0f));
-    p.Set("uView", Matrix4x4(1.0f));
-    p.Set("uFogMode", 0);
+    SpriteView(glm::ortho(0.0f, w, 0.0f, h, -100000.0f, 100000.0f), Matrix4x4(1.0f), 0);
+    SpriteScissorClip(true);
     clip_ = Vector4(-1, -1, -1, -1);
     SetClip(Vector4(1, 1, 0, 0));
     glDisable(GL_DEPTH_TEST);
@@ -180,6 +177,7 @@ void UiDrawer::DrawOverlay(int width, int height, float scale) {
     }
     Flush();
     SetClip(Vector4(1, 1, 0, 0));
+    SpriteScissorClip(false);
     glDepthMask(GL_TRUE);
 }
 

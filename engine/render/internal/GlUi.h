@@ -47,7 +47,12 @@ public:
     // The pending vertex list for this texture (flushing what was pending for another).
     virtual std::vector<SpriteVertex>& Begin(GLuint texture, int coverage) = 0;
     virtual void Flush() = 0;
-    virtual Program& SpriteProgram() = 0;
+    // The sprite stage's view and fog mode (0 none) and clip rectangle in the target's pixels
+    // (x0, y0, x1, y1; x0 > x1 for none) for what is drawn next; with scissorClip the clip is
+    // drawn as the scissor rectangle (it leaves the scissor test off when switched off).
+    virtual void SpriteView(const Matrix4x4& viewProj, const Matrix4x4& view, int fog) = 0;
+    virtual void SpriteClip(const Vector4& clip) = 0;
+    virtual void SpriteScissorClip(bool on) = 0;
     virtual Assets& GpuAssets() = 0;
     virtual RenderFrameStats& Stats() = 0;
 

@@ -1727,6 +1727,7 @@ void GlRenderBackend::SetPlainShading(bool plain) { impl_->plainShading = plain;
 void GlRenderBackend::SetMergedImagePasses(bool merged) { impl_->mergeImagePasses = merged; }
 void GlRenderBackend::SetFixedPrograms(bool fixed) { impl_->fixedPrograms = fixed; }
 void GlRenderBackend::SetSkippedHiddenClears(bool skip) { impl_->skipHiddenClears = skip; }
+void GlRenderBackend::SetBatchedOverlay(bool batched) { impl_->SetBatchedOverlay(batched); }
 void GlRenderBackend::SetNineLookupSoftShadows(bool nine) { impl_->nineLookupShadows = nine; }
 void GlRenderBackend::SetTrimAfterDrops(bool trim) { impl_->trimAfterDrops = trim; }
 

@@ -73,6 +73,11 @@ public:
     // a camera that covers it and clears, a camera's colour under its sky. Off, everything is
     // cleared first; the picture the same. For comparing.
     void SetSkippedHiddenClears(bool skip);
+    // Whether an overlay graphic joins an earlier draw call of its texture and clip rectangle when
+    // nothing drawn between the two overlaps it (the default), so a HUD of panels and labels is a
+    // few draw calls; off, only a run of graphics one after the other shares one. The picture the
+    // same. For comparing.
+    void SetBatchedOverlay(bool batched);
     // Whether soft shadows take their filter's nine lookups a texel apart (off: the same weights
     // from four filtered lookups, the default; the picture the same within rounding). For
     // comparing the two.

@@ -59,8 +59,27 @@ public:
     void CollectSceneCanvases(std::vector<SceneCanvas>& out);
     void DrawSceneCanvas(const SceneCanvas& canvas, const Camera& camera, float scale);
     void DrawOverlay(int width, int height, float scale);
+    // Whether an overlay graphic joins an earlier run of its texture and clip over graphics drawn
+    // between that do not overlap it (the default), or only the run just before it.
+    void SetBatchedOverlay(bool batched) { batchOverlay_ = batched; }
 
 private:
+    struct OverlayItem {
+        GLuint texture = 0;
+        int coverage = 0;
+        Vector4 clip{1, 1, 0, 0};
+        Vector4 box{0};  // x0, y0, x1, y1 of its vertices
+        std::size_t first = 0, count = 0;
+    };
+    struct OverlayRun {
+        std::vector<std::size_t> items;
+        Vector4 box{0};
+    };
+    std::vector<OverlayItem> overlayItems_;
+    std::vector<SpriteVertex> overlayVertices_;
+    std::vector<OverlayRun> overlayRuns_;
+    bool batchOverlay_ = true;
+
     GLuint Resolve(const UITextureRef& t, int& coverage);
     void SetClip(const Vector4& clip);
     UIMesh mesh_;

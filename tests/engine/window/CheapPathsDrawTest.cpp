@@ -1,10 +1,12 @@
 // The backend's cheaper ways to the same picture: fragment stages built for their fog, texture and
-// clip (an overlay's clip as the scissor rectangle), and clears left out where every pixel is drawn
-// over anyway, against the general stages and every clear.
+// clip (an overlay's clip as the scissor rectangle), clears left out where every pixel is drawn
+// over anyway and overlay graphics joined to earlier draw calls over ones they do not overlap,
+// against the general stages, every clear and the overlay in its own order.
 
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "tests/engine/window/WindowFixture.h"
 
@@ -16,6 +18,7 @@ protected:
     void TearDown() override {
         backend().SetFixedPrograms(true);
         backend().SetSkippedHiddenClears(true);
+        backend().SetBatchedOverlay(true);
         WindowTest::TearDown();
     }
 };
@@ -122,6 +125,7 @@ TEST_F(CheapPaths, BuiltForTheirCaseAndWithoutHiddenClearsTheyDrawThePictureOfTh
         for (bool cheap : {true, false}) {
             backend().SetFixedPrograms(cheap);
             backend().SetSkippedHiddenClears(cheap);
+            backend().SetBatchedOverlay(cheap);
             // A frame of something else first: what a clear wrongly left out would show.
             settings.fog = false;
             settings.skybox = nullptr;
@@ -148,6 +152,38 @@ TEST_F(CheapPaths, BuiltForTheirCaseAndWithoutHiddenClearsTheyDrawThePictureOfTh
     }
     settings.fog = false;
     settings.skybox = nullptr;
+}
+
+// A HUD of labels on panels is a few draw calls, and a graphic never moves ahead of one it
+// overlaps: a label covered by a panel drawn after it stays covered.
+TEST_F(CheapPaths, OverlayGraphicsJoinEarlierDrawCallsOnlyOverWhatTheyDoNotOverlap) {
+    MakeCamera(Color(0.2f, 0.3f, 0.4f));
+    Canvas* canvas = MakeCanvas();
+    for (int i = 0; i < 6; ++i) {
+        const Rect cell(10 + 100 * (i % 3), 140 + 50 * (i / 3), 90, 40);
+        MakeImage(canvas->transform(), cell, Color(0, 0, 0, 0.5f));
+        auto* label = MakeRect("Label", canvas->transform(), cell)->gameObject()->AddComponent<Text>();
+        label->SetText("Slot " + std::to_string(i));
+        label->SetFontSize(14);
+    }
+    auto* hidden = MakeRect("Hidden", canvas->transform(), Rect(10, 20, 140, 60))->gameObject()->AddComponent<Text>();
+    hidden->SetText("covered");
+    hidden->SetFontSize(20);
+    hidden->SetColor(Color::black());
+    MakeImage(canvas->transform(), Rect(5, 15, 150, 70), Color(0.9f, 0.9f, 0.9f, 1));
+    std::vector<std::uint8_t> pictures[2];
+    int draws[2] = {0, 0};
+    for (int joined = 0; joined < 2; ++joined) {
+        backend().SetBatchedOverlay(joined == 1);
+        Draw();
+        pictures[joined] = Pixels();
+        draws[joined] = RenderSystem::Get().frameStats.drawCalls;
+    }
+    int apart = 0;
+    for (std::size_t i = 0; i < pictures[0].size(); ++i) apart = std::max(apart, std::abs(pictures[0][i] - pictures[1][i]));
+    EXPECT_EQ(apart, 0) << "the largest difference of a channel";
+    EXPECT_LE(draws[1] + 7, draws[0]) << draws[1] << " draw calls joined, " << draws[0] << " in order";
+    EXPECT_EQ(Count(15, 25, 145, 75, [](Color c) { return c.r < 0.8f; }), 0) << "the covered label stays covered";
 }
 
 }  // namespace

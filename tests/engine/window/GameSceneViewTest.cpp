@@ -273,11 +273,13 @@ TEST_F(GameSceneView, EveryPresetsPictureIsTheSameThroughTheCheaperPaths) {
             for (int general = 0; general < 2; ++general) {
                 backend().SetFixedPrograms(general == 0);
                 backend().SetSkippedHiddenClears(general == 0);
+                backend().SetBatchedOverlay(general == 0);
                 backend().DrawFrame(World::Current());
                 pictures[general] = Pixels();
             }
             backend().SetFixedPrograms(true);
             backend().SetSkippedHiddenClears(true);
+            backend().SetBatchedOverlay(true);
             int apart = 0, channels = 0;
             for (std::size_t i = 0; i < pictures[0].size(); ++i) {
                 const int d = std::abs(pictures[0][i] - pictures[1][i]);

@@ -193,8 +193,13 @@ void UiDrawer::DrawOverlay(int width, int height, float scale) {
             const OverlayItem& o = overlayItems_[r.items.front()];
             return o.texture == item.texture && o.coverage == item.coverage && o.clip == item.clip;
         };
-        auto overlaps = [](const Vector4& a, const Vector4& b) {
-            return a.x < b.z + 1 && b.x < a.z + 1 && a.y < b.w + 1 && b.y < a.w + 1;
+        auto overlaps = [&](const OverlayRun& r) {
+            const Vector4& b = item.box;
+            auto apart = [&](const Vector4& a) { return a.x >= b.z + 1 || b.x >= a.z + 1 || a.y >= b.w + 1 || b.y >= a.w + 1; };
+            if (apart(r.box)) return false;
+            for (std::size_t k : r.items)
+                if (!apart(overlayItems_[k].box)) return true;
+            return false;
         };
         OverlayRun* join = nullptr;
         for (std::size_t r = overlayRuns_.size(); r-- > 0;) {
@@ -202,7 +207,7 @@ void UiDrawer::DrawOverlay(int width, int height, float scale) {
                 join = &overlayRuns_[r];
                 break;
             }
-            if (!batchOverlay_ || overlaps(overlayRuns_[r].box, item.box)) break;
+            if (!batchOverlay_ || overlaps(overlayRuns_[r])) break;
         }
         if (!join) {
             overlayRuns_.emplace_back();

@@ -133,6 +133,7 @@ public:
             visible_.insert(g);
             drawn_.push_back({g->gameObject(), r, PathOf(g->gameObject()) + " " + Box(r), order});
             if (auto* fill = dynamic_cast<engine::Image*>(g); fill && !fill->overrideSprite()) fills_.push_back({g, r, d.color, order});
+            if (dynamic_cast<engine::Image*>(g) || dynamic_cast<engine::RawImage*>(g)) panes_.push_back({g, r, d.color, order});
             if (options_.clearCentre) CentreCheck(*g, r);
             if (engine::Canvas* c = g->canvas(); c && c->rootCanvas()) canvases_.insert(c->rootCanvas());
             const bool judged = OnTop(g->gameObject());
@@ -162,6 +163,8 @@ public:
         Scales();
         if (std::getenv("LAYOUT_DUMP"))
             for (const Item& i : items_) std::fprintf(stderr, "ITEM %s\n", i.what.c_str());
+        ThroughScreens();
+        Dimmed();
         Overlaps();
         TextsOverIcons();
         AimOverScreens();
@@ -322,6 +325,68 @@ private:
         if (!Overlap(r, middle)) return;
         if (IsAim(g.gameObject())) return;
         Add("in the view: " + PathOf(g.gameObject()) + " " + Box(r));
+    }
+
+    // A screen over the HUD (a cover with a canvas of its own) hides what its panels are drawn
+    // over: a backing that lets it show through mixes the crosshair or a button's label in with
+    // the panel's own. A dimming layer over the whole view (a modal dialog's) is meant to let the
+    // view through, a hit area or a light frame around what the screen points at hides nothing (a
+    // backing is at least half opaque); a picture of the screen is taken to hide what lies under it.
+    static bool IsScreen(const engine::CoversBelow* cover) {
+        const auto* canvas = cover ? cover->GetComponent<engine::Canvas>() : nullptr;
+        return canvas && canvas->overrideSorting();
+    }
+    // The most of what lies under a screen's panel that may show through it (a trace).
+    static constexpr float MaxThroughScreen = 0.03f;
+    // A panel holds the screen's words; a frame or a dimming band around what it points at does not.
+    bool HoldsText(const GameObject* panel) const {
+        for (std::size_t i : texts_)
+            if (items_[i].object != panel && IsUnder(items_[i].object, panel)) return true;
+        return false;
+    }
+    void ThroughScreens() {
+        std::set<std::pair<const GameObject*, const engine::CoversBelow*>> said;
+        for (const Item& below : drawn_) {
+            const engine::CoversBelow* own = CoverOf(below.object);
+            for (const Fill& panel : fills_) {
+                if (panel.order <= below.order || panel.color.a < 0.5f || Contains(panel.rect, canvas_)) continue;
+                const engine::CoversBelow* cover = CoverOf(panel.graphic->gameObject());
+                if (!IsScreen(cover) || cover == own || IsUnder(below.object, cover->gameObject()) || !HoldsText(panel.graphic->gameObject())) continue;
+                if (!OnTop(panel.graphic->gameObject()) && !OnTop(below.object)) continue;
+                const float x0 = std::max(below.rect.x, panel.rect.x), x1 = std::min(below.rect.x + below.rect.width, panel.rect.x + panel.rect.width);
+                const float y0 = std::max(below.rect.y, panel.rect.y), y1 = std::min(below.rect.y + below.rect.height, panel.rect.y + panel.rect.height);
+                if (x1 - x0 <= Slack || y1 - y0 <= Slack) continue;
+                // How much of it the screen's images over its middle there let through.
+                const Vector2 p((x0 + x1) / 2, (y0 + y1) / 2);
+                float through = 1;
+                for (const Fill& pane : panes_)
+                    if (pane.order > below.order && pane.rect.Contains(p) && IsUnder(pane.graphic->gameObject(), cover->gameObject()))
+                        through *= dynamic_cast<const engine::Image*>(pane.graphic) && !static_cast<const engine::Image*>(pane.graphic)->overrideSprite()
+                                       ? 1 - pane.color.a
+                                       : 0;
+                if (through <= MaxThroughScreen || !said.insert({below.object, cover}).second) continue;
+                char buf[48];
+                std::snprintf(buf, sizeof buf, " lets %.0f%% of ", through * 100);
+                Add("shows through: " + PathOf(panel.graphic->gameObject()) + " " + Box(panel.rect) + buf + below.what + " through");
+            }
+        }
+    }
+
+    // Two screens on top at once are both to be read: one's words drawn under the other's dimming
+    // layer over the whole view show greyed, as what it covers.
+    void Dimmed() {
+        for (std::size_t index : texts_) {
+            const Item& text = items_[index];
+            const GameObject* root = TopRootOf(text.object);
+            if (!root) continue;
+            for (const Fill& dim : fills_) {
+                if (dim.order <= text.order || dim.color.a < 0.3f || !Contains(dim.rect, canvas_)) continue;
+                const GameObject* other = TopRootOf(dim.graphic->gameObject());
+                if (!other || other == root || IsUnder(text.object, other)) continue;
+                Add("dimmed: " + text.what + " under the dimming of " + PathOf(dim.graphic->gameObject()));
+                break;
+            }
+        }
     }
 
     // A text drawn over a picture reads badly and hides the picture: a label lies on its own
@@ -515,6 +580,7 @@ private:
     const Options& options_;
     Rect canvas_;
     std::vector<Fill> fills_;  // the visible plain fills, in draw order
+    std::vector<Fill> panes_;  // every visible image, a picture or a fill, in draw order
     std::vector<Item> items_;
     std::vector<Item> drawn_;  // every visible graphic
     std::vector<std::size_t> texts_;  // the items that are texts

@@ -165,6 +165,7 @@ public:
             for (const Item& i : items_) std::fprintf(stderr, "ITEM %s\n", i.what.c_str());
         ThroughScreens();
         Dimmed();
+        AcrossLines();
         Overlaps();
         TextsOverIcons();
         AimOverScreens();
@@ -385,6 +386,25 @@ private:
                 if (!other || other == root || IsUnder(text.object, other)) continue;
                 Add("dimmed: " + text.what + " under the dimming of " + PathOf(dim.graphic->gameObject()));
                 break;
+            }
+        }
+    }
+
+    // A frame's edge or a divider drawn through a button reads as a slip of the layout: the
+    // button sits inside the frame or clear of it.
+    void AcrossLines() {
+        const float thin = 6 * canvas_.height / 720;
+        for (const engine::Selectable* control : controls_) {
+            const GameObject* go = control->gameObject();
+            if (!OnTop(go)) continue;
+            const Rect r = static_cast<const engine::RectTransform*>(go->transform())->worldRect();
+            for (const Item& line : drawn_) {
+                const float shortSide = std::min(line.rect.width, line.rect.height), longSide = std::max(line.rect.width, line.rect.height);
+                if (shortSide > thin || longSide < 8 * shortSide || !dynamic_cast<const engine::Image*>(line.object->GetComponent<engine::Graphic>())) continue;
+                if (IsUnder(line.object, go) || IsUnder(go, line.object) || !Overlap(r, line.rect)) continue;
+                // A cover's button over what the cover lies over is meant to be there.
+                if (const engine::CoversBelow* cover = CoverOf(go); cover && !IsUnder(line.object, cover->gameObject())) continue;
+                Add("across a line: control " + PathOf(go) + " " + Box(r) + " / line " + line.what);
             }
         }
     }

@@ -389,6 +389,46 @@ TEST_F(LayoutRules, TheHudShowsThroughNoPanelOfAScreenOverIt) {
     }
 }
 
+// A frame's edge drawn through a button: the button belongs inside the frame or clear of it.
+TEST_F(LayoutRules, NoFramesEdgeRunsThroughAButton) {
+    auto texture = std::make_shared<engine::Texture2D>(4, 4);
+    const engine::SpriteRef white = engine::UISprite::Create("White", "", {0, 0, 4, 4});
+    std::const_pointer_cast<engine::UISprite>(white)->texture = texture;
+    struct Case {
+        const char* what;
+        Rect button;
+        bool overTheView;  // a button of a screen that covers the framed view
+        bool found;
+    } cases[] = {
+        {"across the frame's top edge", {1106, 600, 150, 56}, false, true},
+        {"inside the frame", {1000, 560, 150, 56}, false, false},
+        {"above the frame, clear of it", {1106, 650, 150, 56}, false, false},
+        {"across its side edge", {1170, 300, 60, 50}, false, true},
+        {"a screen's button over the framed view it covers", {1106, 600, 150, 56}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A map's view, 1120 x 600, framed by 4-pixel edges.
+        RectTransform* view = MakeRect("View", canvas, {80, 30, 1120, 600}, false);
+        for (auto [name, r] : {std::pair{"Top", Rect(0, 596, 1120, 4)}, std::pair{"Left", Rect(0, 0, 4, 600)},
+                               std::pair{"Right", Rect(1116, 0, 4, 600)}, std::pair{"Bottom", Rect(0, 0, 1120, 4)}})
+            MakeRect(name, view, r)->GetComponent<engine::Image>()->SetSprite(white);
+        RectTransform* screen = MakeRect("Screen", canvas, {0, 0, 1280, 720}, false);
+        if (c.overTheView) screen->gameObject()->AddComponent<engine::CoversBelow>()->reason = "a screen over the view";
+        RectTransform* rt = MakeRect("Close", screen, c.button);
+        rt->GetComponent<engine::Image>()->SetColor({0.2f, 0.2f, 0.2f, 1});
+        rt->gameObject()->AddComponent<engine::Button>()->SetTargetGraphic(rt->GetComponent<engine::Image>());
+        TextIn(MakeRect("Text", rt, {0, 0, c.button.width, c.button.height}, false), "Close");
+        // Its own underline is part of it.
+        MakeRect("Underline", rt, {10, 4, c.button.width - 20, 2})->GetComponent<engine::Image>()->SetSprite(white);
+        const auto findings = Findings();
+        EXPECT_EQ(Has(findings, "across a line: control Canvas/Screen/Close"), c.found);
+        if (!c.found) ExpectNone(findings);
+        view->gameObject()->SetActive(false);
+        screen->gameObject()->SetActive(false);
+    }
+}
+
 // A frame-rate label of the immediate-mode GUI in the screen's top-left corner, at its size 45.
 class CornerLabel : public engine::Behaviour {
 protected:

@@ -22,6 +22,7 @@
 #include "game/missions/Qwest.h"
 #include "game/missions/QwestCompletePanel.h"
 #include "game/missions/Training.h"
+#include "game/missions/Zone.h"
 #include "game/missions/ZoneManager.h"
 #include "game/npc_traffic/Metro.h"
 #include "game/player/DontGoThroughThings.h"
@@ -311,6 +312,25 @@ std::vector<ScreenEntry> Build() {
         auto* ship = engine::FindObjectOfType<Game::Missions::DropShip>(true);
         return ship && ship->ReturnTimer() < Game::Missions::DropShip::ReturnTime - 2;
     }, 300));
+    // Landed in the city and the circle come (the match's wait after landing cut short), a bot
+    // sent in: the match's HUD with its circle strip and the warning when outside.
+    ScreenEntry* landed = add("hud (survival, landed)", "Game", [] {}, all);
+    landed->level = 2;
+    landed->steps = jumped;
+    landed->steps.back().then = [] { Teleport(PlayerStart() + engine::Vector3(0, 0.5f, 0)); };
+    landed->steps.push_back(Wait("the landing", [] {
+        auto* ship = engine::FindObjectOfType<Game::Missions::DropShip>(true);
+        return ship && ship->Landed;
+    }, 200, [] {
+        if (auto* zone = Game::Missions::ZoneManager::Instance()) zone->SessionTime = 0.01f;
+    }));
+    landed->steps.push_back(Wait("the circle", [] {
+        auto* zone = Game::Missions::ZoneManager::Instance();
+        return zone && zone->Zone && zone->Zone->IsActive;
+    }, 60, [] {
+        if (auto* zone = Game::Missions::ZoneManager::Instance()) zone->SpawnEnemy();
+    }));
+    landed->steps.push_back(Wait("the bot's first steps", After(30), 30));
     const auto die = [] {
         if (auto* hero = Hero())
             hero->OnHit(Game::Damage::DamageType::Instant, nullptr, 1e6f, hero->transform()->position(), engine::Vector3(0, 1, 0), 0);

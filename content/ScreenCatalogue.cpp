@@ -331,6 +331,20 @@ std::vector<ScreenEntry> Build() {
         if (auto* zone = Game::Missions::ZoneManager::Instance()) zone->SpawnEnemy();
     }));
     landed->steps.push_back(Wait("the bot's first steps", After(30), 30));
+    // The same, gone outside the circle: the warning comes.
+    ScreenEntry outside = *landed;
+    outside.name = "hud (survival, outside the circle)";
+    outside.steps.back().then = [] {
+        auto* zone = Game::Missions::ZoneManager::Instance();
+        if (!zone || !zone->Zone) return;
+        const engine::Vector3 centre = zone->Zone->CurrentZoneCenter;
+        Teleport({centre.x + zone->Zone->CurrentZoneRadius + 30, PlayerStart().y + 0.5f, centre.z});
+    };
+    outside.steps.push_back(Wait("the warning", [] {
+        GameObject* banner = Find("Game/Danger/Panel");
+        return banner && banner->activeSelf();
+    }, 120));
+    s.push_back(std::move(outside));
     const auto die = [] {
         if (auto* hero = Hero())
             hero->OnHit(Game::Damage::DamageType::Instant, nullptr, 1e6f, hero->transform()->position(), engine::Vector3(0, 1, 0), 0);

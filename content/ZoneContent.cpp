@@ -109,6 +109,9 @@ void BuildHud(Game::Missions::ZoneManager& manager, Game::Missions::Zone& zone) 
     sliders->CurrentCircleSlider = SliderAt("CurrentCircle", strip, {0, 0}, {360, 10}, engine::Color(0.2f, 0.5f, 1, 0.9f));
     sliders->PlayerSlider = SliderAt("Player", strip, {0, -16}, {360, 10}, engine::Color(1, 0.8f, 0.1f, 1));
     sliders->zone = &zone;
+    // The warning ("outside the circle") under the strip: at its usual place it would lie over
+    // the kills line.
+    if (auto* banner = dynamic_cast<RectTransform*>(game->transform()->Find("Danger"))) banner->SetAnchoredPosition({0, -222});
 }
 
 void BuildResult(Game::Missions::ZoneManager& manager) {

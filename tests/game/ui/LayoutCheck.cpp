@@ -314,6 +314,10 @@ private:
         return false;
     }
 
+    static bool SameBar(const GameObject* a, const GameObject* b) {
+        const auto* bar = a ? a->GetComponentInParent<engine::Slider>() : nullptr;
+        return bar && b && b->GetComponentInParent<engine::Slider>() == bar;
+    }
     static bool IsSliderFill(const engine::Image& image) {
         const auto* slider = image.GetComponentInParent<engine::Slider>();
         return slider && slider->fillRect() && slider->fillRect()->gameObject() == image.gameObject();
@@ -419,6 +423,8 @@ private:
                 if (icon.order == text.order || !Overlap(text.rect, icon.rect)) continue;
                 if (!OnTop(text.object) && !OnTop(icon.object)) continue;
                 if (IsUnder(text.object, icon.object) || IsUnder(icon.object, text.object)) continue;
+                // A bar's own flash under its value is the value's background too.
+                if (icon.order < text.order && SameBar(text.object, icon.object)) continue;
                 // The aim moves over the open view and its HUD, and under a screen that covers
                 // the view; drawn over such a screen it shows through it.
                 if (IsAim(icon.object) && (icon.order < text.order || !Covering(text.object, icon.object))) continue;

@@ -251,6 +251,17 @@ TEST_F(LayoutRules, ATextAndAPictureOverEachOtherCountUnlessThePictureIsItsBackg
     badge->SetAnchoredPosition({10, 76});
     EXPECT_FALSE(Has(Findings(), "icon over text"));
 
+    // A bar's flash under its value is the value's background; drawn over the value it hides it.
+    RectTransform* bar = MakeRect("Bar", canvas, {600, 100, 300, 22});
+    bar->gameObject()->AddComponent<engine::Slider>()->SetInteractable(false);
+    RectTransform* flash = MakeRect("Flash", bar, {0, 0, 300, 22});
+    flash->GetComponent<engine::Image>()->SetSprite(picture);
+    TextIn(MakeRect("Value", bar, {0, 0, 300, 22}, false), "95", 16);
+    EXPECT_FALSE(Has(Findings(), "text over icon: text '95'")) << "the flash under the value";
+    flash->SetAsLastSibling();
+    EXPECT_TRUE(Has(Findings(), "icon over text: text '95' Canvas/Bar/Value")) << "the flash over the value";
+    bar->gameObject()->SetActive(false);
+
     // A dialog meant to cover the icon: its texts lie over it by design.
     RectTransform* dialog = MakeRect("Dialog", canvas, {60, 60, 400, 160});
     dialog->GetComponent<engine::Image>()->SetColor({0, 0, 0, 0.8f});

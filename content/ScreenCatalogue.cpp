@@ -367,7 +367,12 @@ std::vector<ScreenEntry> Build() {
         return dying && dying->Links.DeadPanel ? dying->Links.DeadPanel->gameObject() : nullptr;
     };
     add("death screen", "Game", die, [deadPanel] { return Tops{deadPanel()}; })->steps = {
-        Wait("the death screen", [deadPanel] { return Shown(deadPanel()); }, 200)};
+        Wait("the death screen", [deadPanel] { return Shown(deadPanel()); }, 200),
+        // Its message typed out whole (a letter every few tenths of a second).
+        Wait("the whole message", [] {
+            auto* dying = Game::Players::PlayerDieManager::Instance();
+            return dying && dying->Links.DeadMessageText && dying->Links.DeadMessageText->text() == dying->DeadMessage;
+        }, 600, 6.0f)};
     add("metro map", "Game", [] {}, Panel("MetroPanel"))->steps = {
         Wait("a station", [] { return Game::Traffic::MetroManager::Instance() && !Game::Traffic::MetroManager::Instance()->Metros.empty(); }, 50,
              [] {

@@ -49,6 +49,7 @@
 #include <cstdio>
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,7 +66,9 @@
 #include "engine/window/WindowedPlay.h"
 #include "engine/platform/PreferenceStore.h"
 #include "game/camera_input/CameraManager.h"
+#include "game/core/BaseProfile.h"
 #include "game/core/QualityManager.h"
+#include "game/core/SystemSettingsList.h"
 #include "game/ui/UIGame.h"
 #include "engine/window/FramePacer.h"
 #include <thread>
@@ -317,9 +320,12 @@ BENCHMARK(BM_GameCityFrame)
 // `strip` takes features away for BM_GameFeatureCost (the Strip bits).
 enum Strip {
     kSoftShadows = 1, kShadows = 2, kMultisampling = 4, kImageEffects = 8, kScreenCanvases = 16, kShading = 32,
-    kHalfShadowMap = 64, kHalfSamples = 128
+    kHalfShadowMap = 64, kHalfSamples = 128, kAllCasters = 256, kAllShadowReads = 512
 };
-void GameFrames(benchmark::State& state, int preset, int pose, float tile, bool occlusion = true, int strip = 0) {
+// `alternate` (kAllCasters, kAllShadowReads) is switched on every other frame, its frames
+// counted apart (the *_with counters): two ways compared frame by frame under the same load.
+void GameFrames(benchmark::State& state, int preset, int pose, float tile, bool occlusion = true, int strip = 0,
+                int alternate = 0) {
     const std::string store = StorePath();
     Window* window = OpenGameStage(state, store);
     if (!window) return;
@@ -353,25 +359,40 @@ void GameFrames(benchmark::State& state, int preset, int pose, float tile, bool 
             if (c->renderMode() == RenderMode::ScreenSpaceOverlay) c->SetEnabled(false);
     auto& backend = static_cast<GlRenderBackend&>(RenderSystem::Get().backend());
     backend.SetPlainShading(strip & kShading);
+    backend.SetShadowCasterCulling(!(strip & kAllCasters));
+    backend.SetShadowReadCulling(!(strip & kAllShadowReads));
     const Vector3 start = cam->transform()->position();
     const Vector3 eye = pose == 0 ? start : start + Vector3(0, 60, -40);
     const Vector3 look = pose == 0 ? Vector3(0, 0, 1) : Vector3(0, -0.5f, 1);
-    double drawCalls = 0, lights = 0, instances = 0, redraws = 0, moving = 0, restores = 0, passes = 0, hidden = 0, list = 0;
+    double drawCalls = 0, lights = 0, instances = 0, redraws = 0, moving = 0, restores = 0, culledCasters = 0, shadowless = 0, passes = 0, hidden = 0, list = 0;
     double mainCpu = 0, allCpu = 0;
+    double split[2][3] = {};  // frames without and with `alternate`: wall, main and all CPU seconds
+    int frameNo = 0;
     for (auto _ : state) {
-        const double c0 = ThreadCpu(CLOCK_THREAD_CPUTIME_ID), p0 = ThreadCpu(CLOCK_PROCESS_CPUTIME_ID);
+        const bool with = alternate != 0 && frameNo++ % 2 == 1;
+        if (alternate) {
+            const int s = strip | (with ? alternate : 0);
+            backend.SetShadowCasterCulling(!(s & kAllCasters));
+            backend.SetShadowReadCulling(!(s & kAllShadowReads));
+        }
+        const double w0 = Wall(), c0 = ThreadCpu(CLOCK_THREAD_CPUTIME_ID), p0 = ThreadCpu(CLOCK_PROCESS_CPUTIME_ID);
         cam->transform()->SetPositionAndRotation(eye, Quat::LookRotation(look));
         window->PumpEvents();
         world.Step(1.0f / 60.0f);
         window->Present();
         mainCpu += ThreadCpu(CLOCK_THREAD_CPUTIME_ID) - c0;
         allCpu += ThreadCpu(CLOCK_PROCESS_CPUTIME_ID) - p0;
+        split[with][0] += Wall() - w0;
+        split[with][1] += ThreadCpu(CLOCK_THREAD_CPUTIME_ID) - c0;
+        split[with][2] += ThreadCpu(CLOCK_PROCESS_CPUTIME_ID) - p0;
         hidden += RenderSystem::Get().frameStats.occludedRenderers;
         list += RenderSystem::Get().frameStats.listSeconds;
         drawCalls += RenderSystem::Get().frameStats.drawCalls;
         redraws += RenderSystem::Get().frameStats.shadowRedraws;
         moving += RenderSystem::Get().frameStats.movingCasters;
         restores += RenderSystem::Get().frameStats.shadowRestores;
+        culledCasters += RenderSystem::Get().frameStats.culledCasters;
+        shadowless += RenderSystem::Get().frameStats.shadowlessInstances;
         lights += RenderSystem::Get().frameStats.localLights;
         instances += RenderSystem::Get().frameStats.instances;
         passes += RenderSystem::Get().frameStats.imagePasses;
@@ -391,15 +412,28 @@ void GameFrames(benchmark::State& state, int preset, int pose, float tile, bool 
     state.counters["shadowRedraws"] = redraws / n;
     state.counters["movingCasters"] = moving / n;
     state.counters["shadowRestores"] = restores / n;
+    state.counters["culledCasters"] = culledCasters / n;
+    state.counters["shadowless"] = shadowless / n;
     state.counters["imagePasses"] = passes / n;
     state.counters["hidden"] = hidden / n;
     state.counters["list"] = 1e3 * list / n;
     state.counters["main_cpu"] = 1e3 * mainCpu / n;
     state.counters["raster_cpu"] = 1e3 * (allCpu - mainCpu) / n;
+    if (alternate) {
+        const double half[2] = {std::ceil(n / 2), std::floor(n / 2)};
+        const char* names[2][3] = {{"frame_ms", "main_cpu", "raster_cpu"}, {"frame_ms_with", "main_cpu_with", "raster_cpu_with"}};
+        for (int w = 0; w < 2; ++w) {
+            state.counters[names[w][0]] = 1e3 * split[w][0] / half[w];
+            state.counters[names[w][1]] = 1e3 * split[w][1] / half[w];
+            state.counters[names[w][2]] = 1e3 * (split[w][2] - split[w][1]) / half[w];
+        }
+    }
     const GpuMemory gpu = GlRenderBackend::gpuMemory();
     state.counters["gpuMB"] = static_cast<double>(gpu.bytes) / (1024.0 * 1024.0);
     state.counters["glObjects"] = gpu.textures + gpu.buffers + gpu.framebuffers + gpu.renderbuffers + gpu.vertexArrays;
     backend.SetPlainShading(false);
+    backend.SetShadowCasterCulling(true);
+    backend.SetShadowReadCulling(true);
     DetachWindow();
     World::Reset();
     state.counters["leftMB"] = ResidentMb();
@@ -422,7 +456,8 @@ BENCHMARK(BM_GamePreset)
 // Where a preset's frame goes: the Game scene at a preset and pose with features taken away in
 // turn (strip: 0 none, 1 soft shadows made hard, 2 no shadows, 4 no multisampling, 8 no image
 // effects, 16 no screen canvases, 32 the flat floor's shading, 64 the shadow map half as wide,
-// 128 half the samples).
+// 128 half the samples, 256 every moving shadow caster drawn, those whose shadow cannot reach
+// the view too, 512 every lit instance reading the shadow map, those out of its reach too).
 // The rasteriser's CPU a frame (raster_cpu) is what a feature costs, less sensitive to the
 // machine's load than the frame's wall time.
 void BM_GameFeatureCost(benchmark::State& state) {
@@ -431,10 +466,24 @@ void BM_GameFeatureCost(benchmark::State& state) {
 }
 BENCHMARK(BM_GameFeatureCost)
     ->ArgNames({"preset", "pose", "strip"})
-    ->ArgsProduct({{0, 3}, {0, 1}, {0, 1, 2, 4, 8, 16, 32, 64, 128}})
+    ->ArgsProduct({{0, 3}, {0, 1}, {0, 1, 2, 4, 8, 16, 32, 64, 128, 256, 512}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);
+
+// The shadow cuts against the way before them, frame by frame (see GameFrames' `alternate`): at
+// High and Ultra from both poses, every moving caster drawn (256) or every lit instance reading
+// the shadow map (512) on the *_with frames.
+void BM_GameShadowCutPairs(benchmark::State& state) {
+    GameFrames(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), content::city::DefaultSceneryTileSize,
+               true, 0, static_cast<int>(state.range(2)));
+}
+BENCHMARK(BM_GameShadowCutPairs)
+    ->ArgNames({"preset", "pose", "old"})
+    ->ArgsProduct({{2, 3}, {0, 1}, {256, 512, 768}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(4.0);
 
 // The same with the cameras' occlusion culling off (0) and on (1), at Low and Ultra.
 void BM_GameOcclusion(benchmark::State& state) {
@@ -509,6 +558,9 @@ void BM_StillScreen(benchmark::State& state) {
     Window* window = OpenGameStage(state, store);
     if (!window) return;
     const bool game = state.range(0) == 1;
+    // A returning player's profile: on a fresh one the menu hands over to the first-run benchmark,
+    // a scene of its own that draws the city at full rate for up to 10 s to time the frames.
+    Game::BaseProfile::StoreValue(true, std::string(engine::ToString(Game::SystemSettingsList::PerformanceDetected)));
     SceneManager::LoadScene(game ? "Game" : "Menu");
     auto& world = World::Current();
     Application::SetUsesRealClock(true);

@@ -28,6 +28,8 @@
 // The preset cases also give the renderers the near blocks hide (hidden), the backend's own CPU
 // work (list) and the main and rasteriser threads' CPU time a frame (main_cpu, raster_cpu).
 // BM_GameOcclusion: the same at Low and Ultra with the occlusion culling off and on.
+// BM_GameShadowCutPairs: High and Ultra with a shadow cut undone on every other frame, the two
+// kinds of frame counted apart.
 // BM_GameDrawList: headless, the CPU side of the Game city's draw list with the culling off and on.
 // BM_GameLevelDrop: Ultra dropped to Low in the city, with and without the heap trimmed after it.
 //

@@ -475,11 +475,12 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         return !(c.x + e.x < -1 - k || c.x - e.x > 1 + k || c.y + e.y < -1 - k || c.y - e.y > 1 + k || c.z - e.z > 1 + k);
     }
 
-    void DrawBatches(const std::vector<MeshBatch>& batches) {
+    // `opaque`: the instances' order is free (blended ones keep theirs, back to front).
+    void DrawBatches(const std::vector<MeshBatch>& batches, bool opaque) {
         if (batches.empty()) return;
-        // With a shadow map, a lit batch's instances that can read it come first (each part in
-        // the batch's near-first order), those that cannot after them: two draws at most.
-        const bool split = !plainShading && shadowMode != 0 && cullShadowReads;
+        // With a shadow map, an opaque lit batch's instances that can read it come first (each
+        // part in the batch's near-first order), those that cannot after them: two draws at most.
+        const bool split = opaque && !plainShading && shadowMode != 0 && cullShadowReads;
         const std::vector<MeshBatch>* draw = &batches;
         if (split) {
             parted.resize(batches.size());
@@ -1424,7 +1425,7 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         glCullFace(GL_BACK);
         glFrontFace(GL_CW);  // clockwise triangles face the viewer in the left-handed world
         UseMeshProgram();
-        DrawBatches(list.opaque);
+        DrawBatches(list.opaque, true);
         // The sky after the opaque surfaces: only the pixels they left open are shaded.
         if (cam.clearFlags == CameraClearFlags::Skybox && rs.renderSettings.skybox) DrawSky(cam, *rs.renderSettings.skybox);
         ProjectorPass(cam);
@@ -1438,7 +1439,7 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         auto flushRun = [&] {
             if (run.empty()) return;
             glEnable(GL_CULL_FACE);
-            DrawBatches(run);
+            DrawBatches(run, false);
             run.clear();
         };
         for (const SortedDraw& d : list.sorted) {

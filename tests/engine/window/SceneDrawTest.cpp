@@ -367,6 +367,10 @@ TEST_F(SceneDraw, WhatCannotReachThePictureIsLeftOutOfTheShadowsAndThePictureSta
         for (int z = -4; z < 12; ++z) MakeMesh(Cube(), grey, {20.0f * x, -0.5f, 20.0f * z + 10}, {20, 1, 20});
     // A road from under the eye far past the map's reach: the shadows near its start fall on it.
     MakeMesh(Cube(), grey, {0, 0.02f, 200}, {4, 0.04f, 400});
+    // See-through walls one behind the other, the far ones past the map's reach, blended back to
+    // front in one run of draws.
+    const Color tints[] = {Color(1, 0, 0, 0.5f), Color(0, 1, 0, 0.5f), Color(0, 0, 1, 0.5f)};
+    for (int i = 0; i < 3; ++i) MakeMesh(Cube(), MakeMaterial("Standard", tints[i]), {-10, 3, 30.0f + 60 * i}, {30, 6, 0.1f});
     // A slab that takes no shadows, in the shadow of the post in front.
     MakeMesh(Cube(), grey, {0, 0.05f, 11.5f}, {3, 0.1f, 2})->GetComponent<MeshRenderer>()->receiveShadows = false;
     struct Caster {

@@ -322,7 +322,8 @@ BENCHMARK(BM_GameCityFrame)
 // `strip` takes features away for BM_GameFeatureCost (the Strip bits).
 enum Strip {
     kSoftShadows = 1, kShadows = 2, kMultisampling = 4, kImageEffects = 8, kScreenCanvases = 16, kShading = 32,
-    kHalfShadowMap = 64, kHalfSamples = 128, kAllCasters = 256, kAllShadowReads = 512
+    kHalfShadowMap = 64, kHalfSamples = 128, kGeneralPrograms = 256, kEveryClear = 512,
+    kUnbatchedOverlay = 1024, kAllCasters = 2048, kAllShadowReads = 4096
 };
 // `alternate` (kAllCasters, kAllShadowReads) is switched on every other frame, its frames
 // counted apart (the *_with counters): two ways compared frame by frame under the same load.
@@ -361,6 +362,9 @@ void GameFrames(benchmark::State& state, int preset, int pose, float tile, bool 
             if (c->renderMode() == RenderMode::ScreenSpaceOverlay) c->SetEnabled(false);
     auto& backend = static_cast<GlRenderBackend&>(RenderSystem::Get().backend());
     backend.SetPlainShading(strip & kShading);
+    backend.SetFixedPrograms(!(strip & kGeneralPrograms));
+    backend.SetSkippedHiddenClears(!(strip & kEveryClear));
+    backend.SetBatchedOverlay(!(strip & kUnbatchedOverlay));
     backend.SetShadowCasterCulling(!(strip & kAllCasters));
     backend.SetShadowReadCulling(!(strip & kAllShadowReads));
     const Vector3 start = cam->transform()->position();
@@ -434,6 +438,9 @@ void GameFrames(benchmark::State& state, int preset, int pose, float tile, bool 
     state.counters["gpuMB"] = static_cast<double>(gpu.bytes) / (1024.0 * 1024.0);
     state.counters["glObjects"] = gpu.textures + gpu.buffers + gpu.framebuffers + gpu.renderbuffers + gpu.vertexArrays;
     backend.SetPlainShading(false);
+    backend.SetFixedPrograms(true);
+    backend.SetSkippedHiddenClears(true);
+    backend.SetBatchedOverlay(true);
     backend.SetShadowCasterCulling(true);
     backend.SetShadowReadCulling(true);
     DetachWindow();
@@ -458,8 +465,11 @@ BENCHMARK(BM_GamePreset)
 // Where a preset's frame goes: the Game scene at a preset and pose with features taken away in
 // turn (strip: 0 none, 1 soft shadows made hard, 2 no shadows, 4 no multisampling, 8 no image
 // effects, 16 no screen canvases, 32 the flat floor's shading, 64 the shadow map half as wide,
-// 128 half the samples, 256 every moving shadow caster drawn, those whose shadow cannot reach
-// the view too, 512 every lit instance reading the shadow map, those out of its reach too).
+// 128 half the samples; and what the backend's cheaper paths save: 256 the general fragment
+// stages in place of those built for each case, 512 every clear, even those nothing shows, 1024
+// the overlay drawn without joining graphics to earlier draw calls over ones that do not overlap,
+// 2048 every moving shadow caster drawn, those whose shadow cannot reach the view too, 4096 every
+// lit instance reading the shadow map, those out of its reach too).
 // The rasteriser's CPU a frame (raster_cpu) is what a feature costs, less sensitive to the
 // machine's load than the frame's wall time.
 void BM_GameFeatureCost(benchmark::State& state) {
@@ -468,21 +478,21 @@ void BM_GameFeatureCost(benchmark::State& state) {
 }
 BENCHMARK(BM_GameFeatureCost)
     ->ArgNames({"preset", "pose", "strip"})
-    ->ArgsProduct({{0, 3}, {0, 1}, {0, 1, 2, 4, 8, 16, 32, 64, 128, 256, 512}})
+    ->ArgsProduct({{0, 1, 3}, {0, 1}, {0, 1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);
 
 // The shadow cuts against the way before them, frame by frame (see GameFrames' `alternate`): at
-// High and Ultra from both poses, every moving caster drawn (256) or every lit instance reading
-// the shadow map (512) on the *_with frames.
+// High and Ultra from both poses, every moving caster drawn (2048) or every lit instance reading
+// the shadow map (4096) on the *_with frames.
 void BM_GameShadowCutPairs(benchmark::State& state) {
     GameFrames(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), content::city::DefaultSceneryTileSize,
                true, 0, static_cast<int>(state.range(2)));
 }
 BENCHMARK(BM_GameShadowCutPairs)
     ->ArgNames({"preset", "pose", "old"})
-    ->ArgsProduct({{2, 3}, {0, 1}, {256, 512, 768}})
+    ->ArgsProduct({{2, 3}, {0, 1}, {2048, 4096, 6144}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(4.0);

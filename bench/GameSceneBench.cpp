@@ -27,6 +27,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <fstream>
@@ -254,6 +255,18 @@ void BM_GameScenePeopled60s(benchmark::State& state) {
 }
 BENCHMARK(BM_GameScenePeopled60s)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
+// With SKYLINE_PROFILE_FIFO naming a sampling profiler's control fifo (one that reads "enable" and
+// "disable" lines, the profiler started with its events off), the profiler samples only the
+// traffic run's timed 60 s, not the loading, the fill or the run without traffic.
+void ProfilerControl(const char* command) {
+    const char* path = std::getenv("SKYLINE_PROFILE_FIFO");
+    if (!path || !*path) return;
+    if (std::FILE* f = std::fopen(path, "w")) {
+        std::fprintf(f, "%s\n", command);
+        std::fclose(f);
+    }
+}
+
 void BM_GameSceneTraffic60s(benchmark::State& state) {
     const float dt = 0.02f;
     const int frames = static_cast<int>(60.0f / dt);
@@ -283,6 +296,7 @@ void BM_GameSceneTraffic60s(benchmark::State& state) {
                 break;
         }
         state.ResumeTiming();
+        if (state.range(0) == 1) ProfilerControl("enable");
         const auto t0 = std::chrono::steady_clock::now();
         for (int i = 0; i < frames; ++i) {
             // Six seconds forward, six back.
@@ -296,6 +310,7 @@ void BM_GameSceneTraffic60s(benchmark::State& state) {
             world.Step(dt);
         }
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (state.range(0) == 1) ProfilerControl("disable");
         state.PauseTiming();
         npcs = LiveNpcs();
         int bodies = 0;

@@ -73,7 +73,15 @@ void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const 
     float ext = extension_ >= 0 ? extension_
                                 : suspensionDistance_ * (1.0f - Mathf::Clamp01(suspensionSpring_.targetPosition));
     position = origin - up * ext;
-    rotation = p.rotation * Quat::Euler(0, steerAngle_, 0) * Quat::Euler(spinAngle_, 0, 0);
+    rotation = p.rotation * SteerTurn() * Quat::Euler(spinAngle_, 0, 0);
+}
+
+const Quaternion& WheelCollider::SteerTurn() const {
+    if (std::memcmp(&steerTurnAngle_, &steerAngle_, sizeof steerAngle_) != 0) {
+        steerTurn_ = Quat::Euler(0, steerAngle_, 0);
+        steerTurnAngle_ = steerAngle_;
+    }
+    return steerTurn_;
 }
 
 float WheelCollider::sprungMass() const {
@@ -146,7 +154,9 @@ void SolveTyres(std::vector<TyreContact>& contacts) {
 }  // namespace
 
 void PhysicsWorld::StepWheels(float dt) {
-    std::vector<TyreContact> contacts;
+    // Kept from step to step (one physics world steps at a time).
+    static std::vector<TyreContact> contacts;
+    contacts.clear();
     // Every wheel's body and pose first: a body's probes are searched for together.
     BeginWheelPass();
     for (ColliderState* ws : wheels) wheelPass_.push_back({ws, Pose{}});
@@ -385,11 +395,10 @@ bool PhysicsWorld::WheelProbe(const PosedWheel& posed, QueryHit& hit) {
     f.hitTriggers = false;
     f.excludeBody = posed.wheel->body;
     f.collideWithLayer = w.gameObject()->layer();
-    std::vector<QueryHit> hits;
     NearestRayHitAmong(wheelAreas_[posed.area].near, posed.origin, -posed.up, w.suspensionDistance_ + w.radius_, f,
-                       hits);
-    if (hits.empty()) return false;
-    hit = hits.front();
+                       wheelHits_);
+    if (wheelHits_.empty()) return false;
+    hit = wheelHits_.front();
     return true;
 }
 
@@ -422,7 +431,7 @@ bool PhysicsWorld::StepWheel(const PosedWheel& posed, float dt, TyreContact& out
     const Vector3 origin = posed.origin;
     float radius = w.radius_;
     float travel = w.suspensionDistance_;
-    Quaternion steered = pose.rotation * Quat::Euler(0, w.steerAngle_, 0);
+    Quaternion steered = pose.rotation * w.SteerTurn();
 
     auto finishSpin = [&] {
         w.spinAngle_ = std::fmod(w.spinAngle_ + w.omega_ * dt * Mathf::Rad2Deg, 360.0f);

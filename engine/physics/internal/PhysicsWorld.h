@@ -633,6 +633,7 @@ private:
     std::vector<float> wheelAreaBoxes_[6];
     std::uint64_t wheelPassCount_ = 0;
     std::vector<PosedWheel> wheelPass_;
+    std::vector<QueryHit> wheelHits_;
     // Poses read, each wheel's probe and its car's area found.
     void BeginWheelPass();
     void PlaceWheelAreas();

@@ -301,7 +301,7 @@ void PhysicsWorld::PlaceWheelAreas() {
                 return cs && !cs->trigger && !(area.body && cs->body == area.body) && !OrderFree(cs);
             };
             if (ref->collider) ordered = ordered || matters(ref->collider);
-            else
+            else if (ref->body != area.body)  // the car's own compound holds only the car's colliders
                 for (const ColliderState* cs : ref->body->children) ordered = ordered || matters(cs);
         }
         // Some collider here is cast through Bullet: the probes meet them in the broadphase's

@@ -15,6 +15,8 @@
 // has the traffic's limits at 0 (the scene without traffic), arg 1 as the scene sets them; the
 // frame of the traffic's start-up (graphs, mixes, pool pre-fill) is reported apart. After the run
 // it prints a hash of every body's pose (on stderr): two builds that simulate alike print the same.
+// With SKYLINE_PERF_CTL naming the control fifo of a `perf record --control=fifo:CTL,ACK -D -1`
+// (and SKYLINE_PERF_ACK its answer fifo), the profile covers the timed 60 s of the traffic run only.
 //
 // The survival level (level 2) loads the same way, then runs 60 s with the player placed at the
 // start (no flight) and five pistol and rifle bots fighting each other and him; the player is kept
@@ -32,6 +34,9 @@
 #include <memory>
 #include <fstream>
 #include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "content/Content.h"
 #include "content/ZoneContent.h"
@@ -75,6 +80,25 @@ void LoadGame(int level = 1) {
     content::RegisterAll();
     Game::MApplication::SetCurrentLevel(level);
     engine::SceneManager::LoadScene("Game");
+}
+
+// Switches a waiting profiler on or off (see the top): "enable" or "disable" to its control fifo,
+// then its answer awaited, so no sample of the other side is counted.
+void PerfControl(const char* command) {
+    const char* ctl = std::getenv("SKYLINE_PERF_CTL");
+    if (!ctl) return;
+    const int fd = open(ctl, O_WRONLY);
+    if (fd < 0) return;
+    const std::string line = std::string(command) + "\n";
+    [[maybe_unused]] const ssize_t wrote = write(fd, line.data(), line.size());
+    close(fd);
+    if (const char* ack = std::getenv("SKYLINE_PERF_ACK")) {
+        const int in = open(ack, O_RDONLY);
+        if (in < 0) return;
+        char reply[8];
+        [[maybe_unused]] const ssize_t got = read(in, reply, sizeof reply);
+        close(in);
+    }
 }
 
 // Desktop keys played by the bench, through the input system as a player's would be.
@@ -255,18 +279,6 @@ void BM_GameScenePeopled60s(benchmark::State& state) {
 }
 BENCHMARK(BM_GameScenePeopled60s)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-// With SKYLINE_PROFILE_FIFO naming a sampling profiler's control fifo (one that reads "enable" and
-// "disable" lines, the profiler started with its events off), the profiler samples only the
-// traffic run's timed 60 s, not the loading, the fill or the run without traffic.
-void ProfilerControl(const char* command) {
-    const char* path = std::getenv("SKYLINE_PROFILE_FIFO");
-    if (!path || !*path) return;
-    if (std::FILE* f = std::fopen(path, "w")) {
-        std::fprintf(f, "%s\n", command);
-        std::fclose(f);
-    }
-}
-
 void BM_GameSceneTraffic60s(benchmark::State& state) {
     const float dt = 0.02f;
     const int frames = static_cast<int>(60.0f / dt);
@@ -296,7 +308,7 @@ void BM_GameSceneTraffic60s(benchmark::State& state) {
                 break;
         }
         state.ResumeTiming();
-        if (state.range(0) == 1) ProfilerControl("enable");
+        PerfControl("enable");
         const auto t0 = std::chrono::steady_clock::now();
         for (int i = 0; i < frames; ++i) {
             // Six seconds forward, six back.
@@ -310,7 +322,7 @@ void BM_GameSceneTraffic60s(benchmark::State& state) {
             world.Step(dt);
         }
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        if (state.range(0) == 1) ProfilerControl("disable");
+        PerfControl("disable");
         state.PauseTiming();
         npcs = LiveNpcs();
         int bodies = 0;

@@ -611,7 +611,7 @@ void BuildEconomy(Game::Players::Player& body) {
         GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
     auto* canvasObject = GameObject::Create(std::string(Economy::Canvas));
     canvasObject->AddComponent<engine::RectTransform>();
-    canvasObject->AddComponent<engine::Canvas>()->SetSortingOrder(10);
+    canvasObject->AddComponent<engine::Canvas>()->SetSortingOrder(Economy::CanvasSortingOrder);
     // Scaled as the HUD is, so its buttons and screens keep their size beside the HUD's.
     auto* scaler = canvasObject->AddComponent<engine::CanvasScaler>();
     scaler->SetUiScaleMode(engine::CanvasScaler::ScaleMode::ScaleWithScreenSize);

@@ -44,6 +44,7 @@ void ConnectPowerButtons();
 
 namespace Economy {
 inline constexpr std::string_view Canvas = "EconomyCanvas";
+inline constexpr int CanvasSortingOrder = 10;  // over the HUD
 inline constexpr std::string_view Controls = "UI/Canvas/Game/Controls";
 inline constexpr std::string_view Catalogue = "ItemsCatalogue";
 inline constexpr std::string_view Player = "Player";

@@ -204,10 +204,10 @@ void BuildSoundRows(GameObject* canvas, GameObject* settings) {
     RectTransform* tutorial = ui_build::Row("TrainingToggle", settings->transform());
     Fill(tutorial, {0, 0, 0, 0});
     RectTransform* box = Cell("Box", tutorial, {48, 48});
-    engine::Image* boxImage = Fill(box, {0.1f, 0.1f, 0.12f, 0.75f}, false);
+    engine::Image* boxImage = Fill(box, SwitchBoxColor, false);
     auto* toggle = tutorial->gameObject()->AddComponent<engine::Toggle>();
     toggle->SetTargetGraphic(boxImage);
-    toggle->SetGraphic(Fill(At("Checkmark", box, Centre, {0, 0}, {32, 32}), AccentColor, false));
+    toggle->SetGraphic(Fill(At("Checkmark", box, Centre, {0, 0}, {32, 32}), SwitchMarkColor, false));
     auto* switcher = tutorial->gameObject()->AddComponent<Game::Missions::TrainingToggle>();
     switcher->toggle = toggle;
     engine::Ptr<Game::Missions::TrainingToggle> on(switcher);

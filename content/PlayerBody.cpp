@@ -18,6 +18,7 @@
 #include "content/PlayerKickContent.h"
 #include "content/PlayerSmallParts.h"
 #include "content/Tables.h"
+#include "content/UiBuild.h"
 #include "content/Vehicles.h"
 #include "content/Weapons.h"
 #include "content/Yard.h"
@@ -343,11 +344,12 @@ Game::TargetManager* BuildCrosshair() {
         settings ? Element("AutoAimToggle", settings, {0.5f, 0.5f}, {-110, -170}, {56, 56})
                  : Element("AutoAimToggle", play, {1, 1}, {-40, -40}, {36, 36});
     auto* back = toggleRect->gameObject()->AddComponent<engine::Image>();
-    back->SetColor({0.1f, 0.1f, 0.12f, 0.75f});
+    back->SetColor(ui_build::SwitchBoxColor);
     auto* toggle = toggleRect->gameObject()->AddComponent<engine::Toggle>();
     auto* checkRect = Element("Checkmark", toggleRect->transform(), {0.5f, 0.5f}, {0, 0}, settings ? Vector2(40, 40) : Vector2(24, 24));
     auto* check = checkRect->gameObject()->AddComponent<engine::Image>();
     check->SetSprite(CrosshairSprite());
+    check->SetColor(ui_build::SwitchMarkColor);  // the white ring would not show on the light box
     check->SetRaycastTarget(false);
     toggle->SetGraphic(check);
     toggle->SetIsOnWithoutNotify(true);

@@ -41,6 +41,8 @@ constexpr Color ButtonColor{0.12f, 0.14f, 0.18f, 0.85f};
 using ui_build::At;
 using ui_build::Span;
 using ui_build::Fill;
+using ui_build::SwitchBoxColor;
+using ui_build::SwitchMarkColor;
 
 engine::Text* Label(RectTransform* rt, const std::string& text, int size, engine::TextAnchor alignment) {
     auto* label = rt->gameObject()->AddComponent<engine::Text>();
@@ -227,9 +229,9 @@ void BuildQuestList(Transform* canvas, Game::MenuPanelManager* panels) {
 
     // The arrow option.
     RectTransform* toggleRect = At("ArrowToggle", screen, {0.5f, 0}, {-200, 150}, {56, 56});
-    Fill(toggleRect, {0.1f, 0.1f, 0.12f, 0.75f});
+    Fill(toggleRect, SwitchBoxColor);
     auto* toggle = toggleRect->gameObject()->AddComponent<engine::Toggle>();
-    engine::Image* check = Fill(At("Checkmark", toggleRect, {0.5f, 0.5f}, {0, 0}, {36, 36}), {1, 0.85f, 0.1f, 1}, false);
+    engine::Image* check = Fill(At("Checkmark", toggleRect, {0.5f, 0.5f}, {0, 0}, {36, 36}), SwitchMarkColor, false);
     check->rectTransform()->SetPivot({0.5f, 0.5f});
     toggle->SetGraphic(check);
     auto* arrowToggle = toggleRect->gameObject()->AddComponent<Q::QwestArrowToggle>();
@@ -459,9 +461,9 @@ void BuildTutorial(Transform* canvas) {
     // The pause panel's settings: the tutorial switch beside the auto-aim one.
     if (Transform* pause = canvas->Find("Pause")) {
         RectTransform* toggleRect = At("TrainingToggle", pause, {0.5f, 0.5f}, {-110, -240}, {56, 56});
-        Fill(toggleRect, {0.1f, 0.1f, 0.12f, 0.75f});
+        Fill(toggleRect, SwitchBoxColor);
         auto* toggle = toggleRect->gameObject()->AddComponent<engine::Toggle>();
-        engine::Image* check = Fill(At("Checkmark", toggleRect, {0.5f, 0.5f}, {0, 0}, {36, 36}), {1, 0.85f, 0.1f, 1}, false);
+        engine::Image* check = Fill(At("Checkmark", toggleRect, {0.5f, 0.5f}, {0, 0}, {36, 36}), SwitchMarkColor, false);
         check->rectTransform()->SetPivot({0.5f, 0.5f});
         toggle->SetGraphic(check);
         auto* switcher = toggleRect->gameObject()->AddComponent<T::TrainingToggle>();

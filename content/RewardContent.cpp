@@ -99,7 +99,8 @@ void BuildGameRewards() {
     // The lock over the gift: a video takes it away.
     RectTransform* lock = Span("Lock", props);
     lock->gameObject()->AddComponent<engine::CoversBelow>()->reason = "the gift's lock covers it until its video is watched";
-    Fill(lock, {0, 0, 0, 0.7f});
+    // Opaque: the gift's own label would show through under the lock's.
+    Fill(lock, {0.2f, 0.09f, 0.08f, 1});
     Label(Span("Text", lock), "Unlock", 22);
     lock->gameObject()->AddComponent<Game::VideoNoLockIcon>();
     // The gift's key: while the lock covers the gift a click there meets the lock, so the key

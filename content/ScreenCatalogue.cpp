@@ -413,7 +413,12 @@ std::vector<ScreenEntry> Build() {
             Click(Find(lock));  // the video, watched to its end
         }),
         Wait("the gift", [lock] { return !Shown(Find(lock)); }, 60, [] { Click(Find("Game/GameReward/RewardProps/Gift")); }),
-        Wait("the reward panel", [giftPanel] { return Shown(GameObject::Find(giftPanel)); }, 60)};
+        Wait("the reward panel", [giftPanel] { return Shown(GameObject::Find(giftPanel)); }, 60),
+        // Its close button comes seconds later, growing to its size.
+        Wait("the close button", [giftPanel] {
+            GameObject* close = GameObject::Find(giftPanel + "/CloseBtn");
+            return Shown(close) && close->transform()->localScale().x >= 1;
+        }, 600, 3.5f)};
     reward->close = [giftPanel] {
         if (GameObject* panel = GameObject::Find(giftPanel)) panel->SetActive(false);
         if (GameObject* dim = GameObject::Find("RewardController/RewardCanvas_Landscape/RewardPanel")) dim->SetActive(false);

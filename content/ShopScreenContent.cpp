@@ -152,7 +152,17 @@ Color NameColor(const std::string& name) {
             0.35f + 0.6f * static_cast<float>((h >> 16) & 0xff) / 255, 1};
 }
 
-engine::SpriteRef SolidSprite(const std::string& name, Color color) { return MakeIcon(name, color, color, 3); }
+// One colour over the whole sprite: a back or a plain button, stretched over its element.
+engine::SpriteRef SolidSprite(const std::string& name, Color color) {
+    constexpr int n = 8;
+    auto texture = std::make_shared<engine::Texture2D>(n, n);
+    texture->name = name + "ShopIcon";
+    texture->SetPixels(0, 0, n, n, std::vector<Color>(n * n, color));
+    texture->Apply();
+    auto sprite = engine::UISprite::Create(name + "ShopIcon", "", engine::Rect(0, 0, n, n));
+    std::const_pointer_cast<engine::UISprite>(sprite)->texture = texture;
+    return sprite;
+}
 
 // A sale badge made in code: the words in white bold on the sale red, drawn from the shared
 // font's glyphs at twice the 44 x 20 the badge shows. Without the font files only the red is left.
@@ -757,7 +767,7 @@ void BuildShopScreenParts(Game::Shop::ShopManager& shop, GameObject& catalogue) 
     DrawSaleBadges(shop, catalogue);
 
     auto* icons = &shop.ShopIcons;
-    icons->Money = SolidSprite("Money", {0.95f, 0.8f, 0.2f, 1});
+    icons->Money = MakeIcon("Money", {0.95f, 0.8f, 0.2f, 1}, {0.95f, 0.8f, 0.2f, 1}, 3);
     icons->Gems = MakeIcon("Gems", {0.3f, 0.8f, 0.95f, 1}, {0.3f, 0.8f, 0.95f, 1}, 2);
     // White, tinted by the button's colour: equip plain, take off framed.
     icons->Equip = SolidSprite("Equip", {1, 1, 1, 1});
@@ -816,8 +826,15 @@ void BuildShopScreenParts(Game::Shop::ShopManager& shop, GameObject& catalogue) 
 
     // While it shows: a free cursor, the HUD's controls away, the background opaque until the
     // preview room takes over.
-    // Dialogs cover the whole screen, panels included.
-    if (engine::Transform* dialogs = shop.Links.DialogPanelPlaceholder.get()) dialogs->SetAsLastSibling();
+    // Dialogs cover the whole screen, panels included, and the Shop and Upgrades buttons drawn
+    // after the screen on its canvas: they sort above the canvas, dimming all of it.
+    if (engine::Transform* dialogs = shop.Links.DialogPanelPlaceholder.get()) {
+        dialogs->SetAsLastSibling();
+        auto* canvas = dialogs->gameObject()->AddComponent<engine::Canvas>();
+        canvas->SetOverrideSorting(true);
+        canvas->SetSortingOrder(Economy::CanvasSortingOrder + 1);
+        dialogs->gameObject()->AddComponent<engine::GraphicRaycaster>();
+    }
     screen->gameObject()->AddComponent<engine::NeedsPointer>();
     RectTransform* away = At("HudAway", screen, {0, 0}, {0, 0}, {0, 0});
     away->SetAsLastSibling();

@@ -194,6 +194,9 @@ inline constexpr float RowWidth = 760;
 // A slider's track: opaque and light, so it shows at every value over whatever the see-through
 // panels let through (a dark street or a white wall), with the fill and the handle apart from it.
 inline constexpr Color TrackColor{0.62f, 0.65f, 0.72f, 1};
+// A switch: a light box (seen while off over a dark view too) and an opaque mark standing out on it.
+inline constexpr Color SwitchBoxColor = TrackColor;
+inline constexpr Color SwitchMarkColor{0.85f, 0.25f, 0.2f, 1};
 inline constexpr float RowHeight = 48;
 
 // The panel lays its rows out top down, below its title; the title and the corner buttons keep
@@ -296,9 +299,9 @@ inline engine::Text* RowValue(Transform* row, engine::Slider* slider, const std:
 
 // A check box: the toggle on a dark square with its mark.
 inline engine::Toggle* CheckBox(RectTransform* rt) {
-    Fill(rt, {0.1f, 0.1f, 0.12f, 0.75f});
+    Fill(rt, SwitchBoxColor);
     auto* toggle = rt->gameObject()->AddComponent<engine::Toggle>();
-    engine::Image* check = Fill(At("Checkmark", rt, Centre, {0, 0}, {rt->sizeDelta().x - 16, rt->sizeDelta().y - 16}), AccentColor, false);
+    engine::Image* check = Fill(At("Checkmark", rt, Centre, {0, 0}, {rt->sizeDelta().x - 16, rt->sizeDelta().y - 16}), SwitchMarkColor, false);
     toggle->SetGraphic(check);
     return toggle;
 }

@@ -119,16 +119,31 @@ bool PhysicsWorld::PairListened(Pair& p) {
 }
 
 bool PhysicsWorld::EventQuiet(const Pair& p, unsigned char hookBit) {
-    // The receivers Dispatch would visit, each with the answer it would read.
-    for (ColliderState* cs : p.side) {
-        const GameObject* own = cs->owner;
-        const GameObject* bodyObject = cs->body ? cs->body->owner : nullptr;
-        if (own && cs->ownListener.Listens(own) && !cs->ownListener.Silent(own, hookBit)) return false;
-        if (bodyObject && bodyObject != own && cs->bodyListener.Listens(bodyObject) &&
-            !cs->bodyListener.Silent(bodyObject, hookBit))
-            return false;
-    }
+    for (ColliderState* cs : p.side)
+        if (!SideQuiet(*cs, hookBit)) return false;
     return true;
+}
+
+// The receivers Dispatch would visit on this side, each with the answer it would read. No hook
+// runs while a batch is collected, so no component list changes and the answer holds for the
+// pass: it is found once per side and hook.
+bool PhysicsWorld::SideQuiet(ColliderState& cs, unsigned char hookBit) {
+    if (cs.quietPass != contactPass_) {
+        cs.quietPass = contactPass_;
+        cs.quietKnown = 0;
+    }
+    if (cs.quietKnown & hookBit) return (cs.quietBits & hookBit) != 0;
+    const GameObject* own = cs.owner;
+    const GameObject* bodyObject = cs.body ? cs.body->owner : nullptr;
+    bool quiet = true;
+    if (own && cs.ownListener.Listens(own) && !cs.ownListener.Silent(own, hookBit)) quiet = false;
+    else if (bodyObject && bodyObject != own && cs.bodyListener.Listens(bodyObject) &&
+             !cs.bodyListener.Silent(bodyObject, hookBit))
+        quiet = false;
+    cs.quietKnown |= hookBit;
+    if (quiet) cs.quietBits |= hookBit;
+    else cs.quietBits &= static_cast<unsigned char>(~hookBit);
+    return quiet;
 }
 
 std::uint32_t PhysicsWorld::PairTable::Find(const PairKey& k) const {
@@ -269,6 +284,30 @@ void PhysicsWorld::DropPairsOf(ColliderState& cs) {
 }
 
 void PhysicsWorld::AddEvent(EventType t, const Pair& p) {
+    // Triggers first, then collisions, each in pair order (see CollectContacts).
+    const std::uint64_t collision = t <= EventType::TriggerExit ? 0 : 1;
+    const ColliderState* a = p.side[0];
+    const ColliderState* b = p.side[1];
+    const EventKey key{(collision << 63) | a->seq, b->seq, 0};
+    // Nobody to call: kept aside in case a callback of this batch adds someone. A pair that goes
+    // on (an enter or a stay) still holds all the event would copy, so only the pair is noted; an
+    // exit's pair is gone after this pass, so its event is made now.
+    if (EventQuiet(p, HookBitOf(t))) {
+        if (t != EventType::TriggerExit && t != EventType::CollisionExit) {
+            const auto index = static_cast<std::uint32_t>(&p - pairs_.data());
+            quietPairs_.push_back({key, index, p.generation, t});
+            if (t == EventType::CollisionEnter || t == EventType::CollisionStay) quietPoints_ += p.points.size();
+            return;
+        }
+        quietOrder_.push_back({key.first, key.second, MakeEvent(t, p)});
+        return;
+    }
+    eventOrder_.push_back({key.first, key.second, MakeEvent(t, p)});
+}
+
+// The batch's copies of the sides and of the pair's points (these stand while no collider or body
+// leaves and nothing is attached anew, see MakeQuietEvents).
+std::uint32_t PhysicsWorld::MakeEvent(EventType t, const Pair& p) {
     PendingEvent& e = events_.emplace_back();
     e.type = t;
     const ColliderState* a = p.side[0];
@@ -299,11 +338,19 @@ void PhysicsWorld::AddEvent(EventType t, const Pair& p) {
         eventPoints_.insert(eventPoints_.end(), p.points.begin(), p.points.end());
         e.impulseIntoA = p.impulseIntoA;
     }
-    // Triggers first, then collisions, each in pair order (see CollectContacts).
-    const std::uint64_t collision = t <= EventType::TriggerExit ? 0 : 1;
-    const EventKey key{(collision << 63) | e.seqA, e.seqB, static_cast<std::uint32_t>(events_.size() - 1)};
-    // Nobody to call: kept aside, with all its data, in case a callback of this batch adds someone.
-    (EventQuiet(p, HookBitOf(t)) ? quietOrder_ : eventOrder_).push_back(key);
+    return static_cast<std::uint32_t>(events_.size() - 1);
+}
+
+// The quiet events noted by their pairs, made as they would have been when collected: called
+// before anything that could change what they copy (a collider or body leaving, the structure
+// pass attaching colliders anew) and before they are needed.
+void PhysicsWorld::MakeQuietEvents() {
+    for (const QuietPair& q : quietPairs_) {
+        const Pair& p = pairs_[q.pair];
+        if (!p.inUse || p.generation != q.generation) continue;  // not reached: pairs go only after this
+        quietOrder_.push_back({q.key.first, q.key.second, MakeEvent(q.type, p)});
+    }
+    quietPairs_.clear();
 }
 
 void PhysicsWorld::CollectContacts() {
@@ -312,6 +359,8 @@ void PhysicsWorld::CollectContacts() {
     eventPoints_.clear();
     eventOrder_.clear();
     quietOrder_.clear();
+    quietPairs_.clear();
+    quietPoints_ = 0;
     nextLive_.clear();
     recheck_.clear();
 
@@ -453,10 +502,14 @@ void PhysicsWorld::CollectContacts() {
     // keys are equal). Quiet ones are sorted only if they are ever needed.
     std::sort(eventOrder_.begin(), eventOrder_.end(), KeyBefore);
     collectedComponents_ = GameObject::lastComponentsVersion();
+    // Room for the noted events, which may be made while the batch is dispatched (and read).
+    events_.reserve(events_.size() + quietPairs_.size());
+    eventPoints_.reserve(eventPoints_.size() + quietPoints_);
 }
 
 void PhysicsWorld::Dispatch() {
     const std::uint64_t collected = departures_;
+    if (GameObject::lastComponentsVersion() != collectedComponents_) MakeQuietEvents();
     if (!quietOrder_.empty() && GameObject::lastComponentsVersion() != collectedComponents_) {
         eventOrder_.insert(eventOrder_.end(), quietOrder_.begin(), quietOrder_.end());
         quietOrder_.clear();
@@ -584,6 +637,7 @@ void PhysicsWorld::Dispatch() {
         // A component list changed in these hooks: the quiet events after this one may have
         // someone to call now, so they take their places in the rest of the batch (the ones
         // before it found no one at their turn).
+        if (GameObject::lastComponentsVersion() != collectedComponents_) MakeQuietEvents();
         if (!quietOrder_.empty() && GameObject::lastComponentsVersion() != collectedComponents_) {
             const EventKey at = eventOrder_[oi];
             for (const EventKey& q : quietOrder_)
@@ -593,6 +647,8 @@ void PhysicsWorld::Dispatch() {
             count = eventOrder_.size();
         }
     }
+    // The batch is over: nothing reads its quiet events any more.
+    quietPairs_.clear();
 }
 
 }  // namespace engine::physics_internal

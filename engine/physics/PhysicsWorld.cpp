@@ -333,6 +333,7 @@ PhysicsWorld::PhysicsWorld() {
 }
 
 PhysicsWorld::~PhysicsWorld() {
+    Transform::physicsQuietMark = ~std::uint64_t{0};
     // Components unregister before the world's subsystems go; this only frees Bullet's side.
     for (auto& j : joints)
         if (j->constraint) world->removeConstraint(j->constraint.get());
@@ -401,6 +402,7 @@ ObjectStates& PhysicsWorld::StatesOf(const GameObject* go) {
             for (const Transform* t = go->transform(); t; t = t->parent()) t->physicsBelowMark = 0;
         } else {
             ++statesEpoch_;
+            Transform::physicsQuietMark = ~std::uint64_t{0};
         }
         os.slot = go->handleSlot();
         os.generation = go->handleGeneration();
@@ -410,6 +412,7 @@ ObjectStates& PhysicsWorld::StatesOf(const GameObject* go) {
 
 void PhysicsWorld::ForgetState(ObjectStates* home, ColliderState* cs, BodyState* b, JointState* j) {
     if (!home) return;
+    ++collidersVersion_;
     if (cs) std::erase(home->colliders, cs);
     if (b && home->body == b) home->body = nullptr;
     if (j) std::erase(home->joints, j);
@@ -418,6 +421,7 @@ void PhysicsWorld::ForgetState(ObjectStates* home, ColliderState* cs, BodyState*
         std::erase_if(objectStates, [](const auto& entry) { return entry.second.empty(); });
         emptyStates_ = 0;
         ++statesEpoch_;
+        Transform::physicsQuietMark = ~std::uint64_t{0};
     }
 }
 
@@ -452,12 +456,14 @@ void PhysicsWorld::Register(Collider& c) {
     colliders.Add(std::move(up));
     cs->home = &StatesOf(go);
     cs->home->colliders.push_back(cs);
+    ++collidersVersion_;
     QueueStructure(*cs);
 }
 
 void PhysicsWorld::Unregister(Collider& c) {
     ColliderState* cs = c.state_;
     if (!cs) return;
+    if (!quietPairs_.empty()) MakeQuietEvents();
     c.state_ = nullptr;
     ++departures_;
     if (cs->wheel) {
@@ -509,6 +515,7 @@ void PhysicsWorld::Register(Rigidbody& rb) {
     bs->compound = std::make_unique<btCompoundShape>();
     rb.state_ = bs;
     os.body = bs;
+    ++collidersVersion_;
     bs->home = &os;
     bodies.Add(std::move(up));
     ++aboveEpoch_;
@@ -519,6 +526,7 @@ void PhysicsWorld::Register(Rigidbody& rb) {
 void PhysicsWorld::Unregister(Rigidbody& rb) {
     BodyState* bs = rb.state_;
     if (!bs) return;
+    if (!quietPairs_.empty()) MakeQuietEvents();
     rb.state_ = nullptr;
     ++departures_;
     for (auto& j : joints)
@@ -625,6 +633,7 @@ void PhysicsWorld::EnsureStructure() {
 }
 
 void PhysicsWorld::ProcessStructure() {
+    if (!quietPairs_.empty()) MakeQuietEvents();
     std::vector<ColliderState*> work;
     // Placing can flag more work (a body to rebuild, a scale change seen while rebuilding).
     for (int round = 0; round < 4 && structureDirty; ++round) {
@@ -792,6 +801,7 @@ void PhysicsWorld::RebuildShape(ColliderState& cs, bool hullOnly) {
 }
 
 void PhysicsWorld::Detach(ColliderState& cs) {
+    ++collidersVersion_;
     if (cs.body) {
         BodyState& b = *cs.body;
         auto before = b.solids.size();
@@ -814,6 +824,7 @@ void PhysicsWorld::Detach(ColliderState& cs) {
 void PhysicsWorld::Reattach(ColliderState& cs, BodyState* body) {
     // Detach clears cs.body; keep the target for the own-object flags below.
     Detach(cs);
+    ++collidersVersion_;
     cs.body = body;
     cs.trigger = cs.collider->isTrigger();
     cs.attached = true;
@@ -1080,15 +1091,29 @@ void PhysicsWorld::TakeMoved() {
         ++aboveEpoch_;
     }
     Transform::TakeChanged(changed_);
-    if (changed_.empty()) return;
-    if (hierarchyChanged_ && !KnownBelowHolds(changed_)) knownBelowMark_ = 0;
-    ++syncMark_;
-    // Most written transforms carry nothing (bones): their mark is all a look needs, asked for ahead.
-    for (std::size_t i = 0; i < changed_.size(); ++i) {
-        if (i + 4 < changed_.size()) __builtin_prefetch(&changed_[i + 4]->physicsBelowMark);
-        MarkMoved(changed_[i]);
+    if (!changed_.empty()) {
+        if (hierarchyChanged_ && !KnownBelowHolds(changed_)) {
+            knownBelowMark_ = 0;
+            Transform::physicsQuietMark = ~std::uint64_t{0};
+        }
+        ++syncMark_;
+        // Transforms that carry nothing (bones) are mostly not listed (see QuietLists): their
+        // mark is all a look needs, asked for ahead.
+        for (std::size_t i = 0; i < changed_.size(); ++i) {
+            if (i + 4 < changed_.size()) __builtin_prefetch(&changed_[i + 4]->physicsBelowMark);
+            MarkMoved(changed_[i]);
+        }
+        changed_.clear();
     }
-    changed_.clear();
+    QuietLists();
+}
+
+// Every list made so far holds: from now on a write to a transform whose list is current and
+// empty is not even listed (it moves nothing the physics keeps). Anything that makes lists
+// wrong without marking their transforms (a new mark, an entry taken by another object) calls
+// the quiet mark off at once, and the next sync gives it again.
+void PhysicsWorld::QuietLists() {
+    if (knownBelowMark_ != 0 && knownBelowStates_ == statesEpoch_) Transform::physicsQuietMark = knownBelowMark_;
 }
 
 void PhysicsWorld::MarkMoved(const Transform* root) {
@@ -1109,6 +1134,35 @@ void PhysicsWorld::MarkMoved(const Transform* root) {
     }
 }
 
+// What MarkMoved lists below a body just written back, where no body is above it and none below:
+// its entries are in no other carrier's list then, and its own solids on its own object need no
+// look (nothing but the body's pose was written since the sync, and they stand with it), so the
+// list is kept flat, in MarkMoved's order. Anything else goes through MarkMoved.
+void PhysicsWorld::MarkRidersMoved(BodyState& b) {
+    BodyAbove(b);
+    const std::vector<ObjectStates*>& below = KnownBelow(b.transform);
+    BelowList& list = knownBelow_[b.transform->physicsBelowSlot];
+    if (b.bodyAbove || below.empty() || below.front() != b.home) {
+        MarkMoved(b.transform);
+        return;
+    }
+    if (list.ridersMade != collidersVersion_ + 1) {
+        list.ridersMade = collidersVersion_ + 1;
+        list.riders.clear();
+        list.plain = true;
+        for (ObjectStates* os : below) {
+            if (os != b.home && os->body) list.plain = false;
+            for (ColliderState* cs : os->colliders)
+                if (os != b.home || cs->trigger || cs->body != &b) list.riders.push_back(cs);
+        }
+    }
+    if (!list.plain) {
+        MarkMoved(b.transform);
+        return;
+    }
+    movedColliders_.insert(movedColliders_.end(), list.riders.begin(), list.riders.end());
+}
+
 // The same transforms are written step after step (the player, the camera, the bones), and most
 // of what hangs below them is no physics at all: one walk serves until a change of parent moves
 // states (see KnownBelowHolds); an object that becomes known has its own and its parents' lists
@@ -1125,6 +1179,7 @@ const std::vector<ObjectStates*>& PhysicsWorld::KnownBelow(const Transform* root
         knownBelow_[0].states.clear();  // slot 0: nothing below
         knownBelowUsed_ = 1;
         knownBelowMark_ = ++marks;
+        Transform::physicsQuietMark = ~std::uint64_t{0};
         knownBelowStates_ = statesEpoch_;
     }
     if (root->physicsBelowMark != knownBelowMark_) GatherBelow(root);
@@ -1189,6 +1244,7 @@ void PhysicsWorld::GatherBelow(const Transform* root) {
             BelowList& list = knownBelow_[slot];
             list.parent = u->parent();
             list.states.clear();
+            list.ridersMade = 0;
             if (own) list.states.push_back(own);
             for (std::size_t i = children.size(); i-- > 0;) {
                 const std::vector<ObjectStates*>& below = knownBelow_[children[i]->physicsBelowSlot].states;
@@ -1273,8 +1329,10 @@ void PhysicsWorld::SyncColliderPoses(const std::vector<ColliderState*>& list) {
     const std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
         if (i + 8 < n) {
+            // Up to the pose last pushed, which every moved collider compares with.
             const char* cs = reinterpret_cast<const char*>(list[i + 8]);
-            for (int line = 0; line < 4; ++line) __builtin_prefetch(cs + 64 * line);
+            const char* last = reinterpret_cast<const char*>(&list[i + 8]->hasSynced);
+            for (const char* line = cs; line <= last; line += 64) __builtin_prefetch(line);
         }
         // A collider with its own collision object (a static, a trigger) writes its pose there
         // and refits its broadphase box from its shape.
@@ -1482,6 +1540,35 @@ void PhysicsWorld::BodyAbove(BodyState& b) {
     }
 }
 
+// By depth, then registration order: the bodies come mostly in registration order already, at a
+// few depths, so they are dealt into one run per depth as they come (keeping their order), and
+// only a run that is not in registration order is sorted.
+void PhysicsWorld::SortForWriting(std::vector<BodyState*>& order) {
+    auto& runs = depthRuns_;
+    runs.clear();
+    for (const BodyState* b : order) {
+        const auto d = static_cast<std::size_t>(b->depth);
+        if (d >= runs.size()) runs.resize(d + 1, 0);
+        ++runs[d];
+    }
+    std::size_t at = 0;
+    for (std::size_t& r : runs) {
+        const std::size_t n = r;
+        r = at;
+        at += n;
+    }
+    dealt_.resize(order.size());
+    for (BodyState* b : order) dealt_[runs[static_cast<std::size_t>(b->depth)]++] = b;
+    const auto bySeq = [](const BodyState* x, const BodyState* y) { return x->seq < y->seq; };
+    std::size_t begin = 0;
+    for (const std::size_t end : runs) {
+        if (!std::is_sorted(dealt_.begin() + static_cast<std::ptrdiff_t>(begin), dealt_.begin() + static_cast<std::ptrdiff_t>(end), bySeq))
+            std::sort(dealt_.begin() + static_cast<std::ptrdiff_t>(begin), dealt_.begin() + static_cast<std::ptrdiff_t>(end), bySeq);
+        begin = end;
+    }
+    order.swap(dealt_);
+}
+
 void PhysicsWorld::WriteBack() {
     std::vector<BodyState*>& order = writeOrder_;
     order.clear();
@@ -1521,10 +1608,7 @@ void PhysicsWorld::WriteBack() {
     moveRequests.clear();
     // Parents first: writing a parent moves its children's transforms; equal depths in
     // registration order.
-    if (unsorted)
-        std::sort(order.begin(), order.end(), [](const BodyState* x, const BodyState* y) {
-            return x->depth != y->depth ? x->depth < y->depth : x->seq < y->seq;
-        });
+    if (unsorted) SortForWriting(order);
     // One pass, each body's objects touched once. A body's pose is read back (as the scene now
     // holds it) right after its write: bodies written later are never above it, so it stays.
     // When nothing else was written since the step's sync, these writes are synced already and
@@ -1586,7 +1670,7 @@ void PhysicsWorld::WriteBack() {
                     if (!knownBelow_[slot].states.empty()) __builtin_prefetch(knownBelow_[slot].states.front());
             BodyState* b = carriers_[i];
             b->movedMark = syncMark_;
-            MarkMoved(b->transform);
+            MarkRidersMoved(*b);
         }
         hierarchyChanged_ = false;
         SyncBodies(false, 0);

@@ -97,8 +97,9 @@ public:
     // Counts every change of what lies below any transform: changes of parent, transforms made
     // (new children among them) and destroyed.
     static std::uint64_t treeChangeCount() { return treeChangeCount_; }
-    // The transforms written since the last call, each once, in the order of their first write;
-    // the list starts empty again. Destroyed transforms leave it.
+    // The transforms written since the last call, each once, in the order of their first write,
+    // but for those the physics holds nothing at or below (see physicsQuietMark); the list starts
+    // empty again. Destroyed transforms leave it.
     static void TakeChanged(std::vector<Transform*>& out);
     // SetPositionAndRotation for the physics' write-back, which holds the written pose as synced
     // at once: the change counts, but the transform is not listed among the written ones.
@@ -111,6 +112,9 @@ public:
     // physics' lists, valid while physicsBelowMark equals the mark the physics gave those lists.
     mutable std::uint64_t physicsBelowMark = 0;
     mutable std::uint32_t physicsBelowSlot = 0;
+    // The mark of the physics' lists while they all hold (no real mark otherwise): a write to a
+    // transform whose list is current and empty is not listed (TakeChanged leaves it out).
+    static inline std::uint64_t physicsQuietMark = ~std::uint64_t{0};
 
 protected:
     friend class GameObject;
@@ -125,10 +129,11 @@ protected:
         MarkWorldStale();
     }
     // A write counts and lists the transform even when it leaves the values as they were; only
-    // the kept world values stay valid then.
+    // the kept world values stay valid then. A transform the physics holds a current, empty list
+    // for (nothing it keeps state for at or below it: bones, UI) is counted but not listed.
     void Count() {
         ++changeCount_;
-        if (!listed_) List();
+        if (!listed_ && (physicsBelowSlot != 0 || physicsBelowMark != physicsQuietMark)) List();
     }
     // Nothing is kept below a stale transform (each rebuild starts from its parent's), so a
     // transform already stale has nothing to pass down.

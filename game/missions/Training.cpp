@@ -273,11 +273,15 @@ void TrainingManager::FramePointers(RectTransform& element, float scaling) {
         if (!frame) continue;
         helper->SetParent(frame->parent(), true);
         frame->SetAnchors(helper->anchorMin(), helper->anchorMax());
-        frame->SetAnchoredPosition(helper->anchoredPosition());
         frame->SetPivot(helper->pivot());
-        // Siblings share the anchor span: the frame's rect is the helper's, scaled.
+        // Siblings share the anchor span: the frame's rect is the helper's, scaled. It grows
+        // about the element's centre, not its pivot (a corner pivot would push it onto the
+        // neighbours on one side).
         const Vector2 size = helper->rect().size();
         const Vector2 span = size - helper->sizeDelta();
+        const Vector2 grown = size * (scaling - 1);
+        const Vector2 pivot = helper->pivot();
+        frame->SetAnchoredPosition(helper->anchoredPosition() + Vector2(grown.x * (pivot.x - 0.5f), grown.y * (pivot.y - 0.5f)));
         frame->SetSizeDelta(size * scaling - span);
     }
 }

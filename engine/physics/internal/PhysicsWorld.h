@@ -229,6 +229,9 @@ struct alignas(64) ColliderState {
     std::uint32_t pairCount = 0;      // its pairs in the table
     std::uint64_t listenPass = 0;     // the contact pass `listens` was found for
     bool listens = false;
+    // The contact pass's answers of EventQuiet for this side, by hook bit (known, and quiet).
+    unsigned char quietKnown = 0, quietBits = 0;
+    std::uint64_t quietPass = 0;
     bool trigger = false;       // as placed
     bool objectInWorld = false;
     bool attached = false;      // placed for `body` (compound child, trigger object or static object)
@@ -243,12 +246,7 @@ struct alignas(64) ColliderState {
     bool warnedMeshFallback = false;
 
     std::unique_ptr<btCollisionShape> shape;  // null when there is nothing to collide with
-    std::vector<btScalar> meshVertices;
-    std::vector<int> meshIndices;
-    std::unique_ptr<btTriangleIndexVertexArray> meshArray;
-    std::unique_ptr<HullGeometry> hull;  // convex hull shapes
     Vector3 builtScale{1};
-    float volume = 0;
     btTransform offset = btTransform::getIdentity();  // shape centre in the collider's frame
 
     int childIndex = -1;  // in the body's compound
@@ -262,6 +260,13 @@ struct alignas(64) ColliderState {
     bool reused = false;           // taken back from its collider's dormant state
     int pendingIndex = -1;        // in PhysicsWorld::pending, or -1
     std::uint64_t bodyFound = 0;  // wheels: the world's aboveEpoch_ `body` was found for
+
+    // Shape data the steps do not read, after what the pose syncs read above.
+    std::vector<btScalar> meshVertices;
+    std::vector<int> meshIndices;
+    std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+    std::unique_ptr<HullGeometry> hull;  // convex hull shapes
+    float volume = 0;
 
     int layer() const {
         const std::uint64_t changes = GameObject::layerChanges();
@@ -563,6 +568,7 @@ private:
     // transform carrying states changes parent and no object becomes known.
     const std::vector<ObjectStates*>& KnownBelow(const Transform* root);
     void GatherBelow(const Transform* root);
+    void QuietLists();
     bool KnownBelowHolds(const std::vector<Transform*>& written);
     void QueueStructure(ColliderState& cs);
     void UnqueueStructure(ColliderState& cs);
@@ -737,6 +743,16 @@ private:
     // Events whose every receiver is known to have only the empty hook for them, in no order: they
     // join eventOrder_ only if a component list changes while the batch is dispatched.
     std::vector<EventKey> quietOrder_;
+    // Most quiet events are the stays of pairs that go on: they are noted by their pair and made
+    // (into quietOrder_) only if needed or before what they would copy can change.
+    struct QuietPair {
+        EventKey key;  // its index is given when made
+        std::uint32_t pair, generation;
+        EventType type;
+    };
+    std::vector<QuietPair> quietPairs_;
+    std::size_t quietPoints_ = 0;  // the contact points their collisions hold
+    void MakeQuietEvents();
     std::uint64_t collectedComponents_ = 0;  // GameObject::lastComponentsVersion() when collected
     std::vector<ContactPoint> eventPoints_;
     std::vector<Ptr<Behaviour>> receivers_;
@@ -748,8 +764,10 @@ private:
     bool PairListened(Pair& p);
     // Whether an event of the pair with this hook can reach no one (see quietOrder_).
     bool EventQuiet(const Pair& p, unsigned char hookBit);
+    bool SideQuiet(ColliderState& cs, unsigned char hookBit);
     static unsigned char HookBitOf(EventType t);
     void AddEvent(EventType t, const Pair& p);
+    std::uint32_t MakeEvent(EventType t, const Pair& p);
     static bool StillPaired(const Ptr<Collider>& c, std::uint64_t seq);
 
     // Sync bookkeeping.
@@ -762,7 +780,18 @@ private:
     struct BelowList {
         Ptr<Transform> parent;  // its transform's parent when it was made
         std::vector<ObjectStates*> states;
+        // For a body's transform with no other body below it: the colliders of `states` in their
+        // order, but for the body's own solids on its own object (which ride exactly where it
+        // goes). Valid while ridersMade is collidersVersion_ + 1.
+        std::vector<ColliderState*> riders;
+        std::uint64_t ridersMade = 0;
+        bool plain = false;  // no body in `states` but the first entry's
     };
+    // Bumped whenever a collider joins or leaves an object's entry, is attached anew, or a body
+    // comes or goes: the riders lists are made again then.
+    std::uint64_t collidersVersion_ = 0;
+    // The write-back's look at what rides on a body it wrote (no body above it), as MarkMoved.
+    void MarkRidersMoved(BodyState& b);
     std::vector<BelowList> knownBelow_;  // [0]: the empty list
     std::size_t knownBelowUsed_ = 0;
     struct GatherFrame {
@@ -776,6 +805,9 @@ private:
     std::vector<ColliderState*> movedColliders_;
     std::vector<BodyState*> movedBodies_;
     std::vector<BodyState*> writeOrder_;
+    std::vector<BodyState*> dealt_;         // SortForWriting's
+    std::vector<std::size_t> depthRuns_;    // SortForWriting's
+    void SortForWriting(std::vector<BodyState*>& order);
     std::vector<BodyState*> carriers_;  // written bodies with children or riding triggers
     std::vector<BodyState*> moveRequests;  // kinematic bodies with a MovePosition/Rotation waiting
     std::vector<BodyState*> kinematicsToStep_;  // kinematic bodies moved since the last step

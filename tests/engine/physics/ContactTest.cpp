@@ -1,6 +1,7 @@
 // Collision and trigger callbacks: order, data and sign conventions, bookkeeping when objects are
 // switched off, destroyed or enabled, layers, and who receives the calls.
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -625,4 +626,52 @@ TEST_F(Contacts, AHandlerOnAQuietBodyOrItsChildColliderHearsEveryStayEnabledOrNo
         ASSERT_NE(log->First("CollisionStay"), nullptr);
         EXPECT_EQ(log->First("CollisionStay")->collision.GetContact(0).thisCollider, part->GetComponent<Collider>());
     }
+}
+
+namespace {
+// On its chosen stay, switches an object off, then gives another a log.
+struct SwitchesOffThenAddsLog : Behaviour {
+    int stays = 0, at = 3;
+    GameObject* off = nullptr;
+    GameObject* target = nullptr;
+    ContactLog** added = nullptr;
+    void OnCollisionStay(const Collision&) override {
+        if (++stays != at) return;
+        off->SetActive(false);
+        *added = target->AddComponent<ContactLog>();
+    }
+};
+}  // namespace
+
+TEST_F(Contacts, AStayNobodyHeardReachesAHandlerAddedAfterAnotherColliderLeftTheBatch) {
+    // A row of crates at rest whose stays nobody hears, and a handler crate registered first (even
+    // before the ground, so its pair's other side is dispatched after its hook): on its stay it
+    // switches one crate off, then gives the last crate a log. The log hears that crate's stay of
+    // the same step as it was collected (the ground, its contacts), later steps' stays too, and
+    // nothing of the crate switched off.
+    World::Reset();
+    auto* handler = Box("Handler", {-40, 0.5f, 0}, {1, 1, 1}, 1);
+    Ground();
+    std::vector<GameObject*> crates;
+    for (int i = 0; i < 48; ++i) {
+        crates.push_back(Box("Crate" + std::to_string(i), {-30.0f + 1.5f * static_cast<float>(i), 0.5f, 0}, {1, 1, 1}, 1));
+        crates.back()->AddComponent<NoContactHooks>();
+    }
+    ContactLog* log = nullptr;
+    auto* adds = handler->AddComponent<SwitchesOffThenAddsLog>();
+    adds->off = crates[3];
+    adds->target = crates.back();
+    adds->added = &log;
+    adds->at = 4;
+    while (!log) Frame();
+    EXPECT_FALSE(crates[3]->activeSelf());
+    ASSERT_EQ(log->Count("CollisionStay"), 1);
+    const ContactLog::Entry* first = log->First("CollisionStay");
+    EXPECT_EQ(first->other, "Ground");
+    ASSERT_GT(first->collision.contactCount(), 0);
+    EXPECT_EQ(first->collision.GetContact(0).thisCollider, crates.back()->GetComponent<Collider>());
+    EXPECT_NEAR(std::abs(first->collision.GetContact(0).normal.y), 1, 1e-3f);
+    Frames(2);
+    EXPECT_EQ(log->Sequence(), "CollisionStay");
+    EXPECT_EQ(log->Count("CollisionStay"), 3);
 }

@@ -648,3 +648,131 @@ TEST_F(Queries, ALayerChangeReachesQueriesAtOnceForEveryKindOfCollider) {
         }
     }
 }
+
+// An object with nothing of the physics at or below it is written step after step (its writes
+// then concern no collider); whatever comes below it later, or onto it, moves with its next
+// writes, seen by the query right after each one and after each step.
+TEST_F(Queries, WhatComesBelowAnObjectWrittenWithoutPhysicsBelowMovesWithIt) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject* plain, GameObject* limb)> add;
+    };
+    const Case cases[] = {
+        {"a collider on a new child", [](GameObject* plain, GameObject*) {
+             auto* part = GameObject::Create("Part", plain->transform());
+             part->transform()->SetLocalPosition({0, 0, 5});
+             part->AddComponent<BoxCollider>()->SetSize({2, 2, 1});
+         }},
+        {"a collider on its child without physics", [](GameObject*, GameObject* limb) {
+             limb->AddComponent<BoxCollider>()->SetSize({2, 2, 1});
+         }},
+        {"a collider on the object itself", [](GameObject* plain, GameObject*) {
+             auto* box = plain->AddComponent<BoxCollider>();
+             box->SetSize({2, 2, 1});
+             box->SetCenter({0, 0, 5});
+         }},
+        {"a box moved below it", [](GameObject*, GameObject* limb) {
+             auto* box = Box("Moved", {30, 0, 0}, {2, 2, 1});
+             box->transform()->SetParent(limb->transform(), false);
+             box->transform()->SetLocalPosition({0, 0, 0});
+         }},
+        {"a kinematic body on a new child", [](GameObject* plain, GameObject*) {
+             auto* body = Box("Carried", {0, 0, 0}, {2, 2, 1}, 1);
+             Body(body)->SetIsKinematic(true);
+             body->transform()->SetParent(plain->transform(), false);
+             body->transform()->SetLocalPosition({0, 0, 5});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World::Reset();
+        Box("Elsewhere", {0, -50, 0}, {1, 1, 1});  // the physics runs from the start
+        auto* plain = GameObject::Create("Plain");
+        auto* limb = GameObject::Create("Limb", plain->transform());
+        limb->transform()->SetLocalPosition({0, 0, 5});
+        float z = 0;
+        for (int i = 0; i < 4; ++i) {
+            plain->transform()->SetPosition({0, 0, z += 1});
+            Frame();
+        }
+        c.add(plain, limb);
+        for (int i = 0; i < 6; ++i) {
+            plain->transform()->SetPosition({0, 0, z += 1});
+            // Every other round asks before the step, the others after it.
+            if (i % 2 == 1) Frame();
+            RaycastHit hit;
+            ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit)) << "round " << i;
+            EXPECT_NEAR(hit.distance, z + 4.5f, 1e-3f) << NameOf(hit) << " round " << i;
+            if (i % 2 == 0) Frame();
+        }
+    }
+}
+
+// A trigger two objects below a body moving on its own rides with it step after step, and stays
+// where its own parts say after each kind of write to them (its offset, its arm's, a new parent
+// for the arm, a second trigger joining), found by a ray after every step.
+TEST_F(Queries, ATriggerRidingBelowAMovingBodyFollowsEveryWriteToItsParts) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject* body, GameObject* arm, GameObject* sensor)> write;
+        float sensorZ;     // after the write
+        float extraZ = 0;  // a second trigger's, 0 for none
+        const char* extraName = "Extra";
+    };
+    const Case cases[] = {
+        {"nothing written", [](GameObject*, GameObject*, GameObject*) {}, 6},
+        {"its own offset", [](GameObject*, GameObject*, GameObject* s) { s->transform()->SetLocalPosition({0, 0, 2}); }, 7},
+        {"its arm's offset", [](GameObject*, GameObject* a, GameObject*) { a->transform()->SetLocalPosition({0, 0, 8}); }, 9},
+        {"its arm under another mount",
+         [](GameObject* b, GameObject* a, GameObject*) {
+             auto* mount = GameObject::Create("Mount", b->transform());
+             mount->transform()->SetLocalPosition({0, 0, 3});
+             a->transform()->SetParent(mount->transform(), false);
+         },
+         9},
+        {"a second trigger on the arm",
+         [](GameObject*, GameObject* a, GameObject*) {
+             auto* extra = Trigger("Extra", {0, 0, 0}, {1, 1, 1});
+             extra->transform()->SetParent(a->transform(), false);
+             extra->transform()->SetLocalPosition({0, 0, 7});
+         },
+         6, 12},
+        {"a second trigger on its own object",
+         [](GameObject*, GameObject*, GameObject* s) {
+             auto* more = s->AddComponent<BoxCollider>();
+             more->SetIsTrigger(true);
+             more->SetCenter({0, 0, 3});
+         },
+         6, 9, "Sensor"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World::Reset();
+        auto* body = Ball("Body", {0, 20, 0});
+        Body(body)->SetUseGravity(false);
+        Body(body)->SetVelocity({20, 0, 0});  // 0.4 m a step: a trigger left behind is missed at once
+        auto* arm = GameObject::Create("Arm", body->transform());
+        arm->transform()->SetLocalPosition({0, 0, 5});
+        auto* sensor = Trigger("Sensor", {0, 0, 0}, {1, 1, 1});
+        sensor->transform()->SetParent(arm->transform(), false);
+        sensor->transform()->SetLocalPosition({0, 0, 1});
+        auto look = [&](const char* name, float z, int step) {
+            const Vector3 at = body->transform()->position();
+            RaycastHit hit;
+            ASSERT_TRUE(Physics::Raycast({at.x, at.y + 5, z}, Vec3::down, hit, 10)) << name << " step " << step;
+            EXPECT_EQ(NameOf(hit), name) << "step " << step;
+            EXPECT_NEAR(hit.point.y, at.y + 0.5f, 1e-3f) << name << " step " << step;
+        };
+        for (int i = 0; i < 5; ++i) {
+            Frame();
+            look("Sensor", 6, i);
+        }
+        c.write(body, arm, sensor);
+        for (int i = 0; i < 8; ++i) {
+            Frame();
+            ASSERT_GT(body->transform()->position().x, 0.2f);
+            look("Sensor", c.sensorZ, i);
+            if (c.extraZ > 0) look(c.extraName, c.extraZ, i);
+        }
+    }
+}

@@ -207,6 +207,48 @@ TEST_F(ShopWindow, OverADialogTheScreenButtonsAreAwayAndTheirKeysDoNothing) {
     EXPECT_TRUE(Game::Shop::ShopManager::Instance()->IsOpen());
 }
 
+// The gems dialog over the shop, by real events: its dimming covers the Shop and Upgrades buttons
+// beside the screen too (drawn after it), and their clicks and keys wait until it closes.
+TEST_F(ShopWindow, TheGemsDialogDimsTheScreenButtonsAndHoldsTheirClicksAndKeys) {
+    // Past the loading screen's fade.
+    DetachWindow();
+    Frames(260);
+    AttachWindow(*window());
+    Draw(2);
+    Tap(SDL_SCANCODE_B);
+    ASSERT_TRUE(Game::Shop::ShopManager::Instance()->IsOpen());
+    Draw(90);  // the preview camera settles and the background fades out over the room
+    GameObject* shopButton = GameObject::Find(std::string(content::Economy::Canvas) + "/ShopButton");
+    ASSERT_NE(shopButton, nullptr);
+    const auto corners = static_cast<RectTransform*>(shopButton->transform())->GetWorldCorners();
+    const int x = static_cast<int>((corners[0].x + corners[2].x) / 2), y = static_cast<int>(corners[0].y) + 4;
+    const float bright = PixelAt(x, y).r;
+    ASSERT_GT(bright, 0.3f) << "the button's red along its lower edge";
+
+    // A click on the open tab first: here the first click after the key freed the cursor is not
+    // taken.
+    Click("Shop/Categories/Weapons");
+    Click("Shop/GetGems");
+    const std::string dialog = std::string(content::Economy::Canvas) + "/Shop/DialogPanelPlaceholder/" + content::ShopScreen::GemsDialog;
+    ASSERT_TRUE(GameObject::Find(dialog) && GameObject::Find(dialog)->activeInHierarchy());
+    Draw(2);
+    Shot("gems-dialog");
+    EXPECT_LT(PixelAt(x, y).r, bright * 0.6f) << "dimmed with the screen";
+    // Found only while shown.
+    const auto upgrades = [] { return GameObject::Find(std::string(content::Economy::Canvas) + "/Upgrades") != nullptr; };
+    Click("UpgradesButton");
+    Tap(SDL_SCANCODE_U);
+    EXPECT_FALSE(upgrades());
+    EXPECT_TRUE(Game::Shop::ShopManager::Instance()->IsOpen());
+    EXPECT_NE(GameObject::Find(dialog), nullptr);
+
+    Click("Shop/DialogPanelPlaceholder/" + std::string(content::ShopScreen::GemsDialog) + "/Box/Close");
+    Draw(2);
+    EXPECT_GT(PixelAt(x, y).r, bright * 0.9f);
+    Tap(SDL_SCANCODE_U);
+    EXPECT_TRUE(upgrades());
+}
+
 // Real keys: the shop opened with B, a mission's dialog starts and ends under it (its mission ends
 // it). The window still shows the shop alone: where the HUD's mini-map would show through the
 // preview's part of the screen the picture is as it was before the dialog; Escape closes the shop

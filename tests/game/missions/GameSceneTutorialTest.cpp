@@ -114,6 +114,13 @@ TEST_F(GameSceneTutorial, TheOnFootStepsShowInTurnATapReachesTheButtonBelowAndAS
     Frame();
     ASSERT_EQ(Current(), "Jump");
     EXPECT_EQ(engine::Time::timeScale(), 0);
+    // The frame grows about the button's centre, though the button's pivot is its corner: it
+    // does not reach over the neighbouring Sprint.
+    const engine::Rect jumpRect = OnGround("Jump")->worldRect();
+    const engine::Rect jumpFrame = tutorial()->Pointers[0]->worldRect();
+    EXPECT_NEAR(jumpFrame.width, jumpRect.width * 1.2f, 1);
+    EXPECT_NEAR(jumpFrame.center().x, jumpRect.center().x, 1);
+    EXPECT_NEAR(jumpFrame.center().y, jumpRect.center().y, 1);
     EXPECT_EQ(tutorial()->ToContinueMessageText->text(), "点击继续.");
     auto* jump = OnGround("Jump")->GetComponent<engine::Button>();
     int clicked = 0;

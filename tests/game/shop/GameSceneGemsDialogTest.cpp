@@ -12,6 +12,7 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/AppInfo.h"
 #include "engine/scene/SceneAll.h"
+#include "engine/ui/KeyShortcut.h"
 #include "engine/ui/UIAll.h"
 #include "game/progress/PlayerInfoManager.h"
 #include "game/shop/ShopManager.h"
@@ -77,6 +78,12 @@ TEST_F(GemsDialogGameSceneTest, TheButtonBesideTheGemsOpensTheOffersAndTheFreeOn
     Click("Shop/BuyPanel/RewardButton");
     EXPECT_FALSE(Shown(boots + "/Owned"));
     EXPECT_TRUE(Shown(dialog));
+    // The Shop and Upgrades buttons beside the shop lie under its backdrop too: dimmed, and a
+    // click there or their key does not switch the screen under the dialog.
+    Click("UpgradesButton");
+    EXPECT_FALSE(Shown("Upgrades"));
+    EXPECT_TRUE(Shown(dialog));
+    EXPECT_FALSE(engine::KeyShortcut::Uncovered(*Ui("ShopButton")->transform()));
 
     Click(dialog + "/Box/FreeGems");
     Frames(3);

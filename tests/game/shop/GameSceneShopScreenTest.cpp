@@ -404,6 +404,37 @@ TEST_F(ShopScreenGameSceneTest, ATileOnSaleShowsItsDiscountsBadge) {
     EXPECT_EQ(price("HeroSuit").rfind(full(301) + " ", 0), 0u) << price("HeroSuit");
 }
 
+// A tab's or tile's back and the equip button's face are one colour over the whole element: a
+// picture with see-through parts stretched there showed a frame and a box floating behind the
+// label.
+TEST_F(ShopScreenGameSceneTest, TheBacksOfTabsAndTilesAndTheEquipButtonAreFilledEdgeToEdge) {
+    Click("ShopButton");
+    Click("Shop/Categories/Clothes");
+    ShopManager* shop = ShopManager::Instance();
+    ASSERT_NE(shop, nullptr);
+    const auto holes = [](const engine::SpriteRef& sprite) {
+        int count = 0;
+        if (sprite && sprite->texture)
+            for (const engine::Color& c : sprite->texture->GetPixels()) count += c.a < 0.99f;
+        return count;
+    };
+    struct Case {
+        const char* what;
+        engine::SpriteRef sprite;
+    } cases[] = {
+        {"a tab", shop->ShopIcons.ShopButtonOff},
+        {"the open tab", shop->ShopIcons.ShopCategoryOn},
+        {"the tapped tile", shop->ShopIcons.ShopItemOn},
+        {"the equip button", shop->ShopIcons.Equip},
+        {"the shown tab's back", Ui("Shop/Categories/Clothes")->GetComponent<engine::Image>()->sprite()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.sprite && c.sprite->texture);
+        EXPECT_EQ(holes(c.sprite), 0);
+    }
+}
+
 // A hat that also takes the Glass slot: previewed, it takes the worn glasses off the mannequin
 // but not off the player; a second tap shows the player as they look now.
 TEST_F(ShopScreenGameSceneTest, ASkinIsPreviewedOnACopyOfTheLoadoutAndASecondTapShowsTheCurrentLook) {

@@ -30,6 +30,8 @@ constexpr float Slack = 1.0f;  // pixels a box may be off before it counts
 // The least difference in brightness (0 to 1) a slider's track and handle show from what lies
 // behind them.
 constexpr float MinContrast = 0.2f;
+// The most of a covered text that may show through the cover's text drawn over it.
+constexpr float MaxShowThrough = 0.25f;
 
 std::string PathOf(const GameObject* go) {
     std::string path = go->name();
@@ -133,6 +135,7 @@ public:
             visible_.insert(g);
             drawn_.push_back({g->gameObject(), r, PathOf(g->gameObject()) + " " + Box(r), order});
             if (auto* fill = dynamic_cast<engine::Image*>(g); fill && !fill->overrideSprite()) fills_.push_back({g, r, d.color, order});
+            if (dynamic_cast<engine::Image*>(g)) images_.push_back({g, r, d.color, order});
             if (options_.clearCentre) CentreCheck(*g, r);
             if (engine::Canvas* c = g->canvas(); c && c->rootCanvas()) canvases_.insert(c->rootCanvas());
             const bool judged = OnTop(g->gameObject());
@@ -165,6 +168,8 @@ public:
         Overlaps();
         TextsOverIcons();
         AimOverScreens();
+        OverDialogs();
+        TextsThroughCovers();
         for (engine::Selectable* control : controls_)
             if (OnTop(control->gameObject())) ControlChecks(*control);
         return std::move(findings_);
@@ -370,6 +375,58 @@ private:
         }
     }
 
+    // A dialog within a screen (a cover under another cover, or under the screen on top) dims the
+    // whole canvas: what is drawn after its dimming but outside it (a button of the canvas drawn
+    // after the screen) shows bright over it, and takes the presses the dialog should hold.
+    void OverDialogs() {
+        std::set<const GameObject*> covers;
+        for (const Item& d : drawn_)
+            for (const Transform* t = d.object ? d.object->transform() : nullptr; t; t = t->parent())
+                if (t->gameObject()->GetComponent<engine::CoversBelow>()) covers.insert(t->gameObject());
+        for (const GameObject* cover : covers) {
+            const Transform* parent = cover->transform()->parent();
+            const GameObject* root = TopRootOf(cover);
+            const bool nested = (parent && CoverOf(parent->gameObject())) || (root && root != cover);
+            const auto* rect = dynamic_cast<const engine::RectTransform*>(cover->transform());
+            if (!nested || !rect || !Contains(rect->worldRect(), canvas_)) continue;
+            int first = -1;
+            for (const Item& d : drawn_)
+                if (IsUnder(d.object, cover) && (first < 0 || d.order < first)) first = d.order;
+            if (first < 0) continue;
+            for (const Item& d : drawn_) {
+                if (d.order <= first || IsUnder(d.object, cover) || IsAim(d.object) || !Overlap(d.rect, canvas_)) continue;
+                // Another cover drawn later (a notice over everything) is meant to lie on top.
+                if (const engine::CoversBelow* later = CoverOf(d.object); later && !IsUnder(cover, later->gameObject())) continue;
+                Add("over a dialog: " + d.what + " drawn over the dimming of " + PathOf(cover));
+            }
+        }
+    }
+
+    // A cover's text over a text it covers: where the cover lets the lower one through (a
+    // see-through lock over a button's label), both show, one through the other.
+    void TextsThroughCovers() {
+        for (std::size_t i : texts_)
+            for (std::size_t j : texts_) {
+                const Item& below = items_[i];
+                const Item& above = items_[j];
+                if (below.order >= above.order || !below.object || !above.object || !Overlap(below.rect, above.rect)) continue;
+                if (!OnTop(below.object) && !OnTop(above.object)) continue;
+                const engine::CoversBelow* cover = CoverOf(above.object);
+                if (!cover || IsUnder(below.object, cover->gameObject())) continue;
+                const float x0 = std::max(below.rect.x, above.rect.x), x1 = std::min(below.rect.xMax(), above.rect.xMax());
+                const float y0 = std::max(below.rect.y, above.rect.y), y1 = std::min(below.rect.yMax(), above.rect.yMax());
+                const Vector2 p((x0 + x1) / 2, (y0 + y1) / 2);
+                // Every image between them takes its share (a picture as if it filled its box).
+                float through = 1;
+                for (const Fill& f : images_)
+                    if (f.order > below.order && f.order < above.order && f.rect.Contains(p)) through *= 1 - f.color.a;
+                if (through <= MaxShowThrough) continue;
+                char buf[64];
+                std::snprintf(buf, sizeof buf, " (%.0f%% of it shows)", through * 100);
+                Add("text through cover: " + above.what + " over " + below.what + buf);
+            }
+    }
+
     // The screen on top the object belongs to, when it does.
     const GameObject* TopRootOf(const GameObject* go) const {
         for (const GameObject* root : options_.top)
@@ -441,6 +498,7 @@ private:
             if (!toggle->graphic()) missing += " mark";
             if (!Labelled(control)) missing += " label";
             if (!missing.empty()) Add("bare control: switch " + path + " without" + missing);
+            else SwitchFaintChecks(*toggle, path);
         }
     }
 
@@ -511,10 +569,46 @@ private:
         }
     }
     static float Difference(const engine::Color& a, const engine::Color& b) { return std::abs(Luminance(a) - Luminance(b)); }
+    // A switch's box stands out from what lies behind it (off, it is all there is of it), and its
+    // mark from the box, over a black and a white view.
+    void SwitchFaintChecks(const engine::Toggle& toggle, const std::string& path) {
+        const Fill* box = FillOf(toggle.targetGraphic());
+        if (!box) return;  // a picture of its own
+        const auto* markImage = dynamic_cast<const engine::Image*>(toggle.graphic());
+        std::optional<engine::Color> mark;
+        // As it shows when on (off, it is faded out).
+        if (markImage && markImage->enabled() && !markImage->overrideSprite()) mark = markImage->color();
+        float track = 1, handle = 1;
+        const char* trackOver = "";
+        const char* handleOver = "";
+        const Vector2 centre(box->rect.x + box->rect.width / 2, box->rect.y + box->rect.height / 2);
+        for (float view : {0.0f, 1.0f}) {
+            const char* over = view > 0 ? "a white view" : "a black view";
+            const engine::Color below = Behind(centre, box->order, view);
+            const engine::Color onBox = Over(box->color, below);
+            if (const float d = Difference(onBox, below); d < track) {
+                track = d;
+                trackOver = over;
+            }
+            if (mark)
+                if (const float d = Difference(Over(*mark, onBox), onBox); d < handle) {
+                    handle = d;
+                    handleOver = over;
+                }
+        }
+        for (auto [name, d, over] : {std::tuple{"box", track, trackOver}, std::tuple{"mark", handle, handleOver}}) {
+            if (d >= MinContrast) continue;
+            char buf[96];
+            std::snprintf(buf, sizeof buf, " differs by %.2f from what lies behind it over %s", d, over);
+            Add("faint control: switch " + path + " " + name + buf);
+        }
+    }
+
 
     const Options& options_;
     Rect canvas_;
     std::vector<Fill> fills_;  // the visible plain fills, in draw order
+    std::vector<Fill> images_;  // every visible image, pictures too, in draw order
     std::vector<Item> items_;
     std::vector<Item> drawn_;  // every visible graphic
     std::vector<std::size_t> texts_;  // the items that are texts

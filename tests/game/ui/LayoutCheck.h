@@ -24,7 +24,13 @@
 //  - "in the view": with clearCentre, a visible graphic of a screen-space canvas in the middle of
 //    the view, but the aim's marks;
 //  - "unscaled": a screen-space canvas shown at a smaller scale than another shown with it (its
-//    texts and buttons too small beside the others).
+//    texts and buttons too small beside the others);
+//  - "faint control" for a switch: its box hardly differs from what lies behind it, or its mark
+//    from the box;
+//  - "over a dialog": a dialog within a screen (a cover under another cover or under the screen
+//    on top) dims the whole canvas, yet something outside it is drawn after its dimming;
+//  - "text through cover": a cover's text over a text it covers, where the fills between them
+//    let much of the lower one through (both show, one through the other).
 // Each finding is one line naming the elements by their paths and screen boxes; with LAYOUT_DUMP set
 // in the environment every item checked is listed on stderr too.
 

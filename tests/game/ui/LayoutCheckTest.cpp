@@ -389,5 +389,83 @@ TEST_F(LayoutRules, ASlidersTrackAndHandleStandOutFromWhatLiesBehindThem) {
     }
 }
 
+// A switch's box is all that shows of it while it is off: on a dark panel a dark box is not seen.
+TEST_F(LayoutRules, ASwitchsBoxAndMarkStandOutFromWhatLiesBehindThem) {
+    struct Case {
+        const char* what;
+        engine::Color box, mark;
+        const char* found;  // the finding's end, or none
+    } cases[] = {
+        {"a light box with a red mark", {0.62f, 0.65f, 0.72f, 1}, {0.85f, 0.25f, 0.2f, 1}, nullptr},
+        {"a dark box on the dark panel", {0.1f, 0.1f, 0.12f, 0.75f}, {0.85f, 0.25f, 0.2f, 0.75f}, "box differs by 0.08"},
+        {"a mark the colour of its box", {0.62f, 0.65f, 0.72f, 1}, {0.62f, 0.65f, 0.72f, 1}, "mark differs by 0.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RectTransform* panel = MakeRect("Panel", canvas, {0, 0, 1280, 720});
+        panel->GetComponent<engine::Image>()->SetColor({0, 0, 0, 0.6f});
+        RectTransform* row = MakeRect("Row", panel, {100, 100, 700, 50}, false);
+        TextIn(MakeRect("Label", row, {60, 0, 200, 50}, false), "Tutorial");
+        RectTransform* rt = MakeRect("Switch", row, {0, 0, 48, 48});
+        rt->GetComponent<engine::Image>()->SetColor(c.box);
+        auto* toggle = rt->gameObject()->AddComponent<engine::Toggle>();
+        toggle->SetTargetGraphic(rt->GetComponent<engine::Image>());
+        RectTransform* mark = MakeRect("Mark", rt, {8, 8, 32, 32});
+        mark->GetComponent<engine::Image>()->SetColor(c.mark);
+        toggle->SetGraphic(mark->GetComponent<engine::Image>());
+        toggle->SetIsOn(false);
+        const auto findings = Findings();
+        if (c.found) {
+            EXPECT_TRUE(Has(findings, "faint control: switch Canvas/Panel/Row/Switch " + std::string(c.found)))
+                << findings.size() << (findings.empty() ? "" : "\n  " + findings.front());
+        } else {
+            ExpectNone(findings);
+        }
+        panel->gameObject()->SetActive(false);
+    }
+}
+
+// A dialog of a screen dims the whole canvas: a button of the canvas drawn after the screen shows
+// bright over the dimming; drawn before the screen, or under a later notice, it is meant.
+TEST_F(LayoutRules, ADialogWithinAScreenDimsWhatIsDrawnOverTheScreenToo) {
+    RectTransform* screen = MakeRect("Shop", canvas, {0, 0, 1280, 720});
+    screen->GetComponent<engine::Image>()->SetColor({0.05f, 0.07f, 0.1f, 1});
+    RectTransform* dialog = MakeRect("Dialog", screen, {0, 0, 1280, 720});
+    dialog->GetComponent<engine::Image>()->SetColor({0, 0, 0, 0.6f});
+    dialog->gameObject()->AddComponent<engine::CoversBelow>()->reason = "a dialog over the shop";
+    TextIn(MakeRect("Title", dialog, {540, 400, 200, 40}, false), "Gems");
+    GameObject* button = ButtonAt("ShopButton", {70, 650, 130, 50})->gameObject();
+    Frame();
+    layout_check::Options options;
+    options.top = {screen->gameObject()};
+    EXPECT_TRUE(Has(layout_check::Check(options), "over a dialog: Canvas/ShopButton")) << "drawn after the screen and its dialog";
+    options.top = {dialog->gameObject()};
+    EXPECT_FALSE(Has(layout_check::Check(options), "over a dialog")) << "the dialog alone on top is a screen of its own";
+    options.top = {screen->gameObject()};
+    button->transform()->SetAsFirstSibling();
+    Frame();
+    EXPECT_FALSE(Has(layout_check::Check(options), "over a dialog")) << "drawn before the screen, under the dimming";
+    button->transform()->SetAsLastSibling();
+    button->AddComponent<engine::CoversBelow>()->reason = "a notice over everything";
+    Frame();
+    EXPECT_FALSE(Has(layout_check::Check(options), "over a dialog"));
+}
+
+// A lock's word over the button it covers: the button's own label shows through a see-through lock.
+TEST_F(LayoutRules, ACoversTextOverATextItCoversHidesIt) {
+    RectTransform* gift = ButtonAt("Gift", {20, 400, 150, 60})->GetComponent<RectTransform>();
+    TextIn(MakeRect("Label", gift, {0, 0, 150, 60}, false), "Gift", 22)->alignment = engine::TextAnchor::MiddleCenter;
+    RectTransform* lock = MakeRect("Lock", canvas, {20, 400, 150, 60});
+    lock->gameObject()->AddComponent<engine::CoversBelow>()->reason = "a lock";
+    TextIn(MakeRect("Text", lock, {0, 0, 150, 60}, false), "Unlock", 22)->alignment = engine::TextAnchor::MiddleCenter;
+    for (auto [alpha, found] : {std::pair{0.7f, true}, std::pair{1.0f, false}}) {
+        SCOPED_TRACE(alpha);
+        lock->GetComponent<engine::Image>()->SetColor({0.2f, 0.1f, 0.1f, alpha});
+        const auto findings = Findings();
+        EXPECT_EQ(Has(findings, "text through cover: text 'Unlock' Canvas/Lock/Text"), found);
+        if (!found) ExpectNone(findings);
+    }
+}
+
 }  // namespace
 }  // namespace hud_test

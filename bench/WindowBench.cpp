@@ -317,7 +317,8 @@ BENCHMARK(BM_GameCityFrame)
 // `strip` takes features away for BM_GameFeatureCost (the Strip bits).
 enum Strip {
     kSoftShadows = 1, kShadows = 2, kMultisampling = 4, kImageEffects = 8, kScreenCanvases = 16, kShading = 32,
-    kHalfShadowMap = 64, kHalfSamples = 128
+    kHalfShadowMap = 64, kHalfSamples = 128, kGeneralPrograms = 256, kEveryClear = 512,
+    kUnbatchedOverlay = 1024
 };
 void GameFrames(benchmark::State& state, int preset, int pose, float tile, bool occlusion = true, int strip = 0) {
     const std::string store = StorePath();
@@ -353,6 +354,9 @@ void GameFrames(benchmark::State& state, int preset, int pose, float tile, bool 
             if (c->renderMode() == RenderMode::ScreenSpaceOverlay) c->SetEnabled(false);
     auto& backend = static_cast<GlRenderBackend&>(RenderSystem::Get().backend());
     backend.SetPlainShading(strip & kShading);
+    backend.SetFixedPrograms(!(strip & kGeneralPrograms));
+    backend.SetSkippedHiddenClears(!(strip & kEveryClear));
+    backend.SetBatchedOverlay(!(strip & kUnbatchedOverlay));
     const Vector3 start = cam->transform()->position();
     const Vector3 eye = pose == 0 ? start : start + Vector3(0, 60, -40);
     const Vector3 look = pose == 0 ? Vector3(0, 0, 1) : Vector3(0, -0.5f, 1);
@@ -400,6 +404,9 @@ void GameFrames(benchmark::State& state, int preset, int pose, float tile, bool 
     state.counters["gpuMB"] = static_cast<double>(gpu.bytes) / (1024.0 * 1024.0);
     state.counters["glObjects"] = gpu.textures + gpu.buffers + gpu.framebuffers + gpu.renderbuffers + gpu.vertexArrays;
     backend.SetPlainShading(false);
+    backend.SetFixedPrograms(true);
+    backend.SetSkippedHiddenClears(true);
+    backend.SetBatchedOverlay(true);
     DetachWindow();
     World::Reset();
     state.counters["leftMB"] = ResidentMb();
@@ -422,7 +429,9 @@ BENCHMARK(BM_GamePreset)
 // Where a preset's frame goes: the Game scene at a preset and pose with features taken away in
 // turn (strip: 0 none, 1 soft shadows made hard, 2 no shadows, 4 no multisampling, 8 no image
 // effects, 16 no screen canvases, 32 the flat floor's shading, 64 the shadow map half as wide,
-// 128 half the samples).
+// 128 half the samples; and what the backend's cheaper paths save: 256 the general fragment
+// stages in place of those built for each case, 512 every clear, even those nothing shows, 1024
+// the overlay drawn without joining graphics to earlier draw calls over ones that do not overlap).
 // The rasteriser's CPU a frame (raster_cpu) is what a feature costs, less sensitive to the
 // machine's load than the frame's wall time.
 void BM_GameFeatureCost(benchmark::State& state) {
@@ -431,7 +440,7 @@ void BM_GameFeatureCost(benchmark::State& state) {
 }
 BENCHMARK(BM_GameFeatureCost)
     ->ArgNames({"preset", "pose", "strip"})
-    ->ArgsProduct({{0, 3}, {0, 1}, {0, 1, 2, 4, 8, 16, 32, 64, 128}})
+    ->ArgsProduct({{0, 1, 3}, {0, 1}, {0, 1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);

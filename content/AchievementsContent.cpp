@@ -147,7 +147,11 @@ GameObject* BuildPopUp(Transform* canvas) {
     // buttons and the pause button on the narrowest.
     RectTransform* popUp = At(std::string(Achievements::PopUp), canvas, {0.5f, 1}, {0, -6}, {420, 72});
     popUp->gameObject()->AddComponent<engine::CoversBelow>()->reason = "an achievement's notice over the HUD's top row";
-    Fill(popUp, {0.08f, 0.09f, 0.12f, 0.92f}, false);
+    // Over the completion panel that comes with it too, not greyed under its dimming; it takes no taps.
+    auto* ownCanvas = popUp->gameObject()->AddComponent<engine::Canvas>();
+    ownCanvas->SetOverrideSorting(true);
+    ownCanvas->SetSortingOrder(CoveringSortingOrder + 1);
+    Fill(popUp, {0.08f, 0.09f, 0.12f, 1}, false);
     Fill(At("Picture", popUp, {0, 0.5f}, {10, 0}, {56, 56}), {1, 1, 1, 1}, false)->rectTransform()->SetPivot({0, 0.5f});
     engine::Text* name = Label(At("AchevmentNameText", popUp, {1, 0.5f}, {-10, 0}, {334, 60}), "", 28);
     name->rectTransform()->SetPivot({1, 0.5f});

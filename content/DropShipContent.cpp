@@ -148,7 +148,10 @@ Game::Missions::DropShip* BuildDropShipContent(Game::Players::Player& player) {
     dropShip->DropPoint = drop->transform();
     dropShip->CameraPoint = camera->transform();
     dropShip->Parachute = BuildParachute(player);
-    if (GameObject* hp = Find("UI/Canvas/Game/HpBar")) dropShip->UIElementsForDisable.emplace_back(hp);
+    // The body's bars go together until it lands (it is switched off in the hold and takes no
+    // harm before the match starts): the stamina bar alone would stand in the health bar's place.
+    for (const char* bar : {"UI/Canvas/Game/HpBar", "UI/Canvas/Game/StaminaBar"})
+        if (GameObject* element = Find(bar)) dropShip->UIElementsForDisable.emplace_back(element);
     dropShip->MoveJoystick = Find("UI/Canvas/Game/Controls/Character/OnGroundControls/MoveJoystick");
     // The ship's panel "UI/Canvas/Game/Controls/DropShip" waits hidden, so it is looked up by type.
     auto* panel = engine::FindObjectOfType<Game::DropShipControlPanel>(true);

@@ -7,6 +7,7 @@
 
 #include "content/Actors.h"
 #include "content/Assets.h"
+#include "content/Audio.h"
 #include "content/Death.h"
 #include "content/Equipment.h"
 #include "content/RobotBody.h"
@@ -639,6 +640,8 @@ void BuildEconomy(Game::Players::Player& body) {
         shortcut->Keys = {key};
         shortcut->PadButtons = {pad};
     }
+    // Their words in the player's language, as the HUD's own.
+    for (engine::Button* button : {shopButton, upgradesButton}) Localize(button->gameObject());
     BindScreens(shopButton, upgradesButton, canvasObject->transform()->Find("Shop")->gameObject(),
                 canvasObject->transform()->Find("Upgrades")->gameObject(), shop);
     // HUD buttons: they leave with the HUD's play panel and come back with it.

@@ -216,8 +216,9 @@ void BuildChooseWeaponPanel() {
     panelRt->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     panelRt->SetPivot({0.5f, 0.5f});
     panelRt->SetSizeDelta({520, 300});
-    panelRt->gameObject()->AddComponent<engine::Image>()->SetColor({0.05f, 0.05f, 0.08f, 0.85f});
-    // Over the whole HUD while it shows, the crosshair in the middle of the view included.
+    // Opaque: over the whole HUD while it shows, the crosshair in the middle of the view and the
+    // action grid included, none of which may show through among its slots.
+    panelRt->gameObject()->AddComponent<engine::Image>()->SetColor({0.05f, 0.05f, 0.08f, 1});
     CoverHud(*panelRt->gameObject());
     auto* closeRt = GameObject::Create("Close", panelRt)->AddComponent<engine::RectTransform>();
     closeRt->SetAnchors({0.5f, 0}, {0.5f, 0});

@@ -410,8 +410,10 @@ void BuildBike(Transform* controls, const std::string& name, ControlsType kind) 
     panel->GetInAnimationLength = 1.0f;
 }
 
-// A reload indicator: a radial fill the vehicle's gun drives.
+// A reload indicator: a radial fill the vehicle's gun drives, over a faint disc of its whole, so a
+// part-filled one reads as a gauge.
 engine::Image* ReloadIndicator(Transform* parent) {
+    Draw(Fill(At("ReloadTrack", parent, TopCentre, {0, -96}, {64, 64}), {1, 1, 1, 0.25f}, false), Shape::Disc);
     auto* image = Draw(Fill(At("ReloadIndicator", parent, TopCentre, {0, -96}, {64, 64}), AccentColor, false), Shape::Disc);
     image->SetType(engine::Image::Type::Filled);
     image->SetFillAmount(1);

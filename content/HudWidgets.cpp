@@ -202,7 +202,8 @@ void BuildValueDisplays(GameObject& game) {
     IntDisplay("UpgradePoints", values, {0, -28}, PlayerInfoType::UpgradePoints);
     RectTransform* vip = TopLeft("VipLevel", values, {300, 0}, {24, 24});
     auto* vipDisplay = vip->gameObject()->AddComponent<Game::UI::PlayerVipLevelDisplay>();
-    vipDisplay->ImageLink = Fill(vip, {0.3f, 0.3f, 0.35f, 0.8f});
+    // The VIP bonus's icon in its own colours; nothing before the first VIP level.
+    vipDisplay->ImageLink = Fill(vip, engine::Color::white());
 
     engine::Slider* experience = NewBar("Experience", values, {170, -30}, {300, 18});
     if (auto* fill = experience->fillRect())

@@ -348,7 +348,8 @@ void BuildMiniMapHud(GameObject& target) {
     CoverHud(*full->gameObject());
     Picture(full, Sprites().hudWhite, {0.05f, 0.06f, 0.08f, 0.6f}, true);
     full->gameObject()->AddComponent<engine::NeedsPointer>();
-    RectTransform* area = BuildFullMapView(*full, {0, -10}, {-160, -100});
+    // Low enough that the close button above its right end stays clear of its frame.
+    RectTransform* area = BuildFullMapView(*full, {0, -30}, {-160, -120});
     engine::Button* close = TextButton("Close", full, {1, 1}, {-24, -16}, {150, 56}, "Close");
     close->gameObject()->AddComponent<engine::KeyShortcut>()->Keys = {engine::KeyCode::I};
     close->gameObject()->AddComponent<Game::BackButton>();

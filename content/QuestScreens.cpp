@@ -35,7 +35,9 @@ using engine::Vector2;
 
 namespace {
 
-constexpr Color PanelColor{0.06f, 0.07f, 0.1f, 0.88f};
+// The boxes of words are opaque: the HUD they lie over (the action grid's labels, the crosshair)
+// would read through them among their own lines.
+constexpr Color PanelColor{0.06f, 0.07f, 0.1f, 1};
 constexpr Color ButtonColor{0.12f, 0.14f, 0.18f, 0.85f};
 
 using ui_build::At;

@@ -22,6 +22,7 @@
 #include "game/missions/Qwest.h"
 #include "game/missions/QwestCompletePanel.h"
 #include "game/missions/Training.h"
+#include "game/missions/Zone.h"
 #include "game/missions/ZoneManager.h"
 #include "game/npc_traffic/Metro.h"
 #include "game/player/DontGoThroughThings.h"
@@ -311,6 +312,39 @@ std::vector<ScreenEntry> Build() {
         auto* ship = engine::FindObjectOfType<Game::Missions::DropShip>(true);
         return ship && ship->ReturnTimer() < Game::Missions::DropShip::ReturnTime - 2;
     }, 300));
+    // Landed in the city and the circle come (the match's wait after landing cut short), a bot
+    // sent in: the match's HUD with its circle strip and the warning when outside.
+    ScreenEntry* landed = add("hud (survival, landed)", "Game", [] {}, all);
+    landed->level = 2;
+    landed->steps = jumped;
+    landed->steps.back().then = [] { Teleport(PlayerStart() + engine::Vector3(0, 0.5f, 0)); };
+    landed->steps.push_back(Wait("the landing", [] {
+        auto* ship = engine::FindObjectOfType<Game::Missions::DropShip>(true);
+        return ship && ship->Landed;
+    }, 200, [] {
+        if (auto* zone = Game::Missions::ZoneManager::Instance()) zone->SessionTime = 0.01f;
+    }));
+    landed->steps.push_back(Wait("the circle", [] {
+        auto* zone = Game::Missions::ZoneManager::Instance();
+        return zone && zone->Zone && zone->Zone->IsActive;
+    }, 60, [] {
+        if (auto* zone = Game::Missions::ZoneManager::Instance()) zone->SpawnEnemy();
+    }));
+    landed->steps.push_back(Wait("the bot's first steps", After(30), 30));
+    // The same, gone outside the circle: the warning comes.
+    ScreenEntry outside = *landed;
+    outside.name = "hud (survival, outside the circle)";
+    outside.steps.back().then = [] {
+        auto* zone = Game::Missions::ZoneManager::Instance();
+        if (!zone || !zone->Zone) return;
+        const engine::Vector3 centre = zone->Zone->CurrentZoneCenter;
+        Teleport({centre.x + zone->Zone->CurrentZoneRadius + 30, PlayerStart().y + 0.5f, centre.z});
+    };
+    outside.steps.push_back(Wait("the warning", [] {
+        GameObject* banner = Find("Game/Danger/Panel");
+        return banner && banner->activeSelf();
+    }, 120));
+    s.push_back(std::move(outside));
     const auto die = [] {
         if (auto* hero = Hero())
             hero->OnHit(Game::Damage::DamageType::Instant, nullptr, 1e6f, hero->transform()->position(), engine::Vector3(0, 1, 0), 0);
@@ -333,7 +367,12 @@ std::vector<ScreenEntry> Build() {
         return dying && dying->Links.DeadPanel ? dying->Links.DeadPanel->gameObject() : nullptr;
     };
     add("death screen", "Game", die, [deadPanel] { return Tops{deadPanel()}; })->steps = {
-        Wait("the death screen", [deadPanel] { return Shown(deadPanel()); }, 200)};
+        Wait("the death screen", [deadPanel] { return Shown(deadPanel()); }, 200),
+        // Its message typed out whole (a letter every few tenths of a second).
+        Wait("the whole message", [] {
+            auto* dying = Game::Players::PlayerDieManager::Instance();
+            return dying && dying->Links.DeadMessageText && dying->Links.DeadMessageText->text() == dying->DeadMessage;
+        }, 600, 6.0f)};
     add("metro map", "Game", [] {}, Panel("MetroPanel"))->steps = {
         Wait("a station", [] { return Game::Traffic::MetroManager::Instance() && !Game::Traffic::MetroManager::Instance()->Metros.empty(); }, 50,
              [] {

@@ -98,14 +98,20 @@ void BuildSpots(GameObject& folder) {
 void BuildHud(Game::Missions::ZoneManager& manager, Game::Missions::Zone& zone) {
     GameObject* game = GameObject::Find("UI/Canvas/Game");
     if (!game) return;
-        // Below the circles' strip, clear of the player's values along the top.
+    // Clear of the player's values and the police bars along the top.
     manager.PlayerStat = TextAt(std::string(Zone::PlayerStat), game->transform(), {0.5f, 1}, {0, -128}, {420, 36}, 24);
-    RectTransform* strip = At(std::string(Zone::Sliders), game->transform(), {0.5f, 1}, {0, -64}, {420, 60});
+    // The circles' strip below that line: clear of the police bars under the player's values and
+    // of the weapon button beside them on the narrowest canvas, above the middle of the view on
+    // the widest.
+    RectTransform* strip = At(std::string(Zone::Sliders), game->transform(), {0.5f, 1}, {0, -166}, {380, 48});
     auto* sliders = strip->gameObject()->AddComponent<Game::Missions::PositionsSlidersManager>();
-    sliders->NextCircleSlider = SliderAt("NextCircle", strip, {0, 18}, {400, 10}, engine::Color(1, 1, 1, 0.8f));
-    sliders->CurrentCircleSlider = SliderAt("CurrentCircle", strip, {0, 0}, {400, 10}, engine::Color(0.2f, 0.5f, 1, 0.9f));
-    sliders->PlayerSlider = SliderAt("Player", strip, {0, -18}, {400, 10}, engine::Color(1, 0.8f, 0.1f, 1));
+    sliders->NextCircleSlider = SliderAt("NextCircle", strip, {0, 16}, {360, 10}, engine::Color(0.88f, 0.92f, 0.96f, 0.85f));
+    sliders->CurrentCircleSlider = SliderAt("CurrentCircle", strip, {0, 0}, {360, 10}, engine::Color(0.2f, 0.5f, 1, 0.9f));
+    sliders->PlayerSlider = SliderAt("Player", strip, {0, -16}, {360, 10}, engine::Color(1, 0.8f, 0.1f, 1));
     sliders->zone = &zone;
+    // The warning ("outside the circle") under the strip: at its usual place it would lie over
+    // the kills line.
+    if (auto* banner = dynamic_cast<RectTransform*>(game->transform()->Find("Danger"))) banner->SetAnchoredPosition({0, -222});
 }
 
 void BuildResult(Game::Missions::ZoneManager& manager) {

@@ -54,11 +54,17 @@ void PlayerExperienceDisplay::Display() {
 
 void PlayerVipLevelDisplay::Display() {
     auto* image = ImageLink.get();
-    if (!image || InfoValue <= 0) return;
+    if (!image) return;
+    if (InfoValue <= 0) {
+        image->SetEnabled(false);
+        return;
+    }
     auto* shop = Shop::ShopManager::Instance();
     if (!shop) return;
     auto* bonus = shop->GetShopItemByType<Items::GameItemBonus>(Items::ItemsTypes::Bonus, {Items::BonusTypes::VIP, InfoValue});
-    if (bonus) image->SetSprite(bonus->ShopVariables.ItemIcon);
+    if (!bonus) return;
+    image->SetSprite(bonus->ShopVariables.ItemIcon);
+    image->SetEnabled(true);
 }
 
 void LevelUpedButton::Awake() {

@@ -60,7 +60,8 @@ public:
     engine::Ptr<engine::Image> ImageLink;
 
     Economy::PlayerInfoType GetInfoType() const override { return Economy::PlayerInfoType::VipLvL; }
-    // Above level 0: the icon of the shop's VIP bonus of that level.
+    // Above level 0: the icon of the shop's VIP bonus of that level. At level 0 the image is not
+    // drawn (it has no icon to show).
     void Display() override;
 };
 

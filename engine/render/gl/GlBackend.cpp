@@ -158,14 +158,16 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
     render_internal::Assets assets;
     Program depth, sprite, sky, blitCopy, plain;
     // The mesh program's variants (see GlShaders.h), built on first use: unlit, then lit by shadow
-    // mode and whether local lights reach the draw.
+    // mode and whether local lights reach the draw; each for the four fog modes, with a texture or
+    // without (the vertex and instance colour alone, what the white image gives).
     struct MeshVariant {
         std::unique_ptr<Program> program;
         bool built = false, ok = false;
         int stamp = -1;         // the camera whose state the uniforms hold
         unsigned lights = 0;    // which of the camera's local lights the uniforms hold
+        int fog = 0;            // the fog mode built in (-1: the general stage)
     };
-    std::array<MeshVariant, 9> meshVariants;
+    std::array<MeshVariant, 9 * 4 * 2> meshVariants;
     int meshStamp = 0;
     Program* currentMesh = nullptr;
     bool ok = false;
@@ -173,6 +175,8 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
     bool mergeImagePasses = true;  // see SetMergedImagePasses
     bool nineLookupShadows = false;  // see SetNineLookupSoftShadows
     bool trimAfterDrops = true;    // see SetTrimAfterDrops
+    bool fixedPrograms = true;     // see SetFixedPrograms
+    bool skipHiddenClears = true;  // see SetSkippedHiddenClears
     std::int64_t heldPeak = 0;     // the most the ledger held since the last trim
     int trimIn = 0;                // frames until the heap is trimmed (0: none due)
     // Whether the context can take clip space z from 0 to w (GL 4.5 or its extension), which
@@ -277,6 +281,14 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
 
     // ------------------------------------------------------------ shared state
 
+    // The scene's fog mode as the fragment stages number it: 0 none, 1 linear, 2 exponential, 3
+    // squared (the general stage takes any other mode as squared).
+    static int FogMode() {
+        const RenderSettings& rs = RenderSystem::Get().renderSettings;
+        const int mode = rs.fog ? static_cast<int>(rs.fogMode) : 0;
+        return mode == 0 || mode == 1 || mode == 2 ? mode : 3;
+    }
+
     void SetFog(Program& p, bool on) {
         const RenderSettings& rs = RenderSystem::Get().renderSettings;
         p.Set("uFogMode", on && rs.fog ? static_cast<int>(rs.fogMode) : 0);
@@ -331,18 +343,24 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         stats.instances += static_cast<int>(count);
     }
 
-    MeshVariant& Variant(bool lit, int shadow, bool localLights) {
-        return meshVariants[lit ? 1 + 2 * std::clamp(shadow, 0, 3) + (localLights ? 1 : 0) : 0];
+    // fog: the mode fixed in the variant, or -1 for the general one that takes it as a uniform.
+    MeshVariant& Variant(bool lit, int shadow, bool localLights, int fog, bool textured) {
+        const int kind = lit ? 1 + 2 * std::clamp(shadow, 0, 3) + (localLights ? 1 : 0) : 0;
+        return meshVariants[(kind * 4 + std::clamp(fog, 0, 3)) * 2 + (textured ? 0 : 1)];
     }
 
-    // Null when the variant does not build (reported once).
-    Program* MeshProgram(bool lit, int shadow, bool localLights) {
-        MeshVariant& mv = Variant(lit, shadow, localLights);
+    // Null when the variant does not build (reported once). The general fog variant shares the
+    // slot of "no fog": only one of the two is in use (see SetFixedPrograms).
+    Program* MeshProgram(bool lit, int shadow, bool localLights, int fog = 0, bool textured = true) {
+        MeshVariant& mv = Variant(lit, shadow, localLights, fog, textured);
+        const int builtFog = fixedPrograms ? fog : -1;
+        if (mv.built && mv.fog != builtFog) mv = MeshVariant();
         if (!mv.built) {
             mv.built = true;
+            mv.fog = builtFog;
             mv.program = std::make_unique<Program>();
             mv.ok = mv.program->Build("mesh", render_internal::shaders::kMeshVertex,
-                                      render_internal::shaders::MeshFragment(lit, shadow, localLights));
+                                      render_internal::shaders::MeshFragment(lit, shadow, localLights, builtFog, textured));
             if (mv.ok) {
                 mv.program->Use();
                 mv.program->Set("uTex", 0);
@@ -433,16 +451,19 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
     }
 
     // Binds the variant for a batch of the pipeline reached by these of the camera's local lights.
-    void UseMeshVariant(DrawPipeline pipeline, unsigned lightBits) {
+    void UseMeshVariant(DrawPipeline pipeline, unsigned lightBits, bool textured) {
         const bool lit = pipeline == DrawPipeline::Lit;
         if (!lit) lightBits = 0;
         int shadow = shadowMode;
-        Program* p = MeshProgram(lit, shadow, lightBits != 0);
+        int fog = fixedPrograms ? FogMode() : 0;
+        textured = textured || !fixedPrograms;
+        Program* p = MeshProgram(lit, shadow, lightBits != 0, fog, textured);
         if (!p) {  // the plain variant was built at start
-            shadow = 0, lightBits = 0;
-            p = MeshProgram(lit, shadow, false);
+            shadow = 0, lightBits = 0, textured = true;
+            p = MeshProgram(lit, shadow, false, fog);
+            if (!p) p = MeshProgram(lit, shadow, false, fog = 0);
         }
-        MeshVariant& mv = Variant(lit, shadow, lightBits != 0);
+        MeshVariant& mv = Variant(lit, shadow, lightBits != 0, fog, textured);
         if (p != currentMesh) {
             p->Use();
             currentMesh = p;
@@ -464,7 +485,7 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
             const MeshBatch& b = batches[i];
             GpuMesh* gm = assets.MeshFor(*b.mesh);
             if (!gm) continue;
-            if (!plainShading) UseMeshVariant(b.pipeline, localLights.empty() ? 0u : LightsReaching(b.bounds));
+            if (!plainShading) UseMeshVariant(b.pipeline, localLights.empty() ? 0u : LightsReaching(b.bounds), b.texture != nullptr);
             glBindTexture(GL_TEXTURE_2D, assets.TextureFor(b.texture.get()));
             DrawInstanced(*gm, first[i], b.instances.size());
         }
@@ -802,11 +823,109 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
     // ------------------------------------------------------------ per-frame geometry
 
     void UseSpriteProgram(bool fog) {
-        sprite.Use();
-        sprite.Set("uViewProj", v.viewProj);
-        sprite.Set("uView", v.view);
-        sprite.Set("uClip", Vector4(1, 1, 0, 0));
-        SetFog(sprite, fog);
+        SpriteView(v.viewProj, v.view, fog ? FogMode() : 0);
+        SpriteClip(Vector4(1, 1, 0, 0));
+    }
+
+    // What the sprite stage draws with next. Each draw takes the variant built for its fog, its
+    // texture (a white image, colour, glyph coverage) and whether a clip rectangle discards; with
+    // scissorClip the clip is the scissor rectangle instead (the overlay, which draws over the
+    // whole target with the scissor test free).
+    struct SpriteState {
+        Matrix4x4 viewProj{1.0f}, view{1.0f};
+        Vector4 clip{1, 1, 0, 0};
+        int fog = 0;
+        bool scissorClip = false;
+        int stamp = 0;  // raised at each change: a program whose uniforms hold another takes them
+    } spriteState;
+    struct SpriteVariant {
+        std::unique_ptr<Program> program;
+        bool built = false, ok = false;
+        int stamp = -1;
+    };
+    std::array<SpriteVariant, 4 * 3 * 2> spriteVariants;
+    int generalSpriteStamp = -1;
+
+    void SpriteView(const Matrix4x4& viewProj, const Matrix4x4& view, int fog) override {
+        spriteState.viewProj = viewProj, spriteState.view = view, spriteState.fog = fog;
+        ++spriteState.stamp;
+    }
+    void SpriteFog(int fog) {
+        if (fog == spriteState.fog) return;
+        spriteState.fog = fog;
+        ++spriteState.stamp;
+    }
+    void SpriteClip(const Vector4& clip) override {
+        if (clip == spriteState.clip) return;
+        spriteState.clip = clip;
+        ++spriteState.stamp;
+    }
+    void SpriteScissorClip(bool on) override {
+        spriteState.scissorClip = on;
+        if (!on) glDisable(GL_SCISSOR_TEST);
+    }
+
+    // Its program is null when the variant does not build (reported once): the general stage
+    // draws instead.
+    SpriteVariant& SpriteVariantFor(int fog, int texture, bool clip) {
+        SpriteVariant& sv = spriteVariants[(std::clamp(fog, 0, 3) * 3 + std::clamp(texture, 0, 2)) * 2 + (clip ? 1 : 0)];
+        if (!sv.built) {
+            sv.built = true;
+            sv.program = std::make_unique<Program>();
+            sv.ok = sv.program->Build("sprite", render_internal::shaders::kSpriteVertex,
+                                      render_internal::shaders::SpriteFragment(fog, texture, clip));
+            if (sv.ok) {
+                sv.program->Use();
+                sv.program->Set("uTex", 0);
+            } else {
+                sv.program.reset();
+            }
+        }
+        return sv;
+    }
+
+    // Binds the sprite stage for draws of this texture (coverage 1: the glyph atlas).
+    void UseSprite(GLuint texture, int coverage) {
+        const SpriteState& st = spriteState;
+        const bool clipped = st.clip.x <= st.clip.z;
+        bool scissor = fixedPrograms && st.scissorClip;
+        Program* p = nullptr;
+        int* stamp = &generalSpriteStamp;
+        if (fixedPrograms) {
+            const int kind = coverage == 1 ? 2 : texture == 0 || texture == assets.White() ? 0 : 1;
+            SpriteVariant& sv = SpriteVariantFor(st.fog, kind, clipped && !scissor);
+            p = sv.program.get();
+            stamp = &sv.stamp;
+        }
+        if (!p) {
+            p = &sprite;
+            stamp = &generalSpriteStamp;
+            scissor = false;
+        }
+        if (st.scissorClip) {
+            if (scissor && clipped) {
+                // The pixels whose centres the discard would keep: x + 0.5 in [clip.x, clip.z).
+                auto edge = [](float at) { return static_cast<int>(std::ceil(std::clamp(at, -1e8f, 1e8f) - 0.5f)); };
+                const int x0 = std::max(0, edge(st.clip.x)), y0 = std::max(0, edge(st.clip.y));
+                const int x1 = std::max(x0, edge(st.clip.z)), y1 = std::max(y0, edge(st.clip.w));
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(x0, y0, x1 - x0, y1 - y0);
+            } else {
+                glDisable(GL_SCISSOR_TEST);
+            }
+        }
+        p->Use();
+        if (*stamp != st.stamp) {
+            *stamp = st.stamp;
+            const RenderSettings& rs = RenderSystem::Get().renderSettings;
+            p->Set("uViewProj", st.viewProj);
+            p->Set("uView", st.view);
+            p->Set("uClip", st.clip);
+            p->Set("uFogMode", st.fog);
+            p->Set("uFogColor", Vector3(rs.fogColor.r, rs.fogColor.g, rs.fogColor.b));
+            p->Set("uFog", Vector3(rs.fogDensity, rs.fogStartDistance, rs.fogEndDistance));
+        }
+        if (p == &sprite) p->Set("uCoverage", coverage);
     }
 
     // Points the sprite program's attributes at vertices just written to the sprite arena.
@@ -824,8 +943,9 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         if (pending.verts.empty()) return;
         BindSpriteVertices(spriteData.Write(pending.verts.data(), pending.verts.size() * sizeof(render_internal::SpriteVertex)));
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, pending.texture ? pending.texture : assets.White());
-        sprite.Set("uCoverage", pending.coverage);
+        const GLuint texture = pending.texture ? pending.texture : assets.White();
+        UseSprite(texture, pending.coverage);
+        glBindTexture(GL_TEXTURE_2D, texture);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(pending.verts.size()));
         ++stats.drawCalls;
         pending.verts.clear();
@@ -1090,7 +1210,7 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
             }
         }
         UseSpriteProgram(false);
-        sprite.Set("uCoverage", 0);
+        UseSprite(assets.White(), 0);
         glBindTexture(GL_TEXTURE_2D, assets.White());
         glEnable(GL_BLEND);
         for (int pass = 0; pass < 2; ++pass) {
@@ -1272,6 +1392,14 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         BeginMeshCamera();
 
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        if (fbo == screenFbo && screenDepthStale) {
+            // A camera drawn straight to the screen finds its depth as the frame began.
+            glDisable(GL_SCISSOR_TEST);
+            glDepthMask(GL_TRUE);
+            glClearDepth(1.0);
+            glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+            screenDepthStale = false;
+        }
         glViewport(x0, y0, x1 - x0, y1 - y0);
         glEnable(GL_SCISSOR_TEST);
         glScissor(x0, y0, x1 - x0, y1 - y0);
@@ -1279,11 +1407,14 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         glDepthMask(GL_TRUE);
         glClearDepth(v.depth.farDepth());
         const Color bg = cam.backgroundColor;
+        // The sky is drawn over every pixel the opaque surfaces leave, so under it the colour
+        // clear is never seen: a full-screen write the rasteriser is spared.
+        const bool sky = cam.clearFlags == CameraClearFlags::Skybox && rs.renderSettings.skybox;
         switch (cam.clearFlags) {
             case CameraClearFlags::Skybox:
             case CameraClearFlags::SolidColor:
                 glClearColor(bg.r, bg.g, bg.b, 1);
-                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+                glClear((sky && skipHiddenClears ? 0 : GL_COLOR_BUFFER_BIT) | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
                 break;
             case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT); break;
             case CameraClearFlags::Nothing: break;
@@ -1356,10 +1487,10 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
             } else {
                 Flush();
                 const auto* c = static_cast<const render_internal::SceneCanvas*>(d.canvas);
-                sprite.Set("uFogMode", 0);
+                SpriteFog(0);
                 DrawSceneCanvas(*c, cam, scale);
                 Flush();
-                SetFog(sprite, true);
+                SpriteFog(FogMode());
             }
         }
         flushRun();
@@ -1493,6 +1624,27 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
     // ------------------------------------------------------------ the frame
 
     std::vector<render_internal::SceneCanvas> sceneCanvases;
+    bool screenDepthStale = false;  // the screen's depth not cleared this frame (see Render)
+
+    // The render texture a camera draws into; null for the screen.
+    static const RenderTexture* TargetOf(const Camera& cam) {
+        return cam.targetTexture ? dynamic_cast<const RenderTexture*>(cam.targetTexture.get()) : nullptr;
+    }
+
+    // Whether the first camera drawn to the screen covers all of it and clears its colour (itself,
+    // or in the image it draws through, copied over the whole of it).
+    static bool CoversTheScreen(const std::vector<Camera*>& cameras, int w, int h) {
+        for (const Camera* cam : cameras) {
+            if (TargetOf(*cam)) continue;
+            const Rect& r = cam->rect;
+            auto px = [](float f, int n) { return std::clamp(static_cast<int>(std::lround(f * n)), 0, n); };
+            const bool all = px(r.x, w) == 0 && px(r.y, h) == 0 && px(r.x + r.width, w) == w && px(r.y + r.height, h) == h;
+            const bool clears = cam->clearFlags == CameraClearFlags::Skybox || cam->clearFlags == CameraClearFlags::SolidColor;
+            if (px(r.x + r.width, w) <= px(r.x, w) || px(r.y + r.height, h) <= px(r.y, h)) continue;  // draws nothing
+            return all && clears;
+        }
+        return false;
+    }
 
     void Render(GLuint fbo, int w, int h, float scale) {
         RenderSystem& rs = RenderSystem::Get();
@@ -1509,11 +1661,22 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         glDisable(GL_SCISSOR_TEST);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glDepthMask(GL_TRUE);
-        // What no camera covers is black.
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        // What no camera covers is black. When the first camera on the screen covers all of it and
+        // clears, every pixel is drawn anew and the clear is a full-screen write for nothing. The
+        // screen's depth is then read only by a camera that draws straight to it without clearing
+        // (the others clear their own rectangle), and cleared for the first such camera.
+        const std::vector<Camera*> cameras = CamerasInDrawOrder(rs);
+        screenDepthStale = false;
+        if (skipHiddenClears && CoversTheScreen(cameras, w, h)) {
+            screenDepthStale = std::any_of(cameras.begin(), cameras.end(), [](const Camera* c) {
+                return !TargetOf(*c) && c->clearFlags == CameraClearFlags::Nothing;
+            });
+        } else {
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        }
         CollectSceneCanvases(sceneCanvases);
-        for (Camera* cam : CamerasInDrawOrder(rs)) DrawCamera(*cam, fbo, w, h, scale);
+        for (Camera* cam : cameras) DrawCamera(*cam, fbo, w, h, scale);
 
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glViewport(0, 0, w, h);
@@ -1544,7 +1707,6 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
 
     // ------------------------------------------------------------ UI (GlUi.cpp)
 
-    Program& SpriteProgram() override { return sprite; }
     render_internal::Assets& GpuAssets() override { return assets; }
     RenderFrameStats& Stats() override { return stats; }
 };
@@ -1563,6 +1725,9 @@ bool GlRenderBackend::SupportsImageEffects() const { return impl_->ok; }
 void GlRenderBackend::SetPlainShading(bool plain) { impl_->plainShading = plain; }
 
 void GlRenderBackend::SetMergedImagePasses(bool merged) { impl_->mergeImagePasses = merged; }
+void GlRenderBackend::SetFixedPrograms(bool fixed) { impl_->fixedPrograms = fixed; }
+void GlRenderBackend::SetSkippedHiddenClears(bool skip) { impl_->skipHiddenClears = skip; }
+void GlRenderBackend::SetBatchedOverlay(bool batched) { impl_->SetBatchedOverlay(batched); }
 void GlRenderBackend::SetNineLookupSoftShadows(bool nine) { impl_->nineLookupShadows = nine; }
 void GlRenderBackend::SetTrimAfterDrops(bool trim) { impl_->trimAfterDrops = trim; }
 

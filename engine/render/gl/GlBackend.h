@@ -64,6 +64,20 @@ public:
     // default); off, each is drawn on its own, the picture the same within rounding. For
     // comparing the two.
     void SetMergedImagePasses(bool merged);
+    // Whether draws take fragment stages built for their case (the default): the fog mode, and for
+    // sprites and the UI the texture (none, colour or glyph coverage) and the clip, an overlay's
+    // clip drawn as the scissor rectangle. Off, the general stages branch on them per fragment,
+    // which software GL pays for in full; the picture the same within rounding. For comparing.
+    void SetFixedPrograms(bool fixed);
+    // Whether clears whose pixels are all drawn over are left out (the default): the screen's under
+    // a camera that covers it and clears, a camera's colour under its sky. Off, everything is
+    // cleared first; the picture the same. For comparing.
+    void SetSkippedHiddenClears(bool skip);
+    // Whether an overlay graphic joins an earlier draw call of its texture and clip rectangle when
+    // nothing drawn between the two overlaps it (the default), so a HUD of panels and labels is a
+    // few draw calls; off, only a run of graphics one after the other shares one. The picture the
+    // same. For comparing.
+    void SetBatchedOverlay(bool batched);
     // Whether soft shadows take their filter's nine lookups a texel apart (off: the same weights
     // from four filtered lookups, the default; the picture the same within rounding). For
     // comparing the two.

@@ -82,7 +82,7 @@ void UiDrawer::SetClip(const Vector4& clip) {
     if (clip == clip_) return;
     Flush();
     clip_ = clip;
-    SpriteProgram().Set("uClip", clip);
+    SpriteClip(clip);
 }
 
 void UiDrawer::CollectSceneCanvases(std::vector<SceneCanvas>& out) {
@@ -140,12 +140,9 @@ void UiDrawer::DrawSceneCanvas(const SceneCanvas& sc, const Camera& cam, float s
 void UiDrawer::DrawOverlay(int width, int height, float scale) {
     UISystem* ui = World::Current().Find<UISystem>();
     if (!ui) return;
-    Program& p = SpriteProgram();
-    p.Use();
     const float w = width / scale, h = height / scale;
-    p.Set("uViewProj", glm::ortho(0.0f, w, 0.0f, h, -100000.0f, 100000.0f));
-    p.Set("uView", Matrix4x4(1.0f));
-    p.Set("uFogMode", 0);
+    SpriteView(glm::ortho(0.0f, w, 0.0f, h, -100000.0f, 100000.0f), Matrix4x4(1.0f), 0);
+    SpriteScissorClip(true);
     clip_ = Vector4(-1, -1, -1, -1);
     SetClip(Vector4(1, 1, 0, 0));
     glDisable(GL_DEPTH_TEST);
@@ -153,6 +150,9 @@ void UiDrawer::DrawOverlay(int width, int height, float scale) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    // The graphics' triangles first, each with what it draws through and the box it covers.
+    overlayItems_.clear();
+    overlayVertices_.clear();
     std::vector<Graphic*> graphics;
     for (Canvas* root : ui->SortingRoots()) {
         Canvas* top = root->rootCanvas() ? root->rootCanvas() : root;
@@ -165,21 +165,70 @@ void UiDrawer::DrawOverlay(int width, int height, float scale) {
             if (clip.x <= clip.z && (clip.x == clip.z || clip.y == clip.w)) continue;  // wholly clipped
             BuildGraphicMesh(*g, mesh_, std::max(1e-3f, g->transform()->lossyScale().x) * scale);
             if (mesh_.indices.empty() || Invisible(mesh_)) continue;
-            SetClip(clip.x <= clip.z ? clip * scale : clip);
-            int coverage = 0;
-            GLuint tex = Resolve(mesh_.texture, coverage);
+            OverlayItem item;
+            item.clip = clip.x <= clip.z ? clip * scale : clip;
+            item.texture = Resolve(mesh_.texture, item.coverage);
+            item.first = overlayVertices_.size();
             const Matrix4x4 m = g->rectTransform()->localToWorldMatrix();
-            auto& out = Begin(tex, coverage);
+            item.box = Vector4(1e30f, 1e30f, -1e30f, -1e30f);
             for (std::uint32_t i : mesh_.indices) {
                 const UIVertex& vtx = mesh_.vertices[i];
                 Vector3 pos = Vector3(m * Vector4(vtx.position, 1));
-                out.push_back({{pos.x, pos.y, 0}, {vtx.uv.x, vtx.uv.y},
-                               {Byte(vtx.color.r), Byte(vtx.color.g), Byte(vtx.color.b), Byte(vtx.color.a)}});
+                item.box = Vector4(std::min(item.box.x, pos.x), std::min(item.box.y, pos.y), std::max(item.box.z, pos.x),
+                                   std::max(item.box.w, pos.y));
+                overlayVertices_.push_back({{pos.x, pos.y, 0}, {vtx.uv.x, vtx.uv.y},
+                                            {Byte(vtx.color.r), Byte(vtx.color.g), Byte(vtx.color.b), Byte(vtx.color.a)}});
             }
+            item.count = overlayVertices_.size() - item.first;
+            overlayItems_.push_back(item);
         }
+    }
+    // Runs of the same texture and clip, a draw call each. A graphic joins an earlier run of its
+    // kind when nothing drawn between the two overlaps it: blending over different pixels, the
+    // order does not matter, so the picture is the same (a pixel's margin is left around each box).
+    overlayRuns_.clear();
+    for (std::size_t i = 0; i < overlayItems_.size(); ++i) {
+        const OverlayItem& item = overlayItems_[i];
+        auto same = [&](const OverlayRun& r) {
+            const OverlayItem& o = overlayItems_[r.items.front()];
+            return o.texture == item.texture && o.coverage == item.coverage && o.clip == item.clip;
+        };
+        auto overlaps = [&](const OverlayRun& r) {
+            const Vector4& b = item.box;
+            auto apart = [&](const Vector4& a) { return a.x >= b.z + 1 || b.x >= a.z + 1 || a.y >= b.w + 1 || b.y >= a.w + 1; };
+            if (apart(r.box)) return false;
+            for (std::size_t k : r.items)
+                if (!apart(overlayItems_[k].box)) return true;
+            return false;
+        };
+        OverlayRun* join = nullptr;
+        for (std::size_t r = overlayRuns_.size(); r-- > 0;) {
+            if (same(overlayRuns_[r])) {
+                join = &overlayRuns_[r];
+                break;
+            }
+            if (!batchOverlay_ || overlaps(overlayRuns_[r])) break;
+        }
+        if (!join) {
+            overlayRuns_.emplace_back();
+            join = &overlayRuns_.back();
+            join->box = item.box;
+        }
+        join->items.push_back(i);
+        join->box = Vector4(std::min(join->box.x, item.box.x), std::min(join->box.y, item.box.y),
+                            std::max(join->box.z, item.box.z), std::max(join->box.w, item.box.w));
+    }
+    for (const OverlayRun& run : overlayRuns_) {
+        const OverlayItem& head = overlayItems_[run.items.front()];
+        SetClip(head.clip);
+        auto& out = Begin(head.texture, head.coverage);
+        for (std::size_t i : run.items)
+            out.insert(out.end(), overlayVertices_.begin() + static_cast<std::ptrdiff_t>(overlayItems_[i].first),
+                       overlayVertices_.begin() + static_cast<std::ptrdiff_t>(overlayItems_[i].first + overlayItems_[i].count));
     }
     Flush();
     SetClip(Vector4(1, 1, 0, 0));
+    SpriteScissorClip(false);
     glDepthMask(GL_TRUE);
 }
 

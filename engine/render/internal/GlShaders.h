@@ -41,11 +41,30 @@ void main() {
 }
 )";
 
-// Fog factors as the settings name them: the share of the surface's own colour left.
+// Fog factors as the settings name them: the share of the surface's own colour left. A stage built
+// with FOG_MODE defined has its mode fixed (0 none, 1 linear, 2 exponential, 3 squared): software
+// GL works out every branch of a mode chosen at run time for each fragment, so a frame without
+// fog would still pay for both exponentials.
 #define SKYLINE_FOG_GLSL                                                          \
-    "uniform int uFogMode;\n"                                                     \
     "uniform vec3 uFogColor;\n"                                                   \
     "uniform vec3 uFog;\n" /* density, start, end */                            \
+    "#ifdef FOG_MODE\n"                                                          \
+    "vec3 ApplyFog(vec3 c, float d) {\n"                                         \
+    "#if FOG_MODE == 0\n"                                                        \
+    "    return c;\n"                                                            \
+    "#else\n"                                                                    \
+    "#if FOG_MODE == 1\n"                                                        \
+    "    float f = (uFog.z - d) / max(uFog.z - uFog.y, 1e-4);\n"                 \
+    "#elif FOG_MODE == 2\n"                                                      \
+    "    float f = exp(-uFog.x * d);\n"                                          \
+    "#else\n"                                                                    \
+    "    float f = exp(-(uFog.x * d) * (uFog.x * d));\n"                         \
+    "#endif\n"                                                                   \
+    "    return mix(uFogColor, c, clamp(f, 0.0, 1.0));\n"                        \
+    "#endif\n"                                                                   \
+    "}\n"                                                                        \
+    "#else\n"                                                                    \
+    "uniform int uFogMode;\n"                                                     \
     "vec3 ApplyFog(vec3 c, float d) {\n"                                          \
     "    if (uFogMode == 0) return c;\n"                                          \
     "    float f = 1.0;\n"                                                        \
@@ -53,7 +72,8 @@ void main() {
     "    else if (uFogMode == 2) f = exp(-uFog.x * d);\n"                         \
     "    else f = exp(-(uFog.x * d) * (uFog.x * d));\n"                           \
     "    return mix(uFogColor, c, clamp(f, 0.0, 1.0));\n"                         \
-    "}\n"
+    "}\n"                                                                        \
+    "#endif\n"
 
 // Depth needs nothing from the fragment stages: a perspective camera draws with reversed depth
 // (1 at the near plane, 0 at the far clip) into a 32-bit float depth buffer, which keeps about
@@ -120,7 +140,11 @@ uniform vec4 uLightSpot[8];
 #endif
 #endif
 void main() {
+#if TEXTURED
     vec4 base = texture(uTex, vUV.xy) * vColor;
+#else
+    vec4 base = vColor;
+#endif
     vec3 c = base.rgb;
 #if LIT
     vec3 n = normalize(vNormal);
@@ -153,10 +177,13 @@ void main() {
 }
 )";
 
-inline std::string MeshFragment(bool lit, int shadow, bool localLights) {
+// fog: the fog mode fixed in the stage, or -1 for the mode as a uniform (uFogMode); without a
+// texture the stage takes the colour alone (what sampling the white image gives).
+inline std::string MeshFragment(bool lit, int shadow, bool localLights, int fog = -1, bool textured = true) {
     return "#version 330 core\n#define LIT " + std::to_string(lit ? 1 : 0) + "\n#define SHADOW " +
            std::to_string(lit ? shadow : 0) + "\n#define LOCAL_LIGHTS " + std::to_string(lit && localLights ? 1 : 0) +
-           "\n" + kMeshFragmentBody;
+           "\n#define TEXTURED " + std::to_string(textured ? 1 : 0) + "\n" +
+           (fog >= 0 ? "#define FOG_MODE " + std::to_string(fog) + "\n" : std::string()) + kMeshFragmentBody;
 }
 
 inline constexpr const char* kDepthVertex = R"(#version 330 core
@@ -225,7 +252,11 @@ void main() {
 }
 )";
 
-inline constexpr const char* kSpriteFragment = "#version 330 core\n" SKYLINE_FOG_GLSL R"(
+// The sprite fragment stage. Built with FOG_MODE, TEXTURE (0 a white image: the vertex colour
+// alone, 1 the texture's colour, 2 coverage in its red channel: the glyph atlas) and CLIP (whether
+// a clip rectangle discards) fixed, it does only the work its draws need; without them it is the
+// general stage that branches on uFogMode, uCoverage and uClip.
+inline constexpr const char* kSpriteFragmentBody = SKYLINE_FOG_GLSL R"(
 in vec2 vUV;
 in vec4 vColor;
 in float vDepth;
@@ -234,15 +265,32 @@ uniform int uCoverage;
 uniform vec4 uClip;
 out vec4 oColor;
 void main() {
+#if !defined(CLIP) || CLIP
     if (uClip.x <= uClip.z && (gl_FragCoord.x < uClip.x || gl_FragCoord.x >= uClip.z || gl_FragCoord.y < uClip.y ||
                                gl_FragCoord.y >= uClip.w))
         discard;
+#endif
+#ifndef TEXTURE
     vec4 t = texture(uTex, vUV);
     if (uCoverage == 1) t = vec4(1.0, 1.0, 1.0, t.r);
     vec4 c = t * vColor;
+#elif TEXTURE == 0
+    vec4 c = vColor;
+#elif TEXTURE == 1
+    vec4 c = texture(uTex, vUV) * vColor;
+#else
+    vec4 c = vec4(vColor.rgb, texture(uTex, vUV).r * vColor.a);
+#endif
     oColor = vec4(ApplyFog(c.rgb, vDepth), c.a);
 }
 )";
+
+inline const std::string kSpriteFragment = std::string("#version 330 core\n") + kSpriteFragmentBody;
+
+inline std::string SpriteFragment(int fog, int texture, bool clip) {
+    return "#version 330 core\n#define FOG_MODE " + std::to_string(fog) + "\n#define TEXTURE " + std::to_string(texture) +
+           "\n#define CLIP " + std::to_string(clip ? 1 : 0) + "\n" + kSpriteFragmentBody;
+}
 
 inline constexpr const char* kSkyVertex = R"(#version 330 core
 uniform float uFarDepth;  // the far plane's depth: 1, or 0 with reversed depth
@@ -265,7 +313,9 @@ void main() {
     vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
     vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
     vec3 zenith = vec3(0.30, 0.50, 0.85), horizon = vec3(0.78, 0.85, 0.92), ground = vec3(0.36, 0.34, 0.32);
-    vec3 c = dir.y >= 0.0 ? mix(horizon, zenith, pow(dir.y, 0.6)) : mix(horizon, ground, pow(-dir.y, 0.4));
+    // One power for both halves: software GL would work out both sides of a choice per pixel.
+    bool up = dir.y >= 0.0;
+    vec3 c = mix(horizon, up ? zenith : ground, pow(abs(dir.y), up ? 0.6 : 0.4));
     oColor = vec4(c * uTint.rgb * 2.0 * uExposure, 1.0);
 }
 )";

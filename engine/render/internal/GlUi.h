@@ -47,15 +47,39 @@ public:
     // The pending vertex list for this texture (flushing what was pending for another).
     virtual std::vector<SpriteVertex>& Begin(GLuint texture, int coverage) = 0;
     virtual void Flush() = 0;
-    virtual Program& SpriteProgram() = 0;
+    // The sprite stage's view and fog mode (0 none) and clip rectangle in the target's pixels
+    // (x0, y0, x1, y1; x0 > x1 for none) for what is drawn next; with scissorClip the clip is
+    // drawn as the scissor rectangle (it leaves the scissor test off when switched off).
+    virtual void SpriteView(const Matrix4x4& viewProj, const Matrix4x4& view, int fog) = 0;
+    virtual void SpriteClip(const Vector4& clip) = 0;
+    virtual void SpriteScissorClip(bool on) = 0;
     virtual Assets& GpuAssets() = 0;
     virtual RenderFrameStats& Stats() = 0;
 
     void CollectSceneCanvases(std::vector<SceneCanvas>& out);
     void DrawSceneCanvas(const SceneCanvas& canvas, const Camera& camera, float scale);
     void DrawOverlay(int width, int height, float scale);
+    // Whether an overlay graphic joins an earlier run of its texture and clip over graphics drawn
+    // between that do not overlap it (the default), or only the run just before it.
+    void SetBatchedOverlay(bool batched) { batchOverlay_ = batched; }
 
 private:
+    struct OverlayItem {
+        GLuint texture = 0;
+        int coverage = 0;
+        Vector4 clip{1, 1, 0, 0};
+        Vector4 box{0};  // x0, y0, x1, y1 of its vertices
+        std::size_t first = 0, count = 0;
+    };
+    struct OverlayRun {
+        std::vector<std::size_t> items;
+        Vector4 box{0};
+    };
+    std::vector<OverlayItem> overlayItems_;
+    std::vector<SpriteVertex> overlayVertices_;
+    std::vector<OverlayRun> overlayRuns_;
+    bool batchOverlay_ = true;
+
     GLuint Resolve(const UITextureRef& t, int& coverage);
     void SetClip(const Vector4& clip);
     UIMesh mesh_;

@@ -9,6 +9,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/platform/PreferenceStore.h"
 #include "game/camera_input/CameraManager.h"
+#include "game/core/QualityManager.h"
 #include "game/missions/QwestPoints.h"
 #include "game/player/AnimationController.h"
 #include "game/player/powers/RopeLine.h"
@@ -242,6 +243,50 @@ TEST_F(GameSceneView, WhatTheNearBlocksHideIsNotDrawnAndThePictureStaysTheSame) 
         if (pose.street) {
             EXPECT_GT(hidden[0], 50) << "renderers left out";
             EXPECT_LT(draws[0] * 10, draws[1] * 9) << draws[0] << " draw calls with, " << draws[1] << " without";
+        }
+    }
+    Time::SetTimeScale(1);
+}
+
+// The city at every preset, down the start's street and over the roofs, drawn through the fragment
+// stages built for each case and without the clears nothing shows, is the picture of the general
+// stages and every clear: fog, shadows, local lights, the sky, the HUD and the cross-hatch filter.
+TEST_F(GameSceneView, EveryPresetsPictureIsTheSameThroughTheCheaperPaths) {
+    if (auto* cameras = Game::CameraManager::Instance()) cameras->SetEnabled(false);
+    Camera* camera = Camera::main();
+    ASSERT_NE(camera, nullptr);
+    Time::SetTimeScale(0);
+    for (Game::QualityLvls preset : {Game::QualityLvls::Low, Game::QualityLvls::Mid, Game::QualityLvls::High,
+                                     Game::QualityLvls::Ultra}) {
+        SCOPED_TRACE(static_cast<int>(preset));
+        Game::QualityManager::ChangeQuality(preset, true);
+        Time::SetTimeScale(1);
+        Draw(4);
+        Time::SetTimeScale(0);
+        ASSERT_EQ(QualitySettings::GetQualityLevel(), Game::QualityManager::LowQualityLevelIndex + static_cast<int>(preset));
+        for (bool street : {true, false}) {
+            SCOPED_TRACE(street ? "street" : "roofs");
+            camera->transform()->SetPositionAndRotation(street ? Vector3(-3, 1.7f, 30) : Vector3(0, 70, -40),
+                                                        Quat::LookRotation(street ? Vector3(0, 0, 1) : Vector3(0, -0.5f, 1)));
+            Draw(2);
+            std::vector<std::uint8_t> pictures[2];
+            for (int general = 0; general < 2; ++general) {
+                backend().SetFixedPrograms(general == 0);
+                backend().SetSkippedHiddenClears(general == 0);
+                backend().SetBatchedOverlay(general == 0);
+                backend().DrawFrame(World::Current());
+                pictures[general] = Pixels();
+            }
+            backend().SetFixedPrograms(true);
+            backend().SetSkippedHiddenClears(true);
+            backend().SetBatchedOverlay(true);
+            int apart = 0, channels = 0;
+            for (std::size_t i = 0; i < pictures[0].size(); ++i) {
+                const int d = std::abs(pictures[0][i] - pictures[1][i]);
+                apart = std::max(apart, d);
+                channels += d > 1 ? 1 : 0;
+            }
+            EXPECT_LE(apart, 1) << channels << " channels apart by more than 1";
         }
     }
     Time::SetTimeScale(1);

@@ -48,6 +48,11 @@ protected:
         Frame();
     }
     GameObject* Button() { return FindObjectOfType<Game::DropShipControlPanel>(true)->GetOutButton.get(); }
+    // A bar of the playing HUD, shown or not.
+    static GameObject* HudBar(const char* name) {
+        Transform* t = GameObject::Find("UI/Canvas/Game")->transform()->Find(name);
+        return t ? t->gameObject() : nullptr;
+    }
     Rigidbody* ShipBody() { return ship->GetComponent<Rigidbody>(); }
     float ShipSpeed() { return Vec3::Magnitude(ShipBody()->velocity()); }
 
@@ -161,8 +166,11 @@ TEST_F(GameSceneDropShip, ThePlayerRidesSwitchedOffInTheHold) {
     EXPECT_EQ(cameras->CameraTarget.get(), ship->CameraPoint.get());
     EXPECT_EQ(cameras->GetCurrentCameraMode()->Type(), Game::Modes::Type::ThirdPersonBig);
     EXPECT_TRUE(Button()->activeInHierarchy());
-    ASSERT_EQ(ship->UIElementsForDisable.size(), 1u);
-    EXPECT_FALSE(ship->UIElementsForDisable[0]->activeSelf());
+    // The body's bars are away together: neither the health bar nor the stamina bar alone.
+    for (const char* bar : {"HpBar", "StaminaBar"}) {
+        ASSERT_NE(HudBar(bar), nullptr) << bar;
+        EXPECT_FALSE(HudBar(bar)->activeInHierarchy()) << bar;
+    }
 
     Run(2);
     // The body goes with the ship and nothing of it moves on its own.
@@ -260,7 +268,8 @@ TEST_F(GameSceneDropShip, ThePlayerLandsUnhurtOnTheRingAndInTheSea) {
         EXPECT_FLOAT_EQ(player->Health.Current, health) << c.where;
         EXPECT_FLOAT_EQ(player->MainRigidbody()->drag(), 0) << c.where;
         EXPECT_FALSE(ship->Parachute->activeSelf()) << c.where;
-        EXPECT_TRUE(ship->UIElementsForDisable[0]->activeSelf()) << c.where;
+        for (const char* bar : {"HpBar", "StaminaBar"})
+            EXPECT_TRUE(HudBar(bar)->activeInHierarchy()) << c.where << ": " << bar;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "content/Economy.h"
 #include "content/QuestScreens.h"
 #include "engine/input/ScriptedInput.h"
+#include "game/core/LocalizationManager.h"
 #include "game/missions/Dialog.h"
 #include "engine/physics/PhysicsAll.h"
 #include "game/npc_traffic/Metro.h"
@@ -130,6 +131,25 @@ TEST_F(GameSceneHudButtons, TheyLeaveWithTheHudForADialogTheStationMapAndTheDeat
     ASSERT_TRUE(Until([&] { return !deaths.get() && Game::Players::PlayerDieManager::Instance(); }, 15)) << "reloaded";
     Frames(10);
     ExpectBack("in the fresh scene");
+}
+
+// Their words follow the player's language as the rest of the HUD's do.
+TEST_F(GameSceneHudButtons, TheirWordsAreInThePlayersLanguage) {
+    const auto words = [](const char* button) { return Economy(button)->GetComponentInChildren<engine::Text>()->text(); };
+    struct Case {
+        const char* language;
+        const char* shop;
+        const char* upgrades;
+    } cases[] = {{"zh", "商店", "升级"}, {"en", "Shop", "Upgrades"}};
+    const std::string before = Game::LocalizationManager::GetInstance().Language();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        Game::LocalizationManager::GetInstance().setLang(c.language);
+        Frames(2);
+        EXPECT_EQ(words("ShopButton"), c.shop);
+        EXPECT_EQ(words("UpgradesButton"), c.upgrades);
+    }
+    Game::LocalizationManager::GetInstance().setLang(before);
 }
 
 }  // namespace

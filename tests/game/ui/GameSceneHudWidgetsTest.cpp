@@ -13,7 +13,9 @@
 #include "game/core/GameplayUtils.h"
 #include "game/core/HudNotices.h"
 #include "game/npc_traffic/StatusNPC.h"
+#include "game/progress/GameItem.h"
 #include "game/progress/PlayerInfoManager.h"
+#include "game/shop/ShopManager.h"
 #include "game/ui/DangerIndicator.h"
 #include "game/ui/HudWidgets.h"
 #include "game/ui/MiniMap.h"
@@ -121,6 +123,26 @@ TEST_F(GameSceneHudWidgets, TheStatAndValueDisplaysFollowPlay) {
     EXPECT_NE(banner->PanelAlpha(), a0);
     Game::HudNotices::Get().DangerHidden.Invoke();
     EXPECT_FALSE(banner->Panel->activeSelf());
+}
+
+// Before the first VIP level the badge beside the gems shows nothing (no empty box); bought, it
+// shows the VIP bonus's icon in that icon's own colours.
+TEST_F(GameSceneHudWidgets, TheVipBadgeShowsItsIconOnlyOnceThereIsALevel) {
+    auto* badge = Hud("PlayerValues/VipLevel")->GetComponent<engine::Image>();
+    ASSERT_NE(badge, nullptr);
+    PlayerInfoManager::Instance()->SetInfoValue(PlayerInfoType::VipLvL, 0);
+    Frame();
+    EXPECT_FALSE(badge->enabled() && badge->gameObject()->activeInHierarchy()) << "an empty box at level 0";
+
+    PlayerInfoManager::Instance()->SetInfoValue(PlayerInfoType::VipLvL, 1);
+    Frame();
+    auto* shop = Game::Shop::ShopManager::Instance();
+    auto* vip = shop->GetShopItemByType<Game::Items::GameItemBonus>(Game::Items::ItemsTypes::Bonus, {Game::Items::BonusTypes::VIP, 1});
+    ASSERT_NE(vip, nullptr);
+    EXPECT_TRUE(badge->enabled());
+    EXPECT_EQ(badge->overrideSprite(), vip->ShopVariables.ItemIcon);
+    const engine::Color c = badge->color();
+    EXPECT_TRUE(c.r > 0.99f && c.g > 0.99f && c.b > 0.99f && c.a > 0.99f) << "the icon tinted " << c.r << " " << c.g << " " << c.b << " " << c.a;
 }
 
 TEST_F(GameSceneHudWidgets, ASlotIsChosenOnTheWeaponPanel) {

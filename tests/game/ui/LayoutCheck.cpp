@@ -135,6 +135,7 @@ public:
             visible_.insert(g);
             drawn_.push_back({g->gameObject(), r, PathOf(g->gameObject()) + " " + Box(r), order});
             if (auto* fill = dynamic_cast<engine::Image*>(g); fill && !fill->overrideSprite()) fills_.push_back({g, r, d.color, order});
+            if (dynamic_cast<engine::Image*>(g) || dynamic_cast<engine::RawImage*>(g)) panes_.push_back({g, r, d.color, order});
             if (dynamic_cast<engine::Image*>(g)) images_.push_back({g, r, d.color, order});
             if (options_.clearCentre) CentreCheck(*g, r);
             if (engine::Canvas* c = g->canvas(); c && c->rootCanvas()) canvases_.insert(c->rootCanvas());
@@ -165,6 +166,9 @@ public:
         Scales();
         if (std::getenv("LAYOUT_DUMP"))
             for (const Item& i : items_) std::fprintf(stderr, "ITEM %s\n", i.what.c_str());
+        ThroughScreens();
+        Dimmed();
+        AcrossLines();
         Overlaps();
         TextsOverIcons();
         AimOverScreens();
@@ -315,6 +319,10 @@ private:
         return false;
     }
 
+    static bool SameBar(const GameObject* a, const GameObject* b) {
+        const auto* bar = a ? a->GetComponentInParent<engine::Slider>() : nullptr;
+        return bar && b && b->GetComponentInParent<engine::Slider>() == bar;
+    }
     static bool IsSliderFill(const engine::Image& image) {
         const auto* slider = image.GetComponentInParent<engine::Slider>();
         return slider && slider->fillRect() && slider->fillRect()->gameObject() == image.gameObject();
@@ -329,6 +337,87 @@ private:
         Add("in the view: " + PathOf(g.gameObject()) + " " + Box(r));
     }
 
+    // A screen over the HUD (a cover with a canvas of its own) hides what its panels are drawn
+    // over: a backing that lets it show through mixes the crosshair or a button's label in with
+    // the panel's own. A dimming layer over the whole view (a modal dialog's) is meant to let the
+    // view through, a hit area or a light frame around what the screen points at hides nothing (a
+    // backing is at least half opaque); a picture of the screen is taken to hide what lies under it.
+    static bool IsScreen(const engine::CoversBelow* cover) {
+        const auto* canvas = cover ? cover->GetComponent<engine::Canvas>() : nullptr;
+        return canvas && canvas->overrideSorting();
+    }
+    // The most of what lies under a screen's panel that may show through it (a trace).
+    static constexpr float MaxThroughScreen = 0.03f;
+    // A panel holds the screen's words; a frame or a dimming band around what it points at does not.
+    bool HoldsText(const GameObject* panel) const {
+        for (std::size_t i : texts_)
+            if (items_[i].object != panel && IsUnder(items_[i].object, panel)) return true;
+        return false;
+    }
+    void ThroughScreens() {
+        std::set<std::pair<const GameObject*, const engine::CoversBelow*>> said;
+        for (const Item& below : drawn_) {
+            const engine::CoversBelow* own = CoverOf(below.object);
+            for (const Fill& panel : fills_) {
+                if (panel.order <= below.order || panel.color.a < 0.5f || Contains(panel.rect, canvas_)) continue;
+                const engine::CoversBelow* cover = CoverOf(panel.graphic->gameObject());
+                if (!IsScreen(cover) || cover == own || IsUnder(below.object, cover->gameObject()) || !HoldsText(panel.graphic->gameObject())) continue;
+                if (!OnTop(panel.graphic->gameObject()) && !OnTop(below.object)) continue;
+                const float x0 = std::max(below.rect.x, panel.rect.x), x1 = std::min(below.rect.x + below.rect.width, panel.rect.x + panel.rect.width);
+                const float y0 = std::max(below.rect.y, panel.rect.y), y1 = std::min(below.rect.y + below.rect.height, panel.rect.y + panel.rect.height);
+                if (x1 - x0 <= Slack || y1 - y0 <= Slack) continue;
+                // How much of it the screen's images over its middle there let through.
+                const Vector2 p((x0 + x1) / 2, (y0 + y1) / 2);
+                float through = 1;
+                for (const Fill& pane : panes_)
+                    if (pane.order > below.order && pane.rect.Contains(p) && IsUnder(pane.graphic->gameObject(), cover->gameObject()))
+                        through *= dynamic_cast<const engine::Image*>(pane.graphic) && !static_cast<const engine::Image*>(pane.graphic)->overrideSprite()
+                                       ? 1 - pane.color.a
+                                       : 0;
+                if (through <= MaxThroughScreen || !said.insert({below.object, cover}).second) continue;
+                char buf[48];
+                std::snprintf(buf, sizeof buf, " lets %.0f%% of ", through * 100);
+                Add("shows through: " + PathOf(panel.graphic->gameObject()) + " " + Box(panel.rect) + buf + below.what + " through");
+            }
+        }
+    }
+
+    // Two screens on top at once are both to be read: one's words drawn under the other's dimming
+    // layer over the whole view show greyed, as what it covers.
+    void Dimmed() {
+        for (std::size_t index : texts_) {
+            const Item& text = items_[index];
+            const GameObject* root = TopRootOf(text.object);
+            if (!root) continue;
+            for (const Fill& dim : fills_) {
+                if (dim.order <= text.order || dim.color.a < 0.3f || !Contains(dim.rect, canvas_)) continue;
+                const GameObject* other = TopRootOf(dim.graphic->gameObject());
+                if (!other || other == root || IsUnder(text.object, other)) continue;
+                Add("dimmed: " + text.what + " under the dimming of " + PathOf(dim.graphic->gameObject()));
+                break;
+            }
+        }
+    }
+
+    // A frame's edge or a divider drawn through a button reads as a slip of the layout: the
+    // button sits inside the frame or clear of it.
+    void AcrossLines() {
+        const float thin = 6 * canvas_.height / 720;
+        for (const engine::Selectable* control : controls_) {
+            const GameObject* go = control->gameObject();
+            if (!OnTop(go)) continue;
+            const Rect r = static_cast<const engine::RectTransform*>(go->transform())->worldRect();
+            for (const Item& line : drawn_) {
+                const float shortSide = std::min(line.rect.width, line.rect.height), longSide = std::max(line.rect.width, line.rect.height);
+                if (shortSide > thin || longSide < 8 * shortSide || !dynamic_cast<const engine::Image*>(line.object->GetComponent<engine::Graphic>())) continue;
+                if (IsUnder(line.object, go) || IsUnder(go, line.object) || !Overlap(r, line.rect)) continue;
+                // A cover's button over what the cover lies over is meant to be there.
+                if (const engine::CoversBelow* cover = CoverOf(go); cover && !IsUnder(line.object, cover->gameObject())) continue;
+                Add("across a line: control " + PathOf(go) + " " + Box(r) + " / line " + line.what);
+            }
+        }
+    }
+
     // A text drawn over a picture reads badly and hides the picture: a label lies on its own
     // background (an image above it in the hierarchy), beside an icon, not on one. A cover over
     // the picture (a dialog over the HUD) is meant to lie there.
@@ -339,6 +428,8 @@ private:
                 if (icon.order == text.order || !Overlap(text.rect, icon.rect)) continue;
                 if (!OnTop(text.object) && !OnTop(icon.object)) continue;
                 if (IsUnder(text.object, icon.object) || IsUnder(icon.object, text.object)) continue;
+                // A bar's own flash under its value is the value's background too.
+                if (icon.order < text.order && SameBar(text.object, icon.object)) continue;
                 // The aim moves over the open view and its HUD, and under a screen that covers
                 // the view; drawn over such a screen it shows through it.
                 if (IsAim(icon.object) && (icon.order < text.order || !Covering(text.object, icon.object))) continue;
@@ -608,6 +699,7 @@ private:
     const Options& options_;
     Rect canvas_;
     std::vector<Fill> fills_;  // the visible plain fills, in draw order
+    std::vector<Fill> panes_;  // every visible image, a picture or a fill, in draw order
     std::vector<Fill> images_;  // every visible image, pictures too, in draw order
     std::vector<Item> items_;
     std::vector<Item> drawn_;  // every visible graphic

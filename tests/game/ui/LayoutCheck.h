@@ -14,6 +14,11 @@
 //    the aim's marks (they move with the aim over the view) count only over a screen meant to
 //    cover the view (a named screen on top, or one under an engine::CoversBelow);
 //  - "aim over screen": the aim's marks drawn over such a screen (it is meant to lie on top);
+//  - "shows through": a panel of a screen under an engine::CoversBelow (not a dimming layer over
+//    the whole canvas) lets more than a trace of the HUD it is drawn over show through it;
+//  - "dimmed": a text of one screen on top drawn under another's dimming layer over the view;
+//  - "across a line": a control of the screen on top crossed by a thin line that is not its own
+//    (a frame's edge, a divider);
 //  - "off canvas": a control lies partly outside the canvas;
 //  - "covered": a button of the screen on top does not take a press at its own centre;
 //  - "bare control": an interactive slider without a visible track, a handle and a label in its

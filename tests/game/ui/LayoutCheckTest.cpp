@@ -168,6 +168,45 @@ TEST_F(LayoutRules, TwoScreensOnTopAtOnceMayNotCoverEachOther) {
     EXPECT_TRUE(Has(layout_check::Check(options), "overlap: text 'Collector' Canvas/PopUp/Name"));
 }
 
+// A notice shown with a panel that dims the view (an achievement's name with its rewards): drawn
+// under that dimming it reads greyed, as what the panel covers.
+TEST_F(LayoutRules, TwoScreensOnTopAtOnceAreNotDimmedByEachOther) {
+    struct Case {
+        const char* what;
+        bool noticeFirst;  // drawn before the panel, so under its dimming
+        float dim;
+        bool bothOnTop;
+        bool found;
+    } cases[] = {
+        {"the notice under the panel's dimming", true, 0.55f, true, true},
+        {"the notice over it", false, 0.55f, true, false},
+        {"a faint tint", true, 0.2f, true, false},
+        {"the notice not on top (covered by design)", true, 0.55f, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto notice = [&] {
+            RectTransform* rt = MakeRect("Notice", canvas, {430, 640, 420, 72});
+            rt->GetComponent<engine::Image>()->SetColor({0.08f, 0.09f, 0.12f, 0.92f});
+            TextIn(MakeRect("Name", rt, {80, 6, 330, 60}, false), "Collector");
+            return rt->gameObject();
+        };
+        GameObject* first = c.noticeFirst ? notice() : nullptr;
+        RectTransform* panel = MakeRect("Panel", canvas, {0, 0, 1280, 720});
+        panel->GetComponent<engine::Image>()->SetColor({0, 0, 0, c.dim});
+        panel->gameObject()->AddComponent<engine::CoversBelow>()->reason = "a panel over the HUD";
+        TextIn(MakeRect("Title", panel, {340, 400, 600, 80}, false), "Unlocked");
+        GameObject* shown = first ? first : notice();
+        Frame();
+        layout_check::Options options;
+        options.top = {panel->gameObject()};
+        if (c.bothOnTop) options.top.push_back(shown);
+        EXPECT_EQ(Has(layout_check::Check(options), "dimmed: text 'Collector' Canvas/Notice/Name"), c.found);
+        shown->SetActive(false);
+        panel->gameObject()->SetActive(false);
+    }
+}
+
 TEST_F(LayoutRules, TextsThatDoNotFitTheirBoxAreClipped) {
     TextIn(MakeRect("Fits", canvas, {20, 20, 300, 40}, false), "Settings", 24);
     TextIn(MakeRect("TooLow", canvas, {20, 100, 300, 12}, false), "Settings", 24);
@@ -211,6 +250,17 @@ TEST_F(LayoutRules, ATextAndAPictureOverEachOtherCountUnlessThePictureIsItsBackg
     EXPECT_TRUE(Has(Findings(), "icon over text: text 'Rifle' Canvas/Tile/Name"));
     badge->SetAnchoredPosition({10, 76});
     EXPECT_FALSE(Has(Findings(), "icon over text"));
+
+    // A bar's flash under its value is the value's background; drawn over the value it hides it.
+    RectTransform* bar = MakeRect("Bar", canvas, {600, 100, 300, 22});
+    bar->gameObject()->AddComponent<engine::Slider>()->SetInteractable(false);
+    RectTransform* flash = MakeRect("Flash", bar, {0, 0, 300, 22});
+    flash->GetComponent<engine::Image>()->SetSprite(picture);
+    TextIn(MakeRect("Value", bar, {0, 0, 300, 22}, false), "95", 16);
+    EXPECT_FALSE(Has(Findings(), "text over icon: text '95'")) << "the flash under the value";
+    flash->SetAsLastSibling();
+    EXPECT_TRUE(Has(Findings(), "icon over text: text '95' Canvas/Bar/Value")) << "the flash over the value";
+    bar->gameObject()->SetActive(false);
 
     // A dialog meant to cover the icon: its texts lie over it by design.
     RectTransform* dialog = MakeRect("Dialog", canvas, {60, 60, 400, 160});
@@ -292,6 +342,101 @@ TEST_F(LayoutRules, TheAimLiesOverTheViewButUnderAScreenThatCoversIt) {
         if (!c.found) ExpectNone(findings);
         aim->transform()->parent()->gameObject()->SetActive(false);
         shown->SetActive(false);
+    }
+}
+
+// A screen over the HUD hides what its panels lie over: a see-through backing lets the crosshair
+// or a button's label read through among its own words. A dimming layer over the whole view, a
+// light frame around what a step points at, a lock that is no screen and a picture hide nothing
+// by design.
+TEST_F(LayoutRules, TheHudShowsThroughNoPanelOfAScreenOverIt) {
+    auto texture = std::make_shared<engine::Texture2D>(4, 4);
+    const engine::SpriteRef picture = engine::UISprite::Create("Picture", "", {0, 0, 4, 4});
+    std::const_pointer_cast<engine::UISprite>(picture)->texture = texture;
+    struct Case {
+        const char* what;
+        float dim;      // the screen's layer over the whole view (0: none)
+        float backing;  // the alpha of the panel over the crosshair
+        bool screen;    // a cover with a canvas of its own, or a cover within the HUD (a lock)
+        bool words;     // the panel holds a text
+        bool picture;   // a picture of the screen lies between
+        bool found;
+    } cases[] = {
+        {"an 85% panel", 0, 0.85f, true, true, false, true},
+        {"an 88% box over a dimmed view", 0.55f, 0.88f, true, true, false, true},
+        {"an opaque panel", 0, 1, true, true, false, false},
+        {"only the dimming layer", 0.7f, 0, true, false, false, false},
+        {"a light frame holding its key", 0.45f, 0.35f, true, true, false, false},
+        {"a panel without words", 0, 0.85f, true, false, false, false},
+        {"a see-through lock within the HUD", 0, 0.7f, false, true, false, false},
+        {"a picture of the screen over it", 0, 0.85f, true, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RectTransform* play = MakeRect("Play", canvas, {0, 0, 1280, 720}, false);
+        RectTransform* aim = MakeRect("Crosshair", play, {622, 342, 36, 36});
+        aim->GetComponent<engine::Image>()->SetSprite(picture);
+        RectTransform* screen = MakeRect("Screen", canvas, {0, 0, 1280, 720}, false);
+        screen->gameObject()->AddComponent<engine::CoversBelow>()->reason = "a screen over the HUD";
+        if (c.screen) {
+            auto* own = screen->gameObject()->AddComponent<engine::Canvas>();
+            own->SetOverrideSorting(true);
+            own->SetSortingOrder(50);
+        }
+        if (c.dim > 0) screen->gameObject()->AddComponent<engine::Image>()->SetColor({0, 0, 0, c.dim});
+        if (c.backing > 0) {
+            RectTransform* panel = MakeRect("Panel", screen, {380, 250, 520, 220});
+            panel->GetComponent<engine::Image>()->SetColor({0.05f, 0.05f, 0.08f, c.backing});
+            if (c.words) TextIn(MakeRect("Title", panel, {20, 170, 300, 40}, false), "Weapons");
+            if (c.picture) MakeRect("Slot", panel, {230, 80, 60, 60})->GetComponent<engine::Image>()->SetSprite(picture);
+        }
+        const auto findings = Findings();
+        EXPECT_EQ(Has(findings, "shows through: Canvas/Screen/Panel"), c.found);
+        if (c.found) {
+            EXPECT_TRUE(Has(findings, "shows through: Canvas/Screen/Panel [380,250 520x220] lets")) << findings.front();
+        }
+        play->gameObject()->SetActive(false);
+        screen->gameObject()->SetActive(false);
+    }
+}
+
+// A frame's edge drawn through a button: the button belongs inside the frame or clear of it.
+TEST_F(LayoutRules, NoFramesEdgeRunsThroughAButton) {
+    auto texture = std::make_shared<engine::Texture2D>(4, 4);
+    const engine::SpriteRef white = engine::UISprite::Create("White", "", {0, 0, 4, 4});
+    std::const_pointer_cast<engine::UISprite>(white)->texture = texture;
+    struct Case {
+        const char* what;
+        Rect button;
+        bool overTheView;  // a button of a screen that covers the framed view
+        bool found;
+    } cases[] = {
+        {"across the frame's top edge", {1106, 600, 150, 56}, false, true},
+        {"inside the frame", {1000, 560, 150, 56}, false, false},
+        {"above the frame, clear of it", {1106, 650, 150, 56}, false, false},
+        {"across its side edge", {1170, 300, 60, 50}, false, true},
+        {"a screen's button over the framed view it covers", {1106, 600, 150, 56}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A map's view, 1120 x 600, framed by 4-pixel edges.
+        RectTransform* view = MakeRect("View", canvas, {80, 30, 1120, 600}, false);
+        for (auto [name, r] : {std::pair{"Top", Rect(0, 596, 1120, 4)}, std::pair{"Left", Rect(0, 0, 4, 600)},
+                               std::pair{"Right", Rect(1116, 0, 4, 600)}, std::pair{"Bottom", Rect(0, 0, 1120, 4)}})
+            MakeRect(name, view, r)->GetComponent<engine::Image>()->SetSprite(white);
+        RectTransform* screen = MakeRect("Screen", canvas, {0, 0, 1280, 720}, false);
+        if (c.overTheView) screen->gameObject()->AddComponent<engine::CoversBelow>()->reason = "a screen over the view";
+        RectTransform* rt = MakeRect("Close", screen, c.button);
+        rt->GetComponent<engine::Image>()->SetColor({0.2f, 0.2f, 0.2f, 1});
+        rt->gameObject()->AddComponent<engine::Button>()->SetTargetGraphic(rt->GetComponent<engine::Image>());
+        TextIn(MakeRect("Text", rt, {0, 0, c.button.width, c.button.height}, false), "Close");
+        // Its own underline is part of it.
+        MakeRect("Underline", rt, {10, 4, c.button.width - 20, 2})->GetComponent<engine::Image>()->SetSprite(white);
+        const auto findings = Findings();
+        EXPECT_EQ(Has(findings, "across a line: control Canvas/Screen/Close"), c.found);
+        if (!c.found) ExpectNone(findings);
+        view->gameObject()->SetActive(false);
+        screen->gameObject()->SetActive(false);
     }
 }
 

@@ -28,6 +28,8 @@
 // The preset cases also give the renderers the near blocks hide (hidden), the backend's own CPU
 // work (list) and the main and rasteriser threads' CPU time a frame (main_cpu, raster_cpu).
 // BM_GameOcclusion: the same at Low and Ultra with the occlusion culling off and on.
+// BM_GameShadowCutPairs: High and Ultra with a shadow cut undone on every other frame, the two
+// kinds of frame counted apart.
 // BM_GameDrawList: headless, the CPU side of the Game city's draw list with the culling off and on.
 // BM_GameLevelDrop: Ultra dropped to Low in the city, with and without the heap trimmed after it.
 //
@@ -49,6 +51,7 @@
 #include <cstdio>
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,7 +68,9 @@
 #include "engine/window/WindowedPlay.h"
 #include "engine/platform/PreferenceStore.h"
 #include "game/camera_input/CameraManager.h"
+#include "game/core/BaseProfile.h"
 #include "game/core/QualityManager.h"
+#include "game/core/SystemSettingsList.h"
 #include "game/ui/UIGame.h"
 #include "engine/window/FramePacer.h"
 #include <thread>
@@ -318,9 +323,12 @@ BENCHMARK(BM_GameCityFrame)
 enum Strip {
     kSoftShadows = 1, kShadows = 2, kMultisampling = 4, kImageEffects = 8, kScreenCanvases = 16, kShading = 32,
     kHalfShadowMap = 64, kHalfSamples = 128, kGeneralPrograms = 256, kEveryClear = 512,
-    kUnbatchedOverlay = 1024
+    kUnbatchedOverlay = 1024, kAllCasters = 2048, kAllShadowReads = 4096
 };
-void GameFrames(benchmark::State& state, int preset, int pose, float tile, bool occlusion = true, int strip = 0) {
+// `alternate` (kAllCasters, kAllShadowReads) is switched on every other frame, its frames
+// counted apart (the *_with counters): two ways compared frame by frame under the same load.
+void GameFrames(benchmark::State& state, int preset, int pose, float tile, bool occlusion = true, int strip = 0,
+                int alternate = 0) {
     const std::string store = StorePath();
     Window* window = OpenGameStage(state, store);
     if (!window) return;
@@ -357,25 +365,40 @@ void GameFrames(benchmark::State& state, int preset, int pose, float tile, bool 
     backend.SetFixedPrograms(!(strip & kGeneralPrograms));
     backend.SetSkippedHiddenClears(!(strip & kEveryClear));
     backend.SetBatchedOverlay(!(strip & kUnbatchedOverlay));
+    backend.SetShadowCasterCulling(!(strip & kAllCasters));
+    backend.SetShadowReadCulling(!(strip & kAllShadowReads));
     const Vector3 start = cam->transform()->position();
     const Vector3 eye = pose == 0 ? start : start + Vector3(0, 60, -40);
     const Vector3 look = pose == 0 ? Vector3(0, 0, 1) : Vector3(0, -0.5f, 1);
-    double drawCalls = 0, lights = 0, instances = 0, redraws = 0, moving = 0, restores = 0, passes = 0, hidden = 0, list = 0;
+    double drawCalls = 0, lights = 0, instances = 0, redraws = 0, moving = 0, restores = 0, culledCasters = 0, shadowless = 0, passes = 0, hidden = 0, list = 0;
     double mainCpu = 0, allCpu = 0;
+    double split[2][3] = {};  // frames without and with `alternate`: wall, main and all CPU seconds
+    int frameNo = 0;
     for (auto _ : state) {
-        const double c0 = ThreadCpu(CLOCK_THREAD_CPUTIME_ID), p0 = ThreadCpu(CLOCK_PROCESS_CPUTIME_ID);
+        const bool with = alternate != 0 && frameNo++ % 2 == 1;
+        if (alternate) {
+            const int s = strip | (with ? alternate : 0);
+            backend.SetShadowCasterCulling(!(s & kAllCasters));
+            backend.SetShadowReadCulling(!(s & kAllShadowReads));
+        }
+        const double w0 = Wall(), c0 = ThreadCpu(CLOCK_THREAD_CPUTIME_ID), p0 = ThreadCpu(CLOCK_PROCESS_CPUTIME_ID);
         cam->transform()->SetPositionAndRotation(eye, Quat::LookRotation(look));
         window->PumpEvents();
         world.Step(1.0f / 60.0f);
         window->Present();
         mainCpu += ThreadCpu(CLOCK_THREAD_CPUTIME_ID) - c0;
         allCpu += ThreadCpu(CLOCK_PROCESS_CPUTIME_ID) - p0;
+        split[with][0] += Wall() - w0;
+        split[with][1] += ThreadCpu(CLOCK_THREAD_CPUTIME_ID) - c0;
+        split[with][2] += ThreadCpu(CLOCK_PROCESS_CPUTIME_ID) - p0;
         hidden += RenderSystem::Get().frameStats.occludedRenderers;
         list += RenderSystem::Get().frameStats.listSeconds;
         drawCalls += RenderSystem::Get().frameStats.drawCalls;
         redraws += RenderSystem::Get().frameStats.shadowRedraws;
         moving += RenderSystem::Get().frameStats.movingCasters;
         restores += RenderSystem::Get().frameStats.shadowRestores;
+        culledCasters += RenderSystem::Get().frameStats.culledCasters;
+        shadowless += RenderSystem::Get().frameStats.shadowlessInstances;
         lights += RenderSystem::Get().frameStats.localLights;
         instances += RenderSystem::Get().frameStats.instances;
         passes += RenderSystem::Get().frameStats.imagePasses;
@@ -395,11 +418,22 @@ void GameFrames(benchmark::State& state, int preset, int pose, float tile, bool 
     state.counters["shadowRedraws"] = redraws / n;
     state.counters["movingCasters"] = moving / n;
     state.counters["shadowRestores"] = restores / n;
+    state.counters["culledCasters"] = culledCasters / n;
+    state.counters["shadowless"] = shadowless / n;
     state.counters["imagePasses"] = passes / n;
     state.counters["hidden"] = hidden / n;
     state.counters["list"] = 1e3 * list / n;
     state.counters["main_cpu"] = 1e3 * mainCpu / n;
     state.counters["raster_cpu"] = 1e3 * (allCpu - mainCpu) / n;
+    if (alternate) {
+        const double half[2] = {std::ceil(n / 2), std::floor(n / 2)};
+        const char* names[2][3] = {{"frame_ms", "main_cpu", "raster_cpu"}, {"frame_ms_with", "main_cpu_with", "raster_cpu_with"}};
+        for (int w = 0; w < 2; ++w) {
+            state.counters[names[w][0]] = 1e3 * split[w][0] / half[w];
+            state.counters[names[w][1]] = 1e3 * split[w][1] / half[w];
+            state.counters[names[w][2]] = 1e3 * (split[w][2] - split[w][1]) / half[w];
+        }
+    }
     const GpuMemory gpu = GlRenderBackend::gpuMemory();
     state.counters["gpuMB"] = static_cast<double>(gpu.bytes) / (1024.0 * 1024.0);
     state.counters["glObjects"] = gpu.textures + gpu.buffers + gpu.framebuffers + gpu.renderbuffers + gpu.vertexArrays;
@@ -407,6 +441,8 @@ void GameFrames(benchmark::State& state, int preset, int pose, float tile, bool 
     backend.SetFixedPrograms(true);
     backend.SetSkippedHiddenClears(true);
     backend.SetBatchedOverlay(true);
+    backend.SetShadowCasterCulling(true);
+    backend.SetShadowReadCulling(true);
     DetachWindow();
     World::Reset();
     state.counters["leftMB"] = ResidentMb();
@@ -431,7 +467,9 @@ BENCHMARK(BM_GamePreset)
 // effects, 16 no screen canvases, 32 the flat floor's shading, 64 the shadow map half as wide,
 // 128 half the samples; and what the backend's cheaper paths save: 256 the general fragment
 // stages in place of those built for each case, 512 every clear, even those nothing shows, 1024
-// the overlay drawn without joining graphics to earlier draw calls over ones that do not overlap).
+// the overlay drawn without joining graphics to earlier draw calls over ones that do not overlap,
+// 2048 every moving shadow caster drawn, those whose shadow cannot reach the view too, 4096 every
+// lit instance reading the shadow map, those out of its reach too).
 // The rasteriser's CPU a frame (raster_cpu) is what a feature costs, less sensitive to the
 // machine's load than the frame's wall time.
 void BM_GameFeatureCost(benchmark::State& state) {
@@ -440,10 +478,24 @@ void BM_GameFeatureCost(benchmark::State& state) {
 }
 BENCHMARK(BM_GameFeatureCost)
     ->ArgNames({"preset", "pose", "strip"})
-    ->ArgsProduct({{0, 1, 3}, {0, 1}, {0, 1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024}})
+    ->ArgsProduct({{0, 1, 3}, {0, 1}, {0, 1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);
+
+// The shadow cuts against the way before them, frame by frame (see GameFrames' `alternate`): at
+// High and Ultra from both poses, every moving caster drawn (2048) or every lit instance reading
+// the shadow map (4096) on the *_with frames.
+void BM_GameShadowCutPairs(benchmark::State& state) {
+    GameFrames(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), content::city::DefaultSceneryTileSize,
+               true, 0, static_cast<int>(state.range(2)));
+}
+BENCHMARK(BM_GameShadowCutPairs)
+    ->ArgNames({"preset", "pose", "old"})
+    ->ArgsProduct({{2, 3}, {0, 1}, {2048, 4096, 6144}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(4.0);
 
 // The same with the cameras' occlusion culling off (0) and on (1), at Low and Ultra.
 void BM_GameOcclusion(benchmark::State& state) {
@@ -518,6 +570,9 @@ void BM_StillScreen(benchmark::State& state) {
     Window* window = OpenGameStage(state, store);
     if (!window) return;
     const bool game = state.range(0) == 1;
+    // A returning player's profile: on a fresh one the menu hands over to the first-run benchmark,
+    // a scene of its own that draws the city at full rate for up to 10 s to time the frames.
+    Game::BaseProfile::StoreValue(true, std::string(engine::ToString(Game::SystemSettingsList::PerformanceDetected)));
     SceneManager::LoadScene(game ? "Game" : "Menu");
     auto& world = World::Current();
     Application::SetUsesRealClock(true);

@@ -323,7 +323,7 @@ PhysicsWorld::PhysicsWorld() {
     dispatcher = std::make_unique<Dispatcher>(config.get(), *this);
     dispatcher->setNearCallback(&NearCallback);
     RegisterCapsuleBoxContacts(*dispatcher);
-    broadphase = std::make_unique<btDbvtBroadphase>();
+    broadphase = std::make_unique<WatchedBroadphase>(*this);
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     world = std::make_unique<DynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get(), *this);
     world->getPairCache()->setOverlapFilterCallback(&filter);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/physics/internal/PhysicsWorld.h"
 
@@ -72,7 +73,15 @@ void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const 
     float ext = extension_ >= 0 ? extension_
                                 : suspensionDistance_ * (1.0f - Mathf::Clamp01(suspensionSpring_.targetPosition));
     position = origin - up * ext;
-    rotation = p.rotation * Quat::Euler(0, steerAngle_, 0) * Quat::Euler(spinAngle_, 0, 0);
+    rotation = p.rotation * SteerTurn() * Quat::Euler(spinAngle_, 0, 0);
+}
+
+const Quaternion& WheelCollider::SteerTurn() const {
+    if (std::memcmp(&steerTurnAngle_, &steerAngle_, sizeof steerAngle_) != 0) {
+        steerTurn_ = Quat::Euler(0, steerAngle_, 0);
+        steerTurnAngle_ = steerAngle_;
+    }
+    return steerTurn_;
 }
 
 float WheelCollider::sprungMass() const {
@@ -145,7 +154,9 @@ void SolveTyres(std::vector<TyreContact>& contacts) {
 }  // namespace
 
 void PhysicsWorld::StepWheels(float dt) {
-    std::vector<TyreContact> contacts;
+    // Kept from step to step (one physics world steps at a time).
+    static std::vector<TyreContact> contacts;
+    contacts.clear();
     // Every wheel's body and pose first: a body's probes are searched for together.
     BeginWheelPass();
     for (ColliderState* ws : wheels) wheelPass_.push_back({ws, Pose{}});
@@ -177,12 +188,13 @@ void PhysicsWorld::StepWheels(float dt) {
         }
         wheelPass_[i].pose = WorldPose(ws->owner->transform());
     }
+    PlaceWheelAreas();
     for (std::size_t i = 0; i < n; ++i) {
         if (i + 2 < n) PrefetchWhole(static_cast<const WheelCollider*>(wheelPass_[i + 2].wheel->collider));
-        const PosedWheel& p = wheelPass_[i];
         TyreContact c{};
-        if (StepWheel(*p.wheel, p.pose, dt, c)) contacts.push_back(c);
+        if (StepWheel(wheelPass_[i], dt, c)) contacts.push_back(c);
     }
+    EndWheelPass();
     SolveTyres(contacts);
     for (TyreContact& c : contacts) {
         WheelCollider& w = *c.wheel;
@@ -194,41 +206,200 @@ void PhysicsWorld::StepWheels(float dt) {
     }
 }
 
-// Solid colliders of the world or other bodies that the wheel's layer meets.
-std::vector<QueryHit> PhysicsWorld::WheelProbe(const WheelCollider& w, const BodyState* body, const Vector3& origin,
-                                              const Vector3& up) {
-    QueryFilter f;
-    f.hitTriggers = false;
-    f.excludeBody = body;
-    f.collideWithLayer = w.gameObject()->layer();
-    std::vector<QueryHit> hits;
-    NearestRayHitAmong(WheelCandidates(body), origin, -up, w.suspensionDistance_ + w.radius_, f, hits);
-    return hits;
+void PhysicsWorld::BeginWheelPass() {
+    ++wheelPassCount_;
+    wheelPass_.clear();
 }
 
-// The broadphase's proxies around all of a body's wheel probes, from the poses this pass read;
-// found on the body's first probe of the pass.
-const std::vector<btBroadphaseProxy*>& PhysicsWorld::WheelCandidates(const BodyState* body) {
-    for (std::size_t i = wheelAreasUsed_; i-- > 0;)
-        if (wheelAreas_[i].body == body) return wheelAreas_[i].proxies;
-    if (wheelAreasUsed_ == wheelAreas_.size()) wheelAreas_.emplace_back();
-    WheelArea& area = wheelAreas_[wheelAreasUsed_++];
-    area.body = body;
-    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
-    for (const PosedWheel& posed : wheelPass_) {
-        if (posed.wheel->body != body) continue;
-        auto& w = static_cast<WheelCollider&>(*posed.wheel->collider);
+namespace {
+// How far an area's box reaches past its probes: a car moving at 15 m/s keeps its area for
+// about three steps, one standing keeps it as long as it stands.
+constexpr float AreaReach = 1.0f;
+// Proxies that joined an area and left again stay listed (their boxes are read at each probe);
+// past this many the area is searched again.
+constexpr std::size_t AreaListLimit = 96;
+
+// Rays against these shapes give the same distance however short the ray they are cast with,
+// and the nearest of several goes to the earlier collider on a tie: the order they are met in
+// does not change the hit.
+bool OrderFree(const ColliderState* cs) {
+    if (!cs->shape) return true;
+    int type = cs->shape->getShapeType();
+    return type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE;
+}
+
+bool Inside(const btVector3& lo, const btVector3& hi, const btVector3& outerLo, const btVector3& outerHi) {
+    return lo.x() >= outerLo.x() && lo.y() >= outerLo.y() && lo.z() >= outerLo.z() && hi.x() <= outerHi.x() &&
+           hi.y() <= outerHi.y() && hi.z() <= outerHi.z();
+}
+bool Meets(const btVector3& lo, const btVector3& hi, const btVector3& otherLo, const btVector3& otherHi) {
+    return lo.x() <= otherHi.x() && hi.x() >= otherLo.x() && lo.y() <= otherHi.y() && hi.y() >= otherLo.y() &&
+           lo.z() <= otherHi.z() && hi.z() >= otherLo.z();
+}
+}  // namespace
+
+// Each posed wheel's probe, and its car's area holding every proxy of the box of the car's
+// probes (the box a search around all of them would cover).
+void PhysicsWorld::PlaceWheelAreas() {
+    const BodyState* lastBody = nullptr;
+    std::uint32_t last = 0;
+    for (PosedWheel& posed : wheelPass_) {
+        auto& w = static_cast<const WheelCollider&>(*posed.wheel->collider);
         const Pose& pose = posed.pose;
-        Vector3 up = pose.rotation * Vec3::up;
-        Vector3 origin = pose.position + pose.rotation * (w.center_ * pose.scale);
-        for (const Vector3& p : {origin, origin - up * (w.suspensionDistance_ + w.radius_)}) {
-            lo.setMin(ToBt(p));
-            hi.setMax(ToBt(p));
+        posed.up = pose.rotation * Vec3::up;
+        posed.origin = pose.position + pose.rotation * (w.center_ * pose.scale);
+        const BodyState* body = posed.wheel->body;
+        if (!lastBody || body != lastBody) {
+            std::uint32_t found = static_cast<std::uint32_t>(wheelAreas_.size());
+            for (std::uint32_t i = 0; i < wheelAreas_.size(); ++i)
+                if (wheelAreas_[i].body == body) {
+                    found = i;
+                    break;
+                }
+            if (found == wheelAreas_.size()) {
+                wheelAreas_.emplace_back();
+                wheelAreas_.back().body = body;
+            }
+            WheelArea& area = wheelAreas_[found];
+            if (area.usedPass != wheelPassCount_) {
+                area.usedPass = wheelPassCount_;
+                area.probeLo = btVector3(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+                area.probeHi = -area.probeLo;
+            }
+            last = found;
+            lastBody = body;
+        }
+        posed.area = last;
+        WheelArea& area = wheelAreas_[last];
+        for (const Vector3& p : {posed.origin, posed.origin - posed.up * (w.suspensionDistance_ + w.radius_)}) {
+            area.probeLo.setMin(ToBt(p));
+            area.probeHi.setMax(ToBt(p));
         }
     }
-    const btVector3 pad(0.01f, 0.01f, 0.01f);
-    ProxiesIn(lo - pad, hi + pad, area.proxies);
-    return area.proxies;
+    const btVector3 pad(0.01f, 0.01f, 0.01f), reach(AreaReach, AreaReach, AreaReach);
+    for (WheelArea& area : wheelAreas_) {
+        if (area.usedPass != wheelPassCount_) continue;
+        area.probeLo -= pad;
+        area.probeHi += pad;
+        if (area.proxies.size() > AreaListLimit || !Inside(area.probeLo, area.probeHi, area.lo, area.hi)) {
+            area.lo = area.probeLo - reach;
+            area.hi = area.probeHi + reach;
+            ProxiesIn(area.lo, area.hi, area.proxies);
+            ++wheelAreaSearches;
+        }
+        area.near.clear();
+        bool ordered = false;
+        for (btBroadphaseProxy* p : area.proxies) {
+            const btDbvtVolume& v = static_cast<btDbvtProxy*>(p)->leaf->volume;
+            if (!Meets(v.Mins(), v.Maxs(), area.probeLo, area.probeHi)) continue;
+            area.near.push_back(p);
+            auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+            auto* ref = o ? static_cast<const ObjectRef*>(o->getUserPointer()) : nullptr;
+            if (!ref) continue;
+            // What no probe of this car can hit (triggers, the car itself) leaves no mark either.
+            auto matters = [&](const ColliderState* cs) {
+                return cs && !cs->trigger && !(area.body && cs->body == area.body) && !OrderFree(cs);
+            };
+            if (ref->collider) ordered = ordered || matters(ref->collider);
+            else if (ref->body != area.body)  // the car's own compound holds only the car's colliders
+                for (const ColliderState* cs : ref->body->children) ordered = ordered || matters(cs);
+        }
+        // Some collider here is cast through Bullet: the probes meet them in the broadphase's
+        // order, as a search gives them.
+        if (ordered) ProxiesIn(area.probeLo, area.probeHi, area.near);
+    }
+    ListWheelAreaBoxes();
+}
+
+// Areas no probe of the pass used are given up (their cars sleep or went).
+void PhysicsWorld::EndWheelPass() {
+    std::erase_if(wheelAreas_, [this](const WheelArea& a) { return a.usedPass + 1 < wheelPassCount_; });
+    ListWheelAreaBoxes();
+}
+
+void PhysicsWorld::ListWheelAreaBoxes() {
+    for (auto& column : wheelAreaBoxes_) column.clear();
+    for (const WheelArea& area : wheelAreas_)
+        for (int i = 0; i < 3; ++i) {
+            wheelAreaBoxes_[i].push_back(area.lo[i]);
+            wheelAreaBoxes_[3 + i].push_back(area.hi[i]);
+        }
+    // Whole groups of four, the rest boxes that meet nothing.
+    while (wheelAreaBoxes_[0].size() % 4 != 0)
+        for (int i = 0; i < 3; ++i) {
+            wheelAreaBoxes_[i].push_back(BT_LARGE_FLOAT);
+            wheelAreaBoxes_[3 + i].push_back(-BT_LARGE_FLOAT);
+        }
+}
+
+void PhysicsWorld::ProxyPlaced(btBroadphaseProxy* p) {
+    const std::size_t n = wheelAreaBoxes_[0].size();
+    if (n == 0) return;
+    // A trigger's own object (most of what moves: triggers riding bodies) is no ground, and a
+    // collider that stops being a trigger gets a new one.
+    auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+    if (o && !o->hasContactResponse()) return;
+    // Every other moved proxy comes here (a hundred or more a step) and nearly all miss every
+    // area: four areas at a time, without branches.
+    using Four = float __attribute__((vector_size(16)));
+    using Mask = int __attribute__((vector_size(16)));
+    const btDbvtVolume& v = static_cast<btDbvtProxy*>(p)->leaf->volume;
+    const Four lx = Four{} + v.Mins().x(), ly = Four{} + v.Mins().y(), lz = Four{} + v.Mins().z();
+    const Four hx = Four{} + v.Maxs().x(), hy = Four{} + v.Maxs().y(), hz = Four{} + v.Maxs().z();
+    const float *alx = wheelAreaBoxes_[0].data(), *aly = wheelAreaBoxes_[1].data(), *alz = wheelAreaBoxes_[2].data();
+    const float *ahx = wheelAreaBoxes_[3].data(), *ahy = wheelAreaBoxes_[4].data(), *ahz = wheelAreaBoxes_[5].data();
+    auto load = [](const float* at) {
+        Four f;
+        std::memcpy(&f, at, sizeof f);
+        return f;
+    };
+    for (std::size_t i = 0; i < n; i += 4) {
+        const Mask meets = (lx <= load(ahx + i)) & (hx >= load(alx + i)) & (ly <= load(ahy + i)) &
+                           (hy >= load(aly + i)) & (lz <= load(ahz + i)) & (hz >= load(alz + i));
+        if (!(meets[0] | meets[1] | meets[2] | meets[3])) continue;
+        for (std::size_t k = 0; k < 4; ++k) {
+            if (!meets[k]) continue;
+            std::vector<btBroadphaseProxy*>& list = wheelAreas_[i + k].proxies;
+            if (std::find(list.begin(), list.end(), p) == list.end()) list.push_back(p);
+        }
+    }
+}
+
+void PhysicsWorld::ProxyLeaving(btBroadphaseProxy* p) {
+    for (WheelArea& area : wheelAreas_) {
+        std::erase(area.proxies, p);
+        std::erase(area.near, p);
+    }
+}
+
+btBroadphaseProxy* WatchedBroadphase::createProxy(const btVector3& lo, const btVector3& hi, int shapeType, void* user,
+                                                  int group, int mask, btDispatcher* d) {
+    btBroadphaseProxy* p = btDbvtBroadphase::createProxy(lo, hi, shapeType, user, group, mask, d);
+    owner_.ProxyPlaced(p);
+    return p;
+}
+void WatchedBroadphase::destroyProxy(btBroadphaseProxy* p, btDispatcher* d) {
+    owner_.ProxyLeaving(p);
+    btDbvtBroadphase::destroyProxy(p, d);
+}
+void WatchedBroadphase::setAabb(btBroadphaseProxy* p, const btVector3& lo, const btVector3& hi, btDispatcher* d) {
+    btDbvtBroadphase::setAabb(p, lo, hi, d);
+    owner_.ProxyPlaced(p);
+}
+
+
+// The nearest hit among the area's candidates (in whatever order: see PlaceWheelAreas).
+bool PhysicsWorld::WheelProbe(const PosedWheel& posed, QueryHit& hit) {
+    auto& w = static_cast<const WheelCollider&>(*posed.wheel->collider);
+    QueryFilter f;
+    f.hitTriggers = false;
+    f.excludeBody = posed.wheel->body;
+    f.collideWithLayer = w.gameObject()->layer();
+    NearestRayHitAmong(wheelAreas_[posed.area].near, posed.origin, -posed.up, w.suspensionDistance_ + w.radius_, f,
+                       wheelHits_);
+    if (wheelHits_.empty()) return false;
+    hit = wheelHits_.front();
+    return true;
 }
 
 // The step's probe ran where the body stood before it moved. Whatever reads the wheels between
@@ -241,27 +412,26 @@ void PhysicsWorld::RefreshWheelPoses() {
         if (!body || !body->inWorld || !body->dynamic() || !body->body || !body->body->isActive()) continue;
         wheelPass_.push_back({ws, WorldPose(ws->collider->transform())});
     }
+    PlaceWheelAreas();
     for (const PosedWheel& posed : wheelPass_) {
-        BodyState* body = posed.wheel->body;
         auto& w = static_cast<WheelCollider&>(*posed.wheel->collider);
-        const Pose& pose = posed.pose;
-        Vector3 up = pose.rotation * Vec3::up;
-        Vector3 origin = pose.position + pose.rotation * (w.center_ * pose.scale);
-        std::vector<QueryHit> hits = WheelProbe(w, body, origin, up);
-        w.extension_ = hits.empty() ? w.suspensionDistance_
-                                    : std::clamp(hits.front().distance - w.radius_, 0.0f, w.suspensionDistance_);
+        QueryHit h;
+        w.extension_ = !WheelProbe(posed, h) ? w.suspensionDistance_
+                                             : std::clamp(h.distance - w.radius_, 0.0f, w.suspensionDistance_);
     }
+    EndWheelPass();
 }
 
 // Ground probe and suspension; fills `out` and returns true when the tyre pushes a body.
-bool PhysicsWorld::StepWheel(ColliderState& ws, const Pose& pose, float dt, TyreContact& out) {
-    auto& w = static_cast<WheelCollider&>(*ws.collider);
-    BodyState* body = ws.body;
-    Vector3 up = pose.rotation * Vec3::up;
-    Vector3 origin = pose.position + pose.rotation * (w.center_ * pose.scale);
+bool PhysicsWorld::StepWheel(const PosedWheel& posed, float dt, TyreContact& out) {
+    auto& w = static_cast<WheelCollider&>(*posed.wheel->collider);
+    BodyState* body = posed.wheel->body;
+    const Pose& pose = posed.pose;
+    const Vector3 up = posed.up;
+    const Vector3 origin = posed.origin;
     float radius = w.radius_;
     float travel = w.suspensionDistance_;
-    Quaternion steered = pose.rotation * Quat::Euler(0, w.steerAngle_, 0);
+    Quaternion steered = pose.rotation * w.SteerTurn();
 
     auto finishSpin = [&] {
         w.spinAngle_ = std::fmod(w.spinAngle_ + w.omega_ * dt * Mathf::Rad2Deg, 360.0f);
@@ -288,10 +458,11 @@ bool PhysicsWorld::StepWheel(ColliderState& ws, const Pose& pose, float dt, Tyre
         return finishSpin();
     w.atRest_ = false;
     ++wheelProbes;
-    std::vector<QueryHit> hits = WheelProbe(w, body, origin, up);
+    QueryHit h;
+    const bool grounded = WheelProbe(posed, h);
     float lastForwardSlip = w.grounded_ ? w.hit_.forwardSlip : 0;
     float lastSideSlip = w.grounded_ ? w.hit_.sidewaysSlip : 0;
-    w.grounded_ = !hits.empty();
+    w.grounded_ = grounded;
     if (!w.grounded_) {
         if (body && body->inWorld && body->dynamic() && !body->body->isActive()) body->body->activate(true);
         w.extension_ = travel;
@@ -305,7 +476,6 @@ bool PhysicsWorld::StepWheel(ColliderState& ws, const Pose& pose, float dt, Tyre
         return finishSpin();
     }
 
-    const QueryHit& h = hits.front();
     float extension = std::clamp(h.distance - radius, 0.0f, travel);
     float bottomedOut = std::max(0.0f, radius - h.distance);
     const JointSpring& spring = w.suspensionSpring_;

@@ -36,6 +36,7 @@
 // half that); 3000 N m of brake on each wheel stops it from 28 m/s in about 3 s and holds it.
 
 #include <cstdint>
+#include <limits>
 
 #include "engine/physics/Collider.h"
 
@@ -142,6 +143,11 @@ private:
     };
     RestKey rest_;
     bool atRest_ = false;  // the last probe found the body asleep at rest with this key
+    // The steer as a turn about the wheel's up, kept while steerAngle_ holds the same bits (a
+    // steered wheel is turned twice a step, and most steers hold for many steps).
+    const Quaternion& SteerTurn() const;
+    mutable float steerTurnAngle_ = std::numeric_limits<float>::quiet_NaN();  // none kept yet
+    mutable Quaternion steerTurn_{1, 0, 0, 0};
 };
 
 }  // namespace engine

@@ -67,7 +67,9 @@ struct RenderFrameStats {
     int glObjectsMade = 0;  // GL objects made in the frame: none while the same things are drawn
     int shadowRedraws = 0;  // static shadow maps drawn (other frames draw only the moving casters)
     int movingCasters = 0;  // mesh renderers drawn into the shadow map over its static copy
-    int shadowRestores = 0;  // copies from the static shadow map over where the moving casters were
+    int culledCasters = 0;   // moving casters left out: their shadow cannot reach the view
+    int shadowRestores = 0;
+    int shadowlessInstances = 0;  // lit instances drawn without the shadow lookup: out of the map's reach  // copies from the static shadow map over where the moving casters were
     // Main-thread time of the backend's frame (the GL calls included), and of its own CPU part
     // in it: reading the renderers, culling, batching, sorting and packing instances.
     double drawSeconds = 0;

@@ -10,12 +10,16 @@
 
 namespace engine {
 
-void FramePacer::Pace(Window& window, Clock::time_point frameStart, double activePeriod) {
-    const double now = std::chrono::duration<double>(Clock::now() - begun_).count();
+void FramePacer::Note(Window& window, double now) {
     const bool input = window.inputEvents() != inputSeen_;
     inputSeen_ = window.inputEvents();
     const RenderSystem& rs = RenderSystem::Get();
     Frame(now, input, Time::timeScale(), rs.frameStats.visibleRenderers > 0 || rs.liveParticles > 0);
+}
+
+void FramePacer::Pace(Window& window, Clock::time_point frameStart, double activePeriod) {
+    const double now = std::chrono::duration<double>(Clock::now() - begun_).count();
+    Note(window, now);
     // The last frame's CPU over all threads (the wait before it costs next to nothing).
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);

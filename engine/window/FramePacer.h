@@ -25,6 +25,9 @@ public:
     // drawing) and waits until the next frame is due, `activePeriod` seconds after `frameStart`
     // or the still period; a still screen's wait ends at the first event.
     void Pace(Window& window, Clock::time_point frameStart, double activePeriod);
+    // Notes the frame just drawn, at `now` seconds of the loop's clock, as Pace does: the
+    // window's input since the last note, the current world's time scale and drawing.
+    void Note(Window& window, double now);
 
     // Seconds of stillness before the rate drops; the still frames' share of a core, and the
     // bounds of their period.

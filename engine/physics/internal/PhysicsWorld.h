@@ -382,6 +382,20 @@ struct Dispatcher : btCollisionDispatcher {
 };
 
 // Layers and materials applied to fresh contacts before the solver runs.
+// The broadphase, telling its world of every proxy made, moved or destroyed (the wheels' kept
+// areas follow them).
+class WatchedBroadphase : public btDbvtBroadphase {
+public:
+    explicit WatchedBroadphase(class PhysicsWorld& owner) : owner_(owner) {}
+    btBroadphaseProxy* createProxy(const btVector3& lo, const btVector3& hi, int shapeType, void* user, int group,
+                                   int mask, btDispatcher* d) override;
+    void destroyProxy(btBroadphaseProxy* p, btDispatcher* d) override;
+    void setAabb(btBroadphaseProxy* p, const btVector3& lo, const btVector3& hi, btDispatcher* d) override;
+
+private:
+    class PhysicsWorld& owner_;
+};
+
 class DynamicsWorld : public btDiscreteDynamicsWorld {
 public:
     DynamicsWorld(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s, btCollisionConfiguration* c,
@@ -495,6 +509,8 @@ public:
 
     // Ground probes cast by wheels in the steps so far (for measuring what wheels cost).
     std::uint64_t wheelProbes = 0;
+    // Broadphase searches for the wheels' areas (each serves its car's probes while they stay in it).
+    std::uint64_t wheelAreaSearches = 0;
 
     // Settings.
     Vector3 gravity{0, -9.81f, 0};
@@ -590,31 +606,48 @@ private:
 
     // Wheels (WheelCollider.cpp).
     void StepWheels(float dt);
-    bool StepWheel(ColliderState& ws, const Pose& pose, float dt, TyreContact& out);
+    struct PosedWheel;
+    bool StepWheel(const PosedWheel& p, float dt, TyreContact& out);
     // After the step: each moving wheel's suspension where its body now stands (its pose).
     void RefreshWheelPoses();
-    // The wheel's solid ground below `origin` (the step's filter), nearest first.
-    std::vector<QueryHit> WheelProbe(const WheelCollider& w, const BodyState* body, const Vector3& origin,
-                                     const Vector3& up);
-    // A car's wheels probe the ground side by side: one broadphase search over the box of all
-    // its probes serves them all, where a ray each would walk the whole tree four times.
-    struct WheelArea {
-        const BodyState* body = nullptr;
-        std::vector<btBroadphaseProxy*> proxies;
-    };
-    std::vector<WheelArea> wheelAreas_;
-    std::size_t wheelAreasUsed_ = 0;
-    // The wheels of a pass over them, each where it stands (read once per pass).
+    // The wheels of a pass over them, each where it stands (read once per pass) with its probe's
+    // start and direction, and the index of its car's area.
     struct PosedWheel {
         ColliderState* wheel;
         Pose pose;
+        Vector3 origin{0}, up{0};
+        std::uint32_t area = 0;
     };
+    // The wheel's solid ground below its probe's start (the step's filter): the nearest hit.
+    bool WheelProbe(const PosedWheel& p, QueryHit& hit);
+    // A car's wheels probe the ground side by side, step after step. Its area keeps every
+    // broadphase proxy in a box a little larger than all its probes: searched once, then joined by
+    // each proxy that appears or moves into it (WatchedBroadphase) and left by each that goes, so
+    // the proxies around the probes are known without a search while they stay inside the box.
+    struct WheelArea {
+        const BodyState* body = nullptr;
+        btVector3 lo{0, 0, 0}, hi{0, 0, 0};            // the box its proxies were searched in
+        btVector3 probeLo{0, 0, 0}, probeHi{0, 0, 0};  // this pass's probes
+        std::vector<btBroadphaseProxy*> proxies;
+        // This pass's candidates: the proxies meeting the probes' box, in the broadphase's own
+        // order where that order can change a hit.
+        std::vector<btBroadphaseProxy*> near;
+        std::uint64_t usedPass = 0;
+    };
+    std::vector<WheelArea> wheelAreas_;
+    // The areas' boxes side by side (min x, y, z, max x, y, z), for the broadphase's checks.
+    std::vector<float> wheelAreaBoxes_[6];
+    std::uint64_t wheelPassCount_ = 0;
     std::vector<PosedWheel> wheelPass_;
-    void BeginWheelPass() {
-        wheelAreasUsed_ = 0;
-        wheelPass_.clear();
-    }
-    const std::vector<btBroadphaseProxy*>& WheelCandidates(const BodyState* body);
+    std::vector<QueryHit> wheelHits_;
+    // Poses read, each wheel's probe and its car's area found.
+    void BeginWheelPass();
+    void PlaceWheelAreas();
+    void EndWheelPass();
+    void ListWheelAreaBoxes();
+    friend class WatchedBroadphase;
+    void ProxyPlaced(btBroadphaseProxy* p);
+    void ProxyLeaving(btBroadphaseProxy* p);
 
     // Contacts and triggers (PhysicsContacts.cpp).
     struct PairKey {

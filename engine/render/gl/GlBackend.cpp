@@ -174,6 +174,8 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
     bool plainShading = false;  // see SetPlainShading
     bool mergeImagePasses = true;  // see SetMergedImagePasses
     bool nineLookupShadows = false;  // see SetNineLookupSoftShadows
+    bool cullCasters = true;         // see SetShadowCasterCulling
+    bool cullShadowReads = true;     // see SetShadowReadCulling
     bool trimAfterDrops = true;    // see SetTrimAfterDrops
     bool fixedPrograms = true;     // see SetFixedPrograms
     bool skipHiddenClears = true;  // see SetSkippedHiddenClears
@@ -451,10 +453,10 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
     }
 
     // Binds the variant for a batch of the pipeline reached by these of the camera's local lights.
-    void UseMeshVariant(DrawPipeline pipeline, unsigned lightBits, bool textured) {
+    void UseMeshVariant(DrawPipeline pipeline, unsigned lightBits, bool textured, bool readsShadows = true) {
         const bool lit = pipeline == DrawPipeline::Lit;
         if (!lit) lightBits = 0;
-        int shadow = shadowMode;
+        int shadow = readsShadows ? shadowMode : 0;
         int fog = fixedPrograms ? FogMode() : 0;
         textured = textured || !fixedPrograms;
         Program* p = MeshProgram(lit, shadow, lightBits != 0, fog, textured);
@@ -478,18 +480,77 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         }
     }
 
-    void DrawBatches(const std::vector<MeshBatch>& batches) {
+    // Whether an instance's fragments can find themselves in the shadow map: it receives
+    // shadows and its box (grown for a skinned pose) reaches into the map's square nearer than
+    // its far side. Elsewhere the lookup gives full light, so the variant without it draws the
+    // same picture for less: the city beyond the shadows' reach, over the roofs most of it.
+    bool ReadsShadowMap(const MeshInstance& in, const Bounds& local) const {
+        if (in.receiveShadows <= 0.5f) return false;
+        const Vector3 grown = local.extents + Vector3(0.5f * std::max({local.extents.x, local.extents.y, local.extents.z}));
+        const Matrix4x4 m = shadowMatrix * in.model;  // orthographic: w stays 1
+        const Vector3 c = Vector3(m * Vector4(local.center, 1));
+        Vector3 e(0);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) e[i] += std::abs(m[j][i]) * grown[j];
+        constexpr float k = 1e-3f;
+        return !(c.x + e.x < -1 - k || c.x - e.x > 1 + k || c.y + e.y < -1 - k || c.y - e.y > 1 + k || c.z - e.z > 1 + k);
+    }
+
+    // `opaque`: the instances' order is free (blended ones keep theirs, back to front).
+    void DrawBatches(const std::vector<MeshBatch>& batches, bool opaque) {
         if (batches.empty()) return;
-        auto first = Upload(batches);
-        for (std::size_t i = 0; i < batches.size(); ++i) {
-            const MeshBatch& b = batches[i];
+        // With a shadow map, an opaque lit batch's instances that can read it come first (each
+        // part in the batch's near-first order), those that cannot after them: two draws at most.
+        const bool split = opaque && !plainShading && shadowMode != 0 && cullShadowReads;
+        const std::vector<MeshBatch>* draw = &batches;
+        if (split) {
+            parted.resize(batches.size());
+            readers.assign(batches.size(), 0);
+            for (std::size_t i = 0; i < batches.size(); ++i) {
+                const MeshBatch& b = batches[i];
+                MeshBatch& p = parted[i];
+                p.mesh = b.mesh, p.pipeline = b.pipeline, p.texture = b.texture, p.bounds = b.bounds;
+                p.instances.clear();
+                if (b.pipeline != DrawPipeline::Lit) {
+                    p.instances = b.instances;
+                    readers[i] = b.instances.size();
+                    continue;
+                }
+                const Bounds& local = b.mesh->bounds();
+                for (const MeshInstance& in : b.instances)
+                    if (ReadsShadowMap(in, local)) p.instances.push_back(in);
+                readers[i] = p.instances.size();
+                for (const MeshInstance& in : b.instances)
+                    if (!ReadsShadowMap(in, local)) p.instances.push_back(in);
+            }
+            draw = &parted;
+        }
+        auto first = Upload(*draw);
+        for (std::size_t i = 0; i < draw->size(); ++i) {
+            const MeshBatch& b = (*draw)[i];
             GpuMesh* gm = assets.MeshFor(*b.mesh);
             if (!gm) continue;
-            if (!plainShading) UseMeshVariant(b.pipeline, localLights.empty() ? 0u : LightsReaching(b.bounds), b.texture != nullptr);
             glBindTexture(GL_TEXTURE_2D, assets.TextureFor(b.texture.get()));
-            DrawInstanced(*gm, first[i], b.instances.size());
+            const unsigned lightBits = localLights.empty() ? 0u : LightsReaching(b.bounds);
+            if (plainShading) {
+                DrawInstanced(*gm, first[i], b.instances.size());
+                continue;
+            }
+            const std::size_t reads = split ? readers[i] : b.instances.size();
+            const bool textured = b.texture != nullptr;
+            if (reads > 0) {
+                UseMeshVariant(b.pipeline, lightBits, textured);
+                DrawInstanced(*gm, first[i], reads);
+            }
+            if (reads < b.instances.size()) {
+                UseMeshVariant(b.pipeline, lightBits, textured, false);
+                DrawInstanced(*gm, first[i] + reads, b.instances.size() - reads);
+                stats.shadowlessInstances += static_cast<int>(b.instances.size() - reads);
+            }
         }
     }
+    std::vector<MeshBatch> parted;       // scratch of DrawBatches
+    std::vector<std::size_t> readers;    // per parted batch: its instances that read the map
 
     // ------------------------------------------------------------ shadows
 
@@ -606,6 +667,61 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         const int ix1 = std::clamp(static_cast<int>(std::ceil(x1)) + 1, 0, size);
         const int iy1 = std::clamp(static_cast<int>(std::ceil(y1)) + 1, 0, size);
         return {ix0, iy0, ix1 - ix0, iy1 - iy0};
+    }
+
+    // What the camera can see, as texels of the shadow map: the convex outline of its frustum's
+    // corners (near plane to far clip) seen from the light. A shadow shows on a visible point
+    // only from a caster over that point's texels, so a caster whose texels (with the soft
+    // filter's reach) lie wholly outside the outline shades nothing the camera draws.
+    struct ViewOutline {
+        std::vector<std::array<float, 2>> hull;  // counter-clockwise
+        bool Misses(const std::array<int, 4>& r, float margin) const {
+            if (hull.size() < 3) return false;
+            const float x0 = r[0] - margin, y0 = r[1] - margin, x1 = r[0] + r[2] + margin, y1 = r[1] + r[3] + margin;
+            const std::array<float, 2> corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+            float hx0 = 1e30f, hy0 = 1e30f, hx1 = -1e30f, hy1 = -1e30f;
+            for (const auto& h : hull)
+                hx0 = std::min(hx0, h[0]), hx1 = std::max(hx1, h[0]), hy0 = std::min(hy0, h[1]), hy1 = std::max(hy1, h[1]);
+            if (x1 < hx0 || x0 > hx1 || y1 < hy0 || y0 > hy1) return true;
+            for (std::size_t i = 0; i < hull.size(); ++i) {
+                const auto& a = hull[i];
+                const auto& b = hull[(i + 1) % hull.size()];
+                bool allOutside = true;
+                for (const auto& c : corners)
+                    if ((b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]) >= 0) allOutside = false;
+                if (allOutside) return true;
+            }
+            return false;
+        }
+    };
+    static ViewOutline OutlineOf(const Camera& cam, const Matrix4x4& lightViewProj, int size) {
+        std::array<Vector3, 4> a, b;
+        cam.CalculateFrustumCorners(Rect(0, 0, 1, 1), std::max(cam.nearClipPlane, 0.01f), a);
+        cam.CalculateFrustumCorners(Rect(0, 0, 1, 1), std::max(cam.farClipPlane, cam.nearClipPlane + 0.1f), b);
+        const Matrix4x4 toMap = lightViewProj * cam.cameraToWorldMatrix();
+        std::vector<std::array<float, 2>> pts;
+        for (const auto* corners : {&a, &b})
+            for (const Vector3& c : *corners) {
+                const Vector4 p = toMap * Vector4(c, 1);
+                pts.push_back({(p.x / p.w * 0.5f + 0.5f) * size, (p.y / p.w * 0.5f + 0.5f) * size});
+            }
+        std::sort(pts.begin(), pts.end());
+        // The convex hull (monotone chain).
+        ViewOutline out;
+        auto cross = [](const std::array<float, 2>& o, const std::array<float, 2>& p, const std::array<float, 2>& q) {
+            return (p[0] - o[0]) * (q[1] - o[1]) - (p[1] - o[1]) * (q[0] - o[0]);
+        };
+        std::vector<std::array<float, 2>>& h = out.hull;
+        for (int pass = 0; pass < 2; ++pass) {
+            const std::size_t start = h.size();
+            for (std::size_t k = 0; k < pts.size(); ++k) {
+                const auto& p = pass == 0 ? pts[k] : pts[pts.size() - 1 - k];
+                while (h.size() >= start + 2 && cross(h[h.size() - 2], h.back(), p) <= 0) h.pop_back();
+                h.push_back(p);
+            }
+            h.pop_back();
+        }
+        return out;
     }
 
     void DrawCasters(const std::vector<MeshBatch>& batches) {
@@ -752,13 +868,23 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
             }
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
         const double t2 = Now();
-        BatchMarked(frame, sc.marks, 2, casters);
+        // The moving casters whose shadow cannot reach what the camera sees stay out of the live
+        // map (the static map holds everything still, wherever the view turns).
         sc.dirty.clear();
+        const ViewOutline outline = cullCasters ? OutlineOf(cam, lightViewProj, size) : ViewOutline{};
         for (std::size_t i = 0; i < frame.meshes.size(); ++i)
             if (sc.marks[i] == 2) {
-                sc.dirty.push_back(ShadowRect(lightViewProj, frame.meshes[i].bounds, size));
+                const std::array<int, 4> rect = ShadowRect(lightViewProj, frame.meshes[i].bounds, size);
+                // The soft filter reads up to two texels round a point.
+                if (outline.Misses(rect, 3)) {
+                    sc.marks[i] = 3;
+                    ++stats.culledCasters;
+                    continue;
+                }
+                sc.dirty.push_back(rect);
                 ++stats.movingCasters;
             }
+        BatchMarked(frame, sc.marks, 2, casters);
         MergeIntoTiles(sc.dirty, size, sc.tiles);
         stats.listSeconds += Now() - t2;
         DrawCasters(casters);
@@ -1271,11 +1397,13 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
         ledger::SetBytes(Kind::Renderbuffer, msaa.color, ledger::ImageBytes(w, h, 4 * samples));
         glBindRenderbuffer(GL_RENDERBUFFER, msaa.depth);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH32F_STENCIL8, w, h);
-        ledger::SetBytes(Kind::Renderbuffer, msaa.depth, ledger::ImageBytes(w, h, 8 * samples));
+        // Depth alone: nothing drawn multisampled tests stencil, and a stencil beside float depth
+        // doubles what software GL reads and writes for each sample's depth test.
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT32F, w, h);
+        ledger::SetBytes(Kind::Renderbuffer, msaa.depth, ledger::ImageBytes(w, h, 4 * samples));
         glBindFramebuffer(GL_FRAMEBUFFER, msaa.fbo);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaa.color);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msaa.depth);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaa.depth);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
             msaaUnsupported = true;
             Debug::LogWarning("Anti-aliasing: the driver has no multisampling; drawing without");
@@ -1429,7 +1557,7 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         glCullFace(GL_BACK);
         glFrontFace(GL_CW);  // clockwise triangles face the viewer in the left-handed world
         UseMeshProgram();
-        DrawBatches(list.opaque);
+        DrawBatches(list.opaque, true);
         // The sky after the opaque surfaces: only the pixels they left open are shaded.
         if (cam.clearFlags == CameraClearFlags::Skybox && rs.renderSettings.skybox) DrawSky(cam, *rs.renderSettings.skybox);
         ProjectorPass(cam);
@@ -1443,7 +1571,7 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         auto flushRun = [&] {
             if (run.empty()) return;
             glEnable(GL_CULL_FACE);
-            DrawBatches(run);
+            DrawBatches(run, false);
             run.clear();
         };
         for (const SortedDraw& d : list.sorted) {
@@ -1729,6 +1857,8 @@ void GlRenderBackend::SetFixedPrograms(bool fixed) { impl_->fixedPrograms = fixe
 void GlRenderBackend::SetSkippedHiddenClears(bool skip) { impl_->skipHiddenClears = skip; }
 void GlRenderBackend::SetBatchedOverlay(bool batched) { impl_->SetBatchedOverlay(batched); }
 void GlRenderBackend::SetNineLookupSoftShadows(bool nine) { impl_->nineLookupShadows = nine; }
+void GlRenderBackend::SetShadowCasterCulling(bool cull) { impl_->cullCasters = cull; }
+void GlRenderBackend::SetShadowReadCulling(bool cull) { impl_->cullShadowReads = cull; }
 void GlRenderBackend::SetTrimAfterDrops(bool trim) { impl_->trimAfterDrops = trim; }
 
 GpuMemory GlRenderBackend::gpuMemory() { return ledger::Totals(); }

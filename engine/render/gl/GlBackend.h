@@ -82,6 +82,12 @@ public:
     // from four filtered lookups, the default; the picture the same within rounding). For
     // comparing the two.
     void SetNineLookupSoftShadows(bool nine);
+    // Whether moving shadow casters whose shadow cannot fall on anything the camera sees are left
+    // out of its shadow map (the default; the picture the same). For comparing the two.
+    void SetShadowCasterCulling(bool cull);
+    // Whether lit instances that cannot be in the shadow map's area (or receive no shadows) draw
+    // with the variant that reads no map (the default; the picture the same). For comparing.
+    void SetShadowReadCulling(bool cull);
     // Whether the heap's freed pages go back to the system once the backend has let go of a lot
     // of images (a level that draws fewer shadows or samples, a smaller view: on by default). The
     // software renderer keeps its images in the process's heap, which otherwise holds on to them.

@@ -4,6 +4,7 @@
 // radius 0.35 on 0.2 m of suspension, 30 degrees of steer. Also: the wheels' poses follow the body
 // as it stands after the step.
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -325,4 +326,69 @@ TEST_F(Wheels, ProbesAmongTheirAreasProxiesMeetWhatTheirOwnRaysMeet) {
     }
     EXPECT_GT(hits, 100);
     EXPECT_GT(misses, 100);
+}
+
+// A car's wheels keep the broadphase's proxies around their probes from step to step. Whatever
+// appears, moves in or out, goes, or stops being a trigger under a wheel meanwhile must be met
+// exactly as a ray of its own through the whole broadphase meets it.
+TEST_F(Wheels, AHeldCarsWheelsMeetWhatComesMovesAndGoesUnderThemWhileTheirAreaIsKept) {
+    Car car = CarOnTheRoad(1200);
+    car.Brake(BrakeTorque);
+    auto hold = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            car.body->WakeUp();  // awake, so every wheel probes every step
+            Frame();
+        }
+    };
+    hold(5);
+    auto& physics = physics_internal::PhysicsWorld::Get();
+    const auto searches = physics.wheelAreaSearches;
+    const Vector3 under = car.wheels[0]->transform()->position() * Vector3(1, 0, 1) + Vector3(0, 0.05f, 0);
+    const Vector3 away = under + Vector3(0, 0, 40);
+    GameObject* road = GameObject::Find("Road");
+    GameObject* plate = nullptr;
+    GameObject* block = nullptr;
+    GameObject* zone = nullptr;
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::function<GameObject*()> ground;  // under the front left wheel
+    };
+    const Case cases[] = {
+        {"a plate appears", [&] { plate = Box("Plate", under, {0.6f, 0.1f, 0.6f}); }, [&] { return plate; }},
+        {"the plate goes", [&] { Destroy(plate); }, [&] { return road; }},
+        {"a block from afar moves in", [&] { block->transform()->SetPosition(under); }, [&] { return block; }},
+        {"the block moves out", [&] { block->transform()->SetPosition(away); }, [&] { return road; }},
+        {"a trigger appears", [&] { zone = Trigger("Zone", under, {0.6f, 0.1f, 0.6f}); }, [&] { return road; }},
+        {"the trigger turns solid", [&] { zone->GetComponent<BoxCollider>()->SetIsTrigger(false); },
+         [&] { return zone; }},
+        {"the solid goes", [&] { Destroy(zone); }, [&] { return road; }},
+    };
+    block = Box("Block", away, {0.6f, 0.1f, 0.6f});
+    hold(3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        hold(3);
+        for (std::size_t i = 0; i < car.wheels.size(); ++i) {
+            SCOPED_TRACE(i);
+            WheelCollider* w = car.wheels[i];
+            const Vector3 origin = w->transform()->position(), up = w->transform()->up();
+            const float reach = w->suspensionDistance() + w->radius();
+            RaycastHit ray;
+            ASSERT_TRUE(Physics::Raycast(origin, -up, ray, reach, AllLayers, QueryTriggerInteraction::Ignore));
+            WheelHit hit;
+            ASSERT_TRUE(w->GetGroundHit(hit));
+            EXPECT_EQ(hit.collider, ray.collider);
+            if (i == 0) {
+                EXPECT_EQ(hit.collider->gameObject(), c.ground());
+            }
+            Vector3 centre;
+            Quaternion turn;
+            w->GetWorldPose(centre, turn);
+            const float travel = std::clamp(ray.distance - w->radius(), 0.0f, w->suspensionDistance());
+            EXPECT_NEAR(Vec3::Distance(centre, origin), travel, 1e-5f) << "the travel where the body now stands";
+        }
+    }
+    EXPECT_EQ(physics.wheelAreaSearches, searches) << "the car held still: its area was kept throughout";
 }

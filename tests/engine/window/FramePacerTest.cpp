@@ -8,8 +8,12 @@
 #include <chrono>
 #include <vector>
 
+#include "engine/scene/Scene.h"
 #include "engine/window/FramePacer.h"
-#include "tests/engine/window/WindowFixture.h"
+#include "game/core/BaseProfile.h"
+#include "game/core/SystemSettingsList.h"
+#include "tests/engine/window/GameWindowFixture.h"
+#include "tests/support/TestStore.h"
 
 namespace window_test {
 namespace {
@@ -75,6 +79,49 @@ TEST(FramePacer, StillFramesKeepTheirCpuWithinTheBudget) {
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(pacer.Period(now, c.active, c.frameCpu), c.period) << c.frameCpu;
     pacer.Frame(now, true, 0, true);
     EXPECT_DOUBLE_EQ(pacer.Period(now, 1.0 / 60, 2.0), 1.0 / 60) << "input: the full rate at once";
+}
+
+// The game's own screens as the pacer sees them. A returning player's menu shows no world: once
+// its opening effects are over it is drawn at the low rate. A fresh profile's menu hands over to
+// the first-run benchmark, which draws the city to time its frames and must keep the full rate.
+class PacedScreens : public GameWindowTest {
+protected:
+    void TearDown() override {
+        SDL_SetWindowSize(window()->native(), kWidth, kHeight);
+        WindowTest::TearDown();
+        PreferenceStore::SetDefault(nullptr);
+    }
+};
+
+TEST_F(PacedScreens, TheMenuAtRestIsStillAndTheFirstRunBenchmarkIsNot) {
+    struct Case {
+        const char* name;
+        bool firstRun;
+        const char* scene;  // the scene shown
+        bool still;
+    } cases[] = {
+        {"a returning player's menu", false, "Menu", true},
+        {"a fresh profile: the first-run benchmark", true, "PerformanceDetecting", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.firstRun) {
+            Game::BaseProfile::ClearValue(std::string(engine::ToString(Game::SystemSettingsList::PerformanceDetected)));
+        } else {
+            skyline_test::SkipFirstRun();
+        }
+        skyline_test::SkipPrivacyConsent();
+        SceneManager::LoadScene("Menu");
+        FramePacer pacer;
+        double now = 0;
+        for (int i = 0; i < 90; ++i, now += 1.0 / 60) {  // the opening effects, then a second at rest
+            Draw();
+            pacer.Note(*window(), now);
+        }
+        ASSERT_NE(SceneManager::GetActiveScene(), nullptr);
+        EXPECT_EQ(SceneManager::GetActiveScene()->name(), c.scene);
+        EXPECT_EQ(pacer.still(now), c.still);
+    }
 }
 
 using WaitForEvent = WindowTest;

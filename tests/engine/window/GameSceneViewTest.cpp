@@ -248,6 +248,51 @@ TEST_F(GameSceneView, WhatTheNearBlocksHideIsNotDrawnAndThePictureStaysTheSame) 
     Time::SetTimeScale(1);
 }
 
+// The city at Ultra with the shadows' cuts (moving casters out of the view's reach left out of
+// the map, surfaces out of the map's reach drawn without its lookup) and without them, from one
+// state of the world: the same picture from the street, across the roofs and from high above.
+TEST_F(GameSceneView, TheShadowsCutsLeaveTheCitysPictureAsItWas) {
+    if (auto* cameras = Game::CameraManager::Instance()) cameras->SetEnabled(false);
+    Camera* camera = Camera::main();
+    ASSERT_NE(camera, nullptr);
+    struct Pose {
+        const char* name;
+        Vector3 eye, look;
+    };
+    const Pose poses[] = {
+        {"down the start's street", {-3, 1.7f, 30}, {0, 0, 1}},
+        {"back up the street", {3, 1.7f, 60}, {0, 0, -1}},
+        {"over the roofs", {0, 70, -40}, {0, -0.5f, 1}},
+        {"high above", {0, 160, -300}, {0.2f, -0.4f, 1}},
+    };
+    Time::SetTimeScale(0);
+    int culled = 0, shadowless = 0;
+    for (const Pose& pose : poses) {
+        SCOPED_TRACE(pose.name);
+        camera->transform()->SetPositionAndRotation(pose.eye, Quat::LookRotation(pose.look));
+        Draw(3);
+        std::vector<std::uint8_t> pictures[2];
+        for (int cut = 0; cut < 2; ++cut) {
+            backend().SetShadowCasterCulling(cut == 1);
+            backend().SetShadowReadCulling(cut == 1);
+            backend().DrawFrame(World::Current());
+            pictures[cut] = Pixels();
+        }
+        culled += RenderSystem::Get().frameStats.culledCasters;
+        shadowless += RenderSystem::Get().frameStats.shadowlessInstances;
+        int apart = 0, channels = 0;
+        for (std::size_t i = 0; i < pictures[0].size(); ++i) {
+            const int d = std::abs(pictures[0][i] - pictures[1][i]);
+            apart = std::max(apart, d);
+            channels += d > 1 ? 1 : 0;
+        }
+        EXPECT_LE(apart, 1) << channels << " channels apart by more than 1";
+    }
+    EXPECT_GT(culled, 0) << "casters were left out";
+    EXPECT_GT(shadowless, 0) << "lookups were left out";
+    Time::SetTimeScale(1);
+}
+
 // The city at every preset, down the start's street and over the roofs, drawn through the fragment
 // stages built for each case and without the clears nothing shows, is the picture of the general
 // stages and every clear: fog, shadows, local lights, the sky, the HUD and the cross-hatch filter.

@@ -128,7 +128,7 @@ TEST_F(QualityDraw, TheGpuSideFollowsTheLevelBothWaysAndAClosedBackendHoldsNothi
         }
     // Low after Ultra holds neither Ultra's two 4096 shadow maps nor its multisampled image.
     EXPECT_EQ(first[5], first[0]);
-    const std::int64_t shadowMaps = 2ll * 4096 * 4096 * 4, multisampled = 4ll * width() * height() * (4 + 8);
+    const std::int64_t shadowMaps = 2ll * 4096 * 4096 * 4, multisampled = 4ll * width() * height() * (4 + 4);
     EXPECT_EQ(first[1].bytes - first[0].bytes, shadowMaps + multisampled);
     EXPECT_EQ(first[1].renderbuffers - first[0].renderbuffers, 2);
     // Everything the backend made goes with it.

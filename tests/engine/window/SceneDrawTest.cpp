@@ -348,6 +348,88 @@ TEST_F(SceneDraw, ACrowdOfMovingCastersIsRestoredInAFewCopiesAndLeavesNoShadowBe
     }
 }
 
+// What cannot reach the picture is left out of the shadows: moving casters whose shadow falls
+// outside what the camera sees are not drawn into the map, and surfaces beyond the map's reach (or
+// receiving none) skip its lookup. A street of ground tiles running far past the shadows' reach,
+// casters in front, behind and beside the camera, the sun from behind and from ahead: the
+// picture is the one drawn with every caster and every lookup.
+TEST_F(SceneDraw, WhatCannotReachThePictureIsLeftOutOfTheShadowsAndThePictureStaysTheSame) {
+    auto* cam = MakeCamera(Color::black());
+    cam->transform()->SetPosition({0, 2, 0});
+    cam->transform()->SetEulerAngles({8, 0, 0});
+    cam->farClipPlane = 250;
+    auto* sun = GameObject::Create("Sun")->AddComponent<Light>();
+    sun->type = LightType::Directional;
+    sun->shadows = LightShadows::Soft;
+    RenderSettings::Current().ambientLight = Color(0.2f, 0.2f, 0.2f, 1);
+    auto grey = MakeMaterial("Standard", Color::white());
+    for (int x = -3; x <= 3; ++x)
+        for (int z = -4; z < 12; ++z) MakeMesh(Cube(), grey, {20.0f * x, -0.5f, 20.0f * z + 10}, {20, 1, 20});
+    // A road from under the eye far past the map's reach: the shadows near its start fall on it.
+    MakeMesh(Cube(), grey, {0, 0.02f, 200}, {4, 0.04f, 400});
+    // See-through walls one behind the other, the far ones past the map's reach, blended back to
+    // front in one run of draws.
+    const Color tints[] = {Color(1, 0, 0, 0.5f), Color(0, 1, 0, 0.5f), Color(0, 0, 1, 0.5f)};
+    for (int i = 0; i < 3; ++i) MakeMesh(Cube(), MakeMaterial("Standard", tints[i]), {-10, 3, 30.0f + 60 * i}, {30, 6, 0.1f});
+    // A slab that takes no shadows, in the shadow of the post in front.
+    MakeMesh(Cube(), grey, {0, 0.05f, 11.5f}, {3, 0.1f, 2})->GetComponent<MeshRenderer>()->receiveShadows = false;
+    struct Caster {
+        Vector3 at, size;
+    };
+    const Caster casters[] = {
+        {{0, 1.5f, 10}, {0.6f, 3, 0.6f}},   // in front
+        {{3, 0.5f, 60}, {2, 1, 2}},         // in front past the shadow distance, still in the map at level 7
+        {{1, 4, -6}, {0.6f, 8, 0.6f}},      // behind the eye: a low sun from behind lays its shadow ahead
+        {{-70, 1, -40}, {1, 2, 1}},         // far behind and aside
+        {{90, 1, 30}, {1, 2, 1}},           // beside, out of the view
+    };
+    for (const Caster& c : casters) {
+        auto* body = MakeMesh(Cube(), grey, c.at, c.size)->AddComponent<Rigidbody>();
+        body->SetIsKinematic(true);
+        body->SetUseGravity(false);
+    }
+    struct Case {
+        const char* name;
+        Vector3 sun;        // its Euler angles
+        int level;
+        Vector3 shadowOf;   // ground in the shadow of the post behind the eye, or none (y = 1)
+        bool culls;         // casters behind the eye are left out
+    } cases[] = {
+        {"a low sun from behind, soft", {20, 0, 0}, 9, {1, 0, 8}, false},
+        {"a low sun from behind, hard", {20, 0, 0}, 7, {1, 0, 8}, false},
+        {"the sun ahead, soft", {40, 180, 0}, 8, {0, 1, 0}, true},
+        {"the sun from the side", {50, 90, 0}, 9, {0, 1, 0}, true},
+        {"a high sun from behind and aside, hard", {65, 60, 0}, 7, {0, 1, 0}, true},
+    };
+    auto channelsApart = [](const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+        int n = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) n += std::abs(a[i] - b[i]) > 1 ? 1 : 0;
+        return n;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sun->transform()->SetEulerAngles(c.sun);
+        QualitySettings::SetQualityLevel(c.level);
+        backend().SetShadowCasterCulling(false);
+        backend().SetShadowReadCulling(false);
+        Draw(2);
+        const auto everything = Pixels();
+        backend().SetShadowCasterCulling(true);
+        backend().SetShadowReadCulling(true);
+        Draw(2);
+        const RenderFrameStats& stats = RenderSystem::Get().frameStats;
+        if (c.culls) {
+            EXPECT_GE(stats.culledCasters, 1) << "what stands behind the eye is left out";
+        }
+        EXPECT_GE(stats.movingCasters, 1);
+        EXPECT_GT(stats.shadowlessInstances, 0) << "the far tiles and the slab read no map";
+        EXPECT_EQ(channelsApart(everything, Pixels()), 0) << "every channel within 1";
+        if (c.shadowOf.y == 0) {
+            EXPECT_TRUE(Shaded(cam, c.shadowOf)) << "the shadow of the post behind the eye";
+        }
+    }
+}
+
 TEST_F(SceneDraw, PointAndSpotLightsLightWhatIsInTheirRange) {
     QualitySettings::Current().pixelLightCount = FrameLights::MaxLocalLights;  // every light lit
     auto* cam = MakeCamera(Color::black());

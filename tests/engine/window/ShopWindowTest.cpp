@@ -53,13 +53,16 @@ protected:
     }
 
     // A left click at the middle of the element below the economy canvas, by SDL events (window
-    // points from the top left).
+    // points from the top left). The display's own pointer goes there too: SDL reports where it
+    // is when the cursor is freed, and a pointer left elsewhere would land that report in the
+    // middle of the queued click, between its press and its release.
     void Click(const std::string& path) {
         GameObject* target = GameObject::Find(std::string(content::Economy::Canvas) + "/" + path);
         ASSERT_NE(target, nullptr) << path;
         const auto corners = static_cast<RectTransform*>(target->transform())->GetWorldCorners();
         const int x = static_cast<int>((corners[0].x + corners[2].x) / 2);
         const int y = height() - static_cast<int>((corners[0].y + corners[2].y) / 2);
+        SDL_WarpMouseInWindow(window()->native(), x, y);
         MouseMotion({x, y});
         Draw();
         for (bool down : {true, false}) {
@@ -225,9 +228,6 @@ TEST_F(ShopWindow, TheGemsDialogDimsTheScreenButtonsAndHoldsTheirClicksAndKeys) 
     const float bright = PixelAt(x, y).r;
     ASSERT_GT(bright, 0.3f) << "the button's red along its lower edge";
 
-    // A click on the open tab first: here the first click after the key freed the cursor is not
-    // taken.
-    Click("Shop/Categories/Weapons");
     Click("Shop/GetGems");
     const std::string dialog = std::string(content::Economy::Canvas) + "/Shop/DialogPanelPlaceholder/" + content::ShopScreen::GemsDialog;
     ASSERT_TRUE(GameObject::Find(dialog) && GameObject::Find(dialog)->activeInHierarchy());
@@ -247,6 +247,37 @@ TEST_F(ShopWindow, TheGemsDialogDimsTheScreenButtonsAndHoldsTheirClicksAndKeys) 
     EXPECT_GT(PixelAt(x, y).r, bright * 0.9f);
     Tap(SDL_SCANCODE_U);
     EXPECT_TRUE(upgrades());
+}
+
+// In play the cursor is captured; B opens the shop and frees it, and the first click then is the
+// control's, on the very next frame as after the screen has settled. The back button closes the
+// shop and play captures the cursor again before the next round.
+TEST_F(ShopWindow, TheFirstClickAfterTheKeyOpenedTheShopIsTheControls) {
+    // Past the loading screen's fade.
+    DetachWindow();
+    Frames(260);
+    AttachWindow(*window());
+    // Mouse look, as the game's window has it in play.
+    DevFeeder::SetCaptureCursor(true);
+    Draw(2);
+    ASSERT_TRUE(DevFeeder::cursorCaptured());
+    const std::string dialog = std::string(content::Economy::Canvas) + "/Shop/DialogPanelPlaceholder/" + content::ShopScreen::GemsDialog;
+    const auto shown = [&] { return GameObject::Find(dialog) && GameObject::Find(dialog)->activeInHierarchy(); };
+    for (int settle : {0, 2, 30}) {
+        SCOPED_TRACE(settle);
+        Tap(SDL_SCANCODE_B);
+        ASSERT_TRUE(Game::Shop::ShopManager::Instance()->IsOpen());
+        EXPECT_FALSE(DevFeeder::cursorCaptured());
+        Draw(settle);
+        Click("Shop/GetGems");
+        EXPECT_TRUE(shown()) << "the first click opened the gems dialog";
+        Click("Shop/DialogPanelPlaceholder/" + std::string(content::ShopScreen::GemsDialog) + "/Box/Close");
+        EXPECT_FALSE(shown());
+        Click("Shop/BackButton");
+        Draw(2);
+        ASSERT_FALSE(Game::Shop::ShopManager::Instance()->IsOpen());
+        ASSERT_TRUE(DevFeeder::cursorCaptured()) << "back in play the cursor is captured again";
+    }
 }
 
 // Real keys: the shop opened with B, a mission's dialog starts and ends under it (its mission ends

@@ -22,4 +22,15 @@ void LevelsProfile::SetLevelInfo(int level, const LevelInfo& info) {
     BaseProfile::StoreValue(info.StarsCount, StarsKey(level));
 }
 
+void LevelsProfile::StoreWin(int level, int stars) {
+    BaseProfile::StoreGroup result;
+    LevelInfo info = GetLevelInfo(level);
+    if (stars > info.StarsCount) {
+        info.StarsCount = stars;
+        SetLevelInfo(level, info);
+    }
+    if (!GetLevelInfo(level + 1).IsAvailable) SetLevelInfo(level + 1, {0, true});
+    result.Close();
+}
+
 }  // namespace Game

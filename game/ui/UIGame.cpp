@@ -180,17 +180,7 @@ void UIGame::Complete(bool won, int starsCount) {
     if (WinPanel)
         if (auto* stars = WinPanel->GetComponentInChildren<WinnerStarsController>(true)) stars->SetStarts(starsCount);
 
-    const int level = MApplication::CurrentLevel();
-    // The stars won and the next level's unlock are stored as one.
-    BaseProfile::StoreGroup result;
-    LevelInfo info = LevelsProfile::GetLevelInfo(level);
-    if (starsCount > info.StarsCount) {
-        info.StarsCount = starsCount;
-        LevelsProfile::SetLevelInfo(level, info);
-    }
-    LevelInfo next = LevelsProfile::GetLevelInfo(level + 1);
-    if (!next.IsAvailable) LevelsProfile::SetLevelInfo(level + 1, {0, true});
-    result.Close();
+    LevelsProfile::StoreWin(MApplication::CurrentLevel(), starsCount);
 }
 
 void UIGame::setCanvas(float x, float y) {

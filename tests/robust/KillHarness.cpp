@@ -1,12 +1,12 @@
 // Saves under crashes. A child process plays a loop of the game's own save paths (money and
 // experience through the player values, owned items through the shop's tables, the loadout, the
 // quest status, an achievement record, the collectibles' flags, a purchase paid in gems, the daily
-// bonus taken) in a scene, telling the parent through a pipe after each round whose saves all
+// bonus taken, a level won and the survival match's start count) in a scene, telling the parent through a pipe after each round whose saves all
 // returned; the parent kills it with SIGKILL at a random moment, opens the store and checks that
 // it opens clean, that every value of the last reported round (or of the round after it, which
 // may have reached the disk) is there, that every array is whole, and that what is stored as one
 // stands or falls together: the gems paid and the item owned, the bonus's reward, its next index
-// and its day's stamp.
+// and its day's stamp, a won level's stars and the next level's unlock.
 //
 //   skyline_kill --kills N [--seed S] [--dir D]   the kill loop
 //   skyline_kill --disk-full [--dir D]            saves with the file size limited: they fail
@@ -49,6 +49,9 @@
 #include "game/shop/ShopManager.h"
 #include "game/missions/Achievement.h"
 #include "game/missions/Qwest.h"
+#include "game/missions/ZoneManager.h"
+#include "game/ui/LevelSelectBtn.h"
+#include "game/ui/LevelsProfile.h"
 #include "game/shop/CollectionPickUpsManager.h"
 
 namespace fs = std::filesystem;
@@ -74,6 +77,14 @@ constexpr int CollectionPoints = 10;
 constexpr const char* CollectionsKey = "Collections";
 
 int ValueOf(int run, int round) { return run * RoundsPerRun + round; }
+
+// Round v wins level LevelOf(v) with StarsOf(v) stars (a level of its own each round, so every
+// round's win writes both its stars and the next level's unlock) and stores the match's start
+// count StartCountOf(v).
+constexpr int FirstLevel = 10;
+int LevelOf(int v) { return FirstLevel + v; }
+int StarsOf(int v) { return 1 + v % 3; }
+int StartCountOf(int v) { return Game::Missions::ZoneManager::MinStartQuantityPlayers + v % 101; }
 
 // Round v is played on day v (noon UTC) after this day: every round is a new day for the bonus.
 constexpr std::int64_t DayTicks = 864000000000LL;
@@ -175,6 +186,10 @@ struct Child {
         // The collectibles: the round's bits.
         for (int i = 0; i < CollectionPoints; ++i) collections->collectinBools[i] = ((v >> i) & 1) != 0;
         collections->SaveCollections();
+        // A level won and the raw unlock the level list also reads; the match's start count.
+        Game::LevelsProfile::StoreWin(LevelOf(v), StarsOf(v));
+        Game::LevelSelectBtn::StoreRaw(Game::LevelSelectBtn::UnlockLevelKey, LevelOf(v) + 1);
+        Game::Missions::ZoneManager::SetStartQuantityPlayers(StartCountOf(v));
         engine::World::Current().Step(0.02f);
     }
 };
@@ -307,6 +322,39 @@ struct Checker {
         Fail("the collectibles' flags are of no round from " + std::to_string(low) + " to " + std::to_string(high));
     }
 
+    // Each round from `low` to `high` (at most one past the last reported) won its own level:
+    // its stars and the next level's unlock are both there or neither, and a reported round's are.
+    void Levels(int low, int high, int reported) {
+        for (int v = std::max(low, 0); v <= high; ++v) {
+            // Read raw: the profile's own reader writes its defaults back.
+            const int stars = Int(Game::LevelsProfile::StarsKey(LevelOf(v))).value_or(0);
+            bool next = false;
+            try {
+                next = BaseProfile::GetValue<bool>(Game::LevelsProfile::AvailableKey(LevelOf(v) + 1));
+            } catch (const engine::Exception&) {
+            }
+            const std::string level = "level " + std::to_string(LevelOf(v));
+            if (stars != 0 && stars != StarsOf(v))
+                Fail(level + " holds " + std::to_string(stars) + " stars, won with " + std::to_string(StarsOf(v)));
+            else if ((stars != 0) != next)
+                Fail(level + (next ? "'s next level is unlocked without its stars" : "'s stars are stored without the next level's unlock"));
+            else if (v <= reported && stars == 0)
+                Fail(level + " won in a reported round is not stored");
+        }
+    }
+
+    // The match's start count is a round's from `low` to `high`, and within the slider's range.
+    void StartCount(int low, int high) {
+        const std::optional<int> count = Int(Game::Missions::ZoneManager::StartQuantityPlayersKey);
+        if (!count) {
+            if (low >= 0) Fail("the match's start count is missing");
+            return;
+        }
+        for (int v = std::max(low, 0); v <= high; ++v)
+            if (*count == StartCountOf(v)) return;
+        Fail("the match's start count " + std::to_string(*count) + " is of no round from " + std::to_string(low) + " to " + std::to_string(high));
+    }
+
     // The whole store after a kill in `run` whose last reported round is `last` (-1: none);
     // `floor` is the low bound the previous kill's check held to.
     void AfterKill(const std::string& path, int run, int last, int& floor) {
@@ -314,6 +362,13 @@ struct Checker {
         Store(path, low, ValueOf(run, last + 1), floor, [&] {
             Purchases();
             Bonuses(run, last);
+            // This run's rounds only: an earlier run's last round may be stored or not.
+            Levels(ValueOf(run, 0), ValueOf(run, last + 1), last >= 0 ? ValueOf(run, last) : -1);
+            StartCount(low, ValueOf(run, last + 1));
+            // The raw unlock names the level after the round's: its round is that less FirstLevel + 1.
+            const int unlocked = engine::PreferenceStore::Default().GetInt(Game::LevelSelectBtn::UnlockLevelKey, -1);
+            InRange("the unlocked level's round", unlocked < 0 ? std::nullopt : std::optional<int>(unlocked - FirstLevel - 1), low,
+                    ValueOf(run, last + 1));
         });
     }
     // Every value in [low, high], every array whole; `seen` becomes low. `more` checks more while

@@ -71,6 +71,8 @@
 #include "game/core/BaseProfile.h"
 #include "game/core/QualityManager.h"
 #include "game/core/SystemSettingsList.h"
+#include "game/missions/DailyBonusesManager.h"
+#include "engine/platform/WallClock.h"
 #include "game/ui/UIGame.h"
 #include "engine/window/FramePacer.h"
 #include <thread>
@@ -325,13 +327,22 @@ enum Strip {
     kHalfShadowMap = 64, kHalfSamples = 128, kGeneralPrograms = 256, kEveryClear = 512,
     kUnbatchedOverlay = 1024, kAllCasters = 2048, kAllShadowReads = 4096
 };
-// `alternate` (kAllCasters, kAllShadowReads) is switched on every other frame, its frames
-// counted apart (the *_with counters): two ways compared frame by frame under the same load.
+// `alternate` (any of the bits but kMultisampling, kHalfShadowMap and kHalfSamples, whose images
+// would be made anew each time) is switched on every other frame, its frames counted apart (the
+// *_with counters): two ways compared frame by frame under the same load. Alternated, kShadows
+// turns the sun's shadows off rather than the level's, which would free the maps.
+// `returning`: the profile of a player past the tutorial who has taken today's login bonus, so the
+// street is seen as in play; a fresh profile (false) has the bonus panel open over it.
 void GameFrames(benchmark::State& state, int preset, int pose, float tile, bool occlusion = true, int strip = 0,
-                int alternate = 0) {
+                int alternate = 0, bool returning = false) {
     const std::string store = StorePath();
     Window* window = OpenGameStage(state, store);
     if (!window) return;
+    if (returning) {
+        Game::BaseProfile::StoreValue(true, std::string(engine::ToString(Game::SystemSettingsList::PerformanceDetected)));
+        Game::BaseProfile::StoreValue(WallClock::TodayFileTime(), Game::Missions::DailyBonusesManager::BonusReceivingKey);
+        Game::BaseProfile::SetSkipTraining(true);
+    }
     Game::QualityManager::ChangeQuality(static_cast<Game::QualityLvls>(preset), false);
     content::city::SetSceneryTileSize(tile);
     SetOcclusionCulling(occlusion);
@@ -350,42 +361,54 @@ void GameFrames(benchmark::State& state, int preset, int pose, float tile, bool 
     }
     if (auto* rig = cam->GetComponent<Game::CameraManager>()) rig->SetEnabled(false);
     QualityLevel& q = QualitySettings::Current();
-    if (strip & kSoftShadows && q.shadows == ShadowQuality::All) q.shadows = ShadowQuality::HardOnly;
-    if (strip & kShadows) q.shadows = ShadowQuality::Disable;
+    const ShadowQuality shadows = q.shadows;
     if (strip & kMultisampling) q.antiAliasing = 0;
     if (strip & kHalfShadowMap) q.shadowResolution /= 2;
     if (strip & kHalfSamples) q.antiAliasing /= 2;
-    if (strip & kImageEffects)
-        for (ImageEffect* e : cam->GetComponents<ImageEffect>()) e->SetEnabled(false);
-    if (strip & kScreenCanvases)
-        for (Canvas* c : FindObjectsOfType<Canvas>())
-            if (c->renderMode() == RenderMode::ScreenSpaceOverlay) c->SetEnabled(false);
+    std::vector<ImageEffect*> effects;
+    for (ImageEffect* e : cam->GetComponents<ImageEffect>())
+        if (e->enabled()) effects.push_back(e);
+    std::vector<Canvas*> canvases;
+    for (Canvas* c : FindObjectsOfType<Canvas>())
+        if (c->renderMode() == RenderMode::ScreenSpaceOverlay && c->enabled()) canvases.push_back(c);
+    std::vector<std::pair<Light*, LightShadows>> suns;
+    for (Light* l : FindObjectsOfType<Light>()) suns.emplace_back(l, l->shadows);
     auto& backend = static_cast<GlRenderBackend&>(RenderSystem::Get().backend());
-    backend.SetPlainShading(strip & kShading);
-    backend.SetFixedPrograms(!(strip & kGeneralPrograms));
-    backend.SetSkippedHiddenClears(!(strip & kEveryClear));
-    backend.SetBatchedOverlay(!(strip & kUnbatchedOverlay));
-    backend.SetShadowCasterCulling(!(strip & kAllCasters));
-    backend.SetShadowReadCulling(!(strip & kAllShadowReads));
+    // The features of `s` taken away, the others given back.
+    auto apply = [&](int s) {
+        q.shadows = shadows;
+        if (s & kSoftShadows && q.shadows == ShadowQuality::All) q.shadows = ShadowQuality::HardOnly;
+        if (s & kShadows && !alternate) q.shadows = ShadowQuality::Disable;
+        for (auto& [light, cast] : suns) light->shadows = s & kShadows && alternate ? LightShadows::None : cast;
+        for (ImageEffect* e : effects) e->SetEnabled(!(s & kImageEffects));
+        for (Canvas* c : canvases) c->SetEnabled(!(s & kScreenCanvases));
+        backend.SetPlainShading(s & kShading);
+        backend.SetFixedPrograms(!(s & kGeneralPrograms));
+        backend.SetSkippedHiddenClears(!(s & kEveryClear));
+        backend.SetBatchedOverlay(!(s & kUnbatchedOverlay));
+        backend.SetShadowCasterCulling(!(s & kAllCasters));
+        backend.SetShadowReadCulling(!(s & kAllShadowReads));
+    };
+    apply(strip);
     const Vector3 start = cam->transform()->position();
     const Vector3 eye = pose == 0 ? start : start + Vector3(0, 60, -40);
     const Vector3 look = pose == 0 ? Vector3(0, 0, 1) : Vector3(0, -0.5f, 1);
     double drawCalls = 0, lights = 0, instances = 0, redraws = 0, moving = 0, restores = 0, culledCasters = 0, shadowless = 0, passes = 0, hidden = 0, list = 0;
-    double mainCpu = 0, allCpu = 0;
+    double mainCpu = 0, allCpu = 0, game = 0, submit = 0, present = 0;
     double split[2][3] = {};  // frames without and with `alternate`: wall, main and all CPU seconds
     int frameNo = 0;
     for (auto _ : state) {
         const bool with = alternate != 0 && frameNo++ % 2 == 1;
-        if (alternate) {
-            const int s = strip | (with ? alternate : 0);
-            backend.SetShadowCasterCulling(!(s & kAllCasters));
-            backend.SetShadowReadCulling(!(s & kAllShadowReads));
-        }
+        if (alternate) apply(strip | (with ? alternate : 0));
         const double w0 = Wall(), c0 = ThreadCpu(CLOCK_THREAD_CPUTIME_ID), p0 = ThreadCpu(CLOCK_PROCESS_CPUTIME_ID);
         cam->transform()->SetPositionAndRotation(eye, Quat::LookRotation(look));
         window->PumpEvents();
         world.Step(1.0f / 60.0f);
+        const double w1 = Wall();
         window->Present();
+        present += Wall() - w1;
+        game += (w1 - w0) - RenderSystem::Get().frameStats.drawSeconds;
+        submit += RenderSystem::Get().frameStats.drawSeconds - RenderSystem::Get().frameStats.listSeconds;
         mainCpu += ThreadCpu(CLOCK_THREAD_CPUTIME_ID) - c0;
         allCpu += ThreadCpu(CLOCK_PROCESS_CPUTIME_ID) - p0;
         split[with][0] += Wall() - w0;
@@ -423,6 +446,9 @@ void GameFrames(benchmark::State& state, int preset, int pose, float tile, bool 
     state.counters["imagePasses"] = passes / n;
     state.counters["hidden"] = hidden / n;
     state.counters["list"] = 1e3 * list / n;
+    state.counters["game"] = 1e3 * game / n;
+    state.counters["submit"] = 1e3 * submit / n;
+    state.counters["present"] = 1e3 * present / n;
     state.counters["main_cpu"] = 1e3 * mainCpu / n;
     state.counters["raster_cpu"] = 1e3 * (allCpu - mainCpu) / n;
     if (alternate) {
@@ -437,12 +463,7 @@ void GameFrames(benchmark::State& state, int preset, int pose, float tile, bool 
     const GpuMemory gpu = GlRenderBackend::gpuMemory();
     state.counters["gpuMB"] = static_cast<double>(gpu.bytes) / (1024.0 * 1024.0);
     state.counters["glObjects"] = gpu.textures + gpu.buffers + gpu.framebuffers + gpu.renderbuffers + gpu.vertexArrays;
-    backend.SetPlainShading(false);
-    backend.SetFixedPrograms(true);
-    backend.SetSkippedHiddenClears(true);
-    backend.SetBatchedOverlay(true);
-    backend.SetShadowCasterCulling(true);
-    backend.SetShadowReadCulling(true);
+    apply(0);
     DetachWindow();
     World::Reset();
     state.counters["leftMB"] = ResidentMb();
@@ -482,6 +503,36 @@ BENCHMARK(BM_GameFeatureCost)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);
+
+// The street and the roofs as in play (a returning player's profile: the tutorial done, today's
+// login bonus taken, so no panel over the HUD) at each preset, whole (strip 0), without multisampling (4), at the
+// floor's shading (32) and with every feature that defines the picture taken away (63: shadows,
+// multisampling, image effects, screen canvases, the lit shading).
+void BM_GamePlayFrame(benchmark::State& state) {
+    GameFrames(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), content::city::DefaultSceneryTileSize,
+               true, static_cast<int>(state.range(2)), 0, true);
+}
+BENCHMARK(BM_GamePlayFrame)
+    ->ArgNames({"preset", "pose", "strip"})
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}, {0, 4, 32, 63}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
+
+// What a feature costs in play, frame by frame: the play frame (as BM_GamePlayFrame) with the
+// strip's features taken away on every other frame (the *_with counters; see GameFrames'
+// `alternate`): 1 soft shadows made hard, 2 no shadows, 8 no image effects, 16 no screen
+// canvases, 32 the floor's flat shading, 59 all of these at once.
+void BM_GameFeaturePairs(benchmark::State& state) {
+    GameFrames(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), content::city::DefaultSceneryTileSize,
+               true, 0, static_cast<int>(state.range(2)), true);
+}
+BENCHMARK(BM_GameFeaturePairs)
+    ->ArgNames({"preset", "pose", "strip"})
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}, {1, 2, 8, 16, 32, 59}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
 
 // The shadow cuts against the way before them, frame by frame (see GameFrames' `alternate`): at
 // High and Ultra from both poses, every moving caster drawn (2048) or every lit instance reading
@@ -638,8 +689,9 @@ void BM_CityDrawList(benchmark::State& state) {
 BENCHMARK(BM_CityDrawList)->Unit(benchmark::kMillisecond);
 
 // The same headless for the Game city from the street at the player start and over the roofs
-// (pose 0, 1), with the farthest view (650 m), the occlusion culling off (0) or on (1): what the
-// culling costs the CPU and what it leaves out.
+// (pose 0, 1), with the farthest view (650 m) or Low's (50 m), the occlusion culling off (0) or on
+// (1): what the culling costs the CPU and what it leaves out, and the opaque triangles handed to
+// the vertex stage (triangles).
 void BM_GameDrawList(benchmark::State& state) {
     World::Reset();
     content::RegisterAll();
@@ -652,7 +704,7 @@ void BM_GameDrawList(benchmark::State& state) {
         return;
     }
     if (auto* rig = cam->GetComponent<Game::CameraManager>()) rig->SetEnabled(false);
-    cam->farClipPlane = 650;
+    cam->farClipPlane = static_cast<float>(state.range(2));
     cam->SetAspect(16.0f / 9.0f);
     const Vector3 start = cam->transform()->position();
     const bool roofs = state.range(0) == 1;
@@ -667,7 +719,12 @@ void BM_GameDrawList(benchmark::State& state) {
         benchmark::DoNotOptimize(list.opaque.data());
     }
     int instances = 0;
-    for (const MeshBatch& b : list.opaque) instances += static_cast<int>(b.instances.size());
+    double triangles = 0;
+    for (const MeshBatch& b : list.opaque) {
+        instances += static_cast<int>(b.instances.size());
+        triangles += static_cast<double>(b.instances.size()) * static_cast<double>(b.mesh->triangles().size() / 3);
+    }
+    state.counters["triangles"] = triangles;
     state.counters["visible"] = list.visibleRenderers;
     state.counters["hidden"] = list.occludedRenderers;
     state.counters["batches"] = static_cast<double>(list.opaque.size());
@@ -676,6 +733,9 @@ void BM_GameDrawList(benchmark::State& state) {
     SetOcclusionCulling(true);
     World::Reset();
 }
-BENCHMARK(BM_GameDrawList)->ArgNames({"pose", "occlusion"})->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameDrawList)
+    ->ArgNames({"pose", "occlusion", "far"})
+    ->ArgsProduct({{0, 1}, {0, 1}, {650, 50}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 #include <tuple>
+#include <typeinfo>
 
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
@@ -32,11 +33,24 @@ bool Unlit(std::string_view shader) {
 
 bool InMask(std::uint32_t mask, int layer) { return layer >= 0 && layer < 32 && ((mask >> layer) & 1u); }
 
+// A material's look, read anew on its first use in a frame. The entries stay from frame to frame
+// (those no renderer used go at the frame's end), so a frame makes and frees no map nodes.
 const MaterialLook* LookFor(PreparedFrame& frame, const Material* m) {
     if (!m) return nullptr;
-    auto it = frame.looks.find(m);
-    if (it == frame.looks.end()) it = frame.looks.emplace(m, LookOf(m)).first;
-    return &it->second;
+    auto [it, added] = frame.looks.try_emplace(m);
+    PreparedFrame::Look& entry = it->second;
+    if (added || entry.frame != frame.frameNo) {
+        entry.look = LookOf(m);
+        entry.frame = frame.frameNo;
+    }
+    return &entry.look;
+}
+
+// Exactly a MeshRenderer or a SkinnedMeshRenderer (none is derived from): a type check cheaper
+// than a cast, taken for every renderer every frame.
+template <class T>
+T* ExactlyA(Renderer* r) {
+    return typeid(*r) == typeid(T) ? static_cast<T*>(r) : dynamic_cast<T*>(r);
 }
 
 }  // namespace
@@ -59,16 +73,18 @@ MaterialLook LookOf(const Material* m) {
 }
 
 void PrepareFrame(RenderSystem& rs, PreparedFrame& out) {
-    out.meshes.clear();
+    // The entries of the frame before are written over, not made anew: each keeps its list of
+    // looks, so a frame allocates nothing for the thousands of renderers that stay.
+    std::size_t used = 0;
     out.others.clear();
-    out.looks.clear();
-    out.meshes.reserve(rs.renderers.size());
+    ++out.frameNo;
     for (Renderer* r : rs.renderers) {
         if (!r->isActiveAndEnabled()) continue;
         GameObject* go = r->gameObject();
         const int layer = go->layer();
         std::shared_ptr<Mesh> mesh;
-        if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
+        SkinnedMeshRenderer* sk = nullptr;
+        if (auto* mr = ExactlyA<MeshRenderer>(r)) {
             auto* filter = go->GetComponent<MeshFilter>();
             if (filter) mesh = filter->sharedMesh();
             if (!mesh) {
@@ -85,7 +101,7 @@ void PrepareFrame(RenderSystem& rs, PreparedFrame& out) {
                 continue;
             }
             (void)mr;
-        } else if (auto* sk = dynamic_cast<SkinnedMeshRenderer*>(r)) {
+        } else if ((sk = ExactlyA<SkinnedMeshRenderer>(r))) {
             mesh = sk->sharedMesh();
             if (!mesh) continue;
         } else {
@@ -117,7 +133,8 @@ void PrepareFrame(RenderSystem& rs, PreparedFrame& out) {
             out.others.push_back(o);
             continue;
         }
-        PreparedMesh p;
+        if (used == out.meshes.size()) out.meshes.emplace_back();
+        PreparedMesh& p = out.meshes[used++];
         p.renderer = r;
         p.mesh = std::move(mesh);
         p.model = r->transform()->localToWorldMatrix();
@@ -137,12 +154,13 @@ void PrepareFrame(RenderSystem& rs, PreparedFrame& out) {
         p.shadowsOnly = r->shadowCastingMode == ShadowCastingMode::ShadowsOnly;
         p.receiveShadows = r->receiveShadows;
         p.sortingOrder = r->sortingOrder;
-        p.skinned = dynamic_cast<SkinnedMeshRenderer*>(r) != nullptr;
-        if (!p.skinned && r->occluders && !r->occluders->empty()) p.occluders = r->occluders.get();
+        p.skinned = sk != nullptr;
+        p.occluders = !p.skinned && r->occluders && !r->occluders->empty() ? r->occluders.get() : nullptr;
+        p.looks.clear();
         for (const auto& m : r->sharedMaterials()) p.looks.push_back(LookFor(out, m.get()));
         if (p.looks.empty()) p.looks.push_back(nullptr);
-        out.meshes.push_back(std::move(p));
     }
+    out.meshes.erase(out.meshes.begin() + static_cast<std::ptrdiff_t>(used), out.meshes.end());
     // Particle systems without a renderer of their own draw with the default particle look.
     for (ParticleSystem* ps : rs.particleSystems) {
         if (ps->particleCount() == 0 || ps->GetComponent<ParticleSystemRenderer>()) continue;
@@ -153,6 +171,8 @@ void PrepareFrame(RenderSystem& rs, PreparedFrame& out) {
         o.bounds = ps->particleBounds();
         out.others.push_back(o);
     }
+    // Materials no renderer drew with this frame are forgotten (they may be gone).
+    std::erase_if(out.looks, [&](const auto& e) { return e.second.frame != out.frameNo; });
 }
 
 namespace {

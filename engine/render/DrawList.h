@@ -105,8 +105,13 @@ struct PreparedOther {
 struct PreparedFrame {
     std::vector<PreparedMesh> meshes;
     std::vector<PreparedOther> others;
-    // Looks by material, valid for this frame.
-    std::unordered_map<const Material*, MaterialLook> looks;
+    // Looks by material, valid for this frame (each read on its first use in the frame).
+    struct Look {
+        MaterialLook look;
+        std::uint64_t frame = 0;
+    };
+    std::unordered_map<const Material*, Look> looks;
+    std::uint64_t frameNo = 0;
 };
 
 void PrepareFrame(RenderSystem& rs, PreparedFrame& out);

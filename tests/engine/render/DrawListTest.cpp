@@ -2,6 +2,8 @@
 // share a mesh, pipeline and texture whatever their colours, the sorted list of transparent and
 // per-frame draws, shadow casters, projectors' receivers and the lights a frame gets.
 
+#include <tuple>
+
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/RenderAll.h"
@@ -268,6 +270,62 @@ TEST_F(DrawLists, TheMainLightIsTheBrightestDirectionalAndLocalLightsAreBounded)
     ASSERT_EQ(fl.local.size(), static_cast<std::size_t>(FrameLights::MaxLocalLights));
     for (int i = 0; i < FrameLights::MaxLocalLights; ++i) EXPECT_EQ(fl.local[i], lamps[i]) << "the nearest first";
     EXPECT_EQ(fl.ambient, Color(0.1f, 0.15f, 0.2f, 0.5f));
+}
+
+// The frame is kept from one to the next and written over: after each change it must hold what a
+// frame made afresh holds (looks read anew, entries of renderers gone dropped, every field set).
+TEST_F(DrawLists, AFrameKeptFromTheLastHoldsWhatAFreshOneDoes) {
+    auto red = Mat("Standard", Color(1, 0, 0, 1));
+    auto blue = Mat("Unlit/Color", Color(0, 0, 1, 1));
+    std::vector<MeshRenderer*> boxes;
+    for (int i = 0; i < 6; ++i) boxes.push_back(Box({static_cast<float>(i), 0, 10}, i % 2 ? blue : red, i));
+    auto same = [&](const char* step) {
+        SCOPED_TRACE(step);
+        PrepareFrame(RenderSystem::Get(), frame);
+        PreparedFrame fresh;
+        PrepareFrame(RenderSystem::Get(), fresh);
+        ASSERT_EQ(frame.meshes.size(), fresh.meshes.size());
+        EXPECT_EQ(frame.looks.size(), fresh.looks.size());
+        for (std::size_t i = 0; i < fresh.meshes.size(); ++i) {
+            const PreparedMesh &a = frame.meshes[i], &b = fresh.meshes[i];
+            EXPECT_EQ(a.renderer, b.renderer);
+            EXPECT_EQ(a.mesh, b.mesh);
+            EXPECT_EQ(a.model, b.model);
+            EXPECT_EQ(a.layer, b.layer);
+            EXPECT_EQ(std::tuple(a.castShadows, a.shadowsOnly, a.receiveShadows, a.skinned, a.sortingOrder),
+                      std::tuple(b.castShadows, b.shadowsOnly, b.receiveShadows, b.skinned, b.sortingOrder));
+            EXPECT_EQ(a.occluders, b.occluders);
+            ASSERT_EQ(a.looks.size(), b.looks.size());
+            for (std::size_t k = 0; k < a.looks.size(); ++k) {
+                ASSERT_EQ(a.looks[k] == nullptr, b.looks[k] == nullptr);
+                if (!a.looks[k]) continue;
+                EXPECT_EQ(a.looks[k]->color, b.looks[k]->color);
+                EXPECT_EQ(a.looks[k]->pipeline, b.looks[k]->pipeline);
+                EXPECT_EQ(a.looks[k]->transparent, b.looks[k]->transparent);
+                EXPECT_EQ(a.looks[k]->queue, b.looks[k]->queue);
+            }
+        }
+    };
+    same("first frame");
+    red->SetColor(Color(1, 0, 0, 0.5f));  // a material faded: its look blends now
+    boxes[1]->shadowCastingMode = ShadowCastingMode::ShadowsOnly;
+    boxes[2]->receiveShadows = false;
+    boxes[3]->sortingOrder = 4;
+    boxes[0]->occluders = std::make_shared<std::vector<OccluderBox>>(1);
+    same("a material and renderers changed");
+    boxes[0]->occluders = nullptr;
+    boxes[4]->SetSharedMaterials({blue, red});
+    boxes[5]->SetSharedMaterial(nullptr);
+    boxes[2]->gameObject()->SetLayer(9);
+    boxes[2]->transform()->SetPosition({0, 5, 10});
+    same("slots and places changed");
+    blue->SetColor(Color(0, 1, 0, 1));
+    DestroyImmediate(boxes[1]->gameObject());
+    boxes[3]->SetEnabled(false);
+    same("renderers gone");
+    boxes[3]->SetEnabled(true);
+    Box({0, 0, 20}, Mat("Standard"));
+    same("renderers come");
 }
 
 TEST_F(DrawLists, CamerasDrawTargetTexturesFirstThenByDepth) {

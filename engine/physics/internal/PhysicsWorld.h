@@ -199,12 +199,15 @@ private:
 struct ListenerCache {
     const GameObject* object = nullptr;
     std::uint64_t version = 0;  // the object's components version the answer is for
+    // GameObject::lastComponentsVersion() when the answer was last found to hold.
+    mutable std::uint64_t checkedAt = 0;
     bool listens = false;
     // Contact hooks (Behaviour hook bits) none of the object's behaviours has but as the empty
     // default, learnt as events find no one to call: an empty hook stays known as empty, so the
     // answer holds until the components change.
     unsigned char silent = 0;
     bool Listens(const GameObject* go);
+    bool Current(const GameObject* go) const;
     bool Silent(const GameObject* go, unsigned char hookBit) const;
     void MarkSilent(const GameObject* go, unsigned char hookBit);
 };

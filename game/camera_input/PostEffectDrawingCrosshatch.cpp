@@ -23,7 +23,12 @@ void PostEffectDrawingCrosshatch::OnRenderImage(engine::RenderTexture& source, e
     scMaterial->SetFloat("_Distortion", Width);
     scMaterial->SetVector("_ScreenResolution", engine::Vector4(static_cast<float>(source.width()),
                                                                static_cast<float>(source.height()), 0, 0));
+    // The filter reads the picture at each pixel's centre, where its nearest texel is what a
+    // filtered read gives: the cheaper read, the filter mode given back after.
+    const engine::FilterMode filter = source.filterMode;
+    source.filterMode = engine::FilterMode::Point;
     engine::Graphics::Blit(&source, &destination, scMaterial.get());
+    source.filterMode = filter;
 }
 
 }  // namespace Game

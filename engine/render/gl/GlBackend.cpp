@@ -1656,12 +1656,12 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
                 if (last) {
                     const bool drawn = finalImage.drawn;
                     finalImage = {};
-                    if (!drawn) BlitTo(finalFbo, fx0, fy0, vw, vh, assets.TextureFor(destination), nullptr);
+                    if (!drawn) BlitTo(finalFbo, fx0, fy0, vw, vh, assets.TextureFor(destination), nullptr, GL_NEAREST);
                 }
                 std::swap(source, destination);
             }
         } else if (ownImage) {
-            BlitTo(finalFbo, fx0, fy0, vw, vh, assets.TextureFor(images[0]), nullptr);
+            BlitTo(finalFbo, fx0, fy0, vw, vh, assets.TextureFor(images[0]), nullptr, GL_NEAREST);
         }
     }
 
@@ -1686,8 +1686,10 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
     }
 
     // Draws the texture over the rectangle of the framebuffer, through the material's image
-    // shader when it has one.
-    void BlitTo(GLuint fbo, int x, int y, int w, int h, GLuint texture, const Material* material) {
+    // shader when it has one. `sampling` (GL_NEAREST, GL_LINEAR) is set on the texture first;
+    // 0 keeps its own. A copy of an image of the rectangle's size reads each texel at its centre,
+    // where the nearest texel is what a filtered lookup gives, for a quarter of the reads.
+    void BlitTo(GLuint fbo, int x, int y, int w, int h, GLuint texture, const Material* material, GLint sampling = 0) {
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glViewport(x, y, w, h);
         glDisable(GL_SCISSOR_TEST);
@@ -1721,6 +1723,10 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         }
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, texture);
+        if (sampling) {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, sampling);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, sampling);
+        }
         glBindVertexArray(skyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++stats.drawCalls;
@@ -1738,14 +1744,18 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
 
     void Blit(const RenderTexture* source, RenderTexture* destination, const Material* material) {
         const GLuint texture = source ? assets.TextureFor(source) : assets.White();
+        // A render texture is read as its filter mode says at the time (an effect that reads each
+        // texel at its centre asks for the nearest).
+        const GLint sampling = !source ? 0 : source->filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
         if (destination && destination == finalImage.image) {
-            BlitTo(finalImage.fbo, finalImage.x, finalImage.y, finalImage.width, finalImage.height, texture, material);
+            BlitTo(finalImage.fbo, finalImage.x, finalImage.y, finalImage.width, finalImage.height, texture, material,
+                   sampling);
             finalImage.drawn = true;
         } else if (destination) {
             render_internal::GpuTarget* t = assets.TargetFor(*destination);
-            BlitTo(t->fbo, 0, 0, t->width, t->height, texture, material);
+            BlitTo(t->fbo, 0, 0, t->width, t->height, texture, material, sampling);
         } else {
-            BlitTo(0, 0, 0, std::max(1, Screen::width()), std::max(1, Screen::height()), texture, material);
+            BlitTo(0, 0, 0, std::max(1, Screen::width()), std::max(1, Screen::height()), texture, material, sampling);
         }
     }
 

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <set>
+#include <vector>
 
 #include "engine/render/Graphics.h"
 #include "tests/engine/window/WindowFixture.h"
@@ -134,6 +136,61 @@ TEST_F(ImageEffects, MergedPassesDrawThePictureOfTheUnmergedOnesWithFewerPasses)
         EXPECT_LE(ComparePictures(pictures[0], pictures[1]).most, 1) << "the largest difference of a channel";
     }
     backend().SetMergedImagePasses(true);
+}
+
+// Reads the camera's image through a plain image shader with the source's filter mode set first.
+class FilteredCopy : public ImageEffect {
+public:
+    std::shared_ptr<Material> material;
+    FilterMode filter = FilterMode::Bilinear;
+    void OnRenderImage(RenderTexture& source, RenderTexture& destination) override {
+        source.filterMode = filter;
+        Graphics::Blit(&source, &destination, material.get());
+    }
+};
+
+// An image read at each pixel's centre gives the same picture through the nearest texel as
+// through a filtered lookup, to the bit: over a texture whose every texel differs from its
+// neighbours, for the whole screen and a camera over part of it at an odd size.
+TEST_F(ImageEffects, AnImageReadAtPixelCentresIsTheSameNearestOrFiltered) {
+    Shader* shader = Shader::Register("Test/Pass", {{"_MainTex", ShaderPropertyType::Texture, {}}});
+    shader->SetFragmentSource(R"(#version 330 core
+in vec2 uv;
+uniform sampler2D _MainTex;
+out vec4 fragColor;
+void main() { fragColor = vec4(texture(_MainTex, uv).rgb, 1.0); }
+)");
+    auto noise = std::make_shared<Texture2D>(64, 64);
+    std::vector<Color> px(64 * 64);
+    std::srand(7);
+    for (Color& c : px) c = Color((std::rand() % 256) / 255.0f, (std::rand() % 256) / 255.0f, (std::rand() % 256) / 255.0f, 1);
+    noise->SetPixels(px);
+    noise->filterMode = FilterMode::Point;
+    noise->Apply();
+    auto* cam = MakeCamera(Color(0.1f, 0.3f, 0.5f));
+    cam->transform()->SetPositionAndRotation({0, 3, -5}, Quat::Euler(25, 0, 0));
+    auto floor = MakeMaterial("Unlit/Texture", Color::white());
+    floor->SetMainTexture(noise);
+    MakeMesh(Cube(), floor, {0, -0.5f, 4}, {12, 1, 12});
+    auto* filter = cam->gameObject()->AddComponent<FilteredCopy>();
+    filter->material = std::make_shared<Material>(shader);
+    for (const Rect& rect : {Rect(0, 0, 1, 1), Rect(0.13f, 0.21f, 0.611f, 0.537f)}) {
+        SCOPED_TRACE(testing::Message() << "camera rect " << rect.x << ", " << rect.y);
+        cam->rect = rect;
+        std::vector<std::uint8_t> pictures[2];
+        for (int i = 0; i < 2; ++i) {
+            filter->filter = i == 0 ? FilterMode::Point : FilterMode::Bilinear;
+            Draw(2);
+            pictures[i] = Pixels();
+        }
+        const auto diff = ComparePictures(pictures[0], pictures[1]);
+        EXPECT_EQ(diff.most, 0) << "the largest difference of a channel";
+        // The picture is the texture's noise, not a flat colour the filters cannot tell apart.
+        std::set<std::uint32_t> colours;
+        for (std::size_t k = 0; k + 3 < pictures[0].size(); k += 4 * 97)
+            colours.insert(pictures[0][k] | pictures[0][k + 1] << 8 | pictures[0][k + 2] << 16);
+        EXPECT_GT(colours.size(), 100u);
+    }
 }
 
 }  // namespace

@@ -600,11 +600,15 @@ private:
         for (; step < 6 && found.empty(); ++step) {
             kind = kinds[(kind_ + step) % 6];
             // A parked one that can be entered: one in traffic drives off before the body reaches
-            // it (stopped at a light, too), a wreck takes nobody.
+            // it (stopped at a light, too), a wreck takes nobody. And one in the active sectors:
+            // one outside them goes back to its pool at its next 10 s look, which may come
+            // before the sectors follow a body set down beside it (a player walking there wakes
+            // its sector long before).
+            auto* sectors = Game::SectorManager::Registered();
             for (auto* v : engine::FindObjectsOfType<Game::Vehicles::DrivableVehicle>()) {
                 const auto* rb = v->GetComponent<engine::Rigidbody>();
                 if (v->GetVehicleType() == kind && v->gameObject()->activeInHierarchy() && v->IsAbleToEnter() && !v->CurrentDriver &&
-                    (!rb || engine::Vec3::Magnitude(rb->velocity()) < 0.5f))
+                    (!rb || engine::Vec3::Magnitude(rb->velocity()) < 0.5f) && (!sectors || sectors->IsInActiveSector(v->transform()->position())))
                     found.push_back(v);
             }
         }
@@ -618,9 +622,12 @@ private:
         auto placedAt = std::make_shared<float>(0.0f);
         // Where the body was set down.
         auto placed = std::make_shared<std::optional<engine::Vector3>>();
-        At(0, [vehicle, placedAt, placed] {
+        // Where the vehicle stood then.
+        auto stood = std::make_shared<engine::Vector3>(vehicle->transform()->position());
+        At(0, [vehicle, placedAt, placed, stood] {
             *placedAt = engine::Time::fixedTime();
             if (auto* v = vehicle.get()) {
+                *stood = v->transform()->position();
                 *placed = Beside(*v);
                 PlaceBody(**placed);
                 if (engine::Transform* body = Body()) {
@@ -659,7 +666,7 @@ private:
         // path cannot reach (a car's door on the road, off the walkers' mesh) ends by the game's
         // own 10 s after T: looked at after that.
         auto from = std::make_shared<std::optional<engine::Vector3>>();
-        At(13, [this, name, vehicle, from, tries, moved, movedBy, other, placedAt, loads = loads_] {
+        At(13, [this, name, vehicle, from, tries, moved, movedBy, other, placedAt, stood, loads = loads_] {
             auto* hub = Game::Players::PlayerInteractionsManager::Instance();
             auto* v = vehicle.get();
             if (loads_ > loads) {
@@ -673,6 +680,8 @@ private:
                                   : *other             ? "not in: the prompt was a nearer vehicle's"
                                                        : "not in: no prompt";
                 if (v && !v->gameObject()->activeInHierarchy()) why = "not in: the vehicle went back to its pool";
+                // Off its place before T: pushed (a car of the traffic) or driven away.
+                else if (v && *tries == 0 && engine::Vec3::Distance(v->transform()->position(), *stood) > 1.5f) why = "not in: the vehicle moved off";
                 // The prompt up in a set of controls not shown (the flight's set left up on foot).
                 if (engine::GameObject* prompt = hub->GetInVehicleButton.get(); *tries == 0 && !*other && prompt && prompt->activeSelf() && !prompt->activeInHierarchy())
                     why = "not in: the prompt up but the on-foot controls hidden (" + HiddenBy(*prompt) + BonusUp() + ")";
@@ -756,9 +765,13 @@ private:
                 }
             });
         At(driveEnd, [this, drive] { drive->Keys(in_, {}); });
-        At(driveEnd + 0.5f, [this, name, vehicle, from, drive, copter] {
+        At(driveEnd + 0.5f, [this, name, vehicle, from, drive, copter, loads = loads_] {
             auto* v = vehicle.get();
-            if (!*from || !v) return;
+            if (!*from) return;
+            if (!v) {
+                Outcome(name, loads_ > loads ? "not driven: the level loaded anew" : "not driven: the vehicle destroyed");
+                return;
+            }
             if (drive->farthest > 3) Outcome(name, "driven");
             else if (drive->thrown) Outcome(name, "not driven: " + drive->thrownWhy);
             else if (copter) Outcome(name, "not driven: never lifted");

@@ -156,6 +156,8 @@ void SetLayersCollide(int a, int b, bool collide) {
 
 void ResetLayerMatrix() { CollisionMatrix().fill(0xFFFFFFFFu); }
 
+std::uint32_t CollidingLayers(int a) { return CollisionMatrix()[a]; }
+
 Pose WorldPose(const Transform* t) {
     Pose p;
     p.position = t->localPosition();
@@ -450,6 +452,7 @@ void PhysicsWorld::Register(Collider& c) {
     cs->ref.collider = cs;
     c.state_ = cs;
     if (cs->wheel) {
+        static_cast<WheelCollider&>(c).kept_.pass = 0;  // nothing kept from another world
         wheels.Add(std::move(up));
         return;
     }

@@ -43,7 +43,7 @@
 namespace engine {
 
 namespace physics_internal {
-struct WheelState;
+struct ColliderState;
 }
 
 struct WheelFrictionCurve {
@@ -143,6 +143,23 @@ private:
     };
     RestKey rest_;
     bool atRest_ = false;  // the last probe found the body asleep at rest with this key
+    // The after-step probe, kept for the next step's: nothing moves between the two, so while the
+    // wheel stands where it did and nothing around it was made, moved, changed or destroyed (its
+    // area's stamp, the ground and body counts, the layers), that step casts the same ray again.
+    struct KeptProbe {
+        std::uint64_t pass = 0;  // the wheel pass that made it; 0: none
+        std::uint64_t area = 0, ground = 0, above = 0, layers = 0;
+        std::uint32_t meets = 0;  // the layers the wheel's layer collides with
+        int layer = 0;
+        const void* body = nullptr;
+        Vector3 origin{0}, up{0};
+        float reach = 0;
+        bool hit = false;
+        physics_internal::ColliderState* collider = nullptr;
+        float distance = 0;
+        Vector3 point{0}, normal{0};
+    };
+    KeptProbe kept_;
     // The steer as a turn about the wheel's up, kept while steerAngle_ holds the same bits (a
     // steered wheel is turned twice a step, and most steers hold for many steps).
     const Quaternion& SteerTurn() const;

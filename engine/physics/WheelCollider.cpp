@@ -66,14 +66,24 @@ bool WheelCollider::GetGroundHit(WheelHit& hit) const {
     return true;
 }
 
+namespace {
+Vector3 PosePosition(const Pose& p, const Vector3& center, float extension, float travel, float target) {
+    Vector3 up = p.rotation * Vec3::up;
+    Vector3 origin = p.position + p.rotation * (center * p.scale);
+    float ext = extension >= 0 ? extension : travel * (1.0f - Mathf::Clamp01(target));
+    return origin - up * ext;
+}
+}  // namespace
+
 void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const {
     Pose p = WorldPose(transform());
-    Vector3 up = p.rotation * Vec3::up;
-    Vector3 origin = p.position + p.rotation * (center_ * p.scale);
-    float ext = extension_ >= 0 ? extension_
-                                : suspensionDistance_ * (1.0f - Mathf::Clamp01(suspensionSpring_.targetPosition));
-    position = origin - up * ext;
+    position = PosePosition(p, center_, extension_, suspensionDistance_, suspensionSpring_.targetPosition);
     rotation = p.rotation * SteerTurn() * Quat::Euler(spinAngle_, 0, 0);
+}
+
+void WheelCollider::GetWorldPose(Vector3& position) const {
+    position = PosePosition(WorldPose(transform()), center_, extension_, suspensionDistance_,
+                            suspensionSpring_.targetPosition);
 }
 
 const Quaternion& WheelCollider::SteerTurn() const {
@@ -173,6 +183,7 @@ void PhysicsWorld::StepWheels(float dt) {
         if (i + 4 < n) {
             const ColliderState* ahead = wheelPass_[i + 4].wheel;
             __builtin_prefetch(ahead->collider);
+            __builtin_prefetch(&static_cast<const WheelCollider*>(ahead->collider)->kept_);
             PrefetchWhole(ahead->owner);
         }
         if (i + 2 < n) {
@@ -479,7 +490,23 @@ void PhysicsWorld::RefreshWheelPoses() {
     for (ColliderState* ws : wheels) {
         BodyState* body = ws->body;
         if (!body || !body->inWorld || !body->dynamic() || !body->body || !body->body->isActive()) continue;
-        wheelPass_.push_back({ws, WorldPose(ws->collider->transform())});
+        wheelPass_.push_back({ws, Pose{}});
+    }
+    // As in StepWheels: what the poses and probes read lies apart on the heap.
+    const std::size_t n = wheelPass_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + 4 < n) {
+            const ColliderState* ahead = wheelPass_[i + 4].wheel;
+            __builtin_prefetch(ahead->collider);
+            PrefetchWhole(ahead->owner);
+        }
+        if (i + 2 < n) {
+            const Transform* t = wheelPass_[i + 2].wheel->owner->transform();
+            __builtin_prefetch(t);
+            __builtin_prefetch(reinterpret_cast<const char*>(t) + 64);
+            PrefetchWhole(static_cast<const WheelCollider*>(wheelPass_[i + 2].wheel->collider));
+        }
+        wheelPass_[i].pose = WorldPose(wheelPass_[i].wheel->owner->transform());
     }
     PlaceWheelAreas(false);
     for (const PosedWheel& posed : wheelPass_) {

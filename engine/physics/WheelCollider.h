@@ -103,6 +103,8 @@ public:
     // travel is probed again once the step has moved the body, so the pose is the wheel under
     // the body as it stands now, not where the step's probe found it.
     void GetWorldPose(Vector3& position, Quaternion& rotation) const;
+    // The same position alone, without working out the rotation.
+    void GetWorldPose(Vector3& position) const;
     // Load carried by the suspension at rest estimate: last suspension force / gravity.
     float sprungMass() const;
 

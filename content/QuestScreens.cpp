@@ -329,7 +329,8 @@ protected:
 
 // Keeps a step's message and the skip button clear of the frame the step shows: across the top of
 // the view while the frame leaves it free, else across the bottom, else beside the frame on its
-// wider side, narrowed to the room there (the words wrap, a size smaller where they must).
+// wider side (at the top, else half way down), narrowed to the room there (the words wrap, a
+// size smaller where they must).
 class MessageClearOfFrame : public engine::Behaviour {
 public:
     engine::Ptr<RectTransform> Frame, Box, Words, Continue, Skip;
@@ -357,17 +358,25 @@ protected:
                 if (clear(engine::Rect(x, y, SkipSize.x, SkipSize.y))) return engine::Rect(x, y, SkipSize.x, SkipSize.y);
             return engine::Rect(b.x + b.width / 2 - SkipSize.x / 2, y, SkipSize.x, SkipSize.y);
         };
+        // Across the top; at the top beside the frame; across the bottom; beside the frame half
+        // way down. A box narrowed by the frame is taller, for its words' wrapped lines.
         const float wide = std::min(Wide.x, w - 40);
-        engine::Rect place(w / 2 - wide / 2, h - 40 - Wide.y, wide, Wide.y);
-        if (!clear(place) || !clear(skipUnder(place))) {
-            const engine::Rect bottom(place.x, 40 + SkipSize.y + 10, wide, Wide.y);
-            const float left = framed.x, right = w - framed.x - framed.width;
-            const float room = std::min(Wide.x, std::max(left, right) - 40);
-            if (clear(bottom) && clear(skipUnder(bottom)))
-                place = bottom;
-            else if (room >= SkipSize.x)
-                place = engine::Rect(left >= right ? 20 : framed.x + framed.width + 20, (h - Narrow - SkipSize.y - 10) / 2 + SkipSize.y + 10, room, Narrow);
-        }
+        const float left = framed.x, right = w - framed.x - framed.width;
+        const float room = std::min(Wide.x, std::max(left, right) - 40);
+        const float besideX = left >= right ? left - 20 - room : framed.x + framed.width + 20;
+        const float tall = room >= Wide.x * 0.75f ? Wide.y : Narrow;
+        const engine::Rect places[] = {
+            {w / 2 - wide / 2, h - 40 - Wide.y, wide, Wide.y},
+            {besideX, h - 40 - tall, room, tall},
+            {w / 2 - wide / 2, 40 + SkipSize.y + 10, wide, Wide.y},
+            {besideX, (h - tall - SkipSize.y - 10) / 2 + SkipSize.y + 10, room, tall},
+        };
+        engine::Rect place = places[0];
+        for (const engine::Rect& p : places)
+            if (p.width >= SkipSize.x && clear(p) && clear(skipUnder(p))) {
+                place = p;
+                break;
+            }
         Put(*box, place);
         Put(*skip, skipUnder(place));
         // The words above the continue line, inside the box.

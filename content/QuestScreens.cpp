@@ -481,6 +481,8 @@ void BuildTutorial(Transform* canvas) {
     // Under the message (Escape still finds the pause button).
     engine::Button* skip = MakeButton("Skip", blocker, {0.5f, 1}, {0, -200}, {260, 60}, "Skip tutorial");
     skip->gameObject()->AddComponent<engine::KeyShortcut>()->Keys = {engine::KeyCode::F2};
+    // Opaque, as the message box is: beside a frame it lies over the HUD, which must not show through.
+    skip->GetComponent<engine::Image>()->SetColor({ButtonColor.r, ButtonColor.g, ButtonColor.b, 1});
     // While a step has the cursor captured the button takes no click: its key is shown on it.
     Label(At("Key", skip->transform(), {1, 0.5f}, {-8, 0}, {40, 40}), "F2", 18, engine::TextAnchor::MiddleRight)->SetColor({1, 1, 1, 0.7f});
     auto* clearOfFrame = blocker->gameObject()->AddComponent<MessageClearOfFrame>();

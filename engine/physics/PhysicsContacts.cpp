@@ -77,11 +77,23 @@ unsigned char PhysicsWorld::HookBitOf(EventType t) {
     return 0;
 }
 
+// While no component list changed anywhere since the answer was last found to hold, it still
+// does, and the object is not read at all.
+bool ListenerCache::Current(const GameObject* go) const {
+    if (go != object) return false;
+    const std::uint64_t last = GameObject::lastComponentsVersion();
+    if (checkedAt == last) return true;
+    if (go->componentsVersion() != version) return false;
+    checkedAt = last;
+    return true;
+}
+
 bool ListenerCache::Listens(const GameObject* go) {
     if (!go) return false;
-    if (go == object && go->componentsVersion() == version) return listens;
+    if (Current(go)) return listens;
     object = go;
     version = go->componentsVersion();
+    checkedAt = GameObject::lastComponentsVersion();
     silent = 0;
     const auto& components = go->components();
     listens = std::any_of(components.begin(), components.end(),
@@ -90,11 +102,11 @@ bool ListenerCache::Listens(const GameObject* go) {
 }
 
 bool ListenerCache::Silent(const GameObject* go, unsigned char hookBit) const {
-    return go == object && go->componentsVersion() == version && (silent & hookBit);
+    return (silent & hookBit) && Current(go);
 }
 
 void ListenerCache::MarkSilent(const GameObject* go, unsigned char hookBit) {
-    if (go != object || go->componentsVersion() != version) Listens(go);
+    if (!Current(go)) Listens(go);
     silent |= hookBit;
 }
 

@@ -156,20 +156,45 @@ void SetLayersCollide(int a, int b, bool collide) {
 
 void ResetLayerMatrix() { CollisionMatrix().fill(0xFFFFFFFFu); }
 
-Pose WorldPose(const Transform* t) {
+namespace {
+
+// p, a pose in q's frame, into q's parent's frame. The glm forms' operations, in scalars (see
+// Quat::Rotate).
+inline void ComposeUnder(const Transform* q, Pose& p) {
+    const Quaternion r = q->localRotation();
+    const Vector3 s = q->localScale(), at = q->localPosition();
+    const Vector3 moved = Quat::Rotate(r, Vector3(s.x * p.position.x, s.y * p.position.y, s.z * p.position.z));
+    p.position = Vector3(moved.x + at.x, moved.y + at.y, moved.z + at.z);
+    p.rotation = Quat::Multiply(r, p.rotation);
+    p.scale = Vector3(s.x * p.scale.x, s.y * p.scale.y, s.z * p.scale.z);
+}
+
+inline Pose LocalPose(const Transform* t) {
     Pose p;
     p.position = t->localPosition();
     p.rotation = t->localRotation();
     p.scale = t->localScale();
-    // The glm forms' operations, in scalars (see Quat::Rotate).
-    for (const Transform* q = t->parent(); q; q = q->parent()) {
-        const Quaternion r = q->localRotation();
-        const Vector3 s = q->localScale(), at = q->localPosition();
-        const Vector3 moved = Quat::Rotate(r, Vector3(s.x * p.position.x, s.y * p.position.y, s.z * p.position.z));
-        p.position = Vector3(moved.x + at.x, moved.y + at.y, moved.z + at.z);
-        p.rotation = Quat::Multiply(r, p.rotation);
-        p.scale = Vector3(s.x * p.scale.x, s.y * p.scale.y, s.z * p.scale.z);
-    }
+    return p;
+}
+
+}  // namespace
+
+Pose WorldPose(const Transform* t) {
+    Pose p = LocalPose(t);
+    for (const Transform* q = t->parent(); q; q = q->parent()) ComposeUnder(q, p);
+    return p;
+}
+
+Pose WorldPoseFrom(Pose below, const Transform* from) {
+    for (const Transform* q = from; q; q = q->parent()) ComposeUnder(q, below);
+    return below;
+}
+
+Pose PoseBelow(const Transform* t, const Transform* stop, bool& reached) {
+    Pose p = LocalPose(t);
+    const Transform* q = t->parent();
+    for (; q && q != stop; q = q->parent()) ComposeUnder(q, p);
+    reached = q != nullptr;
     return p;
 }
 
@@ -486,6 +511,7 @@ void PhysicsWorld::Unregister(Collider& c) {
     std::unique_ptr<ColliderState> kept = colliders.Release(cs);
     if (!kept->shape) kept->shapeDirty = true;
     kept->hasSynced = false;
+    kept->belowAt = nullptr;
     kept->ref.body = nullptr;
     delete c.dormant_;
     c.dormant_ = kept.release();
@@ -829,6 +855,7 @@ void PhysicsWorld::Reattach(ColliderState& cs, BodyState* body) {
     cs.trigger = cs.collider->isTrigger();
     cs.attached = true;
     cs.hasSynced = false;
+    cs.belowAt = nullptr;
     if (body && !cs.trigger) {
         InsertBySeq(body->solids, &cs);
         body->dirty = true;
@@ -1331,7 +1358,7 @@ void PhysicsWorld::SyncColliderPoses(const std::vector<ColliderState*>& list) {
         if (i + 8 < n) {
             // Up to the pose last pushed, which every moved collider compares with.
             const char* cs = reinterpret_cast<const char*>(list[i + 8]);
-            const char* last = reinterpret_cast<const char*>(&list[i + 8]->hasSynced);
+            const char* last = reinterpret_cast<const char*>(&list[i + 8]->below + 1) - 1;
             for (const char* line = cs; line <= last; line += 64) __builtin_prefetch(line);
         }
         // A collider with its own collision object (a static, a trigger) writes its pose there
@@ -1348,14 +1375,17 @@ void PhysicsWorld::SyncColliderPoses(const std::vector<ColliderState*>& list) {
                     __builtin_prefetch(proxy);
                     __builtin_prefetch(reinterpret_cast<const char*>(proxy) + 48);
                 }
-        if (i + 4 < n) PrefetchWhole(list[i + 4]->owner);
-        if (i + 2 < n) {
+        // A collider whose part below its body is kept reads neither its object nor its transform.
+        auto walked = [&](std::size_t k) { return !ridersPass_ || !list[k]->belowAt; };
+        if (i + 4 < n && walked(i + 4)) PrefetchWhole(list[i + 4]->owner);
+        if (i + 2 < n && walked(i + 2)) {
             const Transform* t = list[i + 2]->owner->transform();
             __builtin_prefetch(t);
             __builtin_prefetch(reinterpret_cast<const char*>(t) + 64);
         }
         if (i + 1 < n) {
-            if (const Transform* up = list[i + 1]->owner->transform()->parent()) __builtin_prefetch(up);
+            if (walked(i + 1))
+                if (const Transform* up = list[i + 1]->owner->transform()->parent()) __builtin_prefetch(up);
             if (const btCollisionObject* o = list[i + 1]->object.get())
                 if (const auto* proxy = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle()); proxy && proxy->leaf)
                     __builtin_prefetch(proxy->leaf);
@@ -1366,25 +1396,38 @@ void PhysicsWorld::SyncColliderPoses(const std::vector<ColliderState*>& list) {
 
 void PhysicsWorld::SyncColliderPose(ColliderState& cs) {
     if (!cs.attached) return;  // the structure pass places it
-    const Transform* t = cs.owner->transform();  // the collider's, without reading the component
+    // The write-back's sync: what lies below the body was walked before and stands as it was.
+    const bool kept = ridersPass_ && cs.belowAt && cs.body && cs.belowAt == cs.body->transform;
+    if (!kept) cs.belowAt = nullptr;  // made again below by a walk that reaches the body
+    const Transform* t = kept ? nullptr : cs.owner->transform();  // the collider's, without reading the component
     // A new parent may have brought it under another body, or out from under its own.
-    if (hierarchyChanged_ && FindBodyFor(t) != cs.body) {
+    if (!kept && hierarchyChanged_ && FindBodyFor(t) != cs.body) {
         QueueStructure(cs);
         return;
     }
     if (!cs.shape) return;
+    // The world pose of a collider on its body, not on the body's object.
+    auto belowBody = [&] {
+        if (kept) return WorldPoseFrom(cs.below, cs.belowAt);
+        bool reached = false;
+        const Pose below = PoseBelow(t, cs.body->transform, reached);
+        if (!reached) return below;
+        cs.below = below;
+        cs.belowAt = cs.body->transform;
+        return WorldPoseFrom(below, cs.belowAt);
+    };
     if (cs.body && !cs.trigger) {
         BodyState& b = *cs.body;
         if (cs.childIndex < 0) return;
         const Pose& bodyPose = b.scenePose;
-        if (t == b.transform) {
+        if (!kept && t == b.transform) {
             if (bodyPose.scale != cs.builtScale) {
                 cs.shapeDirty = true;
                 QueueStructure(cs);
             }
             return;
         }
-        Pose wp = WorldPose(t);
+        Pose wp = belowBody();
         if (wp.scale != cs.builtScale) {
             cs.shapeDirty = true;
             QueueStructure(cs);
@@ -1408,9 +1451,11 @@ void PhysicsWorld::SyncColliderPose(ColliderState& cs) {
     }
     // A trigger on its body's own object stands where the body's transform was just read.
     const BodyState* carrier = cs.body;
-    Pose wp = carrier && t == carrier->transform && carrier->inWorld && carrier->movedMark == syncMark_
-                  ? carrier->scenePose
-                  : WorldPose(t);
+    Pose wp;
+    if (kept) wp = belowBody();
+    else if (!carrier) wp = WorldPose(t);
+    else if (t != carrier->transform) wp = belowBody();
+    else wp = carrier->inWorld && carrier->movedMark == syncMark_ ? carrier->scenePose : WorldPose(t);
     if (wp.scale != cs.builtScale) RebuildShape(cs, cs.body != nullptr || cs.trigger);
     if (!cs.objectInWorld) return;
     if (!cs.hasSynced || !SamePlace(wp, cs.synced)) {
@@ -1674,7 +1719,9 @@ void PhysicsWorld::WriteBack() {
         }
         hierarchyChanged_ = false;
         SyncBodies(false, 0);
+        ridersPass_ = true;
         SyncColliderPoses(movedColliders_);
+        ridersPass_ = false;
         movedColliders_.clear();
         movedBodies_.clear();
     }

@@ -81,6 +81,11 @@ struct Pose {
     Vector3 scale{1};
 };
 Pose WorldPose(const Transform* t);
+// The same walk in two parts, with the same bits: t's pose in the frame of `stop` (an ancestor),
+// then such a pose carried from `from` up to the world. Where stop is not above t, the first
+// walks to the root (reached false) and gives t's world pose.
+Pose PoseBelow(const Transform* t, const Transform* stop, bool& reached);
+Pose WorldPoseFrom(Pose below, const Transform* from);
 inline bool SamePlace(const Pose& a, const Pose& b) { return a.position == b.position && a.rotation == b.rotation; }
 
 // A convex hull's faces and edges in its shape's frame (double precision: hulls may be a
@@ -194,12 +199,15 @@ private:
 struct ListenerCache {
     const GameObject* object = nullptr;
     std::uint64_t version = 0;  // the object's components version the answer is for
+    // GameObject::lastComponentsVersion() when the answer was last found to hold.
+    mutable std::uint64_t checkedAt = 0;
     bool listens = false;
     // Contact hooks (Behaviour hook bits) none of the object's behaviours has but as the empty
     // default, learnt as events find no one to call: an empty hook stays known as empty, so the
     // answer holds until the components change.
     unsigned char silent = 0;
     bool Listens(const GameObject* go);
+    bool Current(const GameObject* go) const;
     bool Silent(const GameObject* go, unsigned char hookBit) const;
     void MarkSilent(const GameObject* go, unsigned char hookBit);
 };
@@ -254,6 +262,12 @@ struct alignas(64) ColliderState {
     // Last pose pushed: world pose (own object) or pose relative to the body's transform (child).
     Pose synced;
     bool hasSynced = false;
+    // On a body but below its object: its pose in the frame of its body's transform (belowAt),
+    // as the last full walk found it (null: none). Only bodies' poses are written between a sync
+    // and the write-back that reads it, and a write to any part below a body lists its colliders
+    // for the next sync, which walks them again.
+    const Transform* belowAt = nullptr;
+    Pose below;
 
     std::size_t rosterIndex = 0;
     ObjectStates* home = nullptr;  // its object's entry in PhysicsWorld::objectStates
@@ -803,6 +817,7 @@ private:
     std::uint64_t knownBelowStates_ = ~0ull;  // statesEpoch_ of the lists
     std::uint64_t statesEpoch_ = 0;           // bumped when entries go or one is taken by another object
     std::vector<ColliderState*> movedColliders_;
+    bool ridersPass_ = false;  // the write-back's sync of what rides on the bodies it wrote
     std::vector<BodyState*> movedBodies_;
     std::vector<BodyState*> writeOrder_;
     std::vector<BodyState*> dealt_;         // SortForWriting's

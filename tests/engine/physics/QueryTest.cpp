@@ -776,3 +776,62 @@ TEST_F(Queries, ATriggerRidingBelowAMovingBodyFollowsEveryWriteToItsParts) {
         }
     }
 }
+
+// The same for a solid part of a body's compound: after each kind of write to its parts (its
+// offset, its arm's offset, turn and scale, a new parent for the arm) it stands where they say,
+// step after step while the body moves on, found by a ray after every step.
+TEST_F(Queries, ASolidPartBelowAMovingBodyFollowsEveryWriteToItsParts) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject* body, GameObject* arm, GameObject* part)> write;
+        Vector3 top;  // the part's top centre from the body after the write
+    };
+    const Case cases[] = {
+        {"nothing written", [](GameObject*, GameObject*, GameObject*) {}, {0, 0.5f, 6}},
+        {"its own offset", [](GameObject*, GameObject*, GameObject* p) { p->transform()->SetLocalPosition({0, 0, 2}); },
+         {0, 0.5f, 7}},
+        {"its arm's offset", [](GameObject*, GameObject* a, GameObject*) { a->transform()->SetLocalPosition({0, 0, 8}); },
+         {0, 0.5f, 9}},
+        {"its arm's turn",
+         [](GameObject*, GameObject* a, GameObject*) { a->transform()->SetLocalRotation(Quat::AngleAxis(90, Vec3::up)); },
+         {1, 0.5f, 5}},
+        {"its arm's scale", [](GameObject*, GameObject* a, GameObject*) { a->transform()->SetLocalScale({1, 3, 1}); },
+         {0, 1.5f, 6}},
+        {"its arm under another mount",
+         [](GameObject* b, GameObject* a, GameObject*) {
+             auto* mount = GameObject::Create("Mount", b->transform());
+             mount->transform()->SetLocalPosition({0, 0, 3});
+             a->transform()->SetParent(mount->transform(), false);
+         },
+         {0, 0.5f, 9}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World::Reset();
+        auto* body = Ball("Body", {0, 20, 0});
+        Body(body)->SetUseGravity(false);
+        Body(body)->SetVelocity({20, 0, 0});  // 0.4 m a step: a part left behind is missed at once
+        auto* arm = GameObject::Create("Arm", body->transform());
+        arm->transform()->SetLocalPosition({0, 0, 5});
+        auto* part = Box("Part", {0, 0, 0}, {1, 1, 1});
+        part->transform()->SetParent(arm->transform(), false);
+        part->transform()->SetLocalPosition({0, 0, 1});
+        auto look = [&](const Vector3& top, int step) {
+            const Vector3 at = body->transform()->position();
+            RaycastHit hit;
+            ASSERT_TRUE(Physics::Raycast({at.x + top.x, at.y + 5, top.z}, Vec3::down, hit, 10)) << "step " << step;
+            EXPECT_EQ(NameOf(hit), "Part") << "step " << step;
+            EXPECT_NEAR(hit.point.y, at.y + top.y, 1e-3f) << "step " << step;
+        };
+        for (int i = 0; i < 5; ++i) {
+            Frame();
+            look({0, 0.5f, 6}, i);
+        }
+        c.write(body, arm, part);
+        for (int i = 0; i < 8; ++i) {
+            Frame();
+            ASSERT_GT(body->transform()->position().x, 0.2f);
+            look(c.top, i);
+        }
+    }
+}

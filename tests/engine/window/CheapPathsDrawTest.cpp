@@ -146,9 +146,7 @@ TEST_F(CheapPaths, BuiltForTheirCaseAndWithoutHiddenClearsTheyDrawThePictureOfTh
             Draw();
             pictures[cheap ? 0 : 1] = Pixels();
         }
-        int apart = 0;
-        for (std::size_t i = 0; i < pictures[0].size(); ++i) apart = std::max(apart, std::abs(pictures[0][i] - pictures[1][i]));
-        EXPECT_LE(apart, 1) << "the largest difference of a channel";
+        EXPECT_LE(ComparePictures(pictures[0], pictures[1]).most, 1) << "the largest difference of a channel";
     }
     settings.fog = false;
     settings.skybox = nullptr;
@@ -179,9 +177,7 @@ TEST_F(CheapPaths, OverlayGraphicsJoinEarlierDrawCallsOnlyOverWhatTheyDoNotOverl
         pictures[joined] = Pixels();
         draws[joined] = RenderSystem::Get().frameStats.drawCalls;
     }
-    int apart = 0;
-    for (std::size_t i = 0; i < pictures[0].size(); ++i) apart = std::max(apart, std::abs(pictures[0][i] - pictures[1][i]));
-    EXPECT_EQ(apart, 0) << "the largest difference of a channel";
+    EXPECT_EQ(ComparePictures(pictures[0], pictures[1]).most, 0) << "the largest difference of a channel";
     EXPECT_LE(draws[1] + 7, draws[0]) << draws[1] << " draw calls joined, " << draws[0] << " in order";
     EXPECT_EQ(Count(15, 25, 145, 75, [](Color c) { return c.r < 0.8f; }), 0) << "the covered label stays covered";
 }

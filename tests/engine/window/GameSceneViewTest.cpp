@@ -232,13 +232,8 @@ TEST_F(GameSceneView, WhatTheNearBlocksHideIsNotDrawnAndThePictureStaysTheSame) 
             hidden[off] = RenderSystem::Get().frameStats.occludedRenderers;
         }
         SetOcclusionCulling(true);
-        int apart = 0, pixels = 0;
-        for (std::size_t i = 0; i < pictures[0].size(); ++i) {
-            const int d = std::abs(pictures[0][i] - pictures[1][i]);
-            apart = std::max(apart, d);
-            pixels += d > 1 ? 1 : 0;
-        }
-        EXPECT_LE(apart, 1) << pixels << " channels apart by more than 1";
+        const PictureGap gap = ComparePictures(pictures[0], pictures[1]);
+        EXPECT_LE(gap.most, 1) << gap.channels << " channels apart by more than 1";
         EXPECT_EQ(hidden[1], 0);
         if (pose.street) {
             EXPECT_GT(hidden[0], 50) << "renderers left out";
@@ -280,13 +275,8 @@ TEST_F(GameSceneView, TheShadowsCutsLeaveTheCitysPictureAsItWas) {
         }
         culled += RenderSystem::Get().frameStats.culledCasters;
         shadowless += RenderSystem::Get().frameStats.shadowlessInstances;
-        int apart = 0, channels = 0;
-        for (std::size_t i = 0; i < pictures[0].size(); ++i) {
-            const int d = std::abs(pictures[0][i] - pictures[1][i]);
-            apart = std::max(apart, d);
-            channels += d > 1 ? 1 : 0;
-        }
-        EXPECT_LE(apart, 1) << channels << " channels apart by more than 1";
+        const PictureGap gap = ComparePictures(pictures[0], pictures[1]);
+        EXPECT_LE(gap.most, 1) << gap.channels << " channels apart by more than 1";
     }
     EXPECT_GT(culled, 0) << "casters were left out";
     EXPECT_GT(shadowless, 0) << "lookups were left out";
@@ -325,13 +315,8 @@ TEST_F(GameSceneView, EveryPresetsPictureIsTheSameThroughTheCheaperPaths) {
             backend().SetFixedPrograms(true);
             backend().SetSkippedHiddenClears(true);
             backend().SetBatchedOverlay(true);
-            int apart = 0, channels = 0;
-            for (std::size_t i = 0; i < pictures[0].size(); ++i) {
-                const int d = std::abs(pictures[0][i] - pictures[1][i]);
-                apart = std::max(apart, d);
-                channels += d > 1 ? 1 : 0;
-            }
-            EXPECT_LE(apart, 1) << channels << " channels apart by more than 1";
+            const PictureGap gap = ComparePictures(pictures[0], pictures[1]);
+            EXPECT_LE(gap.most, 1) << gap.channels << " channels apart by more than 1";
         }
     }
     Time::SetTimeScale(1);

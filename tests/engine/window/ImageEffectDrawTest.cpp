@@ -131,10 +131,7 @@ TEST_F(ImageEffects, MergedPassesDrawThePictureOfTheUnmergedOnesWithFewerPasses)
             EXPECT_EQ(RenderSystem::Get().frameStats.imagePasses, merged ? c.merged : c.unmerged);
             pictures[merged ? 0 : 1] = Pixels();
         }
-        int apart = 0;
-        for (std::size_t i = 0; i < pictures[0].size(); ++i)
-            apart = std::max(apart, std::abs(pictures[0][i] - pictures[1][i]));
-        EXPECT_LE(apart, 1) << "the largest difference of a channel";
+        EXPECT_LE(ComparePictures(pictures[0], pictures[1]).most, 1) << "the largest difference of a channel";
     }
     backend().SetMergedImagePasses(true);
 }

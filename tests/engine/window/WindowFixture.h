@@ -27,6 +27,22 @@ using namespace engine;
 inline constexpr int kWidth = 320;
 inline constexpr int kHeight = 240;
 
+// How far apart two pictures of the same size are: the largest difference of a channel, and how
+// many channels differ by more than 1 (the rounding two drawing paths may differ by).
+struct PictureGap {
+    int most = 0;
+    int channels = 0;
+};
+inline PictureGap ComparePictures(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    PictureGap gap;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        const int d = std::abs(a[i] - b[i]);
+        gap.most = std::max(gap.most, d);
+        gap.channels += d > 1 ? 1 : 0;
+    }
+    return gap;
+}
+
 class WindowTest : public skyline_test::EngineTest {
 protected:
     static Window* window() {

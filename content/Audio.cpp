@@ -1,5 +1,6 @@
 #include "content/Audio.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,12 +45,20 @@ constexpr float LogMessageWidth = 290;
 constexpr float LogMessageGap = 4;
 constexpr float LogRiseSpeed = (LogMessageHeight + LogMessageGap) / LogStartedShowTime;
 
-// A shown log message rises from where the log put it, in game time (a pause holds it).
+constexpr float LogMessagePadding = 10;
+
+// A shown log message rises from where the log put it, in game time (a pause holds it). Its
+// backing (drawn before its words, on the same object) is as wide as its words and a margin, so
+// the words read over the bright city; a long message takes the whole line, its words smaller.
 class RisingLogMessage : public engine::Behaviour {
 protected:
     void Update() override {
-        if (auto* rt = dynamic_cast<RectTransform*>(transform()))
-            rt->SetAnchoredPosition(rt->anchoredPosition() + Vector2(0, LogRiseSpeed * engine::Time::deltaTime()));
+        auto* rt = dynamic_cast<RectTransform*>(transform());
+        if (!rt) return;
+        rt->SetAnchoredPosition(rt->anchoredPosition() + Vector2(0, LogRiseSpeed * engine::Time::deltaTime()));
+        if (auto* text = GetComponent<engine::Text>()) {
+            rt->SetSizeDelta({std::min(LogMessageWidth, text->preferredWidth() + 2 * LogMessagePadding), LogMessageHeight});
+        }
     }
 };
 
@@ -247,13 +256,16 @@ void RegisterAudioTemplates() {
         rt->SetAnchors({0, 0}, {0, 0});
         rt->SetPivot({0, 0});
         rt->SetSizeDelta({LogMessageWidth, LogMessageHeight});
+        auto* backing = go.AddComponent<engine::Image>();
+        backing->SetColor({0.02f, 0.03f, 0.05f, 0.6f});
+        backing->SetRaycastTarget(false);
         auto* text = go.AddComponent<engine::Text>();
         text->SetFontSize(26);
         // A long message takes a smaller size within its line.
         text->resizeTextForBestFit = true;
         text->resizeTextMinSize = 14;
         text->resizeTextMaxSize = 26;
-        text->alignment = engine::TextAnchor::MiddleLeft;
+        text->alignment = engine::TextAnchor::MiddleCenter;
         text->SetRaycastTarget(false);
         go.AddComponent<RisingLogMessage>();
     });

@@ -644,8 +644,13 @@ void BuildEconomy(Game::Players::Player& body) {
         shortcut->Keys = {key};
         shortcut->PadButtons = {pad};
     }
-    // Their words in the player's language, as the HUD's own.
+    // Their words in the player's language, as the HUD's own; so are the screens' fixed words
+    // that the text table holds (the ways back, Buy, the dialogs' Close).
     for (engine::Button* button : {shopButton, upgradesButton}) Localize(button->gameObject());
+    for (engine::Button* button : canvasObject->GetComponentsInChildren<engine::Button>(true)) {
+        const std::string& name = button->gameObject()->name();
+        if (name == "BackButton" || name == "Back" || name == "BuyButton" || name == "Close") Localize(button->gameObject());
+    }
     BindScreens(shopButton, upgradesButton, canvasObject->transform()->Find("Shop")->gameObject(),
                 canvasObject->transform()->Find("Upgrades")->gameObject(), shop);
     // HUD buttons: they leave with the HUD's play panel and come back with it.

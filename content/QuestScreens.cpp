@@ -1,5 +1,6 @@
 #include "content/QuestScreens.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -326,6 +327,75 @@ protected:
     }
 };
 
+// Keeps a step's message and the skip button clear of the frame the step shows: across the top of
+// the view while the frame leaves it free, else across the bottom, else beside the frame on its
+// wider side (at the top, else half way down), narrowed to the room there (the words wrap, a
+// size smaller where they must).
+class MessageClearOfFrame : public engine::Behaviour {
+public:
+    engine::Ptr<RectTransform> Frame, Box, Words, Continue, Skip;
+
+protected:
+    void LateUpdate() override {
+        auto* space = dynamic_cast<RectTransform*>(transform());
+        RectTransform *frame = Frame.get(), *box = Box.get(), *skip = Skip.get();
+        if (!space || !frame || !box || !skip || !Words || !Continue) return;
+        const engine::Rect world = space->worldRect();
+        const engine::Rect local = space->rect();
+        if (local.width <= 0 || world.width <= 0) return;
+        const float scale = world.width / local.width;
+        const engine::Rect f = frame->worldRect();
+        const engine::Rect framed((f.x - world.x) / scale, (f.y - world.y) / scale, f.width / scale, f.height / scale);
+        const float w = local.width, h = local.height;
+        const auto clear = [&](const engine::Rect& r) {
+            return r.x + r.width + Gap <= framed.x || framed.x + framed.width + Gap <= r.x || r.y + r.height + Gap <= framed.y ||
+                   framed.y + framed.height + Gap <= r.y;
+        };
+        // The skip button under the box: centred, else at the end away from the frame.
+        const auto skipUnder = [&](const engine::Rect& b) {
+            const float y = b.y - 10 - SkipSize.y;
+            for (const float x : {b.x + b.width / 2 - SkipSize.x / 2, b.x + b.width - SkipSize.x, b.x})
+                if (clear(engine::Rect(x, y, SkipSize.x, SkipSize.y))) return engine::Rect(x, y, SkipSize.x, SkipSize.y);
+            return engine::Rect(b.x + b.width / 2 - SkipSize.x / 2, y, SkipSize.x, SkipSize.y);
+        };
+        // Across the top; at the top beside the frame; across the bottom; beside the frame half
+        // way down. A box narrowed by the frame is taller, for its words' wrapped lines.
+        const float wide = std::min(Wide.x, w - 40);
+        const float left = framed.x, right = w - framed.x - framed.width;
+        const float room = std::min(Wide.x, std::max(left, right) - 40);
+        const float besideX = left >= right ? left - 20 - room : framed.x + framed.width + 20;
+        const float tall = room >= Wide.x * 0.75f ? Wide.y : Narrow;
+        const engine::Rect places[] = {
+            {w / 2 - wide / 2, h - 40 - Wide.y, wide, Wide.y},
+            {besideX, h - 40 - tall, room, tall},
+            {w / 2 - wide / 2, 40 + SkipSize.y + 10, wide, Wide.y},
+            {besideX, (h - tall - SkipSize.y - 10) / 2 + SkipSize.y + 10, room, tall},
+        };
+        engine::Rect place = places[0];
+        for (const engine::Rect& p : places)
+            if (p.width >= SkipSize.x && clear(p) && clear(skipUnder(p))) {
+                place = p;
+                break;
+            }
+        Put(*box, place);
+        Put(*skip, skipUnder(place));
+        // The words above the continue line, inside the box.
+        Put(*Words.get(), engine::Rect(20, 50, place.width - 40, place.height - 60));
+        Put(*Continue.get(), engine::Rect(20, 8, place.width - 40, 40));
+    }
+
+private:
+    static constexpr float Gap = 8, Narrow = 280;
+    static constexpr engine::Vector2 Wide{900, 150}, SkipSize{260, 60};
+
+    static void Put(RectTransform& rt, const engine::Rect& r) {
+        rt.SetAnchors({0, 0}, {0, 0});
+        rt.SetPivot({0, 0});
+        rt.SetAnchoredPosition({r.x, r.y});
+        rt.SetSizeDelta({r.width, r.height});
+    }
+};
+
 // At the desk the touch controls stand invisible: a step that frames one frames its key (and pad
 // button) instead, written in the frame where the control would show, the frame drawn stronger.
 class KeyInFrame : public engine::Behaviour {
@@ -400,13 +470,27 @@ void BuildTutorial(Transform* canvas) {
     engine::Text* message = Label(At("Text", box, {0.5f, 1}, {0, -10}, {860, 90}), "", 30, engine::TextAnchor::MiddleCenter);
     engine::Text* next = Label(At("Continue", box, {0.5f, 0}, {0, 8}, {860, 40}), "", 22, engine::TextAnchor::MiddleCenter);
     next->SetColor({1, 1, 1, 0.7f});
+    // Beside a frame the box is narrower: the words take a smaller size where they must.
+    for (engine::Text* words : {message, next}) {
+        words->resizeTextForBestFit = true;
+        words->resizeTextMinSize = 16;
+        words->resizeTextMaxSize = words->fontSize();
+    }
     // Return and the pad's A continue a tap step, as a tap on the blocker does.
     Shortcut(blocker->gameObject(), engine::KeyCode::Return, engine::PadButton::A);
-    // Under the message, clear of the HUD's buttons (Escape still finds the pause button).
+    // Under the message (Escape still finds the pause button).
     engine::Button* skip = MakeButton("Skip", blocker, {0.5f, 1}, {0, -200}, {260, 60}, "Skip tutorial");
     skip->gameObject()->AddComponent<engine::KeyShortcut>()->Keys = {engine::KeyCode::F2};
+    // Opaque, as the message box is: beside a frame it lies over the HUD, which must not show through.
+    skip->GetComponent<engine::Image>()->SetColor({ButtonColor.r, ButtonColor.g, ButtonColor.b, 1});
     // While a step has the cursor captured the button takes no click: its key is shown on it.
     Label(At("Key", skip->transform(), {1, 0.5f}, {-8, 0}, {40, 40}), "F2", 18, engine::TextAnchor::MiddleRight)->SetColor({1, 1, 1, 0.7f});
+    auto* clearOfFrame = blocker->gameObject()->AddComponent<MessageClearOfFrame>();
+    clearOfFrame->Frame = pointer;
+    clearOfFrame->Box = box;
+    clearOfFrame->Words = message->rectTransform();
+    clearOfFrame->Continue = next->rectTransform();
+    clearOfFrame->Skip = static_cast<RectTransform*>(skip->transform());
     RectTransform* helper = At("EmptyHelper", canvas, {0.5f, 0.5f}, {0, 0}, {0, 0});
 
     GameObject* steps = GameObject::Create("Trainings", canvas);

@@ -14,6 +14,7 @@
 #include "engine/ui/UIAll.h"
 #include "game/core/BaseProfile.h"
 #include "game/core/GameEvents.h"
+#include "game/core/InGameLogManager.h"
 #include "game/core/SystemSettingsList.h"
 #include "game/missions/DailyBonusesManager.h"
 #include "game/missions/Dialog.h"
@@ -291,6 +292,16 @@ std::vector<ScreenEntry> Build() {
         e.desktop = true;
         s.push_back(std::move(e));
     }
+    // The message log's rising messages, bottom left at the desk, over the street.
+    ScreenEntry* log = add("hud (message log, desktop)", "Game", [] {}, all);
+    log->desktop = true;
+    const auto messages = [] { return engine::FindObjectOfType<Game::InGameLogManager>(); };
+    log->steps = {Wait("the log", [messages] { return messages() != nullptr; }, 60, [messages] {
+                      messages()->RegisterNewMessage(Game::MessageType::QuestFinished, "First steps");
+                      messages()->RegisterNewMessage(Game::MessageType::Money, "500");
+                      messages()->RegisterNewMessage(Game::MessageType::Experience, "100");
+                  }),
+                  Wait("three messages shown", [messages] { return messages()->Shown().size() >= 3; }, 200)};
     const auto jumpButton = [] {
         auto* panel = engine::FindObjectOfType<Game::DropShipControlPanel>(true);
         return panel ? panel->GetOutButton.get() : nullptr;

@@ -1,10 +1,13 @@
 #include "content/ShopRoom.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "content/Actors.h"
 #include "content/Assets.h"
+#include "content/Economy.h"
 #include "content/Equipment.h"
 #include "content/Tables.h"
 #include "engine/animation/Animator.h"
@@ -12,7 +15,9 @@
 #include "engine/animation/PoseClip.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/Screen.h"
 #include "engine/scene/SceneAll.h"
+#include "engine/ui/RectTransform.h"
 #include "game/shop/PreviewRoom.h"
 
 namespace content {
@@ -103,15 +108,110 @@ GameObject* Node(const std::string& name, GameObject& parent, const Vector3& loc
     return go;
 }
 
-// A camera pose looking from `eye` at `at` (room coordinates).
-GameObject* CameraPose(const std::string& name, GameObject& room, const Vector3& eye, const Vector3& at) {
-    return Node(name, room, eye, Quat::LookRotation(at - eye));
-}
-
 void SetLayerDeep(GameObject& go, int layer) {
     go.SetLayer(layer);
     for (engine::Transform* child : go.transform()->children()) SetLayerDeep(*child->gameObject(), layer);
 }
+
+// Places each camera pose so that its subject fills the preview area, the part of the screen the
+// shop's panels leave to the room (the turntable's pad marks it), at the camera's fixed angle of
+// view: the subject's centre is seen through the area's centre, and the pose stands back until
+// the subject's extents, turned any way on its turntable, fit the area's width and height. A
+// narrow window thus sets the subject further back instead of under the tiles.
+class PreviewFraming : public engine::Behaviour {
+public:
+    static constexpr float FieldOfView = 50;
+    struct Subject {
+        engine::Ptr<engine::Transform> Pose;
+        Vector3 Centre;  // room coordinates
+        engine::Vector2 Half;  // half its width (also its depth: it turns) and half its height
+    };
+    // What the mannequin holds out or up in one of its poses: the subject's height of centre and
+    // half sizes at the weapons' stand, in place of the widest of them.
+    struct Held {
+        AnimType Pose;
+        float CentreY;
+        engine::Vector2 Half;
+    };
+    std::vector<Subject> Subjects;
+    std::vector<Held> HeldPoses;
+    Game::Items::PreviewCameraPositions HeldAt = Game::Items::PreviewCameraPositions::Weaponry;
+    engine::Ptr<Game::Shop::PreviewManager> Manager;
+
+    // The area as parts of the screen (0-1 from the bottom left): the shop's layout at 1280x720.
+    static engine::Rect ReferenceArea() { return {800.0f / 1280, 250.0f / 720, 460.0f / 1280, 390.0f / 720}; }
+
+    void Frame(const engine::Rect& area) {
+        area_ = area;
+        const float aspect = engine::Screen::height() > 0 ? static_cast<float>(engine::Screen::width()) / engine::Screen::height() : 16.0f / 9;
+        const float t = std::tan(FieldOfView * 0.5f * engine::Mathf::Deg2Rad);
+        // The area in the camera's tangent plane (x right, y up, at distance 1).
+        const float x0 = (area.x * 2 - 1) * aspect * t, x1 = ((area.x + area.width) * 2 - 1) * aspect * t;
+        const float y0 = (area.y * 2 - 1) * t, y1 = ((area.y + area.height) * 2 - 1) * t;
+        const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, hx = std::max((x1 - x0) / 2, 0.01f), hy = std::max((y1 - y0) / 2, 0.01f);
+        const Game::Shop::PreviewManager* manager = Manager.get();
+        shownPose_ = manager ? manager->currentPreviewAnim : AnimType::None;
+        engine::Transform* held = manager ? manager->GetTransform(HeldAt) : nullptr;
+        for (Subject s : Subjects) {
+            engine::Transform* pose = s.Pose.get();
+            if (!pose) continue;
+            if (pose == held)
+                for (const Held& h : HeldPoses)
+                    if (h.Pose == shownPose_) {
+                        s.Centre.y = h.CentreY;
+                        s.Half = h.Half;
+                    }
+            // The subject's near side stands its half width nearer than its centre.
+            const float distance = Margin * std::max(s.Half.x / hx, s.Half.y / hy) + s.Half.x;
+            const Quaternion look = pose->localRotation();
+            pose->SetLocalPosition(s.Centre - look * Vector3(cx * distance, cy * distance, distance));
+        }
+    }
+
+protected:
+    void LateUpdate() override {
+        const engine::Rect area = Area();
+        Game::Shop::PreviewManager* manager = Manager.get();
+        if (area.x == area_.x && area.y == area_.y && area.width == area_.width && area.height == area_.height && engine::Screen::width() == width_ &&
+            engine::Screen::height() == height_ && (!manager || manager->currentPreviewAnim == shownPose_))
+            return;
+        const bool resized = engine::Screen::width() != width_ || engine::Screen::height() != height_ || area.x != area_.x || area.y != area_.y ||
+                             area.width != area_.width || area.height != area_.height;
+        width_ = engine::Screen::width();
+        height_ = engine::Screen::height();
+        Frame(area);
+        // A camera at rest at its pose stays there when the window changes, and glides to its new
+        // place for a pose held otherwise; a moving one heads for the new place.
+        engine::Camera* camera = manager ? manager->PreviewCamera.get() : nullptr;
+        engine::Transform* target = manager ? manager->cameraTargetTransform.get() : nullptr;
+        if (!camera || !target || manager->needToMove) return;
+        if (resized)
+            camera->transform()->SetPositionAndRotation(target->position() - target->forward() * manager->currentAddCameraDistance,
+                                                        target->rotation());
+        else
+            manager->needToMove = true;
+    }
+
+private:
+    static constexpr float Margin = 1.08f;
+
+    engine::Rect Area() {
+        if (!pad_) {
+            const std::string path = std::string(Economy::Canvas) + "/Shop/PreviewPad";
+            if (GameObject* pad = GameObject::Find(path)) pad_ = dynamic_cast<engine::RectTransform*>(pad->transform());
+        }
+        const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+        engine::RectTransform* pad = pad_.get();
+        if (!pad || w <= 0 || h <= 0) return ReferenceArea();
+        const auto c = pad->GetWorldCorners();
+        return {c[0].x / w, c[0].y / h, (c[2].x - c[0].x) / w, (c[2].y - c[0].y) / h};
+    }
+
+    engine::Ptr<engine::RectTransform> pad_;
+    engine::Rect area_{};
+    AnimType shownPose_ = AnimType::None;
+    int width_ = 0, height_ = 0;
+};
 
 GameObject* BuildMannequin(GameObject& room, Game::Shop::PreviewManager& manager) {
     auto* dummy = GameObject::Create(std::string(ShopRoom::Dummy), room.transform());
@@ -175,34 +275,52 @@ void BuildShopRoomScene() {
     manager->ItemPositionsToTransforms = {{PreviewItemPositions::Сounter, counter->transform()},
                                           {PreviewItemPositions::Garage, garageItem->transform()}};
 
-    // Camera poses, looking along -z: the subject stands right of the frame's centre, clear of the tiles
-    // on the left (the camera sits on its +x side, which is the frame's left).
+    // Camera poses, looking along -z, each framing its subject (see PreviewFraming); the eyes are
+    // placed for the window's shape before the first frame and again whenever the area changes.
     const struct {
         PreviewCameraPositions position;
-        Vector3 eye, at;
+        Vector3 centre;
+        engine::Vector2 half;
+        float pitch;
     } poses[] = {
-        {PreviewCameraPositions::Wardrobe, {-2.4f, 1.2f, 3.6f}, {-2.4f, 1.0f, 0}},
-        {PreviewCameraPositions::WardrobeHead, {-3.0f, 1.75f, 2.0f}, {-3.0f, 1.6f, 0}},
-        {PreviewCameraPositions::WardrobeLegs, {-2.7f, 0.6f, 2.4f}, {-2.7f, 0.5f, 0}},
-        {PreviewCameraPositions::Weaponry, {1.6f, 1.3f, 3.4f}, {1.6f, 1.15f, 0}},
-        {PreviewCameraPositions::Сounter, {-0.5f, 1.7f, 3.0f}, {-0.5f, 1.1f, 0}},
-        {PreviewCameraPositions::CounterHigh, {-0.5f, 2.4f, 2.6f}, {-0.5f, 1.0f, 0}},
-        {PreviewCameraPositions::Garage, {9.8f, 2.5f, 10.0f}, {9.8f, 0.8f, 0}},
-        {PreviewCameraPositions::GarageRobot, {9.8f, 3.2f, 11.0f}, {9.8f, 1.5f, 0}},
+        // The mannequin with its arms out, turning on its stand; its head under a hat; its feet.
+        {PreviewCameraPositions::Wardrobe, {-3.5f, 0.9f, 0}, {0.6f, 0.95f}, 4},
+        {PreviewCameraPositions::WardrobeHead, {-3.5f, 1.6f, 0}, {0.5f, 0.4f}, 4},
+        {PreviewCameraPositions::WardrobeLegs, {-3.5f, 0.45f, 0}, {0.5f, 0.5f}, 3},
+        // The mannequin with what it holds: a minigun held out, a bat raised over its head.
+        {PreviewCameraPositions::Weaponry, {0.5f, 1.37f, 0}, {1.55f, 1.42f}, 3},
+        // What lies on the counter.
+        {PreviewCameraPositions::Сounter, {-1.6f, 1.12f, 0}, {0.4f, 0.3f}, 11},
+        {PreviewCameraPositions::CounterHigh, {-1.6f, 1.12f, 0}, {0.4f, 0.3f}, 28},
+        // The vehicle on its turntable with the mannequin beside it.
+        {PreviewCameraPositions::Garage, {7.4f, 0.9f, 0}, {2.8f, 0.95f}, 10},
+        {PreviewCameraPositions::GarageRobot, {8, 1.6f, 0}, {2.9f, 1.7f}, 10},
     };
-    for (const auto& p : poses)
-        manager->CamPositionsToTransforms.push_back(
-            {p.position, CameraPose("Camera" + std::string(engine::ToString(p.position)), *room, p.eye, p.at)->transform()});
+    auto* framing = room->AddComponent<PreviewFraming>();
+    framing->HeldPoses = {{AnimType::Pistol, 0.92f, {0.8f, 0.95f}},  {AnimType::Rifle, 0.92f, {1.28f, 0.95f}},
+                          {AnimType::Shotgun, 0.92f, {1.28f, 0.95f}}, {AnimType::Minigun, 0.92f, {1.55f, 0.95f}},
+                          {AnimType::BaseBoll, 1.37f, {0.75f, 1.42f}}};
+    for (const auto& p : poses) {
+        const float down = p.pitch * engine::Mathf::Deg2Rad;
+        const Quaternion look = Quat::LookRotation(Vector3(0, -std::sin(down), -std::cos(down)));
+        GameObject* pose = Node("Camera" + std::string(engine::ToString(p.position)), *room, p.centre, look);
+        manager->CamPositionsToTransforms.push_back({p.position, pose->transform()});
+        framing->Subjects.push_back({pose->transform(), p.centre, p.half});
+    }
 
     // The preview camera: drawn over the game's while the shop is open, the room's layer only.
-    auto* cameraObject = Node(std::string(ShopRoom::Camera), *room, poses[3].eye, Quat::LookRotation(poses[3].at - poses[3].eye));
+    auto* cameraObject = Node(std::string(ShopRoom::Camera), *room, Vector3(0), Quat::Identity());
     auto* camera = cameraObject->AddComponent<engine::Camera>();
     camera->depth = -2;
     camera->clearFlags = engine::CameraClearFlags::SolidColor;
     camera->backgroundColor = {0.12f, 0.14f, 0.2f, 1};
     camera->cullingMask = 1u << Layers::ShopRoom;
-    camera->fieldOfView = 50;
+    camera->fieldOfView = PreviewFraming::FieldOfView;
     manager->PreviewCamera = camera;
+    framing->Manager = manager;
+    framing->Frame(PreviewFraming::ReferenceArea());
+    const PreviewFraming::Subject& first = framing->Subjects[3];
+    cameraObject->transform()->SetPositionAndRotation(first.Pose->position(), first.Pose->rotation());
     auto* light = Node("RoomLight", *room, {0, 5, 4}, Quat::Euler(40, 160, 0))->AddComponent<engine::Light>();
     light->type = engine::LightType::Directional;
     light->intensity = 1.1f;

@@ -813,8 +813,13 @@ void BuildShopScreenParts(Game::Shop::ShopManager& shop, GameObject& catalogue) 
     });
     back->gameObject()->AddComponent<Game::BackButton>();  // Escape
 
-    // The look pad over the preview: dragging turns the turntable.
-    RectTransform* pad = At("PreviewPad", screen, {1, 1}, {-20, -80}, {440, 300});
+    // The look pad over the preview: dragging turns the turntable. It marks the preview's area,
+    // right of the tiles and the info panel, between the balance and the Equip button, which the
+    // room's camera frames its subject in.
+    RectTransform* pad = At("PreviewPad", screen, {0, 0}, {0, 0}, {0, 0});
+    pad->SetAnchors({0, 0}, {1, 1});
+    pad->SetOffsetMin({800, 250});
+    pad->SetOffsetMax({-20, -80});
     Back(pad, {0, 0, 0, 0});
     auto* touch = pad->gameObject()->AddComponent<Game::TouchPad>();
     touch->AxesToUse = Game::AxisOption::OnlyHorizontal;

@@ -156,6 +156,8 @@ void SetLayersCollide(int a, int b, bool collide) {
 
 void ResetLayerMatrix() { CollisionMatrix().fill(0xFFFFFFFFu); }
 
+std::uint32_t CollidingLayers(int a) { return CollisionMatrix()[a]; }
+
 namespace {
 
 // p, a pose in q's frame, into q's parent's frame. The glm forms' operations, in scalars (see
@@ -475,6 +477,7 @@ void PhysicsWorld::Register(Collider& c) {
     cs->ref.collider = cs;
     c.state_ = cs;
     if (cs->wheel) {
+        static_cast<WheelCollider&>(c).kept_.pass = 0;  // nothing kept from another world
         wheels.Add(std::move(up));
         return;
     }

@@ -66,14 +66,24 @@ bool WheelCollider::GetGroundHit(WheelHit& hit) const {
     return true;
 }
 
+namespace {
+Vector3 PosePosition(const Pose& p, const Vector3& center, float extension, float travel, float target) {
+    Vector3 up = p.rotation * Vec3::up;
+    Vector3 origin = p.position + p.rotation * (center * p.scale);
+    float ext = extension >= 0 ? extension : travel * (1.0f - Mathf::Clamp01(target));
+    return origin - up * ext;
+}
+}  // namespace
+
 void WheelCollider::GetWorldPose(Vector3& position, Quaternion& rotation) const {
     Pose p = WorldPose(transform());
-    Vector3 up = p.rotation * Vec3::up;
-    Vector3 origin = p.position + p.rotation * (center_ * p.scale);
-    float ext = extension_ >= 0 ? extension_
-                                : suspensionDistance_ * (1.0f - Mathf::Clamp01(suspensionSpring_.targetPosition));
-    position = origin - up * ext;
+    position = PosePosition(p, center_, extension_, suspensionDistance_, suspensionSpring_.targetPosition);
     rotation = p.rotation * SteerTurn() * Quat::Euler(spinAngle_, 0, 0);
+}
+
+void WheelCollider::GetWorldPose(Vector3& position) const {
+    position = PosePosition(WorldPose(transform()), center_, extension_, suspensionDistance_,
+                            suspensionSpring_.targetPosition);
 }
 
 const Quaternion& WheelCollider::SteerTurn() const {
@@ -173,6 +183,7 @@ void PhysicsWorld::StepWheels(float dt) {
         if (i + 4 < n) {
             const ColliderState* ahead = wheelPass_[i + 4].wheel;
             __builtin_prefetch(ahead->collider);
+            __builtin_prefetch(&static_cast<const WheelCollider*>(ahead->collider)->kept_);
             PrefetchWhole(ahead->owner);
         }
         if (i + 2 < n) {
@@ -188,7 +199,7 @@ void PhysicsWorld::StepWheels(float dt) {
         }
         wheelPass_[i].pose = WorldPose(ws->owner->transform());
     }
-    PlaceWheelAreas();
+    PlaceWheelAreas(true);
     for (std::size_t i = 0; i < n; ++i) {
         if (i + 2 < n) PrefetchWhole(static_cast<const WheelCollider*>(wheelPass_[i + 2].wheel->collider));
         TyreContact c{};
@@ -240,7 +251,7 @@ bool Meets(const btVector3& lo, const btVector3& hi, const btVector3& otherLo, c
 
 // Each posed wheel's probe, and its car's area holding every proxy of the box of the car's
 // probes (the box a search around all of them would cover).
-void PhysicsWorld::PlaceWheelAreas() {
+void PhysicsWorld::PlaceWheelAreas(bool step) {
     const BodyState* lastBody = nullptr;
     std::uint32_t last = 0;
     for (PosedWheel& posed : wheelPass_) {
@@ -259,6 +270,7 @@ void PhysicsWorld::PlaceWheelAreas() {
             if (found == wheelAreas_.size()) {
                 wheelAreas_.emplace_back();
                 wheelAreas_.back().body = body;
+                wheelAreas_.back().changed = ++wheelAreaChanges_;
             }
             WheelArea& area = wheelAreas_[found];
             if (area.usedPass != wheelPassCount_) {
@@ -285,9 +297,23 @@ void PhysicsWorld::PlaceWheelAreas() {
             area.lo = area.probeLo - reach;
             area.hi = area.probeHi + reach;
             ProxiesIn(area.lo, area.hi, area.proxies);
+            area.changed = ++wheelAreaChanges_;
             ++wheelAreaSearches;
         }
+        area.wanted = !step;
+    }
+    // Before a step, a wheel whose after-step probe still holds casts nothing; an area all of whose
+    // wheels do so needs no candidates.
+    if (step)
+        for (PosedWheel& posed : wheelPass_) {
+            posed.kept = KeptProbeHolds(posed);
+            if (!posed.kept) wheelAreas_[posed.area].wanted = true;
+        }
+    for (WheelArea& area : wheelAreas_) {
+        if (area.usedPass != wheelPassCount_) continue;
         area.near.clear();
+        area.ordered = false;
+        if (!area.wanted) continue;
         bool ordered = false;
         for (btBroadphaseProxy* p : area.proxies) {
             const btDbvtVolume& v = static_cast<btDbvtProxy*>(p)->leaf->volume;
@@ -307,8 +333,52 @@ void PhysicsWorld::PlaceWheelAreas() {
         // Some collider here is cast through Bullet: the probes meet them in the broadphase's
         // order, as a search gives them.
         if (ordered) ProxiesIn(area.probeLo, area.probeHi, area.near);
+        area.ordered = ordered;
     }
     ListWheelAreaBoxes();
+}
+
+// The step's probe of a wheel is the one after the last step while everything it was made of
+// holds: the same ray from the same body (same bits), with the same layers, and in its area no
+// solid proxy made, moved or destroyed since, nor any collider or body joined, left or rebuilt.
+// Candidates that come in the broadphase's order are not kept: the tree may change that order.
+bool PhysicsWorld::KeptProbeHolds(const PosedWheel& posed) const {
+    auto& w = static_cast<const WheelCollider&>(*posed.wheel->collider);
+    const WheelCollider::KeptProbe& k = w.kept_;
+    if (k.pass == 0 || k.pass + 1 != wheelPassCount_) return false;
+    const int layer = w.gameObject()->layer();
+    const float reach = w.suspensionDistance_ + w.radius_;
+    return k.area == wheelAreas_[posed.area].changed && k.ground == groundEpoch_ && k.above == aboveEpoch_ &&
+           k.layers == GameObject::layerChanges() && k.body == posed.wheel->body && k.layer == layer &&
+           k.meets == CollidingLayers(layer) && std::memcmp(&k.origin, &posed.origin, sizeof k.origin) == 0 &&
+           std::memcmp(&k.up, &posed.up, sizeof k.up) == 0 && std::memcmp(&k.reach, &reach, sizeof reach) == 0;
+}
+
+// After the step: the wheel's probe, kept for the next step's (see KeptProbeHolds).
+void PhysicsWorld::KeepProbe(const PosedWheel& posed, bool hit, const QueryHit& h) {
+    auto& w = static_cast<WheelCollider&>(*posed.wheel->collider);
+    WheelCollider::KeptProbe& k = w.kept_;
+    const WheelArea& area = wheelAreas_[posed.area];
+    if (area.ordered) {
+        k.pass = 0;
+        return;
+    }
+    k.pass = wheelPassCount_;
+    k.area = area.changed;
+    k.ground = groundEpoch_;
+    k.above = aboveEpoch_;
+    k.layers = GameObject::layerChanges();
+    k.layer = w.gameObject()->layer();
+    k.meets = CollidingLayers(k.layer);
+    k.body = posed.wheel->body;
+    k.origin = posed.origin;
+    k.up = posed.up;
+    k.reach = w.suspensionDistance_ + w.radius_;
+    k.hit = hit;
+    k.collider = hit ? h.collider : nullptr;
+    k.distance = h.distance;
+    k.point = h.point;
+    k.normal = h.normal;
 }
 
 // Areas no probe of the pass used are given up (their cars sleep or went).
@@ -332,7 +402,7 @@ void PhysicsWorld::ListWheelAreaBoxes() {
         }
 }
 
-void PhysicsWorld::ProxyPlaced(btBroadphaseProxy* p) {
+void PhysicsWorld::ProxyPlaced(btBroadphaseProxy* p, const btDbvtVolume* before) {
     const std::size_t n = wheelAreaBoxes_[0].size();
     if (n == 0) return;
     // A trigger's own object (most of what moves: triggers riding bodies) is no ground, and a
@@ -343,9 +413,16 @@ void PhysicsWorld::ProxyPlaced(btBroadphaseProxy* p) {
     // area: four areas at a time, without branches.
     using Four = float __attribute__((vector_size(16)));
     using Mask = int __attribute__((vector_size(16)));
-    const btDbvtVolume& v = static_cast<btDbvtProxy*>(p)->leaf->volume;
-    const Four lx = Four{} + v.Mins().x(), ly = Four{} + v.Mins().y(), lz = Four{} + v.Mins().z();
-    const Four hx = Four{} + v.Maxs().x(), hy = Four{} + v.Maxs().y(), hz = Four{} + v.Maxs().z();
+    // The box it stands in now joined with the one it stood in: a proxy moving out of an area
+    // changes what the area's probes meet as much as one moving in. Listing it in an area it
+    // just left costs a check at the next probes, no more.
+    btVector3 lo = static_cast<btDbvtProxy*>(p)->leaf->volume.Mins(), hi = static_cast<btDbvtProxy*>(p)->leaf->volume.Maxs();
+    if (before) {
+        lo.setMin(before->Mins());
+        hi.setMax(before->Maxs());
+    }
+    const Four lx = Four{} + lo.x(), ly = Four{} + lo.y(), lz = Four{} + lo.z();
+    const Four hx = Four{} + hi.x(), hy = Four{} + hi.y(), hz = Four{} + hi.z();
     const float *alx = wheelAreaBoxes_[0].data(), *aly = wheelAreaBoxes_[1].data(), *alz = wheelAreaBoxes_[2].data();
     const float *ahx = wheelAreaBoxes_[3].data(), *ahy = wheelAreaBoxes_[4].data(), *ahz = wheelAreaBoxes_[5].data();
     auto load = [](const float* at) {
@@ -359,7 +436,9 @@ void PhysicsWorld::ProxyPlaced(btBroadphaseProxy* p) {
         if (!(meets[0] | meets[1] | meets[2] | meets[3])) continue;
         for (std::size_t k = 0; k < 4; ++k) {
             if (!meets[k]) continue;
-            std::vector<btBroadphaseProxy*>& list = wheelAreas_[i + k].proxies;
+            WheelArea& area = wheelAreas_[i + k];
+            area.changed = ++wheelAreaChanges_;
+            std::vector<btBroadphaseProxy*>& list = area.proxies;
             if (std::find(list.begin(), list.end(), p) == list.end()) list.push_back(p);
         }
     }
@@ -367,7 +446,7 @@ void PhysicsWorld::ProxyPlaced(btBroadphaseProxy* p) {
 
 void PhysicsWorld::ProxyLeaving(btBroadphaseProxy* p) {
     for (WheelArea& area : wheelAreas_) {
-        std::erase(area.proxies, p);
+        if (std::erase(area.proxies, p) != 0) area.changed = ++wheelAreaChanges_;
         std::erase(area.near, p);
     }
 }
@@ -375,7 +454,7 @@ void PhysicsWorld::ProxyLeaving(btBroadphaseProxy* p) {
 btBroadphaseProxy* WatchedBroadphase::createProxy(const btVector3& lo, const btVector3& hi, int shapeType, void* user,
                                                   int group, int mask, btDispatcher* d) {
     btBroadphaseProxy* p = btDbvtBroadphase::createProxy(lo, hi, shapeType, user, group, mask, d);
-    owner_.ProxyPlaced(p);
+    owner_.ProxyPlaced(p, nullptr);
     return p;
 }
 void WatchedBroadphase::destroyProxy(btBroadphaseProxy* p, btDispatcher* d) {
@@ -383,8 +462,9 @@ void WatchedBroadphase::destroyProxy(btBroadphaseProxy* p, btDispatcher* d) {
     btDbvtBroadphase::destroyProxy(p, d);
 }
 void WatchedBroadphase::setAabb(btBroadphaseProxy* p, const btVector3& lo, const btVector3& hi, btDispatcher* d) {
+    const btDbvtVolume before = static_cast<btDbvtProxy*>(p)->leaf->volume;
     btDbvtBroadphase::setAabb(p, lo, hi, d);
-    owner_.ProxyPlaced(p);
+    owner_.ProxyPlaced(p, &before);
 }
 
 
@@ -410,14 +490,31 @@ void PhysicsWorld::RefreshWheelPoses() {
     for (ColliderState* ws : wheels) {
         BodyState* body = ws->body;
         if (!body || !body->inWorld || !body->dynamic() || !body->body || !body->body->isActive()) continue;
-        wheelPass_.push_back({ws, WorldPose(ws->collider->transform())});
+        wheelPass_.push_back({ws, Pose{}});
     }
-    PlaceWheelAreas();
+    // As in StepWheels: what the poses and probes read lies apart on the heap.
+    const std::size_t n = wheelPass_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + 4 < n) {
+            const ColliderState* ahead = wheelPass_[i + 4].wheel;
+            __builtin_prefetch(ahead->collider);
+            PrefetchWhole(ahead->owner);
+        }
+        if (i + 2 < n) {
+            const Transform* t = wheelPass_[i + 2].wheel->owner->transform();
+            __builtin_prefetch(t);
+            __builtin_prefetch(reinterpret_cast<const char*>(t) + 64);
+            PrefetchWhole(static_cast<const WheelCollider*>(wheelPass_[i + 2].wheel->collider));
+        }
+        wheelPass_[i].pose = WorldPose(wheelPass_[i].wheel->owner->transform());
+    }
+    PlaceWheelAreas(false);
     for (const PosedWheel& posed : wheelPass_) {
         auto& w = static_cast<WheelCollider&>(*posed.wheel->collider);
         QueryHit h;
-        w.extension_ = !WheelProbe(posed, h) ? w.suspensionDistance_
-                                             : std::clamp(h.distance - w.radius_, 0.0f, w.suspensionDistance_);
+        const bool hit = WheelProbe(posed, h);
+        w.extension_ = !hit ? w.suspensionDistance_ : std::clamp(h.distance - w.radius_, 0.0f, w.suspensionDistance_);
+        KeepProbe(posed, hit, h);
     }
     EndWheelPass();
 }
@@ -439,27 +536,39 @@ bool PhysicsWorld::StepWheel(const PosedWheel& posed, float dt, TyreContact& out
         return false;
     };
 
-    WheelCollider::RestKey key;
-    key.body = body;
-    key.ground = groundEpoch_;
-    key.origin = origin;
-    key.up = up;
-    key.steered = steered;
-    key.radius = radius;
-    key.travel = travel;
-    key.spring = w.suspensionSpring_.spring;
-    key.target = w.suspensionSpring_.targetPosition;
-    key.brake = w.brakeTorque_;
-    key.layer = w.gameObject()->layer();
+    // Made only for a body asleep: awake ones never compare or keep it.
+    auto restKey = [&] {
+        WheelCollider::RestKey key;
+        key.body = body;
+        key.ground = groundEpoch_;
+        key.origin = origin;
+        key.up = up;
+        key.steered = steered;
+        key.radius = radius;
+        key.travel = travel;
+        key.spring = w.suspensionSpring_.spring;
+        key.target = w.suspensionSpring_.targetPosition;
+        key.brake = w.brakeTorque_;
+        key.layer = w.gameObject()->layer();
+        return key;
+    };
     // A car asleep at rest keeps its wheels' readings until it wakes, an input changes, or what a
     // wheel could stand on joins, leaves or is moved (a motor torque wakes the body).
     if (w.atRest_ && w.grounded_ && body && body->inWorld && body->dynamic() && !body->body->isActive() &&
-        w.motorTorque_ == 0 && key == w.rest_)
+        w.motorTorque_ == 0 && restKey() == w.rest_)
         return finishSpin();
     w.atRest_ = false;
-    ++wheelProbes;
     QueryHit h;
-    const bool grounded = WheelProbe(posed, h);
+    bool grounded;
+    if (posed.kept) {
+        const WheelCollider::KeptProbe& k = w.kept_;
+        grounded = k.hit;
+        h = QueryHit{k.collider, k.distance, k.point, k.normal};
+        ++wheelProbesKept;
+    } else {
+        ++wheelProbes;
+        grounded = WheelProbe(posed, h);
+    }
     float lastForwardSlip = w.grounded_ ? w.hit_.forwardSlip : 0;
     float lastSideSlip = w.grounded_ ? w.hit_.sidewaysSlip : 0;
     w.grounded_ = grounded;
@@ -513,7 +622,7 @@ bool PhysicsWorld::StepWheel(const PosedWheel& posed, float dt, TyreContact& out
         if (w.motorTorque_ == 0) {
             w.omega_ = 0;
             w.atRest_ = !h.collider->body;
-            w.rest_ = key;
+            w.rest_ = restKey();
             return finishSpin();
         }
         rb.activate(true);

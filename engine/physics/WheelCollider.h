@@ -43,7 +43,7 @@
 namespace engine {
 
 namespace physics_internal {
-struct WheelState;
+struct ColliderState;
 }
 
 struct WheelFrictionCurve {
@@ -103,6 +103,8 @@ public:
     // travel is probed again once the step has moved the body, so the pose is the wheel under
     // the body as it stands now, not where the step's probe found it.
     void GetWorldPose(Vector3& position, Quaternion& rotation) const;
+    // The same position alone, without working out the rotation.
+    void GetWorldPose(Vector3& position) const;
     // Load carried by the suspension at rest estimate: last suspension force / gravity.
     float sprungMass() const;
 
@@ -143,6 +145,23 @@ private:
     };
     RestKey rest_;
     bool atRest_ = false;  // the last probe found the body asleep at rest with this key
+    // The after-step probe, kept for the next step's: nothing moves between the two, so while the
+    // wheel stands where it did and nothing around it was made, moved, changed or destroyed (its
+    // area's stamp, the ground and body counts, the layers), that step casts the same ray again.
+    struct KeptProbe {
+        std::uint64_t pass = 0;  // the wheel pass that made it; 0: none
+        std::uint64_t area = 0, ground = 0, above = 0, layers = 0;
+        std::uint32_t meets = 0;  // the layers the wheel's layer collides with
+        int layer = 0;
+        const void* body = nullptr;
+        Vector3 origin{0}, up{0};
+        float reach = 0;
+        bool hit = false;
+        physics_internal::ColliderState* collider = nullptr;
+        float distance = 0;
+        Vector3 point{0}, normal{0};
+    };
+    KeptProbe kept_;
     // The steer as a turn about the wheel's up, kept while steerAngle_ holds the same bits (a
     // steered wheel is turned twice a step, and most steers hold for many steps).
     const Quaternion& SteerTurn() const;

@@ -458,8 +458,7 @@ void DrivableCar::ApplyStabilization(float force) {
         auto* wheel = handle.get();
         if (!wheel || wheel->suspensionDistance() <= 0) continue;
         Vector3 pose;
-        engine::Quaternion rotation;
-        wheel->GetWorldPose(pose, rotation);
+        wheel->GetWorldPose(pose);
         const Vector3 at = wheel->transform()->position();
         const float compression = Vec3::Distance(pose, at) / wheel->suspensionDistance();
         const float side = Vec3::Dot(reference - at, right);

@@ -320,8 +320,7 @@ void TankController::TrackAnimation() {
             auto* wheel = wheels[i].get();
             if (!wheel) continue;
             Vector3 position;
-            engine::Quaternion turn;
-            wheel->GetWorldPose(position, turn);
+            wheel->GetWorldPose(position);
             if (i < rotation.size()) rotation[i] = std::fmod(rotation[i] + wheel->rpm() * 6 * dt, 360000.0f);
             if (i < models.size())
                 if (auto* model = models[i].get()) {

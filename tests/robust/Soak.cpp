@@ -11,8 +11,9 @@
 // those it brings about itself, kExpectedErrors), on objects or pools that keep growing, or (for
 // runs of ten minutes or more) on a random play's frame cost that grows or a stop of the tour played three times
 // or more that never reached its goal. Each stop says what came of it (a vehicle entered, driven
-// and left; a mission completed with its panel, or held at a task; the metro ridden and left at
-// the other station; the match's landing and its result).
+// and left, or its rider thrown off and against what; a mission completed with its panel, held at
+// a task, or failed by its countdown or a death's reload; the metro ridden and left at the other
+// station; the match's landing and its result).
 //
 //   skyline_soak [--game-seconds S] [--seed N] [--store FILE] [--frame-seconds D] [--taps] [--no-tour]
 //                [--only STOP]
@@ -85,6 +86,7 @@
 #include "game/player/DontGoTrowBuilding.h"
 #include "game/player/Human.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerDieManager.h"
 #include "game/player/PlayerInteractionsManager.h"
 #include "game/progress/GameItem.h"
 #include "game/progress/ItemsManager.h"
@@ -333,6 +335,10 @@ public:
         if (tutorialTaps_) out += "  (taps on tutorial steps that held the game: " + std::to_string(tutorialTaps_) + ")\n";
         return out;
     }
+    void SceneLoaded() {
+        ++loads_;
+        loadedAt_ = frame_;
+    }
     // The stop that plays, or the random play's name between stops.
     std::string Current() const { return steps_.empty() ? "random play" : current_; }
     // The stops played at least `times` times that never reached their goal.
@@ -361,7 +367,63 @@ private:
         current_ = name;
     }
     void Reached(const std::string& name) { ++stops_[name].second; }
-    void Outcome(const std::string& name, const std::string& what) { ++outcomes_[name][what]; }
+    // A miss is also printed as it comes, with the time and where the body stands, to be looked
+    // for again.
+    void Outcome(const std::string& name, const std::string& what, const std::string& detail = "") {
+        ++outcomes_[name][what];
+        if (what.rfind("not ", 0) != 0 && what.rfind("failed", 0) != 0 && what.rfind("held", 0) != 0) return;
+        const engine::Transform* body = Body();
+        const engine::Vector3 at = body ? body->position() : engine::Vector3(0);
+        std::printf("soak: %.0f s, %s: %s%s (the body at %.1f, %.1f, %.1f)\n", engine::Time::time(), name.c_str(), what.c_str(), detail.c_str(), at.x, at.y,
+                    at.z);
+    }
+    // The nearest switched-off parent of a control switched on, by its name (a control that
+    // does not show though it is on: which part of the HUD hides it).
+    static std::string HiddenBy(engine::GameObject& control) {
+        for (engine::Transform* t = control.transform()->parent(); t; t = t->parent())
+            if (!t->gameObject()->activeSelf()) return t->gameObject()->name() + " off";
+        return "nothing off";
+    }
+    static std::string BonusUp() {
+        auto* bonuses = Game::Missions::DailyBonusesManager::Instance();
+        engine::GameObject* panel = bonuses ? bonuses->BonusPanel() : nullptr;
+        return panel && panel->activeInHierarchy() ? ", the daily bonus panel up" : "";
+    }
+    // One drive's hands and what they met.
+    struct Drive {
+        std::vector<engine::KeyCode> held;
+        float farthest = 0, speed = 0;  // m from where it was entered; m/s at the last look
+        std::optional<engine::Vector3> last;  // where it was at the last look
+        int slow = 0, backing = 0, blocked = 0;  // looks in a row standing; looks left backing off; times backed off
+        bool thrown = false;
+        std::string thrownWhy;
+        // Exactly `keys` held from now on.
+        void Keys(engine::ScriptedInput& in, const std::vector<engine::KeyCode>& keys) {
+            for (engine::KeyCode k : held)
+                if (std::find(keys.begin(), keys.end(), k) == keys.end()) in.KeyUp(k);
+            for (engine::KeyCode k : keys)
+                if (std::find(held.begin(), held.end(), k) == held.end()) in.KeyDown(k);
+            held = keys;
+        }
+    };
+    // What stands just ahead of the vehicle (the thing a rider thrown off met), or nothing.
+    static std::string Ahead(Game::Vehicles::DrivableVehicle& v) {
+        const engine::Transform* t = v.transform();
+        engine::Vector3 forward(t->forward().x, 0, t->forward().z);
+        if (engine::Vec3::Magnitude(forward) < 0.1f) return "";
+        forward = engine::Vec3::Normalized(forward);
+        for (const float up : {0.4f, 0.9f}) {
+            auto hits = engine::Physics::RaycastAll(t->position() + engine::Vector3(0, up, 0), forward, 3.0f, engine::LayerMask(engine::AllLayers),
+                                                    engine::QueryTriggerInteraction::Ignore);
+            std::sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.distance < b.distance; });
+            for (const engine::RaycastHit& hit : hits) {
+                if (!hit.collider || hit.collider->GetComponentInParent<Game::Vehicles::DrivableVehicle>() == &v) continue;
+                if (engine::Transform* body = Body(); body && hit.transform->IsChildOf(body)) continue;
+                return ", against " + hit.transform->root()->gameObject()->name() + (hit.transform->root() == hit.transform ? "" : "/" + hit.gameObject->name());
+            }
+        }
+        return "";
+    }
     static engine::Transform* Body() {
         auto* body = Game::Entities::EntityManager::Instance().Player();
         return body ? body->transform() : nullptr;
@@ -436,6 +498,7 @@ private:
     bool TapThrough(int frame) {
         engine::GameObject* dialog = engine::GameObject::Find("UI/Canvas/Dialog");
         auto* completed = Game::GlobalComponent::Qwest::QwestCompletePanel::Instance();
+        panelSeen_ = panelSeen_ || (completed && completed->Showing());
         if ((dialog && dialog->activeInHierarchy()) || (completed && completed->Showing())) {
             if (frame >= nextTutorialTap_) {
                 Press(engine::KeyCode::Return);
@@ -464,6 +527,9 @@ private:
         auto* hub = Game::Players::PlayerInteractionsManager::Instance();
         if (!body || !hub) return true;
         if (body->IsDead()) return false;  // the respawn comes by itself
+        // A scene just loaded (a death's way back) has not started yet: its first panels (the
+        // daily bonus of another day, which hides the controls) come up in its first frames.
+        if (frame < loadedAt_ + Frames(1)) return false;
         if (TapThrough(frame)) return false;
         // Knocked down (a fall off a bike, a car's hit): the body lies hidden under its ragdoll
         // until it gets up where the ragdoll lies, so a body set down before then ends up there.
@@ -534,11 +600,15 @@ private:
         for (; step < 6 && found.empty(); ++step) {
             kind = kinds[(kind_ + step) % 6];
             // A parked one that can be entered: one in traffic drives off before the body reaches
-            // it (stopped at a light, too), a wreck takes nobody.
+            // it (stopped at a light, too), a wreck takes nobody. And one in the active sectors:
+            // one outside them goes back to its pool at its next 10 s look, which may come
+            // before the sectors follow a body set down beside it (a player walking there wakes
+            // its sector long before).
+            auto* sectors = Game::SectorManager::Registered();
             for (auto* v : engine::FindObjectsOfType<Game::Vehicles::DrivableVehicle>()) {
                 const auto* rb = v->GetComponent<engine::Rigidbody>();
                 if (v->GetVehicleType() == kind && v->gameObject()->activeInHierarchy() && v->IsAbleToEnter() && !v->CurrentDriver &&
-                    (!rb || engine::Vec3::Magnitude(rb->velocity()) < 0.5f))
+                    (!rb || engine::Vec3::Magnitude(rb->velocity()) < 0.5f) && (!sectors || sectors->IsInActiveSector(v->transform()->position())))
                     found.push_back(v);
             }
         }
@@ -552,9 +622,12 @@ private:
         auto placedAt = std::make_shared<float>(0.0f);
         // Where the body was set down.
         auto placed = std::make_shared<std::optional<engine::Vector3>>();
-        At(0, [vehicle, placedAt, placed] {
+        // Where the vehicle stood then.
+        auto stood = std::make_shared<engine::Vector3>(vehicle->transform()->position());
+        At(0, [vehicle, placedAt, placed, stood] {
             *placedAt = engine::Time::fixedTime();
             if (auto* v = vehicle.get()) {
+                *stood = v->transform()->position();
                 *placed = Beside(*v);
                 PlaceBody(**placed);
                 if (engine::Transform* body = Body()) {
@@ -567,14 +640,18 @@ private:
         // T once the get-in prompt shows (at most three times), as a player presses it.
         auto tries = std::make_shared<int>(0);
         auto moved = std::make_shared<bool>(false);
+        auto movedBy = std::make_shared<float>(0.0f);
         // The prompt was another vehicle's, one parked nearer to where the body stands.
         auto other = std::make_shared<bool>(false);
         for (float at : {1.5f, 2.5f, 3.5f, 4.5f})
-            At(at, [this, vehicle, tries, placed, moved, other] {
+            At(at, [this, vehicle, tries, placed, moved, movedBy, other] {
                 auto* hub = Game::Players::PlayerInteractionsManager::Instance();
                 // Off its place before T (after it, the walk to the door moves it).
                 if (engine::Transform* body = Body(); body && *placed && *tries == 0 && (!hub || !hub->inVehicle))
-                    *moved = *moved || engine::Vec3::Distance(body->position(), **placed) > 1.5f;
+                    if (const float off = engine::Vec3::Distance(body->position(), **placed); off > 1.5f) {
+                        *moved = true;
+                        *movedBy = std::max(*movedBy, off);
+                    }
                 if (!hub || hub->inVehicle || *tries >= 3) return;
                 engine::GameObject* prompt = hub->GetInVehicleButton.get();
                 if (prompt && !prompt->activeInHierarchy()) return;
@@ -589,9 +666,13 @@ private:
         // path cannot reach (a car's door on the road, off the walkers' mesh) ends by the game's
         // own 10 s after T: looked at after that.
         auto from = std::make_shared<std::optional<engine::Vector3>>();
-        At(13, [this, name, vehicle, from, tries, moved, other, placedAt] {
+        At(13, [this, name, vehicle, from, tries, moved, movedBy, other, placedAt, stood, loads = loads_] {
             auto* hub = Game::Players::PlayerInteractionsManager::Instance();
             auto* v = vehicle.get();
+            if (loads_ > loads) {
+                Outcome(name, "not in: the level loaded anew");
+                return;
+            }
             if (hub && !hub->inVehicle) {
                 // Why not: the body off its place, the prompt never up, or T pressed in vain.
                 std::string why = *moved             ? "not in: the body moved off"
@@ -599,9 +680,11 @@ private:
                                   : *other             ? "not in: the prompt was a nearer vehicle's"
                                                        : "not in: no prompt";
                 if (v && !v->gameObject()->activeInHierarchy()) why = "not in: the vehicle went back to its pool";
+                // Off its place before T: pushed (a car of the traffic) or driven away.
+                else if (v && *tries == 0 && engine::Vec3::Distance(v->transform()->position(), *stood) > 1.5f) why = "not in: the vehicle moved off";
                 // The prompt up in a set of controls not shown (the flight's set left up on foot).
                 if (engine::GameObject* prompt = hub->GetInVehicleButton.get(); *tries == 0 && !*other && prompt && prompt->activeSelf() && !prompt->activeInHierarchy())
-                    why = "not in: the prompt up but the on-foot controls hidden";
+                    why = "not in: the prompt up but the on-foot controls hidden (" + HiddenBy(*prompt) + BonusUp() + ")";
                 const bool paused = engine::Time::fixedTime() - *placedAt < 1.0f;
                 if (paused) why += ", the game paused";
                 // No prompt though the body's vehicle sensor overlaps the vehicle while the
@@ -617,26 +700,88 @@ private:
                             for (const auto& n : hub->NearestVehicles()) listed = listed || n.get() == v;
                             if (overlaps && !listed) why += ", though the sensor overlaps it";
                         }
-                Outcome(name, why);
+                const engine::Vector3 at = v ? v->transform()->position() : engine::Vector3(0);
+                char detail[160];
+                std::snprintf(detail, sizeof detail, ", %s at %.1f, %.1f, %.1f%s", v ? v->gameObject()->name().c_str() : "?", at.x, at.y, at.z,
+                              *moved ? (", " + std::to_string(static_cast<int>(std::lround(*movedBy))) + " m off").c_str() : "");
+                Outcome(name, why, detail);
                 return;
             }
-            if (!hub || !hub->inVehicle || !v) return;
+            if (!hub || !hub->inVehicle) return;
+            if (!v) {
+                Outcome(name, "in, but the vehicle destroyed");
+                return;
+            }
             Reached(name);
             *from = v->transform()->position();
         });
-        Hold(engine::KeyCode::W, 13, 20);
-        if (kind == Kind::Copter) Hold(engine::KeyCode::R, 13, 16);
-        Hold(rng_() % 2 ? engine::KeyCode::A : engine::KeyCode::D, 15, 17);
-        At(20.5f, [this, name, vehicle, from] {
-            auto* hub = Game::Players::PlayerInteractionsManager::Instance();
+        // The drive, looked at every quarter second, as a player drives: W held and a turn;
+        // a vehicle standing against something (a wall, a car parked ahead) backed off with S
+        // and turned the other way, then W again. A helicopter's blades spin up for its first
+        // 15 s (5 s of start, then to flying speed), so it is lifted with R until the end and
+        // flown forward only then. "driven" is 3 m from where it was entered at any look.
+        const bool copter = kind == Kind::Copter, twoWheeler = kind == Kind::Bicycle || kind == Kind::Motorbike;
+        const float driveEnd = copter ? 33.0f : 20.0f;
+        auto drive = std::make_shared<Drive>();
+        const engine::KeyCode turn = rng_() % 2 ? engine::KeyCode::A : engine::KeyCode::D;
+        for (float at = 13; at < driveEnd; at += 0.25f)
+            At(at, [this, vehicle, from, drive, turn, copter, twoWheeler, at, driveEnd] {
+                auto* hub = Game::Players::PlayerInteractionsManager::Instance();
+                auto* v = vehicle.get();
+                if (!*from || !v || drive->thrown) return;
+                if (!hub || !hub->inVehicle) {
+                    drive->thrown = true;
+                    drive->thrownWhy = std::string(twoWheeler ? "thrown off" : "out before T") + " at " + std::to_string(static_cast<int>(std::lround(drive->speed * 3.6f))) + " km/h" + Ahead(*v);
+                    drive->Keys(in_, {});
+                    return;
+                }
+                // The speed over the last quarter second as it moved: a body's velocity may read
+                // a walk's pace while a wall holds it (the mech's legs).
+                const engine::Vector3 now = v->transform()->position();
+                drive->farthest = std::max(drive->farthest, engine::Vec3::Distance(now, **from));
+                drive->speed = drive->last ? engine::Vec3::Distance(now, *drive->last) / 0.25f : 0;
+                drive->last = now;
+                const float t = at - 13;
+                if (copter) {
+                    std::vector<engine::KeyCode> keys = {engine::KeyCode::R};
+                    if (at >= driveEnd - 6) keys.push_back(engine::KeyCode::W);
+                    drive->Keys(in_, keys);
+                    return;
+                }
+                if (drive->backing > 0) {
+                    if (--drive->backing > 0) return;
+                    drive->Keys(in_, {engine::KeyCode::W, turn});
+                    return;
+                }
+                if (t < 2 || drive->blocked > 0) drive->Keys(in_, {engine::KeyCode::W});
+                else if (t < 4) drive->Keys(in_, {engine::KeyCode::W, turn});
+                else drive->Keys(in_, {engine::KeyCode::W});
+                drive->slow = t >= 1.5f && drive->speed < 0.5f ? drive->slow + 1 : 0;
+                if (drive->slow >= 4 && at < driveEnd - 2) {
+                    ++drive->blocked;
+                    drive->slow = 0;
+                    drive->backing = 6;
+                    drive->Keys(in_, {engine::KeyCode::S, turn == engine::KeyCode::A ? engine::KeyCode::D : engine::KeyCode::A});
+                }
+            });
+        At(driveEnd, [this, drive] { drive->Keys(in_, {}); });
+        At(driveEnd + 0.5f, [this, name, vehicle, from, drive, copter, loads = loads_] {
             auto* v = vehicle.get();
-            if (hub && hub->inVehicle && v && *from && engine::Vec3::Distance(v->transform()->position(), **from) > 3)
-                Outcome(name, "driven");
+            if (!*from) return;
+            if (!v) {
+                Outcome(name, loads_ > loads ? "not driven: the level loaded anew" : "not driven: the vehicle destroyed");
+                return;
+            }
+            if (drive->farthest > 3) Outcome(name, "driven");
+            else if (drive->thrown) Outcome(name, "not driven: " + drive->thrownWhy);
+            else if (copter) Outcome(name, "not driven: never lifted");
+            else Outcome(name, std::string("not driven: ") + (drive->blocked ? "blocked, backed off " + std::to_string(drive->blocked) + " times" : "stood"));
+            if (drive->farthest > 3 && drive->thrown) Outcome(name, drive->thrownWhy);
         });
-        Tap(engine::KeyCode::T, 21);
-        At(24, [this, name, from] {
+        Tap(engine::KeyCode::T, driveEnd + 1);
+        At(driveEnd + 4, [this, name, from, drive] {
             auto* hub = Game::Players::PlayerInteractionsManager::Instance();
-            if (hub && !hub->inVehicle && *from) Outcome(name, "left");
+            if (hub && !hub->inVehicle && *from && !drive->thrown) Outcome(name, "left");
         });
         At(25, [] {});
     }
@@ -771,6 +916,7 @@ private:
         const bool fromMark = !qwest;
         if (fromMark) qwest = hub->availableQwests[rng_() % hub->availableQwests.size()];
         std::weak_ptr<Game::GlobalComponent::Qwest::Qwest> weak = qwest;
+        At(0, [this] { panelSeen_ = false; });
         if (fromMark)
             At(0, [weak] {
                 if (auto q = weak.lock()) PlaceBody(q->StartPosition + engine::Vector3(0, 0.05f, 0));
@@ -778,6 +924,12 @@ private:
         // What came of it: started (found active), completed, its panel shown when it has one.
         struct Run {
             bool started = false, completed = false, panel = false;
+            // At the last tick it was active: its task, the countdown's time left (a timed one),
+            // the body dead, the loads so far.
+            std::string task;
+            float timeLeft = -1;
+            bool dead = false;
+            int loads = 0;
         };
         auto run = std::make_shared<Run>();
         const auto active = [](Game::Missions::GameEventManager& h, const auto& q) {
@@ -789,9 +941,27 @@ private:
                 Press(engine::KeyCode::Return);
                 auto* h = Game::Missions::GameEventManager::Registered();
                 auto q = weak.lock();
-                if (!h || !q || !active(*h, q)) return;
+                if (!h || !q) return;
+                if (!active(*h, q)) {
+                    // Ended by the game since the last look: completed by the play's own last step
+                    // (the car left at the drop) unless it went back to the start marks, as a
+                    // failed one does.
+                    if (run->started && !run->completed && std::find(h->availableQwests.begin(), h->availableQwests.end(), q) == h->availableQwests.end()) {
+                        run->completed = true;
+                        run->panel = panelSeen_;
+                        Reached("mission");
+                    }
+                    return;
+                }
                 run->started = true;
                 auto* task = q->GetCurrentTask();
+                run->task = TaskName(task);
+                auto* timer = Game::GlobalComponent::Qwest::QwestTimerManager::Instance();
+                run->timeLeft = timer && timer->Counting() && timer->CurrentQwest() == q.get() ? timer->CurrentTimerValue() : -1;
+                auto* body = Game::Entities::EntityManager::Instance().Player();
+                auto* dying = Game::Players::PlayerDieManager::Instance();
+                run->dead = run->dead || (body && body->IsDead()) || (dying && dying->deadEventTriggered);
+                run->loads = loads_;
                 if (PlayCarTask(task, *play)) return;
                 q->MoveToTask(task ? task->NextTask.lock() : nullptr);
                 if (active(*h, q)) return;
@@ -811,7 +981,7 @@ private:
                 Outcome("mission", "never started: " + (q ? q->Name : std::string("gone")));
             } else {
                 if (!h || !q || !active(*h, q)) {
-                    Outcome("mission", "failed");
+                    Outcome("mission", "failed: " + FailCause(*run, q ? q->Name : std::string("gone")));
                     return;
                 }
                 // A task neither the push nor the car play finishes holds the mission: cancelled
@@ -823,6 +993,28 @@ private:
             }
         });
         At(3 + kMissionTicks + 2, [] {});
+    }
+    // The kind of a mission's task, for what the soak says of it.
+    static std::string TaskName(Game::GlobalComponent::Qwest::BaseTask* task) {
+        namespace Q = Game::GlobalComponent::Qwest;
+        if (!task) return "none";
+        if (dynamic_cast<Q::StealAVehicleTask*>(task)) return "steal a vehicle";
+        if (dynamic_cast<Q::DriveToPointTask*>(task)) return "drive to a point";
+        if (dynamic_cast<Q::LeaveACarAtPointTask*>(task)) return "leave a car at a point";
+        if (dynamic_cast<Q::ReachPointTask*>(task)) return "reach a point";
+        if (dynamic_cast<Q::CollectItemsTask*>(task)) return "collect items";
+        if (dynamic_cast<Q::MassacreTask*>(task)) return "massacre";
+        if (dynamic_cast<Q::ComboTask*>(task)) return "combo";
+        if (dynamic_cast<Q::CounterTask*>(task)) return "counter";
+        return "a task";
+    }
+    // Why a mission the push was playing went off the active list with no completion, by the
+    // game's rules: its countdown ran out, or the level loaded anew under it (a death's way back).
+    std::string FailCause(const auto& run, const std::string& name) const {
+        std::string at = " at its task \"" + run.task + "\" (" + name + ")";
+        if (loads_ > run.loads) return "the level loaded anew" + at + (run.dead ? " after the player's death" : "");
+        if (run.timeLeft >= 0) return "its countdown ran out" + at + ", " + std::to_string(static_cast<int>(std::ceil(run.timeLeft))) + " s left at the last look";
+        return "by no rule known to the soak" + at;
     }
     // A mission's push, once a second: time enough for a car task played by hand (the walk to a
     // door alone may take 10 s).
@@ -930,15 +1122,20 @@ private:
                 Press(engine::KeyCode::M);
             });
         auto rode = std::make_shared<bool>(false);
-        At(7, [this, a, b, rode, pressed, placedAt] {
+        At(7, [this, a, b, rode, pressed, placedAt, loads = loads_] {
             auto* manager = Game::Traffic::MetroManager::Registered();
+            // The stations were the scene's before: a death's way back loaded it anew.
+            if (loads_ > loads) {
+                Outcome("metro", "not in: the level loaded anew");
+                return;
+            }
             if (manager && !manager->InMetro) {
                 engine::Transform* body = Body();
                 const float off = body && a ? engine::Vec3::Distance(body->position(), a->transform()->position()) : -1;
                 // Why not: the button never up (or the HUD hidden under a panel), or M pressed in vain.
                 auto* hub = Game::Players::PlayerInteractionsManager::Instance();
                 engine::GameObject* button = hub ? hub->GetInMetroButton.get() : nullptr;
-                std::string why = *pressed ? "not in: M pressed in vain" : button && button->activeSelf() ? "not in: the HUD hidden" : "not in: no button";
+                std::string why = *pressed ? "not in: M pressed in vain" : button && button->activeSelf() ? "not in: the HUD hidden (" + HiddenBy(*button) + BonusUp() + ")" : "not in: no button";
                 // The sensor's stay shows no button while the body flies, and none comes while the
                 // game stands paused (no physics step).
                 auto* locomotion = hub ? hub->animationController() : nullptr;
@@ -1012,6 +1209,8 @@ private:
     float fps_;
     std::vector<Step> steps_;
     int only_;
+    int loads_ = 0, loadedAt_ = -1000;  // scene loads so far; the frame of the last
+    bool panelSeen_ = false;  // a mission's completion panel showed since the mission stop began
     int frame_ = 0, readyBy_ = -1, nextKey_ = 0, nextTutorialTap_ = 0, tutorialTaps_ = 0;
     static constexpr int kTutorialFinger = 8;  // clear of the random hands' finger
     std::string current_;
@@ -1105,6 +1304,7 @@ int main(int argc, char** argv) {
     int sceneLoads = 0;
     const engine::EventToken loadedToken = engine::SceneManager::sceneLoaded().Add([&](engine::Scene& scene, engine::LoadSceneMode) {
         ++sceneLoads;
+        tour.SceneLoaded();
         std::printf("soak: scene %s loaded at %.0f s (%s)\n", scene.name().c_str(), engine::Time::time(), tour.Current().c_str());
     });
     bool touring = false;

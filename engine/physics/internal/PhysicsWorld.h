@@ -119,6 +119,8 @@ inline constexpr float ContactOffset = 0.01f;
 inline constexpr float KinematicTeleportDistance = 5.0f;
 
 bool LayersCollide(int a, int b);
+// The layers layer `a` (0 to 31) collides with, one bit each.
+std::uint32_t CollidingLayers(int a);
 // Capsule-against-box contacts found directly (CapsuleBoxContact.cpp).
 void RegisterCapsuleBoxContacts(btCollisionDispatcher& dispatcher);
 void SetLayersCollide(int a, int b, bool collide);
@@ -521,8 +523,10 @@ public:
     btTransform ShapeWorldTransform(const ColliderState& cs) const;
     RaycastHit MakeHit(const QueryHit& h) const;
 
-    // Ground probes cast by wheels in the steps so far (for measuring what wheels cost).
+    // Ground probes cast by wheels in the steps so far (for measuring what wheels cost), and those
+    // a step took over from the probe after the step before.
     std::uint64_t wheelProbes = 0;
+    std::uint64_t wheelProbesKept = 0;
     // Broadphase searches for the wheels' areas (each serves its car's probes while they stay in it).
     std::uint64_t wheelAreaSearches = 0;
 
@@ -631,6 +635,7 @@ private:
         Pose pose;
         Vector3 origin{0}, up{0};
         std::uint32_t area = 0;
+        bool kept = false;  // takes over the wheel's after-step probe
     };
     // The wheel's solid ground below its probe's start (the step's filter): the nearest hit.
     bool WheelProbe(const PosedWheel& p, QueryHit& hit);
@@ -647,20 +652,30 @@ private:
         // order where that order can change a hit.
         std::vector<btBroadphaseProxy*> near;
         std::uint64_t usedPass = 0;
+        // Renewed whenever a solid proxy is made, moved or destroyed in or out of the box (or the
+        // box is searched again): a wheel's kept probe holds only while this stays.
+        std::uint64_t changed = 0;
+        bool ordered = false;  // this pass's candidates come in the broadphase's order
+        bool wanted = false;   // some probe of this pass casts among the candidates
     };
     std::vector<WheelArea> wheelAreas_;
     // The areas' boxes side by side (min x, y, z, max x, y, z), for the broadphase's checks.
     std::vector<float> wheelAreaBoxes_[6];
     std::uint64_t wheelPassCount_ = 0;
+    std::uint64_t wheelAreaChanges_ = 0;
     std::vector<PosedWheel> wheelPass_;
     std::vector<QueryHit> wheelHits_;
     // Poses read, each wheel's probe and its car's area found.
     void BeginWheelPass();
-    void PlaceWheelAreas();
+    // `step`: the pass before the step, whose wheels may take over their after-step probes.
+    void PlaceWheelAreas(bool step);
+    bool KeptProbeHolds(const PosedWheel& posed) const;
+    void KeepProbe(const PosedWheel& posed, bool hit, const QueryHit& h);
     void EndWheelPass();
     void ListWheelAreaBoxes();
     friend class WatchedBroadphase;
-    void ProxyPlaced(btBroadphaseProxy* p);
+    // `before`: the proxy's box before it moved (null for a new one).
+    void ProxyPlaced(btBroadphaseProxy* p, const btDbvtVolume* before);
     void ProxyLeaving(btBroadphaseProxy* p);
 
     // Contacts and triggers (PhysicsContacts.cpp).

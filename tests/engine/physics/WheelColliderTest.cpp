@@ -392,3 +392,105 @@ TEST_F(Wheels, AHeldCarsWheelsMeetWhatComesMovesAndGoesUnderThemWhileTheirAreaIs
     }
     EXPECT_EQ(physics.wheelAreaSearches, searches) << "the car held still: its area was kept throughout";
 }
+
+// A moving car's step casts no new ray where its wheels stand as the step before left them; it
+// takes over the probe made after that step. Whatever changes under a wheel between the two
+// steps (made, moved, resized, switched off, set to another layer, or the wheel's own layer and
+// reach) must be met in the very next step as a ray of its own through the whole world meets it.
+TEST_F(Wheels, AStepTakesOverTheProbeAfterTheLastOnlyWhileNothingUnderTheWheelsChanged) {
+    constexpr int PlateLayer = 8, IgnoredLayer = 9;
+    Physics::IgnoreLayerCollision(0, IgnoredLayer, true);
+    Car car = CarOnTheRoad(1200);
+    car.Brake(BrakeTorque);
+    auto hold = [&] {
+        car.body->WakeUp();  // awake, so every wheel probes every step
+        Frame();
+    };
+    for (int i = 0; i < 5; ++i) hold();
+    auto& physics = physics_internal::PhysicsWorld::Get();
+    {
+        const auto cast = physics.wheelProbes, kept = physics.wheelProbesKept;
+        hold();
+        EXPECT_EQ(physics.wheelProbes, cast) << "nothing changed: no wheel casts again";
+        EXPECT_EQ(physics.wheelProbesKept, kept + car.wheels.size());
+    }
+    WheelCollider* front = car.wheels[0];
+    const Vector3 under = front->transform()->position() * Vector3(1, 0, 1) + Vector3(0, 0.05f, 0);
+    const Vector3 away = under + Vector3(0, 0, 40);
+    const Vector3 plateSize{0.6f, 0.1f, 0.6f};
+    GameObject* road = GameObject::Find("Road");
+    GameObject* plate = nullptr;
+    GameObject* block = Box("Block", away, plateSize);
+    GameObject* beside = Box("Beside", under + Vector3(-1.2f, 0, 0), plateSize);
+    GameObject* slab = Box("Slab", away, plateSize, 50);
+    Body(slab)->SetIsKinematic(true);
+    GameObject* rack = Box("Rack", away + Vector3(0, 0, 5), plateSize, 50);
+    Body(rack)->SetIsKinematic(true);
+    GameObject* peg = GameObject::Create("Peg", rack->transform());
+    peg->transform()->SetLocalPosition({0, 0, 3});
+    peg->AddComponent<BoxCollider>()->SetSize(plateSize);
+    GameObject* zone = nullptr;
+    const float reach = front->suspensionDistance();
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::function<GameObject*()> ground;  // under the front left wheel; null: none
+    };
+    const Case cases[] = {
+        {"a plate appears", [&] { plate = Box("Plate", under, plateSize); }, [&] { return plate; }},
+        {"the plate goes", [&] { DestroyImmediate(plate); }, [&] { return road; }},
+        {"a block from afar moves in", [&] { block->transform()->SetPosition(under); }, [&] { return block; }},
+        {"the block moves out", [&] { block->transform()->SetPosition(away); }, [&] { return road; }},
+        {"a block beside grows under it", [&] { beside->GetComponent<BoxCollider>()->SetSize({3, 0.1f, 0.6f}); },
+         [&] { return beside; }},
+        {"the block is switched off", [&] { beside->GetComponent<BoxCollider>()->SetEnabled(false); },
+         [&] { return road; }},
+        {"and on again", [&] { beside->GetComponent<BoxCollider>()->SetEnabled(true); }, [&] { return beside; }},
+        {"it goes to a layer the wheel ignores", [&] { beside->SetLayer(IgnoredLayer); }, [&] { return road; }},
+        {"it goes to one the wheel meets", [&] { beside->SetLayer(PlateLayer); }, [&] { return beside; }},
+        {"the wheel's layer stops meeting it", [&] { Physics::IgnoreLayerCollision(0, PlateLayer, true); },
+         [&] { return road; }},
+        {"and meets it again", [&] { Physics::IgnoreLayerCollision(0, PlateLayer, false); }, [&] { return beside; }},
+        {"it shrinks back", [&] { beside->GetComponent<BoxCollider>()->SetSize(plateSize); }, [&] { return road; }},
+        {"a kinematic slab glides in", [&] { Body(slab)->MovePosition(under); }, [&] { return slab; }},
+        {"and out", [&] { Body(slab)->MovePosition(away); }, [&] { return road; }},
+        {"a body's part is moved in", [&] { peg->transform()->SetPosition(under); }, [&] { return peg; }},
+        {"and the body carries it out", [&] { rack->transform()->SetPosition(away + Vector3(0, 0, 10)); },
+         [&] { return road; }},
+        {"a trigger appears", [&] { zone = Trigger("Zone", under, plateSize); }, [&] { return road; }},
+        {"the trigger turns solid", [&] { zone->GetComponent<BoxCollider>()->SetIsTrigger(false); },
+         [&] { return zone; }},
+        {"the solid goes", [&] { DestroyImmediate(zone); }, [&] { return road; }},
+        {"the wheel goes to a layer that ignores the road", [&] { front->gameObject()->SetLayer(IgnoredLayer); },
+         [] { return nullptr; }},
+        {"and back", [&] { front->gameObject()->SetLayer(0); }, [&] { return road; }},
+        {"the wheel's travel shortens out of reach", [&] { front->SetSuspensionDistance(0.001f); },
+         [] { return nullptr; }},
+        {"and lengthens back", [&] { front->SetSuspensionDistance(reach); }, [&] { return road; }},
+    };
+    for (int i = 0; i < 3; ++i) hold();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        hold();  // one step: its probes are the ones checked
+        for (std::size_t i = 0; i < car.wheels.size(); ++i) {
+            SCOPED_TRACE(i);
+            WheelCollider* w = car.wheels[i];
+            std::uint32_t meets = 0;
+            for (int layer = 0; layer < 32; ++layer)
+                if (!Physics::GetIgnoreLayerCollision(w->gameObject()->layer(), layer)) meets |= 1u << layer;
+            RaycastHit ray;
+            const bool met = Physics::Raycast(w->transform()->position(), -w->transform()->up(), ray,
+                                              w->suspensionDistance() + w->radius(), meets,
+                                              QueryTriggerInteraction::Ignore);
+            WheelHit hit;
+            ASSERT_EQ(w->GetGroundHit(hit), met);
+            if (met) {
+                EXPECT_EQ(hit.collider, ray.collider);
+            }
+            if (i == 0) {
+                EXPECT_EQ(met ? hit.collider->gameObject() : nullptr, c.ground());
+            }
+        }
+    }
+}

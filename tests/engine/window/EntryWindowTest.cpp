@@ -1,6 +1,7 @@
 // Getting into vehicles and striking in a real window, by SDL key events as a player sends them:
 // beside the car's right door and the spider mech the get-in prompt shows and T gets the hero in
-// and out again; J with the pistol in hand takes the fists out and strikes a person in front.
+// and out again; J with the pistol in hand takes the fists out and strikes a person in front; on
+// the parked motorcycle and bicycle, W rides off.
 // With SKYLINE_SHOT_DIR set each step's frame is written there.
 
 #include <SDL.h>
@@ -13,6 +14,7 @@
 #include "content/Tables.h"
 #include "content/Vehicles.h"
 #include "content/VehiclesHeavy.h"
+#include "content/VehiclesTwoWheel.h"
 #include "content/world/City.h"
 #include "engine/input/DevFeeder.h"
 #include "engine/input/Input.h"
@@ -170,6 +172,47 @@ TEST_F(EntryWindow, TBesideTheCarsRightDoorAndTheSpiderMechGetsInAndOutAndJStrik
     }
     EXPECT_TRUE(struck) << "J's jab hits the person in front";
     EXPECT_EQ(person->LastHitOwner.get(), hero);
+}
+
+// Each two-wheeler where it is parked: T gets on, and W held rides it off down the sidewalk as far
+// as a player sees it go (the motorcycle's way meets a traffic-light post some 4 m on).
+TEST_F(EntryWindow, TGetsOnEachParkedTwoWheelerAndWRidesItOff) {
+    const Vector3 start = content::city::DefaultLayout().FindAnchor("", "PlayerStart")->position;
+    struct Case {
+        const char* name;
+        Vector3 parked;
+    };
+    for (const Case& c : {Case{"motorcycle", content::ParkedMotorcycle(start)}, Case{"bicycle", content::ParkedBike(start)}}) {
+        SCOPED_TRACE(c.name);
+        DrivableVehicle* v = Nearest(c.parked);
+        ASSERT_NE(v, nullptr);
+        ASSERT_LT(Vec3::Distance(v->transform()->position(), c.parked), 1.0f) << "where it is parked";
+        ASSERT_TRUE(Until([&] { return !hub->OutFromCar(); }, 330));
+        Beside(*v, 1);
+        ASSERT_TRUE(Until([&] { return hub->GetInVehicleButton->activeInHierarchy() && hub->LastDrivableVehicle.get() == v; }, 60))
+            << "the get-in prompt shows beside it";
+        Hold(SDL_SCANCODE_T, 6);
+        ASSERT_TRUE(Until([&] { return hub->inVehicle; }, 900)) << "T gets on";
+        ASSERT_TRUE(Until([&] { return hub->IsPossibleGetOut(); }, 330)) << "seated";
+        const Vector3 from = v->transform()->position();
+        Key(SDL_SCANCODE_W, true);
+        float farthest = 0;
+        Until([&] {
+            farthest = std::max(farthest, Vec3::Distance(v->transform()->position(), from));
+            return farthest > 3 || !hub->inVehicle;
+        }, 300);
+        Shot(std::string("entry-") + c.name + "-ridden");
+        Key(SDL_SCANCODE_W, false);
+        EXPECT_GT(farthest, 3) << "W rides it off";
+        Hold(SDL_SCANCODE_S, 40);  // braked short of the post
+        for (int tries = 0; tries < 5 && hub->inVehicle; ++tries) {
+            Hold(SDL_SCANCODE_T, 6);
+            Until([&] { return !hub->inVehicle; }, 120);
+        }
+        EXPECT_FALSE(hub->inVehicle) << "off again";
+        // On foot again (a fall ends with the body getting up) before the next.
+        ASSERT_TRUE(Until([&] { return !hero->GetCurrentRagdoll() && hero->gameObject()->activeInHierarchy() && !hero->transform()->parent(); }, 900));
+    }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "content/Vehicles.h"
 #include "content/world/City.h"
 #include "engine/scene/SceneAll.h"
+#include "engine/ui/UIAll.h"
 #include "game/core/AmbientSoundPoint.h"
 #include "game/core/BackgroundMusic.h"
 #include "game/core/GameplayUtils.h"
@@ -227,6 +228,49 @@ TEST_F(GameSceneSound, QuestMessagesAppearOneAtATimeSpacedOnTheLogPanel) {
     EXPECT_FALSE(outside);
     EXPECT_TRUE(log->Shown().empty()) << "all gone after their life time";
     EXPECT_TRUE(log->Queued().empty());
+}
+
+// Each shown message's words stand on a dark backing drawn before them, a margin wider than the
+// words (the whole line for a long one, its words smaller): they read over the bright city.
+TEST_F(GameSceneSound, EachMessagesWordsStandOnADarkBackingJustWiderThanThem) {
+    auto* log = messages();
+    const struct {
+        Game::MessageType type;
+        const char* text;
+        bool fullLine;
+    } cases[] = {{Game::MessageType::Experience, "50", false},
+                 {Game::MessageType::Money, "100", false},
+                 {Game::MessageType::QuestFinished, "A mission with a very long name indeed", true}};
+    for (const auto& c : cases) log->RegisterNewMessage(c.type, c.text);
+    std::vector<GameObject*> seen;
+    for (int frame = 0; frame < 120 && seen.size() < std::size(cases); ++frame) {
+        Frame();
+        for (const auto& m : log->Shown()) {
+            if (std::find(seen.begin(), seen.end(), m.get()) != seen.end()) continue;
+            seen.push_back(m.get());
+            Frame();  // sized to its words
+            const auto& c = cases[seen.size() - 1];
+            SCOPED_TRACE(c.text);
+            const std::vector<Graphic*> graphics = m->GetComponents<Graphic>();
+            ASSERT_EQ(graphics.size(), 2u) << "a backing and the words";
+            auto* backing = dynamic_cast<Image*>(graphics[0]);
+            auto* words = dynamic_cast<Text*>(graphics[1]);
+            ASSERT_NE(backing, nullptr) << "the backing is drawn first";
+            ASSERT_NE(words, nullptr);
+            EXPECT_TRUE(backing->enabled());
+            const Color b = backing->color();
+            EXPECT_GE(b.a, 0.5f);
+            EXPECT_LT(std::max({b.r, b.g, b.b}), 0.15f) << "dark under the light colours of the messages";
+            const float width = m->GetComponent<RectTransform>()->rect().width;
+            if (c.fullLine) {
+                EXPECT_NEAR(width, log->StartTextPosition->sizeDelta().x, 0.5f);
+            } else {
+                EXPECT_GE(width, words->preferredWidth() + 8);
+                EXPECT_LE(width, words->preferredWidth() + 30);
+            }
+        }
+    }
+    EXPECT_EQ(seen.size(), std::size(cases));
 }
 
 TEST_F(GameSceneSound, APauseSilencesPointSoundsAndEveryAmbientLoopAndTheResumeBringsThemBack) {

@@ -8,7 +8,16 @@ namespace {
 
 using namespace sceneflow_test;
 
-class GameplayUtilsTest : public SceneFlowTest {};
+class GameplayUtilsTest : public SceneFlowTest {
+protected:
+    void TearDown() override {
+        // The speed a pause keeps outlives the world: leave the tests after a kept speed of 1.
+        engine::Time::SetTimeScale(1);
+        Game::GameplayUtils::PauseGame();
+        Game::GameplayUtils::ResumeGame();
+        SceneFlowTest::TearDown();
+    }
+};
 
 TEST_F(GameplayUtilsTest, PausingTwiceKeepsTheSpeedOfTheFirstPause) {
     engine::Time::SetTimeScale(0.5f);

@@ -11,9 +11,11 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/input/VirtualInput.h"
 #include "engine/ui/KeyShortcut.h"
+#include "engine/platform/AppInfo.h"
 #include "engine/platform/WallClock.h"
 #include "engine/time/Time.h"
 #include "game/missions/Training.h"
+#include "content/ScreenCatalogue.h"
 #include "content/Vehicles.h"
 #include "content/world/City.h"
 #include "game/player/Player.h"
@@ -476,6 +478,42 @@ TEST_F(GameSceneTutorial, TheGetInStepContinuesByTheActionKeyWhichGetsTheHeroIn)
     auto* hub = Game::Players::PlayerInteractionsManager::Instance();
     for (int i = 0; i < 300 && !hub->sitInVehicle; ++i) Frame();
     EXPECT_TRUE(hub->sitInVehicle) << "the key got the hero in as well";
+}
+
+// At every window size each step's message and the skip button stand clear of the frame that
+// points at the control the step asks for, and inside the window: the look pad's frame, most of
+// the view, puts them beside it. Across the top they lay over the look pad.
+TEST_F(GameSceneTutorial, NoStepsMessageCoversTheControlItsFramePointsAtAtAnyWindowSize) {
+    tutorial()->TimeBetweenTrainings = 0;
+    std::vector<std::string> shown;
+    const Vector3 parked = content::ParkedNearStart(content::city::DefaultLayout().FindAnchor("", "PlayerStart")->position);
+    for (int i = 0; i < 400 && shown.size() < 5; ++i) {
+        if (Current().empty()) {
+            // The on-foot steps done, the get-in step shows beside the parked car.
+            if (tutorial()->Queue().empty()) Game::Players::Player::Current()->transform()->SetPosition(parked + Vector3(1.65f, 0, 2.5f));
+            Frame();
+            continue;
+        }
+        shown.push_back(Current());
+        for (const content::ScreenSize size : content::ScreenSizes) {
+            engine::AppInfo::SetScreen(size.width, size.height, 0);
+            Frames(2);
+            const engine::Rect frame = tutorial()->Pointers[0]->worldRect();
+            const engine::Rect box = tutorial()->MessageText->rectTransform()->parent()->GetComponent<engine::RectTransform>()->worldRect();
+            const engine::Rect skip = Blocker()->transform()->Find("Skip")->GetComponent<engine::RectTransform>()->worldRect();
+            const engine::Rect window(0, 0, static_cast<float>(size.width), static_cast<float>(size.height));
+            for (const auto& [name, r] : {std::pair{"the message", box}, std::pair{"the skip button", skip}}) {
+                const std::string where = Current() + " at " + std::to_string(size.width) + "x" + std::to_string(size.height) + ": " + name;
+                EXPECT_FALSE(r.Overlaps(frame)) << where << " (" << r.x << ", " << r.y << ", " << r.width << " x " << r.height << ") over the frame ("
+                                                << frame.x << ", " << frame.y << ", " << frame.width << " x " << frame.height << ")";
+                EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= window.width && r.y + r.height <= window.height) << where << " leaves the window";
+            }
+        }
+        engine::AppInfo::SetScreen(1280, 720, 0);
+        tutorial()->CompleteThisTraining();
+        Frame();
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"Move", "Look", "Jump", "Sprint", "GetIn"}));
 }
 
 }  // namespace

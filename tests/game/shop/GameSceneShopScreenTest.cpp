@@ -4,10 +4,14 @@
 // and jump to its ammunition or the VIP bonus it needs; the slot dialogs place a weapon or a
 // superpower in the slot tapped and sell a locked slot first.
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "content/Economy.h"
+#include "content/ScreenCatalogue.h"
 #include "content/ShopRoom.h"
 #include "content/ShopScreenContent.h"
 #include "content/Weapons.h"
@@ -17,6 +21,7 @@
 #include "engine/input/VirtualInput.h"
 #include "engine/platform/AppInfo.h"
 #include "engine/platform/WallClock.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/SceneAll.h"
 #include "engine/ui/UIAll.h"
 #include "game/core/BaseProfile.h"
@@ -783,5 +788,105 @@ TEST_F(ShopScreenGameSceneTest, EachWeaponEquippedFromTheShopJoinsTheBodyWithout
         Frames(3);
         ASSERT_NE(body->CurrentWeapon(), nullptr);
         EXPECT_EQ(log.Texts(engine::LogLevel::Error), std::vector<std::string>{});
+    }
+}
+
+namespace {
+
+engine::Transform* FindDeep(engine::Transform* t, const std::string& name) {
+    if (!t || t->gameObject()->name() == name) return t;
+    for (engine::Transform* child : t->children())
+        if (engine::Transform* found = FindDeep(child, name)) return found;
+    return nullptr;
+}
+
+void AddRenderers(engine::Transform* root, std::vector<engine::Renderer*>& out) {
+    if (!root) return;
+    for (engine::Renderer* r : root->gameObject()->GetComponentsInChildren<engine::Renderer>(false))
+        if (r->enabled()) out.push_back(r);
+}
+
+}  // namespace
+
+// What a tile shows in the preview room (the mannequin with what it holds, the head under a hat,
+// the orb on the counter, the vehicle with the mannequin beside it) lies inside the preview's
+// area, right of the tiles and above the buy and equip buttons, at every window size and however
+// the turntable stands. A camera that kept its angle of view and its place for a wider window put
+// the raised bat behind the tiles at 1024x768.
+TEST_F(ShopScreenGameSceneTest, WhatThePreviewShowsLiesInsideThePreviewAreaAtEveryWindowSize) {
+    using Game::Items::PreviewCameraPositions;
+    Click("ShopButton");
+    ASSERT_NE(Ui("Shop/PreviewPad"), nullptr);
+    auto* pad = static_cast<engine::RectTransform*>(Ui("Shop/PreviewPad")->transform());
+    engine::GameObject* dummy = Room()->PreviewDummy.get();
+    ASSERT_NE(dummy, nullptr);
+    auto* turntable = Room()->ShopObject->GetComponent<Game::Shop::PreviewRotator>();
+    ASSERT_NE(turntable, nullptr);
+
+    // One tile for each way of showing: the camera's pose, the pose played and the model shown.
+    struct Way {
+        Game::Shop::ShopCategory* category;
+        Game::Shop::ShopItem* tile;
+    };
+    std::vector<Way> ways;
+    std::vector<std::tuple<int, int, const void*>> seen;
+    for (auto& [type, categories] : Shop()->ShopStuff)
+        for (auto& c : categories)
+            for (auto& t : c.tiles) {
+                Game::Items::GameItem* item = t ? t->GameItem.get() : nullptr;
+                if (!item) continue;
+                const auto& v = item->PreviewVariables;
+                const std::tuple<int, int, const void*> key{static_cast<int>(v.CameraPosition), static_cast<int>(v.PreviewAnimation), v.PreviewModel};
+                if (std::find(seen.begin(), seen.end(), key) != seen.end()) continue;
+                seen.push_back(key);
+                ways.push_back({c.category.get(), t.get()});
+            }
+    ASSERT_GE(ways.size(), 8u) << "five weapon poses, clothes, a hat, a superpower, a vehicle";
+
+    for (const Way& way : ways) {
+        Game::Items::GameItem* item = way.tile->GameItem.get();
+        SCOPED_TRACE(item->gameObject()->name());
+        engine::AppInfo::SetScreen(1280, 720, 0);
+        Shop()->ChangeCategory(way.category);
+        // A tab shows its first tile at once; a second tap would show the look without the item.
+        if (Shop()->currentItem.get() != way.tile) Shop()->SelectItem(way.tile);
+        Frames(40);  // the pose blends in, the camera heads for its place
+        engine::Transform* target = Room()->cameraTargetTransform.get();
+        ASSERT_NE(target, nullptr);
+        Room()->PreviewCamera->transform()->SetPositionAndRotation(target->position(), target->rotation());
+        Room()->needToMove = false;
+
+        const PreviewCameraPositions pose = item->PreviewVariables.CameraPosition;
+        std::vector<engine::Renderer*> subject;
+        if (pose == PreviewCameraPositions::WardrobeHead)
+            AddRenderers(FindDeep(dummy->transform(), "head"), subject);
+        else if (pose != PreviewCameraPositions::Сounter)
+            AddRenderers(dummy->transform(), subject);
+        if (engine::GameObject* shown = Room()->currentPreviewObject.get()) AddRenderers(shown->transform(), subject);
+        ASSERT_FALSE(subject.empty());
+
+        for (const content::ScreenSize size : content::ScreenSizes) {
+            engine::AppInfo::SetScreen(size.width, size.height, 0);
+            Frames(2);
+            const auto area = pad->GetWorldCorners();
+            ASSERT_GT(area[2].x - area[0].x, 100) << size.width << "x" << size.height;
+            for (int angle = 0; angle < 360; angle += 45) {
+                for (const auto& t : turntable->RotatableTransforms)
+                    if (t) t->SetLocalRotation(engine::Quat::Euler(0, static_cast<float>(angle), 0));
+                Frame();
+                for (engine::Renderer* r : subject) {
+                    const engine::Bounds b = r->bounds();
+                    for (int i = 0; i < 8; ++i) {
+                        const engine::Vector3 corner = b.center + engine::Vector3(i & 1 ? b.extents.x : -b.extents.x, i & 2 ? b.extents.y : -b.extents.y,
+                                                                                  i & 4 ? b.extents.z : -b.extents.z);
+                        const engine::Vector3 p = Room()->PreviewCamera->WorldToScreenPoint(corner);
+                        const bool inside = p.z > 0 && p.x >= area[0].x - 1 && p.x <= area[2].x + 1 && p.y >= area[0].y - 1 && p.y <= area[2].y + 1;
+                        ASSERT_TRUE(inside) << size.width << "x" << size.height << ", turned " << angle << ": " << r->gameObject()->name()
+                                            << " at (" << p.x << ", " << p.y << "), the area (" << area[0].x << ", " << area[0].y << ") to ("
+                                            << area[2].x << ", " << area[2].y << ")";
+                    }
+                }
+            }
+        }
     }
 }

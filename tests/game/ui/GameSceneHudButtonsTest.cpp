@@ -152,5 +152,42 @@ TEST_F(GameSceneHudButtons, TheirWordsAreInThePlayersLanguage) {
     Game::LocalizationManager::GetInstance().setLang(before);
 }
 
+// The shop's and the upgrades' fixed words that the text table holds show in the player's
+// language: the ways back, Buy, and the dialogs' Close.
+TEST_F(GameSceneHudButtons, TheScreensFixedWordsAreInThePlayersLanguage) {
+    const struct {
+        const char* screen;
+        const char* button;
+        const char* zh;
+        const char* en;
+    } cases[] = {{"Shop", "Shop/BackButton", "返回", "Back"},
+                 {"Shop", "Shop/BuyPanel/BuyButton", "购买", "Buy"},
+                 {"Shop", "Shop/DialogPanelPlaceholder/GemsDialog/Box/Close", "关闭", "Close"},
+                 {"Upgrades", "Upgrades/Back", "返回", "Back"}};
+    const std::string before = Game::LocalizationManager::GetInstance().Language();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        Transform* button = Economy(c.button);
+        ASSERT_NE(button, nullptr);
+        engine::Text* text = button->gameObject()->GetComponentInChildren<engine::Text>(true);
+        ASSERT_NE(text, nullptr);
+        // Shown, as a player opens them, in each language.
+        std::vector<GameObject*> opened;
+        for (Transform* t = button; t && t != Economy(c.screen)->parent(); t = t->parent())
+            if (!t->gameObject()->activeSelf()) {
+                t->gameObject()->SetActive(true);
+                opened.push_back(t->gameObject());
+            }
+        for (const char* language : {"zh", "en"}) {
+            Game::LocalizationManager::GetInstance().setLang(language);
+            Frames(2);
+            EXPECT_EQ(text->text(), std::string(language) == "zh" ? c.zh : c.en) << language;
+        }
+        for (GameObject* go : opened) go->SetActive(false);
+        Frames(2);
+    }
+    Game::LocalizationManager::GetInstance().setLang(before);
+}
+
 }  // namespace
 }  // namespace camera_test

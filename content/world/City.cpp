@@ -34,7 +34,6 @@ using engine::Vector3;
 
 namespace {
 
-constexpr float Deg = 3.14159265f / 180.0f;
 constexpr float GroundDepth = 6;     // the ground slab reaches below the basin floor
 constexpr float WallHeight = 8;
 // The scenery's tiles: small enough that the nearest preset's view (50 m) and shadows (20 m)

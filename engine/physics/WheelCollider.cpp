@@ -163,15 +163,10 @@ void SolveTyres(std::vector<TyreContact>& contacts) {
 
 }  // namespace
 
-void PhysicsWorld::StepWheels(float dt) {
-    // Kept from step to step (one physics world steps at a time).
-    static std::vector<TyreContact> contacts;
-    contacts.clear();
-    // Every wheel's body and pose first: a body's probes are searched for together.
-    BeginWheelPass();
-    for (ColliderState* ws : wheels) wheelPass_.push_back({ws, Pose{}});
-    // The wheels' states, components and transforms lie apart on the heap: those a few wheels
-    // ahead are asked for while one is read.
+// Each wheel of the pass where it stands, and (findBodies) the body it belongs to. The wheels'
+// states, components and transforms lie apart on the heap: those a few wheels ahead are asked
+// for while one is read.
+void PhysicsWorld::PoseWheelPass(bool findBodies) {
     const std::size_t n = wheelPass_.size();
     for (std::size_t i = 0; i < n; ++i) {
         if (i + 8 < n) {
@@ -193,12 +188,23 @@ void PhysicsWorld::StepWheels(float dt) {
         }
         ColliderState* ws = wheelPass_[i].wheel;
         // Which body a wheel belongs to changes only when bodies come or go or parents change.
-        if (ws->bodyFound != aboveEpoch_) {
+        if (findBodies && ws->bodyFound != aboveEpoch_) {
             ws->body = FindBodyFor(ws->collider->transform());
             ws->bodyFound = aboveEpoch_;
         }
         wheelPass_[i].pose = WorldPose(ws->owner->transform());
     }
+}
+
+void PhysicsWorld::StepWheels(float dt) {
+    // Kept from step to step (one physics world steps at a time).
+    static std::vector<TyreContact> contacts;
+    contacts.clear();
+    // Every wheel's body and pose first: a body's probes are searched for together.
+    BeginWheelPass();
+    for (ColliderState* ws : wheels) wheelPass_.push_back({ws, Pose{}});
+    PoseWheelPass(true);
+    const std::size_t n = wheelPass_.size();
     PlaceWheelAreas(true);
     for (std::size_t i = 0; i < n; ++i) {
         if (i + 2 < n) PrefetchWhole(static_cast<const WheelCollider*>(wheelPass_[i + 2].wheel->collider));
@@ -492,22 +498,7 @@ void PhysicsWorld::RefreshWheelPoses() {
         if (!body || !body->inWorld || !body->dynamic() || !body->body || !body->body->isActive()) continue;
         wheelPass_.push_back({ws, Pose{}});
     }
-    // As in StepWheels: what the poses and probes read lies apart on the heap.
-    const std::size_t n = wheelPass_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i + 4 < n) {
-            const ColliderState* ahead = wheelPass_[i + 4].wheel;
-            __builtin_prefetch(ahead->collider);
-            PrefetchWhole(ahead->owner);
-        }
-        if (i + 2 < n) {
-            const Transform* t = wheelPass_[i + 2].wheel->owner->transform();
-            __builtin_prefetch(t);
-            __builtin_prefetch(reinterpret_cast<const char*>(t) + 64);
-            PrefetchWhole(static_cast<const WheelCollider*>(wheelPass_[i + 2].wheel->collider));
-        }
-        wheelPass_[i].pose = WorldPose(wheelPass_[i].wheel->owner->transform());
-    }
+    PoseWheelPass(false);
     PlaceWheelAreas(false);
     for (const PosedWheel& posed : wheelPass_) {
         auto& w = static_cast<WheelCollider&>(*posed.wheel->collider);

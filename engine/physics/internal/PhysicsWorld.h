@@ -628,6 +628,7 @@ private:
     bool StepWheel(const PosedWheel& p, float dt, TyreContact& out);
     // After the step: each moving wheel's suspension where its body now stands (its pose).
     void RefreshWheelPoses();
+    void PoseWheelPass(bool findBodies);
     // The wheels of a pass over them, each where it stands (read once per pass) with its probe's
     // start and direction, and the index of its car's area.
     struct PosedWheel {

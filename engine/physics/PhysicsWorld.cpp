@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 
 #include "engine/base/Log.h"
 #include "engine/time/Time.h"
@@ -169,6 +170,12 @@ inline void ComposeUnder(const Transform* q, Pose& p) {
     p.position = Vector3(moved.x + at.x, moved.y + at.y, moved.z + at.z);
     p.rotation = Quat::Multiply(r, p.rotation);
     p.scale = Vector3(s.x * p.scale.x, s.y * p.scale.y, s.z * p.scale.z);
+}
+
+// Bit for bit, as the transform's setters compare what they are given.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 inline Pose LocalPose(const Transform* t) {
@@ -1692,8 +1699,18 @@ void PhysicsWorld::WriteBack() {
             rotation = rb.hasMoveRotation_ ? rb.moveRotation_ : p.rotation;
             rb.hasMovePosition_ = rb.hasMoveRotation_ = false;
         }
-        if (clean) t->SetPositionAndRotationUnlisted(position, rotation);
-        else t->SetPositionAndRotation(position, rotation);
+        if (!clean) {
+            t->SetPositionAndRotation(position, rotation);
+        } else {
+            // The setter keeps the local pose when its bits would not change.
+            const Vector3 wasAt = t->localPosition();
+            const Quaternion wasTurned = t->localRotation();
+            t->SetPositionAndRotationUnlisted(position, rotation);
+            // Written where it stood, and nothing above it was written since the sync that read
+            // its pose: that pose and everything riding on it or hanging below it stand.
+            if (b->dynamic() && !b->bodyAbove && SameBits(t->localPosition(), wasAt) && SameBits(t->localRotation(), wasTurned))
+                continue;
+        }
         b->scenePose = b->synced = WorldPose(t);
         if (clean && (!t->children().empty() || !b->triggers.empty())) carriers_.push_back(b);
     }

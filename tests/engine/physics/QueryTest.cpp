@@ -777,6 +777,70 @@ TEST_F(Queries, ATriggerRidingBelowAMovingBodyFollowsEveryWriteToItsParts) {
     }
 }
 
+// A body that keeps its pose through a step leaves what it carries where it was; once it moves
+// again (a turn in place, a slide, its parent carried, a write by game code), a trigger and a
+// solid part on arms at either side stand where the body now puts them, step after step.
+TEST_F(Queries, WhatABodyCarriesFollowsItOnceItMovesAgainAfterStandingStill) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject* carrier, GameObject* body)> start;  // once, after the rest
+        Vector3 carrierStep{0};                                             // the carrier's move each frame
+    };
+    const Case cases[] = {
+        {"standing still", [](GameObject*, GameObject*) {}},
+        {"a turn in place", [](GameObject*, GameObject* b) { Body(b)->SetAngularVelocity({0, 5, 0}); }},
+        {"a tumble", [](GameObject*, GameObject* b) { Body(b)->SetAngularVelocity({5, 0, 0}); }},
+        {"a slide", [](GameObject*, GameObject* b) { Body(b)->SetVelocity({20, 0, 0}); }},
+        {"its parent carried", [](GameObject*, GameObject*) {}, {0.6f, 0, 0}},
+        {"turned by game code",
+         [](GameObject*, GameObject* b) { b->transform()->SetRotation(Quat::AngleAxis(40, Vec3::up)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World::Reset();
+        auto* carrier = GameObject::Create("Carrier");
+        auto* body = Ball("Body", {0, 20, 0});
+        body->transform()->SetParent(carrier->transform(), true);
+        Body(body)->SetUseGravity(false);
+        const struct {
+            const char* name;
+            float z;  // the arm's offset from the body; the part stands 1 further out
+        } parts[] = {{"Sensor", 5}, {"Part", -5}};
+        for (const auto& p : parts) {
+            auto* arm = GameObject::Create("Arm", body->transform());
+            arm->transform()->SetLocalPosition({0, 0, p.z});
+            auto* part = std::string(p.name) == "Sensor" ? Trigger(p.name, {0, 0, 0}, {1, 1, 1}) : Box(p.name, {0, 0, 0}, {1, 1, 1});
+            part->transform()->SetParent(arm->transform(), false);
+            part->transform()->SetLocalPosition({0, 0, p.z > 0 ? 1.0f : -1.0f});
+        }
+        Body(body)->SetCenterOfMass({0, 0, 0});  // a turn in place keeps the position's bits
+        // Straight down onto each part's centre as the body's transform places it: one left a
+        // step behind (0.6 m at least in every case) is missed.
+        auto look = [&](int step) {
+            for (const auto& p : parts) {
+                const Vector3 centre = body->transform()->TransformPoint({0, 0, p.z + (p.z > 0 ? 1.0f : -1.0f)});
+                const Vector3 top = body->transform()->TransformPoint({0, 0.5f, p.z + (p.z > 0 ? 1.0f : -1.0f)});
+                RaycastHit hit;
+                ASSERT_TRUE(Physics::Raycast(centre + Vector3(0, 3, 0), Vec3::down, hit, 6)) << p.name << " step " << step;
+                EXPECT_EQ(NameOf(hit), p.name) << "step " << step;
+                if (c.name == std::string("a tumble")) continue;  // the top tilts
+                EXPECT_NEAR(hit.point.y, top.y, 1e-3f) << p.name << " step " << step;
+            }
+        };
+        for (int i = 0; i < 5; ++i) {
+            Frame();
+            look(i);
+        }
+        ASSERT_FALSE(Body(body)->IsSleeping());
+        c.start(carrier, body);
+        for (int i = 0; i < 8; ++i) {
+            if (c.carrierStep != Vector3(0)) carrier->transform()->SetPosition(carrier->transform()->position() + c.carrierStep);
+            Frame();
+            look(i);
+        }
+    }
+}
+
 // The same for a solid part of a body's compound: after each kind of write to its parts (its
 // offset, its arm's offset, turn and scale, a new parent for the arm) it stands where they say,
 // step after step while the body moves on, found by a ray after every step.

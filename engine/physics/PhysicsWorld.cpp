@@ -161,21 +161,37 @@ std::uint32_t CollidingLayers(int a) { return CollisionMatrix()[a]; }
 
 namespace {
 
+// Bit for bit, as the transform's setters compare what they are given.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// No offset, no turn and no scale, to the bit (the containers the city's people, cars and props
+// are made under).
+inline bool IsIdentityLink(const Quaternion& r, const Vector3& s, const Vector3& at) {
+    return SameBits(r, Quaternion(1, 0, 0, 0)) && SameBits(s, Vector3(1)) && SameBits(at, Vector3(0));
+}
+
 // p, a pose in q's frame, into q's parent's frame. The glm forms' operations, in scalars (see
 // Quat::Rotate).
 inline void ComposeUnder(const Transform* q, Pose& p) {
     const Quaternion r = q->localRotation();
     const Vector3 s = q->localScale(), at = q->localPosition();
+    // Under an identity link the general form's products by 1 keep every bit, and its turn by
+    // the identity adds zeros only: a finite position comes out the same but for a zero, which
+    // comes out +0 (what adding +0 gives). The scale keeps its bits; the rotation is formed as
+    // always. Anything not finite takes the general form, whose products by 0 make it NaN.
+    if (IsIdentityLink(r, s, at) && std::isfinite(p.position.x) && std::isfinite(p.position.y) &&
+        std::isfinite(p.position.z)) {
+        p.position = Vector3(p.position.x + 0.0f, p.position.y + 0.0f, p.position.z + 0.0f);
+        p.rotation = Quat::Multiply(r, p.rotation);
+        return;
+    }
     const Vector3 moved = Quat::Rotate(r, Vector3(s.x * p.position.x, s.y * p.position.y, s.z * p.position.z));
     p.position = Vector3(moved.x + at.x, moved.y + at.y, moved.z + at.z);
     p.rotation = Quat::Multiply(r, p.rotation);
     p.scale = Vector3(s.x * p.scale.x, s.y * p.scale.y, s.z * p.scale.z);
-}
-
-// Bit for bit, as the transform's setters compare what they are given.
-template <class T>
-bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 inline Pose LocalPose(const Transform* t) {

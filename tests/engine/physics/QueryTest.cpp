@@ -3,11 +3,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <limits>
 #include <functional>
 #include <string>
 #include <tuple>
 
+#include "engine/physics/internal/PhysicsWorld.h"
 #include "tests/engine/physics/PhysicsFixture.h"
 
 using namespace engine;
@@ -774,6 +778,52 @@ TEST_F(Queries, ATriggerRidingBelowAMovingBodyFollowsEveryWriteToItsParts) {
             look("Sensor", c.sensorZ, i);
             if (c.extraZ > 0) look(c.extraName, c.extraZ, i);
         }
+    }
+}
+
+// The pose the physics reads through a parent that is the identity to the bit is the one the
+// general composition gives (here through a parent whose turn is the identity but for a -0, which
+// takes the general form): zeros, tiny and huge values, values that are not finite, directly under
+// it and below a turned and scaled parent above it.
+TEST_F(Queries, APoseReadThroughAnIdentityParentHasTheBitsOfTheGeneralComposition) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const Vector3 positions[] = {{1.5f, -2.25f, 3},  {-0.0f, 0, -0.0f}, {0, -0.0f, 5},  {1e-40f, -1e-40f, -0.0f},
+                                 {3e38f, -3e38f, 1e-30f}, {inf, 0, 1},    {-2, nan, 0}, {-0.0f, -0.0f, -0.0f}};
+    const Quaternion rotations[] = {{1, 0, 0, 0}, Quat::Euler(0, 37, 0), Quat::Euler(10, -20, 30), {0, 0, -0.0f, 1}};
+    auto same = [](float a, float b) { return std::isnan(a) ? std::isnan(b) : std::memcmp(&a, &b, sizeof a) == 0; };
+    for (bool above : {false, true}) {
+        World::Reset();
+        GameObject* top = GameObject::Create("Top");
+        top->transform()->SetLocalPosition({4, -1, 2.5f});
+        top->transform()->SetLocalRotation(Quat::Euler(0, 71, 12));
+        top->transform()->SetLocalScale({1, 2, 0.5f});
+        auto* exact = GameObject::Create("Identity", above ? top->transform() : nullptr);
+        auto* general = GameObject::Create("Almost", above ? top->transform() : nullptr);
+        general->transform()->SetLocalRotation(Quaternion(1, -0.0f, 0, 0));
+        ASSERT_TRUE(std::signbit(general->transform()->localRotation().x));
+        auto* a = GameObject::Create("A", exact->transform());
+        auto* b = GameObject::Create("B", general->transform());
+        for (const Vector3& at : positions)
+            for (const Quaternion& turn : rotations) {
+                SCOPED_TRACE(::testing::Message() << (above ? "below a parent " : "") << at.x << " " << at.y << " " << at.z << " turn "
+                                                  << turn.w << " " << turn.x << " " << turn.y << " " << turn.z);
+                for (auto* go : {a, b}) {
+                    go->transform()->SetLocalPosition(at);
+                    go->transform()->SetLocalRotation(turn);
+                    go->transform()->SetLocalScale({-0.0f, 2, 1e-40f});
+                }
+                const physics_internal::Pose pa = physics_internal::WorldPose(a->transform());
+                const physics_internal::Pose pb = physics_internal::WorldPose(b->transform());
+                for (int i = 0; i < 3; ++i) {
+                    EXPECT_TRUE(same(pa.position[i], pb.position[i])) << "position " << i << ": " << pa.position[i] << " and " << pb.position[i];
+                    EXPECT_TRUE(same(pa.scale[i], pb.scale[i])) << "scale " << i;
+                }
+                bool reached = false;
+                const physics_internal::Pose below = physics_internal::PoseBelow(a->transform(), exact->transform(), reached);
+                ASSERT_TRUE(reached);
+                const physics_internal::Pose split = physics_internal::WorldPoseFrom(below, exact->transform());
+                for (int i = 0; i < 3; ++i) EXPECT_TRUE(same(split.position[i], pa.position[i])) << "split " << i;
+            }
     }
 }
 

@@ -223,6 +223,31 @@ Pose PoseBelow(const Transform* t, const Transform* stop, bool& reached) {
     return p;
 }
 
+// Each entry of the product is its entry of w plus two products by +0, which are zeros of the
+// other entries' signs: a nonzero entry keeps its bits, and a zero one (a sum of zeros) is -0 only
+// where all three entries of its row are of negative sign, in whatever order the sums are made. The
+// origin is w's plus its rows' products with a zero shift, zeros of the same kind. Not finite, the
+// products by 0 would make a row NaN: the product does it.
+btTransform TimesOffset(const btTransform& w, const btTransform& offset) {
+    auto is = [](const btVector3& v, btScalar x, btScalar y, btScalar z) {
+        const btScalar e[3] = {x, y, z};
+        return std::memcmp(v.m_floats, e, sizeof e) == 0;
+    };
+    const btMatrix3x3& o = offset.getBasis();
+    if (!is(offset.getOrigin(), 0, 0, 0) || !is(o[0], 1, 0, 0) || !is(o[1], 0, 1, 0) || !is(o[2], 0, 0, 1)) return w * offset;
+    const btMatrix3x3& a = w.getBasis();
+    btScalar e[3][3], zero[3];
+    for (int i = 0; i < 3; ++i) {
+        const btVector3& row = a[i];
+        if (!std::isfinite(row.x()) || !std::isfinite(row.y()) || !std::isfinite(row.z())) return w * offset;
+        zero[i] = std::signbit(row.x()) && std::signbit(row.y()) && std::signbit(row.z()) ? -0.0f : 0.0f;
+        for (int j = 0; j < 3; ++j) e[i][j] = row[j] == 0 ? zero[i] : row[j];
+    }
+    const btVector3& at = w.getOrigin();
+    return btTransform(btMatrix3x3(e[0][0], e[0][1], e[0][2], e[1][0], e[1][1], e[1][2], e[2][0], e[2][1], e[2][2]),
+                       btVector3(at.x() + zero[0], at.y() + zero[1], at.z() + zero[2]));
+}
+
 float CombineMaterial(float a, PhysicMaterialCombine ma, float b, PhysicMaterialCombine mb) {
     switch (std::max(ma, mb)) {
         case PhysicMaterialCombine::Average: return (a + b) * 0.5f;
@@ -1489,7 +1514,7 @@ void PhysicsWorld::SyncColliderPose(ColliderState& cs) {
             WakeAround(*cs.object);
             ++groundEpoch_;
         }
-        cs.object->setWorldTransform(ToBt(wp.position, wp.rotation) * cs.offset);
+        cs.object->setWorldTransform(TimesOffset(ToBt(wp.position, wp.rotation), cs.offset));
         if (cs.body && cs.trigger) RefitRider(*cs.object);
         else world->updateSingleAabb(cs.object.get());
         cs.synced = wp;

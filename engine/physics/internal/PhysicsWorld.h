@@ -87,6 +87,9 @@ Pose WorldPose(const Transform* t);
 Pose PoseBelow(const Transform* t, const Transform* stop, bool& reached);
 Pose WorldPoseFrom(Pose below, const Transform* from);
 inline bool SamePlace(const Pose& a, const Pose& b) { return a.position == b.position && a.rotation == b.rotation; }
+// w * offset, the bits of the product, without its products when the offset is no turn and no
+// shift (a shape centred on its collider).
+btTransform TimesOffset(const btTransform& w, const btTransform& offset);
 
 // A convex hull's faces and edges in its shape's frame (double precision: hulls may be a
 // kilometre long), for exact rays and sphere sweeps.

@@ -827,6 +827,40 @@ TEST_F(Queries, APoseReadThroughAnIdentityParentHasTheBitsOfTheGeneralCompositio
     }
 }
 
+// A shape's placement from its collider's pose has the product's bits, also for rows of zeros of
+// either sign, values that are not finite and offsets that turn or shift.
+TEST_F(Queries, AShapesPlacementHasTheBitsOfTheProductWithItsOffset) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const btQuaternion turns[] = {btQuaternion::getIdentity(),      btQuaternion(btVector3(1, 0, 0), SIMD_HALF_PI),
+                                  btQuaternion(btVector3(0, 1, 0), SIMD_PI), btQuaternion(btVector3(0, 0, 1), -SIMD_HALF_PI),
+                                  btQuaternion(-0.0f, 0, -0.0f, 1),  btQuaternion(0, -0.0f, 0, -1),
+                                  btQuaternion(0.1f, -0.7f, 0.2f, 0.6f), btQuaternion(nan, 0, 0, 1)};
+    const btVector3 origins[] = {{1, 2, 3}, {-0.0f, 0, -0.0f}, {inf, 0, -5}, {1e-40f, -0.0f, nan}};
+    btTransform shifted = btTransform::getIdentity();
+    shifted.setOrigin({0, 0.5f, 0});
+    btTransform almost = btTransform::getIdentity();
+    almost.setOrigin({-0.0f, 0, 0});
+    const btTransform offsets[] = {btTransform::getIdentity(), shifted, almost,
+                                   btTransform(btQuaternion(btVector3(0, 1, 0), 0.3f), btVector3(0, 0, 0))};
+    auto same = [](const btVector3& x, const btVector3& y) { return std::memcmp(x.m_floats, y.m_floats, sizeof x.m_floats) == 0; };
+    for (const btTransform& offset : offsets)
+        for (const btQuaternion& q : turns)
+            for (const btVector3& at : origins) {
+                SCOPED_TRACE(::testing::Message() << "turn " << q.x() << " " << q.y() << " " << q.z() << " " << q.w() << " at " << at.x()
+                                                  << " " << at.y() << " " << at.z() << " offset at " << offset.getOrigin().y());
+                const btTransform w(q, at);
+                const btTransform product = w * offset, placed = physics_internal::TimesOffset(w, offset);
+                for (int i = 0; i < 3; ++i)
+                    EXPECT_TRUE(same(placed.getBasis()[i], product.getBasis()[i]))
+                        << "row " << i << ": " << placed.getBasis()[i].x() << " " << placed.getBasis()[i].y() << " "
+                        << placed.getBasis()[i].z() << " for " << product.getBasis()[i].x() << " " << product.getBasis()[i].y() << " "
+                        << product.getBasis()[i].z();
+                EXPECT_TRUE(same(placed.getOrigin(), product.getOrigin()))
+                    << placed.getOrigin().x() << " " << placed.getOrigin().y() << " " << placed.getOrigin().z() << " for "
+                    << product.getOrigin().x() << " " << product.getOrigin().y() << " " << product.getOrigin().z();
+            }
+}
+
 // A body that keeps its pose through a step leaves what it carries where it was; once it moves
 // again (a turn in place, a slide, its parent carried, a write by game code), a trigger and a
 // solid part on arms at either side stand where the body now puts them, step after step.

@@ -507,10 +507,20 @@ void PhysicsWorld::CollectContacts() {
         if (PairListened(p)) AddEvent(p.key.trigger ? EventType::TriggerExit : EventType::CollisionExit, p);
         RemovePair(r.index);
     };
-    for (const PairRef& r : livePairs_) leave(r, true);
+    // The pairs lie in the table in no order of these lists: the ones ahead are asked for.
+    for (std::size_t i = 0, n = livePairs_.size(); i < n; ++i) {
+        if (i + 6 < n) __builtin_prefetch(&pairs_[livePairs_[i + 6].index]);
+        leave(livePairs_[i], true);
+    }
     for (const PairRef& r : recheck_) leave(r, true);
 
-    for (const PairRef& r : nextLive_) {
+    for (std::size_t i = 0, n = nextLive_.size(); i < n; ++i) {
+        if (i + 6 < n) __builtin_prefetch(&pairs_[nextLive_[i + 6].index]);
+        // A listened pair's event reads its sides' listener answers (their states' second line).
+        if (i + 3 < n)
+            if (const Pair& ahead = pairs_[nextLive_[i + 3].index]; ahead.listened)
+                for (const ColliderState* cs : ahead.side) __builtin_prefetch(reinterpret_cast<const char*>(cs) + 64);
+        const PairRef& r = nextLive_[i];
         Pair& p = pairs_[r.index];
         bool stay = !p.fresh;  // touching before, awake or asleep
         p.live = true;

@@ -316,8 +316,12 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
 void PhysicsWorld::FilterContacts() {
     static const PhysicMaterial defaults;
     int n = dispatcher->getNumManifolds();
+    btPersistentManifold* const* manifolds = dispatcher->getInternalManifoldPointer();
+    const std::ptrdiff_t bodiesAt = ManifoldBodiesAt();
     for (int i = 0; i < n; ++i) {
-        btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+        // The manifolds lie apart on the heap, and their objects and states apart from them.
+        PrefetchManifoldsAhead(manifolds, i, n, bodiesAt);
+        btPersistentManifold* m = manifolds[i];
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
         // A sleeping pair was not refreshed; its points were filtered while it was awake.

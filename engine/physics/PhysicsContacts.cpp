@@ -287,7 +287,8 @@ void PhysicsWorld::RemovePair(std::uint32_t index) {
     p.live = false;
     ++p.generation;
     p.side[0] = p.side[1] = nullptr;
-    p.points.clear();
+    p.pointsHead = p.pointsTail = NoPair;
+    p.pointsCount = 0;
     freePairs_.push_back(index);
 }
 
@@ -308,7 +309,7 @@ void PhysicsWorld::AddEvent(EventType t, const Pair& p) {
         if (t != EventType::TriggerExit && t != EventType::CollisionExit) {
             const auto index = static_cast<std::uint32_t>(&p - pairs_.data());
             quietPairs_.push_back({key, index, p.generation, t});
-            if (t == EventType::CollisionEnter || t == EventType::CollisionStay) quietPoints_ += p.points.size();
+            if (t == EventType::CollisionEnter || t == EventType::CollisionStay) quietPoints_ += p.pointsCount;
             return;
         }
         quietOrder_.push_back({key.first, key.second, MakeEvent(t, p)});
@@ -346,8 +347,8 @@ std::uint32_t PhysicsWorld::MakeEvent(EventType t, const Pair& p) {
     }
     if (t == EventType::CollisionEnter || t == EventType::CollisionStay) {
         e.pointsBegin = static_cast<std::uint32_t>(eventPoints_.size());
-        e.pointsCount = static_cast<std::uint32_t>(p.points.size());
-        eventPoints_.insert(eventPoints_.end(), p.points.begin(), p.points.end());
+        e.pointsCount = p.pointsCount;
+        for (std::uint32_t i = p.pointsHead; i != NoPair; i = passPointNext_[i]) eventPoints_.push_back(passPoints_[i]);
         e.impulseIntoA = p.impulseIntoA;
     }
     return static_cast<std::uint32_t>(events_.size() - 1);
@@ -369,6 +370,8 @@ void PhysicsWorld::CollectContacts() {
     ++contactPass_;
     events_.clear();
     eventPoints_.clear();
+    passPoints_.clear();
+    passPointNext_.clear();
     eventOrder_.clear();
     quietOrder_.clear();
     quietPairs_.clear();
@@ -433,7 +436,8 @@ void PhysicsWorld::CollectContacts() {
                     // Points and impulse are gathered, and read, only for a listened collision:
                     // the pair's second line is left alone otherwise.
                     if (p.listened && !trigger) {
-                        p.points.clear();
+                        p.pointsHead = p.pointsTail = NoPair;
+                        p.pointsCount = 0;
                         p.impulseIntoA = Vec3::zero;
                     }
                     p.fresh = fresh;
@@ -448,7 +452,13 @@ void PhysicsWorld::CollectContacts() {
             bool zeroFirst = p.side[0] == c0;
             Vector3 intoZero = ToGlm(pt.m_normalWorldOnB);
             Vector3 intoA = zeroFirst ? intoZero : -intoZero;
-            ContactPoint& cp = p.points.emplace_back();
+            const auto at = static_cast<std::uint32_t>(passPoints_.size());
+            ContactPoint& cp = passPoints_.emplace_back();
+            passPointNext_.push_back(NoPair);
+            if (p.pointsTail != NoPair) passPointNext_[p.pointsTail] = at;
+            else p.pointsHead = at;
+            p.pointsTail = at;
+            ++p.pointsCount;
             cp.point = (ToGlm(pt.getPositionWorldOnA()) + ToGlm(pt.getPositionWorldOnB())) * 0.5f;
             cp.normal = intoA;
             cp.thisCollider = p.side[0]->collider;
@@ -461,7 +471,8 @@ void PhysicsWorld::CollectContacts() {
     // Trigger pairs the narrowphase found overlapping (they have no manifold). Their states and
     // pairs lie apart: the ones ahead are asked for, states first, then the table, then the pair.
     auto overlapKey = [](const TriggerOverlap& t) {
-        return t.a->seq < t.b->seq ? PairKey{t.a->seq, t.b->seq, true} : PairKey{t.b->seq, t.a->seq, true};
+        const std::uint64_t a = t.a->collider->seq, b = t.b->collider->seq;
+        return a < b ? PairKey{a, b, true} : PairKey{b, a, true};
     };
     const std::size_t overlaps = triggerOverlaps_.size();
     for (std::size_t i = 0; i < overlaps; ++i) {
@@ -475,7 +486,7 @@ void PhysicsWorld::CollectContacts() {
                 __builtin_prefetch(&pairs_[ahead]);
         const TriggerOverlap& t = triggerOverlaps_[i];
         bool fresh;
-        std::uint32_t index = FindOrAddPair(t.a, t.b, true, fresh);
+        std::uint32_t index = FindOrAddPair(t.a->collider, t.b->collider, true, fresh);
         Pair& p = pairs_[index];
         if (p.seenStep == contactPass_) continue;
         p.seenStep = contactPass_;
@@ -496,10 +507,20 @@ void PhysicsWorld::CollectContacts() {
         if (PairListened(p)) AddEvent(p.key.trigger ? EventType::TriggerExit : EventType::CollisionExit, p);
         RemovePair(r.index);
     };
-    for (const PairRef& r : livePairs_) leave(r, true);
+    // The pairs lie in the table in no order of these lists: the ones ahead are asked for.
+    for (std::size_t i = 0, n = livePairs_.size(); i < n; ++i) {
+        if (i + 6 < n) __builtin_prefetch(&pairs_[livePairs_[i + 6].index]);
+        leave(livePairs_[i], true);
+    }
     for (const PairRef& r : recheck_) leave(r, true);
 
-    for (const PairRef& r : nextLive_) {
+    for (std::size_t i = 0, n = nextLive_.size(); i < n; ++i) {
+        if (i + 6 < n) __builtin_prefetch(&pairs_[nextLive_[i + 6].index]);
+        // A listened pair's event reads its sides' listener answers (their states' second line).
+        if (i + 3 < n)
+            if (const Pair& ahead = pairs_[nextLive_[i + 3].index]; ahead.listened)
+                for (const ColliderState* cs : ahead.side) __builtin_prefetch(reinterpret_cast<const char*>(cs) + 64);
+        const PairRef& r = nextLive_[i];
         Pair& p = pairs_[r.index];
         bool stay = !p.fresh;  // touching before, awake or asleep
         p.live = true;

@@ -98,12 +98,20 @@ void PrefetchPairsAhead(const btBroadphasePair& pair, btCollisionDispatcher& d) 
             __builtin_prefetch(o);
             __builtin_prefetch(o + 256);
         }
-    if (i + 3 < n && awake(i + 3))
-        for (int side = 0; side < 2; ++side) __builtin_prefetch(object(i + 3, side)->getUserPointer());
+    // Objects with a record (most) are sorted without their states, but for a trigger's pair
+    // with a body (tested part by part).
+    if (i + 3 < n && awake(i + 3)) {
+        const int k0 = object(i + 3, 0)->getUserIndex2(), k1 = object(i + 3, 1)->getUserIndex2();
+        const bool bare = NearRecord::Set(k0) && NearRecord::Set(k1) &&
+                          (!((k0 | k1) & NearRecord::Trigger) || (k0 & k1 & NearRecord::Own));
+        if (!bare)
+            for (int side = 0; side < 2; ++side) __builtin_prefetch(object(i + 3, side)->getUserPointer());
+    }
     if (i + 1 < n && awake(i + 1))
         for (int side = 0; side < 2; ++side)
-            if (auto* r = static_cast<const ObjectRef*>(object(i + 1, side)->getUserPointer()); r && r->collider)
-                PrefetchWhole(r->collider->owner);
+            if (!NearRecord::Set(object(i + 1, side)->getUserIndex2()))
+                if (auto* r = static_cast<const ObjectRef*>(object(i + 1, side)->getUserPointer()); r && r->collider)
+                    PrefetchWhole(r->collider->owner);
 }
 
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
@@ -112,26 +120,34 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDisp
     auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
     // Both asleep (statics count as asleep): Bullet skips the pair, and so do we.
     if (!o0->isActive() && !o1->isActive()) return;
-    auto* r0 = static_cast<ObjectRef*>(o0->getUserPointer());
-    auto* r1 = static_cast<ObjectRef*>(o1->getUserPointer());
     // Joined bodies: drop what they had, or stale contacts would keep pushing them apart.
     if (!o0->checkCollideWith(o1) || !o1->checkCollideWith(o0)) {
         ClearPair(pair);
         return;
     }
-    // Single-collider objects are filtered by layer here; compounds per contact in FilterContacts.
+    const int k0 = o0->getUserIndex2(), k1 = o1->getUserIndex2();
+    if (NearRecord::Set(k0) && NearRecord::Set(k1)) {
+        // Single-collider objects are filtered by layer here; compounds per contact in FilterContacts.
+        if ((k0 & k1 & NearRecord::Own) && !LayersCollide(NearRecord::Layer(*o0), NearRecord::Layer(*o1))) {
+            ClearPair(pair);
+            return;
+        }
+        // A trigger only asks whether it overlaps: no narrowphase, no manifold.
+        if ((k0 | k1) & NearRecord::Trigger) {
+            static_cast<Dispatcher&>(d).owner.TestTriggerPair(pair, d, o0, o1);
+            return;
+        }
+        btCollisionDispatcher::defaultNearCallback(pair, d, info);
+        return;
+    }
+    auto* r0 = static_cast<ObjectRef*>(o0->getUserPointer());
+    auto* r1 = static_cast<ObjectRef*>(o1->getUserPointer());
     if (r0 && r1 && r0->collider && r1->collider && !LayersCollide(r0->collider->layer(), r1->collider->layer())) {
         ClearPair(pair);
         return;
     }
-    // A trigger only asks whether it overlaps: no narrowphase, no manifold.
     if (r0 && r1 && ((r0->collider && r0->collider->trigger) || (r1->collider && r1->collider->trigger))) {
-        if (pair.m_algorithm) {
-            pair.m_algorithm->~btCollisionAlgorithm();
-            d.freeCollisionAlgorithm(pair.m_algorithm);
-            pair.m_algorithm = nullptr;
-        }
-        static_cast<Dispatcher&>(d).owner.TestTriggerPair(o0, o1);
+        static_cast<Dispatcher&>(d).owner.TestTriggerPair(pair, d, o0, o1);
         return;
     }
     btCollisionDispatcher::defaultNearCallback(pair, d, info);
@@ -348,8 +364,12 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
 void PhysicsWorld::FilterContacts() {
     static const PhysicMaterial defaults;
     int n = dispatcher->getNumManifolds();
+    btPersistentManifold* const* manifolds = dispatcher->getInternalManifoldPointer();
+    const std::ptrdiff_t bodiesAt = ManifoldBodiesAt();
     for (int i = 0; i < n; ++i) {
-        btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+        // The manifolds lie apart on the heap, and their objects and states apart from them.
+        PrefetchManifoldsAhead(manifolds, i, n, bodiesAt);
+        btPersistentManifold* m = manifolds[i];
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
         // A sleeping pair was not refreshed; its points were filtered while it was awake.
@@ -553,7 +573,7 @@ void PhysicsWorld::Unregister(Collider& c) {
     // of this one can match it again.
     DropPairsOf(*cs);
     if (!triggerOverlaps_.empty())  // left between the narrowphase and the contact pass
-        std::erase_if(triggerOverlaps_, [cs](const TriggerOverlap& t) { return t.a == cs || t.b == cs; });
+        std::erase_if(triggerOverlaps_, [cs](const TriggerOverlap& t) { return t.a == &cs->ref || t.b == &cs->ref; });
     // A compound may still point at the shape until its body is rebuilt.
     if (wasChild && cs->shape) retiredShapes.push_back(std::move(cs->shape));
     ForgetState(cs->home, cs, nullptr, nullptr);
@@ -963,6 +983,7 @@ void PhysicsWorld::PlaceOwnObject(ColliderState& cs) {
     cs.ref.collider = &cs;
     cs.ref.body = cs.body;
     o.setUserPointer(&cs.ref);
+    NearRecord::MarkOwn(o, cs.trigger);
     int flags = cs.body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (cs.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     o.setCollisionFlags(flags);
@@ -1082,6 +1103,7 @@ void PhysicsWorld::RebuildBody(BodyState& b) {
         btRigidBody::btRigidBodyConstructionInfo info(btMass, nullptr, bodyShape, localInertia);
         b.body = std::make_unique<btRigidBody>(info);
         b.body->setUserPointer(&b.ref);
+        NearRecord::MarkBody(*b.body);
         linVel = ToBt(rb.velocity_);
         angVel = ToBt(rb.angularVelocity_);
     } else {

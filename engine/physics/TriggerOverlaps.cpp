@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/physics/internal/PhysicsWorld.h"
 
@@ -219,11 +220,48 @@ void ForEachPart(const btCollisionObject* o, Fn&& fn) {
 
 }  // namespace
 
-void PhysicsWorld::TestTriggerPair(const btCollisionObject* o0, const btCollisionObject* o1) {
+// A pair of two colliders on objects of their own (statics and triggers: only this code writes
+// their poses, always through setWorldTransform, which counts each write on the object) keeps its
+// last answer in the broadphase pair's spare word: both objects' write counts when it was found,
+// and the answer. It holds while neither count moved. A new shape, registration or object always
+// makes a new broadphase pair, whose word starts at zero (nothing known). The counts are kept to
+// 31 bits: a wrong answer would take 2^31 writes to one side between two tests of the pair.
+void PhysicsWorld::TestTriggerPair(btBroadphasePair& pair, btCollisionDispatcher& d, const btCollisionObject* o0,
+                                   const btCollisionObject* o1) {
+    if (pair.m_algorithm) {
+        pair.m_algorithm->~btCollisionAlgorithm();
+        d.freeCollisionAlgorithm(pair.m_algorithm);
+        pair.m_algorithm = nullptr;
+    }
+    // Both objects of their own (the near callback found their layers colliding): their states
+    // are left for the contact pass, which reads them with the pairs ahead asked for.
+    if ((o0->getUserIndex2() & o1->getUserIndex2() & NearRecord::Own) && NearRecord::Set(o0->getUserIndex2()) &&
+        NearRecord::Set(o1->getUserIndex2())) {
+        static_assert(sizeof(std::uintptr_t) == 8, "the spare word holds 64 bits");
+        constexpr std::uint64_t Low31 = 0x7FFFFFFFu;
+        const std::uint64_t counts =
+            ((static_cast<std::uint64_t>(static_cast<std::uint32_t>(o0->getUpdateRevisionInternal())) & Low31) << 33) |
+            ((static_cast<std::uint64_t>(static_cast<std::uint32_t>(o1->getUpdateRevisionInternal())) & Low31) << 2) | 1u;
+        const auto kept = reinterpret_cast<std::uintptr_t>(pair.m_internalInfo1);
+        ++triggerPairTests;
+        bool overlap;
+        if ((kept | 2u) == (counts | 2u)) {
+            ++triggerPairTestsKept;
+            overlap = (kept & 2u) != 0;
+        } else {
+            overlap = ShapesOverlap(o0->getCollisionShape(), o0->getWorldTransform(), o1->getCollisionShape(),
+                                    o1->getWorldTransform());
+            pair.m_internalInfo1 = reinterpret_cast<void*>(static_cast<std::uintptr_t>(counts | (overlap ? 2u : 0u)));
+        }
+        if (overlap)
+            triggerOverlaps_.push_back(
+                {static_cast<const ObjectRef*>(o0->getUserPointer()), static_cast<const ObjectRef*>(o1->getUserPointer())});
+        return;
+    }
     ForEachPart(o0, [&](const Part& p0) {
         ForEachPart(o1, [&](const Part& p1) {
             if (p0.collider == p1.collider || !LayersCollide(p0.collider->layer(), p1.collider->layer())) return;
-            if (ShapesOverlap(p0.shape, p0.world, p1.shape, p1.world)) triggerOverlaps_.push_back({p0.collider, p1.collider});
+            if (ShapesOverlap(p0.shape, p0.world, p1.shape, p1.world)) triggerOverlaps_.push_back({&p0.collider->ref, &p1.collider->ref});
         });
     });
 }

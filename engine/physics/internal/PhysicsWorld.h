@@ -294,6 +294,38 @@ struct alignas(64) ColliderState {
     }
 };
 
+// What the near callback asks of each object, kept in the collision object's spare user ints (in
+// the cache line of its user pointer, which the callback reads anyway), so most pairs are sorted
+// without reading the states: whether it is one collider's own object (a static or a trigger) or
+// a body's, whether a trigger, and the collider's layer with GameObject::layerChanges() when it was
+// read. Unset (Bullet's -1) on objects made elsewhere: those are read through their states.
+struct NearRecord {
+    static constexpr int Body = 1;      // a body's object (its ref names no collider)
+    static constexpr int Own = 2;       // a collider's own object
+    static constexpr int Trigger = 4;   // that collider is a trigger
+    static constexpr int LayerShift = 3;
+    static bool Set(int k) { return k > 0; }
+    static void MarkBody(btCollisionObject& o) { o.setUserIndex2(Body); }
+    static void MarkOwn(btCollisionObject& o, bool trigger) {
+        o.setUserIndex2(Own | (trigger ? Trigger : 0));
+        o.setUserIndex(-1);  // no layer read yet
+        o.setUserIndex3(-1);
+    }
+    // The layer of an object marked Own.
+    static int Layer(btCollisionObject& o) {
+        const std::uint64_t changes = GameObject::layerChanges();
+        const std::uint64_t stamp = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(o.getUserIndex3())) << 32) |
+                                    static_cast<std::uint32_t>(o.getUserIndex());
+        const int k = o.getUserIndex2();
+        if (stamp == changes) return (k >> LayerShift) & 31;
+        const int layer = static_cast<const ObjectRef*>(o.getUserPointer())->collider->layer();
+        o.setUserIndex2((k & ((1 << LayerShift) - 1)) | (layer << LayerShift));
+        o.setUserIndex(static_cast<int>(static_cast<std::uint32_t>(changes)));
+        o.setUserIndex3(static_cast<int>(static_cast<std::uint32_t>(changes >> 32)));
+        return layer;
+    }
+};
+
 // The states on one scene object.
 struct ObjectStates {
     BodyState* body = nullptr;
@@ -556,10 +588,17 @@ public:
     static ColliderState* ResolveWhole(const btCollisionObject* o, bool& whole);
     // A pair with a trigger on one side, from the near callback: each pair of colliders whose
     // shapes overlap is noted for the contact pass; Bullet makes no manifold for it.
-    void TestTriggerPair(const btCollisionObject* o0, const btCollisionObject* o1);
+    // The pair's last answer is kept on it (in place of a collision algorithm) and given again
+    // while both sides are the same colliders with the same shapes at the same poses, to the bit.
+    void TestTriggerPair(btBroadphasePair& pair, btCollisionDispatcher& d, const btCollisionObject* o0,
+                         const btCollisionObject* o1);
+    // Trigger pairs of single colliders tested so far, and those answered by their kept answer.
+    std::uint64_t triggerPairTests = 0;
+    std::uint64_t triggerPairTestsKept = 0;
+    // The two sides by their references (each names its collider; a state's own `ref` names it).
     struct TriggerOverlap {
-        ColliderState* a;
-        ColliderState* b;
+        const ObjectRef* a;
+        const ObjectRef* b;
     };
     std::vector<TriggerOverlap> triggerOverlaps_;  // this step's
 
@@ -708,7 +747,9 @@ private:
         bool listened = false;       // this pass: someone on either side takes its events
         std::uint64_t seenStep = 0;  // the contact pass that last found it touching
         std::uint32_t prev[2] = {NoPair, NoPair};
-        std::vector<ContactPoint> points;  // this pass, normals into side 0 (listened collisions; stale otherwise)
+        // This pass's points, normals into side 0 (listened collisions; stale otherwise): a chain
+        // through passPoints_, so every pair's points of a pass lie in one array.
+        std::uint32_t pointsHead = NoPair, pointsTail = NoPair, pointsCount = 0;
         Vector3 impulseIntoA{0};
     };
     struct PairRef {
@@ -788,6 +829,10 @@ private:
     void MakeQuietEvents();
     std::uint64_t collectedComponents_ = 0;  // GameObject::lastComponentsVersion() when collected
     std::vector<ContactPoint> eventPoints_;
+    // The pass's contact points of listened collisions in the order found, each with the next of
+    // its pair (NoPair: the last).
+    std::vector<ContactPoint> passPoints_;
+    std::vector<std::uint32_t> passPointNext_;
     std::vector<Ptr<Behaviour>> receivers_;
     void CollectContacts();
     void Dispatch();

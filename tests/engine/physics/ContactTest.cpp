@@ -136,6 +136,61 @@ TEST_F(Contacts, ImpactReportsRelativeVelocityNormalAndImpulse) {
     EXPECT_NEAR(mirror->collision.impulse.y, -c.impulse.y, 1e-4f);
 }
 
+// A body of several colliders resting on two things at once: each pair of colliders hears only
+// its own points, in both directions, however the points of one manifold mix the parts.
+TEST_F(Contacts, EachPairOfABodyOfSeveralCollidersGetsOnlyItsOwnPoints) {
+    Box("Left", {-1.5f, -0.5f, 0}, {2, 1, 4});
+    Box("Right", {1.5f, -0.5f, 0}, {2, 1, 4});
+    auto* raft = GameObject::Create("Raft");
+    raft->transform()->SetPosition({0, 0.49f, 0});
+    raft->AddComponent<Rigidbody>()->SetMass(4);
+    std::vector<Collider*> parts;
+    std::vector<ContactLog*> logs;
+    for (float x : {-1.5f, -0.5f, 0.5f, 1.5f}) {
+        auto* part = GameObject::Create("Part", raft->transform());
+        part->transform()->SetLocalPosition({x, 0, x * 0.5f});
+        auto* c = part->AddComponent<BoxCollider>();
+        c->SetSize({0.9f, 1, 0.9f});
+        parts.push_back(c);
+        logs.push_back(part->AddComponent<ContactLog>());
+    }
+    auto* leftLog = GameObject::Find("Left")->AddComponent<ContactLog>();
+    Frames(10);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto* stay = logs[i]->First("CollisionStay");
+        ASSERT_NE(stay, nullptr);
+        const std::string under = i < 2 ? "Left" : "Right";
+        for (const auto& e : logs[i]->entries) {
+            ASSERT_EQ(e.other, under);
+            ASSERT_GE(e.collision.contactCount(), 1);
+            for (int k = 0; k < e.collision.contactCount(); ++k) {
+                const ContactPoint& cp = e.collision.GetContact(k);
+                EXPECT_EQ(cp.thisCollider, parts[i]);
+                const Vector3 centre = parts[i]->transform()->position();
+                EXPECT_LE(std::abs(cp.point.x - centre.x), 0.46f) << "a point of another part";
+                EXPECT_LE(std::abs(cp.point.z - centre.z), 0.46f) << "a point of another part";
+                EXPECT_NEAR(cp.normal.y, 1, 1e-3f);
+            }
+        }
+    }
+    // The ground's side: each stay is one part's, with that part's points mirrored.
+    int stays = 0;
+    for (const auto& e : leftLog->entries) {
+        if (e.kind != "CollisionStay") continue;
+        ++stays;
+        ASSERT_GE(e.collision.contactCount(), 1);
+        const Collider* part = e.collision.GetContact(0).otherCollider;
+        EXPECT_TRUE(part == parts[0] || part == parts[1]);
+        for (int k = 0; k < e.collision.contactCount(); ++k) {
+            EXPECT_EQ(e.collision.GetContact(k).otherCollider, part);
+            EXPECT_LE(std::abs(e.collision.GetContact(k).point.x - part->transform()->position().x), 0.46f);
+            EXPECT_NEAR(e.collision.GetContact(k).normal.y, -1, 1e-3f);
+        }
+    }
+    EXPECT_GT(stays, 0);
+}
+
 TEST_F(Contacts, ImpulseGrowsWithImpactSpeed) {
     Ground();
     float impulses[3];

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -223,6 +224,79 @@ TEST_F(TriggerOverlaps, ARidingTriggerEntersAndLeavesInTheStepsItsShapeDoes) {
             EXPECT_EQ(seen[t.name], expected[t.name]) << t.name;
             EXPECT_EQ(expected[t.name].size(), 2u) << t.name;
         }
+    }
+}
+
+// A trigger and a collider that stay where they are keep their last answer, until anything the
+// answer depends on changes: either side's pose (written by the game or carried by a body), its
+// shape, its layer or the layer matrix. Each change here takes the sensor just out of the post.
+TEST_F(TriggerOverlaps, AStillPairKeepsItsAnswerOnlyUntilAnythingItDependsOnChanges) {
+    struct Scene {
+        GameObject* post;
+        GameObject* sensor;
+        Rigidbody* car;
+    };
+    using Change = std::function<void(Scene&)>;
+    struct Case {
+        const char* name;
+        Change change, back;  // null: nothing changes
+    };
+    // The sensor reaches 0.5 along x, the long post's face stands at 0.45.
+    const Case cases[] = {
+        {"nothing", nullptr, nullptr},
+        {"post moved 6 cm", [](Scene& s) { s.post->transform()->SetPosition({1.21f, 0, 0}); },
+         [](Scene& s) { s.post->transform()->SetPosition({1.15f, 0, 0}); }},
+        {"post turned", [](Scene& s) { s.post->transform()->SetRotation(Quat::Euler(0, 0, 90)); },
+         [](Scene& s) { s.post->transform()->SetRotation(Quat::Euler(0, 0, 0)); }},
+        {"car moved", [](Scene& s) { s.car->MovePosition({-0.1f, 0, 0}); },
+         [](Scene& s) { s.car->MovePosition({0, 0, 0}); }},
+        {"sensor moved on the car", [](Scene& s) { s.sensor->transform()->SetLocalPosition({-0.1f, 0, 0}); },
+         [](Scene& s) { s.sensor->transform()->SetLocalPosition({0, 0, 0}); }},
+        {"post resized", [](Scene& s) { s.post->GetComponent<BoxCollider>()->SetSize({1.2f, 0.6f, 0.6f}); },
+         [](Scene& s) { s.post->GetComponent<BoxCollider>()->SetSize({1.4f, 0.6f, 0.6f}); }},
+        {"sensor shrunk", [](Scene& s) { s.sensor->GetComponent<SphereCollider>()->SetRadius(0.4f); },
+         [](Scene& s) { s.sensor->GetComponent<SphereCollider>()->SetRadius(0.5f); }},
+        {"post's layer", [](Scene& s) { s.post->SetLayer(9); }, [](Scene& s) { s.post->SetLayer(8); }},
+        {"sensor's layer", [](Scene& s) { s.sensor->SetLayer(9); }, [](Scene& s) { s.sensor->SetLayer(0); }},
+        {"layer matrix", [](Scene&) { Physics::IgnoreLayerCollision(0, 8); },
+         [](Scene&) { Physics::IgnoreLayerCollision(0, 8, false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World::Reset();
+        Physics::IgnoreLayerCollision(0, 9);
+        Physics::IgnoreLayerCollision(8, 9);
+        Scene s;
+        s.post = Box("Post", {1.15f, 0, 0}, {1.4f, 0.6f, 0.6f});
+        s.post->SetLayer(8);
+        auto* carObject = GameObject::Create("Car");
+        s.car = carObject->AddComponent<Rigidbody>();
+        s.car->SetIsKinematic(true);
+        s.sensor = GameObject::Create("Sensor", carObject->transform());
+        s.sensor->AddComponent<SphereCollider>()->SetRadius(0.5f);
+        s.sensor->GetComponent<SphereCollider>()->SetIsTrigger(true);
+        auto* log = s.sensor->AddComponent<ContactLog>();
+        auto& pw = physics_internal::PhysicsWorld::Get();
+        Frames(3);
+        const std::uint64_t kept = pw.triggerPairTestsKept;
+        Frames(5);
+        EXPECT_GT(pw.triggerPairTestsKept, kept) << "the still pair was tested anew every step";
+        EXPECT_EQ(log->Sequence(), "TriggerEnter TriggerStay");
+        log->entries.clear();
+        if (!c.change) {
+            Frames(5);
+            EXPECT_EQ(log->Sequence(), "TriggerStay");
+            continue;
+        }
+        // A body's move reaches its riders at the next step.
+        c.change(s);
+        Frames(3);
+        EXPECT_TRUE(log->Sequence() == "TriggerExit" || log->Sequence() == "TriggerStay TriggerExit") << log->Sequence();
+        log->entries.clear();
+        c.back(s);
+        Frames(3);
+        EXPECT_EQ(log->Sequence(), "TriggerEnter TriggerStay");
+        Physics::ResetCollisionMatrix();
     }
 }
 

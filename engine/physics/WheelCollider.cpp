@@ -177,8 +177,10 @@ void PhysicsWorld::PoseWheelPass(bool findBodies) {
         }
         if (i + 4 < n) {
             const ColliderState* ahead = wheelPass_[i + 4].wheel;
-            __builtin_prefetch(ahead->collider);
-            __builtin_prefetch(&static_cast<const WheelCollider*>(ahead->collider)->kept_);
+            const auto* wheel = static_cast<const WheelCollider*>(ahead->collider);
+            __builtin_prefetch(wheel);
+            __builtin_prefetch(&wheel->center_);  // the probe's start, read next
+            __builtin_prefetch(&wheel->kept_);
             PrefetchWhole(ahead->owner);
         }
         if (i + 2 < n) {
@@ -321,24 +323,33 @@ void PhysicsWorld::PlaceWheelAreas(bool step) {
         area.ordered = false;
         if (!area.wanted) continue;
         bool ordered = false;
-        for (btBroadphaseProxy* p : area.proxies) {
-            const btDbvtVolume& v = static_cast<btDbvtProxy*>(p)->leaf->volume;
-            if (!Meets(v.Mins(), v.Maxs(), area.probeLo, area.probeHi)) continue;
-            area.near.push_back(p);
+        // What no probe of this car can hit (triggers, the car itself, proxies of nothing) is no
+        // candidate: each of its probes would visit it only to turn it down. That is most of what
+        // lies about the probes, the car's own body above all.
+        auto passedBy = [&area](const btBroadphaseProxy* p) {
             auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
             auto* ref = o ? static_cast<const ObjectRef*>(o->getUserPointer()) : nullptr;
-            if (!ref) continue;
-            // What no probe of this car can hit (triggers, the car itself) leaves no mark either.
-            auto matters = [&](const ColliderState* cs) {
-                return cs && !cs->trigger && !(area.body && cs->body == area.body) && !OrderFree(cs);
-            };
+            if (!ref) return true;
+            if (const ColliderState* cs = ref->collider)
+                return !cs->collider || cs->trigger || (area.body && cs->body == area.body);
+            return ref->body == area.body;  // the car's own compound holds only the car's colliders
+        };
+        for (btBroadphaseProxy* p : area.proxies) {
+            const btDbvtVolume& v = static_cast<btDbvtProxy*>(p)->leaf->volume;
+            if (!Meets(v.Mins(), v.Maxs(), area.probeLo, area.probeHi) || passedBy(p)) continue;
+            area.near.push_back(p);
+            auto* ref = static_cast<const ObjectRef*>(static_cast<const btCollisionObject*>(p->m_clientObject)->getUserPointer());
+            auto matters = [&](const ColliderState* cs) { return cs && !cs->trigger && !OrderFree(cs); };
             if (ref->collider) ordered = ordered || matters(ref->collider);
-            else if (ref->body != area.body)  // the car's own compound holds only the car's colliders
+            else
                 for (const ColliderState* cs : ref->body->children) ordered = ordered || matters(cs);
         }
         // Some collider here is cast through Bullet: the probes meet them in the broadphase's
         // order, as a search gives them.
-        if (ordered) ProxiesIn(area.probeLo, area.probeHi, area.near);
+        if (ordered) {
+            ProxiesIn(area.probeLo, area.probeHi, area.near);
+            std::erase_if(area.near, passedBy);
+        }
         area.ordered = ordered;
     }
     ListWheelAreaBoxes();
@@ -411,12 +422,8 @@ void PhysicsWorld::ListWheelAreaBoxes() {
 void PhysicsWorld::ProxyPlaced(btBroadphaseProxy* p, const btDbvtVolume* before) {
     const std::size_t n = wheelAreaBoxes_[0].size();
     if (n == 0) return;
-    // A trigger's own object (most of what moves: triggers riding bodies) is no ground, and a
-    // collider that stops being a trigger gets a new one.
-    auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
-    if (o && !o->hasContactResponse()) return;
-    // Every other moved proxy comes here (a hundred or more a step) and nearly all miss every
-    // area: four areas at a time, without branches.
+    // Every moved proxy comes here (a few hundred a step) and nearly all miss every area: four
+    // areas at a time, without branches, before anything of its object is read.
     using Four = float __attribute__((vector_size(16)));
     using Mask = int __attribute__((vector_size(16)));
     // The box it stands in now joined with the one it stood in: a proxy moving out of an area
@@ -440,6 +447,10 @@ void PhysicsWorld::ProxyPlaced(btBroadphaseProxy* p, const btDbvtVolume* before)
         const Mask meets = (lx <= load(ahx + i)) & (hx >= load(alx + i)) & (ly <= load(ahy + i)) &
                            (hy >= load(aly + i)) & (lz <= load(ahz + i)) & (hz >= load(alz + i));
         if (!(meets[0] | meets[1] | meets[2] | meets[3])) continue;
+        // A trigger's own object (most of what moves: triggers riding bodies) is no ground, and a
+        // collider that stops being a trigger gets a new one.
+        auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+        if (o && !o->hasContactResponse()) return;
         for (std::size_t k = 0; k < 4; ++k) {
             if (!meets[k]) continue;
             WheelArea& area = wheelAreas_[i + k];

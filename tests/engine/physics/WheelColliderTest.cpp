@@ -328,6 +328,57 @@ TEST_F(Wheels, ProbesAmongTheirAreasProxiesMeetWhatTheirOwnRaysMeet) {
     EXPECT_GT(misses, 100);
 }
 
+// A car's probes pass by what they can never hit (the car itself, triggers riding it or
+// another body) without casting against it; all else under the wheels is met as their own rays
+// meet it: the parts of another body's compound, and for a wheel on no body the static ground.
+TEST_F(Wheels, ProbesPassByTheirOwnCarAndTriggersButMeetOtherBodiesAndTheGround) {
+    GameObject* road = Box("Road", {0, -0.5f, 0}, {400, 1, 400});
+    GameObject* bed = Box("Bed", {0, 0.1f, 0}, {4, 0.2f, 4}, 5000);
+    GameObject* rear = GameObject::Create("BedRear", bed->transform());
+    rear->transform()->SetLocalPosition({0, 0, -4});
+    rear->AddComponent<BoxCollider>()->SetSize({4, 0.2f, 4});
+    auto zone = [](const char* name, Transform* on, Vector3 at, Vector3 size) {
+        GameObject* z = GameObject::Create(name, on);
+        z->transform()->SetLocalPosition(at);
+        auto* box = z->AddComponent<BoxCollider>();
+        box->SetSize(size);
+        box->SetIsTrigger(true);
+    };
+    zone("DeckZone", bed->transform(), {0, 0.15f, -2}, {3.6f, 0.1f, 7.6f});
+    Car car = MakeCar(1200, {0, 0.25f, -2});
+    zone("CarZone", car.root->transform(), {0, 0.1f, 0}, {2, 0.15f, 4});
+    GameObject* post = GameObject::Create("Post");
+    post->transform()->SetPosition({6, 0.5f, 0});
+    auto* lone = post->AddComponent<WheelCollider>();
+    lone->SetRadius(0.35f);
+    lone->SetSuspensionDistance(0.3f);
+    Frames(60);
+    car.Brake(BrakeTorque);
+    for (int i = 0; i < 3; ++i) {
+        car.body->WakeUp();  // awake, so every wheel probes every step
+        Frame();
+    }
+    std::vector<WheelCollider*> wheels = car.wheels;
+    wheels.push_back(lone);
+    for (std::size_t i = 0; i < wheels.size(); ++i) {
+        SCOPED_TRACE(i);
+        WheelCollider* w = wheels[i];
+        const Vector3 origin = w->transform()->position(), up = w->transform()->up();
+        RaycastHit ray;
+        ASSERT_TRUE(Physics::Raycast(origin, -up, ray, w->suspensionDistance() + w->radius(), AllLayers,
+                                     QueryTriggerInteraction::Ignore));
+        WheelHit hit;
+        ASSERT_TRUE(w->GetGroundHit(hit));
+        EXPECT_EQ(hit.collider, ray.collider);
+        Vector3 centre;
+        w->GetWorldPose(centre);
+        const float travel = std::clamp(ray.distance - w->radius(), 0.0f, w->suspensionDistance());
+        EXPECT_NEAR(Vec3::Distance(centre, origin), travel, 1e-5f) << "the travel where the body now stands";
+        if (w == lone) EXPECT_EQ(hit.collider->gameObject(), road);
+        else EXPECT_EQ(hit.collider->gameObject(), i < 2 ? bed : rear) << "the bed's front or rear box";
+    }
+}
+
 // A car's wheels keep the broadphase's proxies around their probes from step to step. Whatever
 // appears, moves in or out, goes, or stops being a trigger under a wheel meanwhile must be met
 // exactly as a ray of its own through the whole broadphase meets it.

@@ -210,8 +210,8 @@ void PhysicsWorld::StepWheels(float dt) {
     PlaceWheelAreas(true);
     for (std::size_t i = 0; i < n; ++i) {
         if (i + 2 < n) PrefetchWhole(static_cast<const WheelCollider*>(wheelPass_[i + 2].wheel->collider));
-        TyreContact c{};
-        if (StepWheel(wheelPass_[i], dt, c)) contacts.push_back(c);
+        // Filled in place: most wheels push their body.
+        if (!StepWheel(wheelPass_[i], dt, contacts.emplace_back())) contacts.pop_back();
     }
     EndWheelPass();
     SolveTyres(contacts);
@@ -270,11 +270,16 @@ void PhysicsWorld::PlaceWheelAreas(bool step) {
         const BodyState* body = posed.wheel->body;
         if (!lastBody || body != lastBody) {
             std::uint32_t found = static_cast<std::uint32_t>(wheelAreas_.size());
-            for (std::uint32_t i = 0; i < wheelAreas_.size(); ++i)
-                if (wheelAreas_[i].body == body) {
-                    found = i;
-                    break;
-                }
+            // Areas stand in the order of the cars' first wheels, pass after pass: the next one
+            // is most often this car's.
+            const std::uint32_t next = lastBody ? last + 1 : 0;
+            if (next < wheelAreas_.size() && wheelAreas_[next].body == body) found = next;
+            else
+                for (std::uint32_t i = 0; i < wheelAreas_.size(); ++i)
+                    if (wheelAreas_[i].body == body) {
+                        found = i;
+                        break;
+                    }
             if (found == wheelAreas_.size()) {
                 wheelAreas_.emplace_back();
                 wheelAreas_.back().body = body;
@@ -422,8 +427,12 @@ void PhysicsWorld::ListWheelAreaBoxes() {
 void PhysicsWorld::ProxyPlaced(btBroadphaseProxy* p, const btDbvtVolume* before) {
     const std::size_t n = wheelAreaBoxes_[0].size();
     if (n == 0) return;
-    // Every moved proxy comes here (a few hundred a step) and nearly all miss every area: four
-    // areas at a time, without branches, before anything of its object is read.
+    // A trigger's own object (most of what moves: triggers riding bodies) is no ground, and a
+    // collider that stops being a trigger gets a new one.
+    auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+    if (o && !o->hasContactResponse()) return;
+    // Every other moved proxy comes here (a hundred or more a step) and nearly all miss every
+    // area: four areas at a time, without branches.
     using Four = float __attribute__((vector_size(16)));
     using Mask = int __attribute__((vector_size(16)));
     // The box it stands in now joined with the one it stood in: a proxy moving out of an area
@@ -447,10 +456,6 @@ void PhysicsWorld::ProxyPlaced(btBroadphaseProxy* p, const btDbvtVolume* before)
         const Mask meets = (lx <= load(ahx + i)) & (hx >= load(alx + i)) & (ly <= load(ahy + i)) &
                            (hy >= load(aly + i)) & (lz <= load(ahz + i)) & (hz >= load(alz + i));
         if (!(meets[0] | meets[1] | meets[2] | meets[3])) continue;
-        // A trigger's own object (most of what moves: triggers riding bodies) is no ground, and a
-        // collider that stops being a trigger gets a new one.
-        auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
-        if (o && !o->hasContactResponse()) return;
         for (std::size_t k = 0; k < 4; ++k) {
             if (!meets[k]) continue;
             WheelArea& area = wheelAreas_[i + k];

@@ -117,7 +117,8 @@ struct TyreContact {
 namespace {
 
 // Slip is measured where the tyre force acts, so that solving it does not fight the body's roll.
-btVector3 ContactVelocity(const TyreContact& c) {
+// Inlined: the tyre passes ask it five times a wheel.
+[[gnu::always_inline]] inline btVector3 ContactVelocity(const TyreContact& c) {
     btVector3 v = c.body->getVelocityInLocalPoint(c.lifted - c.body->getCenterOfMassPosition());
     if (c.ground) v -= c.ground->getVelocityInLocalPoint(c.point - c.ground->getCenterOfMassPosition());
     return v;
@@ -130,12 +131,49 @@ void ApplyTyre(TyreContact& c, float dLong, float dLat) {
     if (c.ground) c.ground->applyImpulse(-j, c.point - c.ground->getCenterOfMassPosition());
 }
 
+// The order SolveTyres visits the contacts in. Each contact's work is a long chain of divisions
+// fed by its body's speed as the contact before on that body left it, so a car's wheels wait
+// for each other. Where no contact pushes a body under it, cars touch only their own bodies:
+// their wheels are taken in turn, car after car, each car's in its own order, and the chains of
+// different cars overlap. The bits are those of one car after the other.
+void TyreOrder(const std::vector<TyreContact>& contacts, std::vector<std::uint32_t>& order) {
+    order.clear();
+    const auto n = static_cast<std::uint32_t>(contacts.size());
+    struct Run {
+        std::uint32_t first, count;
+    };
+    static std::vector<Run> runs;
+    runs.clear();
+    bool apart = true;
+    for (std::uint32_t i = 0; i < n && apart; ++i) {
+        const TyreContact& c = contacts[i];
+        apart = c.ground == nullptr;
+        if (!runs.empty() && contacts[runs.back().first].body == c.body) {
+            ++runs.back().count;
+            continue;
+        }
+        // A body whose wheels come apart in the list keeps the one-after-the-other order.
+        for (const Run& r : runs) apart = apart && contacts[r.first].body != c.body;
+        runs.push_back({i, 1});
+    }
+    if (!apart) {
+        for (std::uint32_t i = 0; i < n; ++i) order.push_back(i);
+        return;
+    }
+    for (std::uint32_t k = 0; order.size() < n; ++k)
+        for (const Run& r : runs)
+            if (k < r.count) order.push_back(r.first + k);
+}
+
 // Drive plus hold (brake, rolling resistance) along forward and grip sideways, inside the
 // friction ellipse; a few passes over all wheels let them share the load.
 void SolveTyres(std::vector<TyreContact>& contacts) {
     constexpr int Passes = 4;
+    static std::vector<std::uint32_t> order;
+    TyreOrder(contacts, order);
     for (int pass = 0; pass < Passes; ++pass)
-        for (TyreContact& c : contacts) {
+        for (std::uint32_t at : order) {
+            TyreContact& c = contacts[at];
             btVector3 v = ContactVelocity(c);
             float hold = std::clamp(c.accHold - v.dot(c.forward) / c.kLong, -c.holdLimit, c.holdLimit);
             float wantLong = c.drive + hold;
@@ -509,10 +547,16 @@ bool PhysicsWorld::WheelProbe(const PosedWheel& posed, QueryHit& hit) {
 // stands now: a step-old travel fed back as a stiff roll torque rocks the car harder each step.
 void PhysicsWorld::RefreshWheelPoses() {
     BeginWheelPass();
+    // A car's wheels follow each other: its body is looked at once.
+    const BodyState* lastBody = nullptr;
+    bool moving = false;
     for (ColliderState* ws : wheels) {
         BodyState* body = ws->body;
-        if (!body || !body->inWorld || !body->dynamic() || !body->body || !body->body->isActive()) continue;
-        wheelPass_.push_back({ws, Pose{}});
+        if (body != lastBody || !body) {
+            lastBody = body;
+            moving = body && body->inWorld && body->dynamic() && body->body && body->body->isActive();
+        }
+        if (moving) wheelPass_.push_back({ws, Pose{}});
     }
     PoseWheelPass(false);
     PlaceWheelAreas(false);

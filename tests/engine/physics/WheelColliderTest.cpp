@@ -328,6 +328,75 @@ TEST_F(Wheels, ProbesAmongTheirAreasProxiesMeetWhatTheirOwnRaysMeet) {
     EXPECT_GT(misses, 100);
 }
 
+// Cars on the same road push only their own bodies: a car's motion is the same to the bit
+// whichever other cars drive beside it (before and after it among the wheels) and however they
+// drive. Also when one of them carries the car's own kind of load: a car standing on another
+// body's deck.
+TEST_F(Wheels, ACarDrivesToTheBitAsItWouldAloneWhateverOtherCarsDoBesideIt) {
+    Box("Road", {0, -0.5f, 0}, {400, 1, 400});
+    struct Pose {
+        Vector3 position;
+        Quaternion rotation;
+        std::vector<float> rpm;
+    };
+    // The car under test, driven and steered from standing, its poses step by step.
+    auto drive = [&](Car& car) {
+        std::vector<Pose> poses;
+        for (int i = 0; i < 60; ++i) {
+            car.pusher->throttle = i < 40 ? 1.0f : 0.0f;
+            car.Steer(i < 20 ? 0.0f : 20.0f);
+            if (i == 45) car.Brake(BrakeTorque);
+            Frame();
+            Pose p{car.root->transform()->position(), car.root->transform()->rotation(), {}};
+            for (auto* w : car.wheels) p.rpm.push_back(w->rpm());
+            poses.push_back(p);
+        }
+        return poses;
+    };
+    std::vector<Pose> alone;
+    {
+        Car car = MakeCar(1200, {0, 0.05f, 0});
+        alone = drive(car);
+        DestroyImmediate(car.root);
+        Frame();
+    }
+    struct Case {
+        const char* name;
+        bool onADeck;  // another car stands on a body's deck, its wheels pushing the deck back
+    };
+    for (const Case& c : {Case{"cars beside it", false}, Case{"and a car on a deck", true}}) {
+        SCOPED_TRACE(c.name);
+        Car before = MakeCar(1000, {-12, 0.05f, 20}, 90);  // its wheels come before the car's
+        Car car = MakeCar(1200, {0, 0.05f, 0});
+        Car after = MakeCar(1500, {12, 0.05f, -20}, -45);
+        GameObject* deck = nullptr;
+        Car* loaded = nullptr;
+        Car onDeck;
+        if (c.onADeck) {
+            deck = Box("Deck", {30, 0.1f, 0}, {4, 0.2f, 8}, 5000);
+            onDeck = MakeCar(1100, {30, 0.25f, 0});
+            loaded = &onDeck;
+        }
+        before.pusher->throttle = 1;
+        before.Steer(-FullLock);
+        after.Brake(BrakeTorque);
+        if (loaded) loaded->pusher->throttle = 0.5f;
+        const std::vector<Pose> beside = drive(car);
+        ASSERT_EQ(beside.size(), alone.size());
+        for (std::size_t i = 0; i < alone.size(); ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_EQ(beside[i].position, alone[i].position);
+            ASSERT_EQ(beside[i].rotation, alone[i].rotation);
+            ASSERT_EQ(beside[i].rpm, alone[i].rpm);
+        }
+        EXPECT_GT(Vec3::Distance(before.root->transform()->position(), Vector3(-12, 0, 20)), 1.0f) << "it drove";
+        for (GameObject* go : {before.root, car.root, after.root}) DestroyImmediate(go);
+        if (loaded) DestroyImmediate(loaded->root);
+        if (deck) DestroyImmediate(deck);
+        Frame();
+    }
+}
+
 // A car's probes pass by what they can never hit (the car itself, triggers riding it or
 // another body) without casting against it; all else under the wheels is met as their own rays
 // meet it: the parts of another body's compound, and for a wheel on no body the static ground.

@@ -248,6 +248,11 @@ void PhysicsWorld::StepWheels(float dt) {
     PlaceWheelAreas(true);
     for (std::size_t i = 0; i < n; ++i) {
         if (i + 2 < n) PrefetchWhole(static_cast<const WheelCollider*>(wheelPass_[i + 2].wheel->collider));
+        // The next car's body, which its first wheel reads all over (speeds, mass, inertia).
+        if (i + 3 < n) {
+            const BodyState* ahead = wheelPass_[i + 3].wheel->body;
+            if (ahead != wheelPass_[i + 2].wheel->body && ahead && ahead->body) PrefetchWhole(ahead->body.get());
+        }
         // Filled in place: most wheels push their body.
         if (!StepWheel(wheelPass_[i], dt, contacts.emplace_back())) contacts.pop_back();
     }
@@ -547,17 +552,22 @@ bool PhysicsWorld::WheelProbe(const PosedWheel& posed, QueryHit& hit) {
 // stands now: a step-old travel fed back as a stiff roll torque rocks the car harder each step.
 void PhysicsWorld::RefreshWheelPoses() {
     BeginWheelPass();
-    // A car's wheels follow each other: its body is looked at once.
+    for (ColliderState* ws : wheels) wheelPass_.push_back({ws, Pose{}});
+    // Only the wheels of moving bodies, the states a few wheels ahead asked for while one is
+    // read; a car's wheels follow each other, so its body is looked at once.
     const BodyState* lastBody = nullptr;
     bool moving = false;
-    for (ColliderState* ws : wheels) {
-        BodyState* body = ws->body;
+    std::size_t kept = 0;
+    for (std::size_t i = 0, n = wheelPass_.size(); i < n; ++i) {
+        if (i + 4 < n) __builtin_prefetch(&wheelPass_[i + 4].wheel->body);
+        BodyState* body = wheelPass_[i].wheel->body;
         if (body != lastBody || !body) {
             lastBody = body;
             moving = body && body->inWorld && body->dynamic() && body->body && body->body->isActive();
         }
-        if (moving) wheelPass_.push_back({ws, Pose{}});
+        if (moving) wheelPass_[kept++] = wheelPass_[i];
     }
+    wheelPass_.resize(kept);
     PoseWheelPass(false);
     PlaceWheelAreas(false);
     for (const PosedWheel& posed : wheelPass_) {

@@ -386,7 +386,8 @@ void PhysicsWorld::PlaceWheelAreas(bool step) {
             const btDbvtVolume& v = static_cast<btDbvtProxy*>(p)->leaf->volume;
             if (!Meets(v.Mins(), v.Maxs(), area.probeLo, area.probeHi) || passedBy(p)) continue;
             area.near.push_back(p);
-            auto* ref = static_cast<const ObjectRef*>(static_cast<const btCollisionObject*>(p->m_clientObject)->getUserPointer());
+            const auto* ref = static_cast<const ObjectRef*>(
+                static_cast<const btCollisionObject*>(p->m_clientObject)->getUserPointer());
             auto matters = [&](const ColliderState* cs) { return cs && !cs->trigger && !OrderFree(cs); };
             if (ref->collider) ordered = ordered || matters(ref->collider);
             else

@@ -117,7 +117,8 @@ struct TyreContact {
 namespace {
 
 // Slip is measured where the tyre force acts, so that solving it does not fight the body's roll.
-btVector3 ContactVelocity(const TyreContact& c) {
+// Inlined: the tyre passes ask it five times a wheel.
+[[gnu::always_inline]] inline btVector3 ContactVelocity(const TyreContact& c) {
     btVector3 v = c.body->getVelocityInLocalPoint(c.lifted - c.body->getCenterOfMassPosition());
     if (c.ground) v -= c.ground->getVelocityInLocalPoint(c.point - c.ground->getCenterOfMassPosition());
     return v;
@@ -130,12 +131,49 @@ void ApplyTyre(TyreContact& c, float dLong, float dLat) {
     if (c.ground) c.ground->applyImpulse(-j, c.point - c.ground->getCenterOfMassPosition());
 }
 
+// The order SolveTyres visits the contacts in. Each contact's work is a long chain of divisions
+// fed by its body's speed as the contact before on that body left it, so a car's wheels wait
+// for each other. Where no contact pushes a body under it, cars touch only their own bodies:
+// their wheels are taken in turn, car after car, each car's in its own order, and the chains of
+// different cars overlap. The bits are those of one car after the other.
+void TyreOrder(const std::vector<TyreContact>& contacts, std::vector<std::uint32_t>& order) {
+    order.clear();
+    const auto n = static_cast<std::uint32_t>(contacts.size());
+    struct Run {
+        std::uint32_t first, count;
+    };
+    static std::vector<Run> runs;
+    runs.clear();
+    bool apart = true;
+    for (std::uint32_t i = 0; i < n && apart; ++i) {
+        const TyreContact& c = contacts[i];
+        apart = c.ground == nullptr;
+        if (!runs.empty() && contacts[runs.back().first].body == c.body) {
+            ++runs.back().count;
+            continue;
+        }
+        // A body whose wheels come apart in the list keeps the one-after-the-other order.
+        for (const Run& r : runs) apart = apart && contacts[r.first].body != c.body;
+        runs.push_back({i, 1});
+    }
+    if (!apart) {
+        for (std::uint32_t i = 0; i < n; ++i) order.push_back(i);
+        return;
+    }
+    for (std::uint32_t k = 0; order.size() < n; ++k)
+        for (const Run& r : runs)
+            if (k < r.count) order.push_back(r.first + k);
+}
+
 // Drive plus hold (brake, rolling resistance) along forward and grip sideways, inside the
 // friction ellipse; a few passes over all wheels let them share the load.
 void SolveTyres(std::vector<TyreContact>& contacts) {
     constexpr int Passes = 4;
+    static std::vector<std::uint32_t> order;
+    TyreOrder(contacts, order);
     for (int pass = 0; pass < Passes; ++pass)
-        for (TyreContact& c : contacts) {
+        for (std::uint32_t at : order) {
+            TyreContact& c = contacts[at];
             btVector3 v = ContactVelocity(c);
             float hold = std::clamp(c.accHold - v.dot(c.forward) / c.kLong, -c.holdLimit, c.holdLimit);
             float wantLong = c.drive + hold;
@@ -177,8 +215,10 @@ void PhysicsWorld::PoseWheelPass(bool findBodies) {
         }
         if (i + 4 < n) {
             const ColliderState* ahead = wheelPass_[i + 4].wheel;
-            __builtin_prefetch(ahead->collider);
-            __builtin_prefetch(&static_cast<const WheelCollider*>(ahead->collider)->kept_);
+            const auto* wheel = static_cast<const WheelCollider*>(ahead->collider);
+            __builtin_prefetch(wheel);
+            __builtin_prefetch(&wheel->center_);  // the probe's start, read next
+            __builtin_prefetch(&wheel->kept_);
             PrefetchWhole(ahead->owner);
         }
         if (i + 2 < n) {
@@ -208,8 +248,13 @@ void PhysicsWorld::StepWheels(float dt) {
     PlaceWheelAreas(true);
     for (std::size_t i = 0; i < n; ++i) {
         if (i + 2 < n) PrefetchWhole(static_cast<const WheelCollider*>(wheelPass_[i + 2].wheel->collider));
-        TyreContact c{};
-        if (StepWheel(wheelPass_[i], dt, c)) contacts.push_back(c);
+        // The next car's body, which its first wheel reads all over (speeds, mass, inertia).
+        if (i + 3 < n) {
+            const BodyState* ahead = wheelPass_[i + 3].wheel->body;
+            if (ahead != wheelPass_[i + 2].wheel->body && ahead && ahead->body) PrefetchWhole(ahead->body.get());
+        }
+        // Filled in place: most wheels push their body.
+        if (!StepWheel(wheelPass_[i], dt, contacts.emplace_back())) contacts.pop_back();
     }
     EndWheelPass();
     SolveTyres(contacts);
@@ -268,11 +313,16 @@ void PhysicsWorld::PlaceWheelAreas(bool step) {
         const BodyState* body = posed.wheel->body;
         if (!lastBody || body != lastBody) {
             std::uint32_t found = static_cast<std::uint32_t>(wheelAreas_.size());
-            for (std::uint32_t i = 0; i < wheelAreas_.size(); ++i)
-                if (wheelAreas_[i].body == body) {
-                    found = i;
-                    break;
-                }
+            // Areas stand in the order of the cars' first wheels, pass after pass: the next one
+            // is most often this car's.
+            const std::uint32_t next = lastBody ? last + 1 : 0;
+            if (next < wheelAreas_.size() && wheelAreas_[next].body == body) found = next;
+            else
+                for (std::uint32_t i = 0; i < wheelAreas_.size(); ++i)
+                    if (wheelAreas_[i].body == body) {
+                        found = i;
+                        break;
+                    }
             if (found == wheelAreas_.size()) {
                 wheelAreas_.emplace_back();
                 wheelAreas_.back().body = body;
@@ -321,24 +371,34 @@ void PhysicsWorld::PlaceWheelAreas(bool step) {
         area.ordered = false;
         if (!area.wanted) continue;
         bool ordered = false;
-        for (btBroadphaseProxy* p : area.proxies) {
-            const btDbvtVolume& v = static_cast<btDbvtProxy*>(p)->leaf->volume;
-            if (!Meets(v.Mins(), v.Maxs(), area.probeLo, area.probeHi)) continue;
-            area.near.push_back(p);
+        // What no probe of this car can hit (triggers, the car itself, proxies of nothing) is no
+        // candidate: each of its probes would visit it only to turn it down. That is most of what
+        // lies about the probes, the car's own body above all.
+        auto passedBy = [&area](const btBroadphaseProxy* p) {
             auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
             auto* ref = o ? static_cast<const ObjectRef*>(o->getUserPointer()) : nullptr;
-            if (!ref) continue;
-            // What no probe of this car can hit (triggers, the car itself) leaves no mark either.
-            auto matters = [&](const ColliderState* cs) {
-                return cs && !cs->trigger && !(area.body && cs->body == area.body) && !OrderFree(cs);
-            };
+            if (!ref) return true;
+            if (const ColliderState* cs = ref->collider)
+                return !cs->collider || cs->trigger || (area.body && cs->body == area.body);
+            return ref->body == area.body;  // the car's own compound holds only the car's colliders
+        };
+        for (btBroadphaseProxy* p : area.proxies) {
+            const btDbvtVolume& v = static_cast<btDbvtProxy*>(p)->leaf->volume;
+            if (!Meets(v.Mins(), v.Maxs(), area.probeLo, area.probeHi) || passedBy(p)) continue;
+            area.near.push_back(p);
+            const auto* ref = static_cast<const ObjectRef*>(
+                static_cast<const btCollisionObject*>(p->m_clientObject)->getUserPointer());
+            auto matters = [&](const ColliderState* cs) { return cs && !cs->trigger && !OrderFree(cs); };
             if (ref->collider) ordered = ordered || matters(ref->collider);
-            else if (ref->body != area.body)  // the car's own compound holds only the car's colliders
+            else
                 for (const ColliderState* cs : ref->body->children) ordered = ordered || matters(cs);
         }
         // Some collider here is cast through Bullet: the probes meet them in the broadphase's
         // order, as a search gives them.
-        if (ordered) ProxiesIn(area.probeLo, area.probeHi, area.near);
+        if (ordered) {
+            ProxiesIn(area.probeLo, area.probeHi, area.near);
+            std::erase_if(area.near, passedBy);
+        }
         area.ordered = ordered;
     }
     ListWheelAreaBoxes();
@@ -493,11 +553,22 @@ bool PhysicsWorld::WheelProbe(const PosedWheel& posed, QueryHit& hit) {
 // stands now: a step-old travel fed back as a stiff roll torque rocks the car harder each step.
 void PhysicsWorld::RefreshWheelPoses() {
     BeginWheelPass();
-    for (ColliderState* ws : wheels) {
-        BodyState* body = ws->body;
-        if (!body || !body->inWorld || !body->dynamic() || !body->body || !body->body->isActive()) continue;
-        wheelPass_.push_back({ws, Pose{}});
+    for (ColliderState* ws : wheels) wheelPass_.push_back({ws, Pose{}});
+    // Only the wheels of moving bodies, the states a few wheels ahead asked for while one is
+    // read; a car's wheels follow each other, so its body is looked at once.
+    const BodyState* lastBody = nullptr;
+    bool moving = false;
+    std::size_t kept = 0;
+    for (std::size_t i = 0, n = wheelPass_.size(); i < n; ++i) {
+        if (i + 4 < n) __builtin_prefetch(&wheelPass_[i + 4].wheel->body);
+        BodyState* body = wheelPass_[i].wheel->body;
+        if (body != lastBody || !body) {
+            lastBody = body;
+            moving = body && body->inWorld && body->dynamic() && body->body && body->body->isActive();
+        }
+        if (moving) wheelPass_[kept++] = wheelPass_[i];
     }
+    wheelPass_.resize(kept);
     PoseWheelPass(false);
     PlaceWheelAreas(false);
     for (const PosedWheel& posed : wheelPass_) {

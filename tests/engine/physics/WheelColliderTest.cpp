@@ -328,6 +328,126 @@ TEST_F(Wheels, ProbesAmongTheirAreasProxiesMeetWhatTheirOwnRaysMeet) {
     EXPECT_GT(misses, 100);
 }
 
+// Cars on the same road push only their own bodies: a car's motion is the same to the bit
+// whichever other cars drive beside it (before and after it among the wheels) and however they
+// drive. Also when one of them carries the car's own kind of load: a car standing on another
+// body's deck.
+TEST_F(Wheels, ACarDrivesToTheBitAsItWouldAloneWhateverOtherCarsDoBesideIt) {
+    Box("Road", {0, -0.5f, 0}, {400, 1, 400});
+    struct Pose {
+        Vector3 position;
+        Quaternion rotation;
+        std::vector<float> rpm;
+    };
+    // The car under test, driven and steered from standing, its poses step by step.
+    auto drive = [&](Car& car) {
+        std::vector<Pose> poses;
+        for (int i = 0; i < 60; ++i) {
+            car.pusher->throttle = i < 40 ? 1.0f : 0.0f;
+            car.Steer(i < 20 ? 0.0f : 20.0f);
+            if (i == 45) car.Brake(BrakeTorque);
+            Frame();
+            Pose p{car.root->transform()->position(), car.root->transform()->rotation(), {}};
+            for (auto* w : car.wheels) p.rpm.push_back(w->rpm());
+            poses.push_back(p);
+        }
+        return poses;
+    };
+    std::vector<Pose> alone;
+    {
+        Car car = MakeCar(1200, {0, 0.05f, 0});
+        alone = drive(car);
+        DestroyImmediate(car.root);
+        Frame();
+    }
+    struct Case {
+        const char* name;
+        bool onADeck;  // another car stands on a body's deck, its wheels pushing the deck back
+    };
+    for (const Case& c : {Case{"cars beside it", false}, Case{"and a car on a deck", true}}) {
+        SCOPED_TRACE(c.name);
+        Car before = MakeCar(1000, {-12, 0.05f, 20}, 90);  // its wheels come before the car's
+        Car car = MakeCar(1200, {0, 0.05f, 0});
+        Car after = MakeCar(1500, {12, 0.05f, -20}, -45);
+        GameObject* deck = nullptr;
+        Car* loaded = nullptr;
+        Car onDeck;
+        if (c.onADeck) {
+            deck = Box("Deck", {30, 0.1f, 0}, {4, 0.2f, 8}, 5000);
+            onDeck = MakeCar(1100, {30, 0.25f, 0});
+            loaded = &onDeck;
+        }
+        before.pusher->throttle = 1;
+        before.Steer(-FullLock);
+        after.Brake(BrakeTorque);
+        if (loaded) loaded->pusher->throttle = 0.5f;
+        const std::vector<Pose> beside = drive(car);
+        ASSERT_EQ(beside.size(), alone.size());
+        for (std::size_t i = 0; i < alone.size(); ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_EQ(beside[i].position, alone[i].position);
+            ASSERT_EQ(beside[i].rotation, alone[i].rotation);
+            ASSERT_EQ(beside[i].rpm, alone[i].rpm);
+        }
+        EXPECT_GT(Vec3::Distance(before.root->transform()->position(), Vector3(-12, 0, 20)), 1.0f) << "it drove";
+        for (GameObject* go : {before.root, car.root, after.root}) DestroyImmediate(go);
+        if (loaded) DestroyImmediate(loaded->root);
+        if (deck) DestroyImmediate(deck);
+        Frame();
+    }
+}
+
+// A car's probes pass by what they can never hit (the car itself, triggers riding it or
+// another body) without casting against it; all else under the wheels is met as their own rays
+// meet it: the parts of another body's compound, and for a wheel on no body the static ground.
+TEST_F(Wheels, ProbesPassByTheirOwnCarAndTriggersButMeetOtherBodiesAndTheGround) {
+    GameObject* road = Box("Road", {0, -0.5f, 0}, {400, 1, 400});
+    GameObject* bed = Box("Bed", {0, 0.1f, 0}, {4, 0.2f, 4}, 5000);
+    GameObject* rear = GameObject::Create("BedRear", bed->transform());
+    rear->transform()->SetLocalPosition({0, 0, -4});
+    rear->AddComponent<BoxCollider>()->SetSize({4, 0.2f, 4});
+    auto zone = [](const char* name, Transform* on, Vector3 at, Vector3 size) {
+        GameObject* z = GameObject::Create(name, on);
+        z->transform()->SetLocalPosition(at);
+        auto* box = z->AddComponent<BoxCollider>();
+        box->SetSize(size);
+        box->SetIsTrigger(true);
+    };
+    zone("DeckZone", bed->transform(), {0, 0.15f, -2}, {3.6f, 0.1f, 7.6f});
+    Car car = MakeCar(1200, {0, 0.25f, -2});
+    zone("CarZone", car.root->transform(), {0, 0.1f, 0}, {2, 0.15f, 4});
+    GameObject* post = GameObject::Create("Post");
+    post->transform()->SetPosition({6, 0.5f, 0});
+    auto* lone = post->AddComponent<WheelCollider>();
+    lone->SetRadius(0.35f);
+    lone->SetSuspensionDistance(0.3f);
+    Frames(60);
+    car.Brake(BrakeTorque);
+    for (int i = 0; i < 3; ++i) {
+        car.body->WakeUp();  // awake, so every wheel probes every step
+        Frame();
+    }
+    std::vector<WheelCollider*> wheels = car.wheels;
+    wheels.push_back(lone);
+    for (std::size_t i = 0; i < wheels.size(); ++i) {
+        SCOPED_TRACE(i);
+        WheelCollider* w = wheels[i];
+        const Vector3 origin = w->transform()->position(), up = w->transform()->up();
+        RaycastHit ray;
+        ASSERT_TRUE(Physics::Raycast(origin, -up, ray, w->suspensionDistance() + w->radius(), AllLayers,
+                                     QueryTriggerInteraction::Ignore));
+        WheelHit hit;
+        ASSERT_TRUE(w->GetGroundHit(hit));
+        EXPECT_EQ(hit.collider, ray.collider);
+        Vector3 centre;
+        w->GetWorldPose(centre);
+        const float travel = std::clamp(ray.distance - w->radius(), 0.0f, w->suspensionDistance());
+        EXPECT_NEAR(Vec3::Distance(centre, origin), travel, 1e-5f) << "the travel where the body now stands";
+        if (w == lone) EXPECT_EQ(hit.collider->gameObject(), road);
+        else EXPECT_EQ(hit.collider->gameObject(), i < 2 ? bed : rear) << "the bed's front or rear box";
+    }
+}
+
 // A car's wheels keep the broadphase's proxies around their probes from step to step. Whatever
 // appears, moves in or out, goes, or stops being a trigger under a wheel meanwhile must be met
 // exactly as a ray of its own through the whole broadphase meets it.

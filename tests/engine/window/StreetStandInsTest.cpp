@@ -1,5 +1,5 @@
-// The city's street at Low as a returning player sees it from the start, its people drawn with
-// their stand-ins, against the same frame with every mesh whole.
+// The city's street at Low and at Mid (with the sun's shadows) as a returning player sees it from
+// the start, its people drawn with their stand-ins, against the same frame with every mesh whole.
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,7 +15,7 @@
 namespace window_test {
 namespace {
 
-class StreetStandIns : public GameWindowTest {
+class StreetStandIns : public GameWindowTest, public ::testing::WithParamInterface<Game::QualityLvls> {
 protected:
     void TearDown() override {
         SetMeshDetailLevels(true);
@@ -25,10 +25,11 @@ protected:
     }
 };
 
-TEST_F(StreetStandIns, TheStreetsPeopleDrawnWithStandInsLookAsDrawnWhole) {
+TEST_P(StreetStandIns, TheStreetsPeopleDrawnWithStandInsLookAsDrawnWhole) {
     skyline_test::SkipFirstRun();
     skyline_test::SkipTutorial();
-    skyline_test::StorePreset(Game::QualityLvls::Low);
+    skyline_test::StorePreset(GetParam());
+    const std::string preset = GetParam() == Game::QualityLvls::Low ? "low" : "mid";
     SceneManager::LoadScene("Game");
     Draw(30);
     Camera* cam = Camera::main();
@@ -46,7 +47,7 @@ TEST_F(StreetStandIns, TheStreetsPeopleDrawnWithStandInsLookAsDrawnWhole) {
         pictures[whole] = Pixels();
         coarser[whole] = RenderSystem::Get().frameStats.coarserInstances;
         triangles[whole] = RenderSystem::Get().frameStats.triangles;
-        Shot(whole ? "street-whole" : "street-stand-ins");
+        Shot("street-" + preset + (whole ? "-whole" : "-stand-ins"));
     }
     EXPECT_GT(coarser[0], 20) << "the people away from the eye take stand-ins";
     EXPECT_LT(triangles[0] * 2, triangles[1]);
@@ -77,6 +78,9 @@ TEST_F(StreetStandIns, TheStreetsPeopleDrawnWithStandInsLookAsDrawnWhole) {
     EXPECT_LT(changed, width() * height() / 1000);
     EXPECT_EQ(strays, 0) << "a pixel changed away from every outline";
 }
+
+INSTANTIATE_TEST_SUITE_P(Presets, StreetStandIns, ::testing::Values(Game::QualityLvls::Low, Game::QualityLvls::Mid),
+                         [](const auto& info) { return std::string(info.param == Game::QualityLvls::Low ? "Low" : "Mid"); });
 
 }  // namespace
 }  // namespace window_test

@@ -27,6 +27,11 @@
 //
 // The preset cases also give the renderers the near blocks hide (hidden), the backend's own CPU
 // work (list) and the main and rasteriser threads' CPU time a frame (main_cpu, raster_cpu).
+// They also give the opaque triangles the cameras hand to the vertex stage (triangles), those of
+// the moving shadow casters (casterTriangles) and the instances drawn as a coarser stand-in of
+// their mesh (coarser).
+// BM_GameDetailPairs: the play frame at Low and Mid from both poses with every mesh drawn whole on
+// every other frame (the *_with counters).
 // BM_GameOcclusion: the same at Low and Ultra with the occlusion culling off and on.
 // BM_GameShadowCutPairs: High and Ultra with a shadow cut undone on every other frame, the two
 // kinds of frame counted apart.
@@ -41,14 +46,18 @@
 // 2048 map (level 8).
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/rel/bench/bench_WindowBench
+// With SKYLINE_PERF_CTL (and SKYLINE_PERF_ACK) naming a waiting profiler's fifos, the Game
+// scene's cases profile their timed frames only (see PerfControl).
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <time.h>
 #include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include <chrono>
 #include <cmath>
@@ -92,6 +101,26 @@ Window* OpenWindow() {
         return Window::Open(o);
     }();
     return w.get();
+}
+
+// Switches a waiting profiler on or off: with SKYLINE_PERF_CTL naming the control fifo of a
+// `perf record --control=fifo:CTL,ACK -D -1` (and SKYLINE_PERF_ACK its answer fifo), the profile
+// covers the Game scene's timed frames only.
+void PerfControl(const char* command) {
+    const char* ctl = std::getenv("SKYLINE_PERF_CTL");
+    if (!ctl) return;
+    const int fd = open(ctl, O_WRONLY);
+    if (fd < 0) return;
+    const std::string line = std::string(command) + "\n";
+    [[maybe_unused]] const ssize_t wrote = write(fd, line.data(), line.size());
+    close(fd);
+    if (const char* ack = std::getenv("SKYLINE_PERF_ACK")) {
+        const int in = open(ack, O_RDONLY);
+        if (in < 0) return;
+        char reply[8];
+        [[maybe_unused]] const ssize_t got = read(in, reply, sizeof reply);
+        close(in);
+    }
 }
 
 std::string StorePath() { return "/tmp/skyline-bench-prefs-" + std::to_string(::getpid()) + ".db"; }
@@ -325,7 +354,7 @@ BENCHMARK(BM_GameCityFrame)
 enum Strip {
     kSoftShadows = 1, kShadows = 2, kMultisampling = 4, kImageEffects = 8, kScreenCanvases = 16, kShading = 32,
     kHalfShadowMap = 64, kHalfSamples = 128, kGeneralPrograms = 256, kEveryClear = 512,
-    kUnbatchedOverlay = 1024, kAllCasters = 2048, kAllShadowReads = 4096
+    kUnbatchedOverlay = 1024, kAllCasters = 2048, kAllShadowReads = 4096, kWholeMeshes = 8192
 };
 // `alternate` (any of the bits but kMultisampling, kHalfShadowMap and kHalfSamples, whose images
 // would be made anew each time) is switched on every other frame, its frames counted apart (the
@@ -388,15 +417,17 @@ void GameFrames(benchmark::State& state, int preset, int pose, float tile, bool 
         backend.SetBatchedOverlay(!(s & kUnbatchedOverlay));
         backend.SetShadowCasterCulling(!(s & kAllCasters));
         backend.SetShadowReadCulling(!(s & kAllShadowReads));
+        SetMeshDetailLevels(!(s & kWholeMeshes));
     };
     apply(strip);
     const Vector3 start = cam->transform()->position();
     const Vector3 eye = pose == 0 ? start : start + Vector3(0, 60, -40);
     const Vector3 look = pose == 0 ? Vector3(0, 0, 1) : Vector3(0, -0.5f, 1);
     double drawCalls = 0, lights = 0, instances = 0, redraws = 0, moving = 0, restores = 0, culledCasters = 0, shadowless = 0, passes = 0, hidden = 0, list = 0;
-    double mainCpu = 0, allCpu = 0, game = 0, submit = 0, present = 0;
+    double mainCpu = 0, allCpu = 0, game = 0, submit = 0, present = 0, triangles = 0, coarser = 0, casterTriangles = 0;
     double split[2][3] = {};  // frames without and with `alternate`: wall, main and all CPU seconds
     int frameNo = 0;
+    PerfControl("enable");
     for (auto _ : state) {
         const bool with = alternate != 0 && frameNo++ % 2 == 1;
         if (alternate) apply(strip | (with ? alternate : 0));
@@ -425,7 +456,11 @@ void GameFrames(benchmark::State& state, int preset, int pose, float tile, bool 
         lights += RenderSystem::Get().frameStats.localLights;
         instances += RenderSystem::Get().frameStats.instances;
         passes += RenderSystem::Get().frameStats.imagePasses;
+        triangles += RenderSystem::Get().frameStats.triangles;
+        coarser += RenderSystem::Get().frameStats.coarserInstances;
+        casterTriangles += RenderSystem::Get().frameStats.casterTriangles;
     }
+    PerfControl("disable");
     const double n = static_cast<double>(state.iterations());
     state.counters["fps"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
     state.counters["drawCalls"] = drawCalls / n;
@@ -445,6 +480,9 @@ void GameFrames(benchmark::State& state, int preset, int pose, float tile, bool 
     state.counters["shadowless"] = shadowless / n;
     state.counters["imagePasses"] = passes / n;
     state.counters["hidden"] = hidden / n;
+    state.counters["triangles"] = triangles / n;
+    state.counters["coarser"] = coarser / n;
+    state.counters["casterTriangles"] = casterTriangles / n;
     state.counters["list"] = 1e3 * list / n;
     state.counters["game"] = 1e3 * game / n;
     state.counters["submit"] = 1e3 * submit / n;
@@ -471,6 +509,7 @@ void GameFrames(benchmark::State& state, int preset, int pose, float tile, bool 
     std::remove(store.c_str());
     content::city::SetSceneryTileSize(content::city::DefaultSceneryTileSize);
     SetOcclusionCulling(true);
+    SetMeshDetailLevels(true);
 }
 
 void BM_GamePreset(benchmark::State& state) {
@@ -533,6 +572,19 @@ BENCHMARK(BM_GameFeaturePairs)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(3.0);
+
+// The meshes' coarser stand-ins against every mesh drawn whole (on the *_with frames), frame by
+// frame (see GameFrames' `alternate`): the play frame at Low and Mid from both poses.
+void BM_GameDetailPairs(benchmark::State& state) {
+    GameFrames(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), content::city::DefaultSceneryTileSize,
+               true, 0, kWholeMeshes, true);
+}
+BENCHMARK(BM_GameDetailPairs)
+    ->ArgNames({"preset", "pose"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(4.0);
 
 // The shadow cuts against the way before them, frame by frame (see GameFrames' `alternate`): at
 // High and Ultra from both poses, every moving caster drawn (2048) or every lit instance reading

@@ -203,14 +203,14 @@ MeshInstance InstanceOf(const PreparedMesh& p, const MaterialLook* look) {
 }
 
 void AddToBatch(std::vector<MeshBatch>& batches, std::unordered_map<BatchKey, std::size_t, BatchKeyHash>& index,
-                const PreparedMesh& p, const MaterialLook* look, bool byLook) {
-    BatchKey key{p.mesh->id(), byLook && look ? look->texture.get() : nullptr,
+                const PreparedMesh& p, const MaterialLook* look, bool byLook, const std::shared_ptr<Mesh>& mesh) {
+    BatchKey key{mesh->id(), byLook && look ? look->texture.get() : nullptr,
                  byLook && look ? look->pipeline : DrawPipeline::Lit};
     auto it = index.find(key);
     if (it == index.end()) {
         it = index.emplace(key, batches.size()).first;
         MeshBatch b;
-        b.mesh = p.mesh;
+        b.mesh = mesh;
         if (byLook && look) {
             b.pipeline = look->pipeline;
             b.texture = look->texture;
@@ -223,7 +223,67 @@ void AddToBatch(std::vector<MeshBatch>& batches, std::unordered_map<BatchKey, st
     b.instances.push_back(InstanceOf(p, look));
 }
 
+void AddToBatch(std::vector<MeshBatch>& batches, std::unordered_map<BatchKey, std::size_t, BatchKeyHash>& index,
+                const PreparedMesh& p, const MaterialLook* look, bool byLook) {
+    AddToBatch(batches, index, p, look, byLook, p.mesh);
+}
+
+bool meshDetailLevels = true;
+
+// What a stand-in may move an outline by, in pixels: under half a pixel, a pixel centre changes
+// sides only next to the outline both draw.
+constexpr float kDetailPixels = 0.5f;
+
 }  // namespace
+
+void SetMeshDetailLevels(bool on) { meshDetailLevels = on; }
+bool MeshDetailLevels() { return meshDetailLevels; }
+
+DetailView DetailViewOf(const Camera& camera) {
+    DetailView v;
+    const float height = static_cast<float>(camera.pixelHeight());
+    if (!meshDetailLevels || height <= 0) return v;
+    v.on = true;
+    v.perspective = !camera.orthographic;
+    const Transform* t = camera.transform();
+    v.eye = t->position();
+    v.right = t->right();
+    v.up = t->up();
+    v.forward = t->forward();
+    v.nearDepth = camera.Near();
+    if (v.perspective) {
+        v.tanY = std::tan(0.5f * std::clamp(camera.fieldOfView, 1.0f, 179.0f) * Mathf::Deg2Rad);
+        v.tanX = v.tanY * camera.aspect();
+        v.pixelsPerUnit = 0.5f * height / v.tanY;
+    } else {
+        v.pixelsPerUnit = 0.5f * height / std::max(camera.orthographicSize, 1e-6f);
+    }
+    return v;
+}
+
+const std::shared_ptr<Mesh>& DrawnMesh(const PreparedMesh& p, const DetailView& view) {
+    const std::vector<MeshDetail>& levels = p.mesh->detailLevels();
+    if (!view.on || levels.empty() || p.skinned) return p.mesh;
+    // A deviation of d in the mesh is at most d times the matrix's longest axis in the world.
+    float scale = 0;
+    for (int c = 0; c < 3; ++c) scale = std::max(scale, Vec3::Magnitude(Vector3(p.model[c])));
+    float pixels = view.pixelsPerUnit * scale;
+    if (view.perspective) {
+        // Where the box comes nearest the eye along the view; a length there is drawn at most
+        // f / z times as long, and a depth-wise one off the axis by the tangent of its angle, so
+        // a deviation at most sqrt(1 + tx^2 + ty^2) f / z (tx, ty at most the frustum's).
+        const Vector3 c = p.bounds.center - view.eye, e = p.bounds.extents;
+        auto along = [&](const Vector3& axis) { return std::abs(axis.x) * e.x + std::abs(axis.y) * e.y + std::abs(axis.z) * e.z; };
+        const float z = Vec3::Dot(c, view.forward) - along(view.forward);
+        if (z <= view.nearDepth) return p.mesh;
+        const float tx = std::min((std::abs(Vec3::Dot(c, view.right)) + along(view.right)) / z, view.tanX);
+        const float ty = std::min((std::abs(Vec3::Dot(c, view.up)) + along(view.up)) / z, view.tanY);
+        pixels *= std::sqrt(1 + tx * tx + ty * ty) / z;
+    }
+    for (auto it = levels.rbegin(); it != levels.rend(); ++it)
+        if (it->mesh && it->deviation * pixels < kDetailPixels) return it->mesh;
+    return p.mesh;
+}
 
 namespace {
 
@@ -271,6 +331,8 @@ void BuildCameraDrawList(const Camera& camera, const PreparedFrame& frame, Camer
     const auto planes = GeometryUtility::CalculateFrustumPlanes(camera);
     const Vector3 eye = camera.transform()->position();
     const Vector3 forward = camera.transform()->forward();
+    const DetailView detail = DetailViewOf(camera);
+    out.coarserInstances = 0;
     std::unordered_map<BatchKey, std::size_t, BatchKeyHash> index;
 
     // Bodies (what moves under a rigidbody: people, cars) with a part the eye is in. The camera
@@ -357,7 +419,9 @@ void BuildCameraDrawList(const Camera& camera, const PreparedFrame& frame, Camer
                 d.slot = static_cast<int>(slot);
                 out.sorted.push_back(d);
             } else {
-                AddToBatch(out.opaque, index, p, look, true);
+                const std::shared_ptr<Mesh>& mesh = DrawnMesh(p, detail);
+                if (mesh != p.mesh) ++out.coarserInstances;
+                AddToBatch(out.opaque, index, p, look, true, mesh);
             }
         }
     }
@@ -431,15 +495,15 @@ void BuildShadowCasters(const std::array<Plane, 6>& volume, const PreparedFrame&
 }
 
 void BatchMarked(const PreparedFrame& frame, const std::vector<std::uint8_t>& marks, std::uint8_t mark,
-                 std::vector<MeshBatch>& out) {
+                 std::vector<MeshBatch>& out, const DetailView& view) {
     out.clear();
     std::unordered_map<BatchKey, std::size_t, BatchKeyHash> index;
     for (std::size_t i = 0; i < frame.meshes.size() && i < marks.size(); ++i)
-        if (marks[i] == mark) AddToBatch(out, index, frame.meshes[i], nullptr, false);
+        if (marks[i] == mark) AddToBatch(out, index, frame.meshes[i], nullptr, false, DrawnMesh(frame.meshes[i], view));
 }
 
 void BuildProjectorReceivers(const Projector& projector, std::uint32_t cullingMask, const PreparedFrame& frame,
-                             std::vector<MeshBatch>& out) {
+                             std::vector<MeshBatch>& out, const DetailView& view) {
     out.clear();
     const std::array<Plane, 6> volume = GeometryUtility::CalculateFrustumPlanes(projector.worldToProjectorMatrix());
     std::unordered_map<BatchKey, std::size_t, BatchKeyHash> index;
@@ -448,7 +512,7 @@ void BuildProjectorReceivers(const Projector& projector, std::uint32_t cullingMa
         bool opaque = false;
         for (const MaterialLook* look : p.looks) opaque = opaque || !look || !look->transparent;
         if (!opaque || !GeometryUtility::TestPlanesAABB(volume, p.bounds)) continue;
-        AddToBatch(out, index, p, nullptr, false);
+        AddToBatch(out, index, p, nullptr, false, DrawnMesh(p, view));
     }
 }
 

@@ -17,6 +17,9 @@
 //    back to front along the camera's forward axis.
 //  - A perspective camera leaves out the mesh renderers wholly hidden behind the occluder boxes
 //    of the opaque renderers it draws (Occlusion.h); shadow casters are chosen without it.
+//  - A mesh with coarser stand-ins (Mesh::detailLevels) is drawn opaque as the coarsest whose
+//    deviation, through the renderer's scale, covers under half a pixel where its box comes
+//    nearest the camera: its outline moves less than a pixel against the whole mesh's.
 //  - Lights: the brightest enabled directional light is the main light (the one that casts the
 //    shadow map); of point and spot lights the MaxLocalLights with the most light at the camera
 //    shade, forward, the batches whose box (all their instances' boxes) their range reaches.
@@ -129,9 +132,28 @@ struct SortedDraw {
     const void* canvas = nullptr;          // Canvas: a world- or camera-space canvas (the UI's)
 };
 
+// How large a camera draws a length at a point, for choosing a mesh's stand-in (see DrawnMesh).
+struct DetailView {
+    bool on = false;  // false: every mesh whole
+    bool perspective = true;
+    Vector3 eye{0}, right{1, 0, 0}, up{0, 1, 0}, forward{0, 0, 1};
+    float pixelsPerUnit = 0;  // at depth 1 along forward (perspective) or anywhere (orthographic)
+    float tanX = 0, tanY = 0;  // the frustum's half-angles' tangents (perspective)
+    float nearDepth = 0;
+};
+DetailView DetailViewOf(const Camera& camera);
+// The mesh the renderer is drawn with for the view: its mesh, or the coarsest stand-in whose
+// deviation the view shows under half a pixel anywhere in the renderer's box.
+const std::shared_ptr<Mesh>& DrawnMesh(const PreparedMesh& p, const DetailView& view);
+// Whether cameras draw the meshes' coarser stand-ins (on by default; off draws every mesh whole,
+// for comparing).
+void SetMeshDetailLevels(bool on);
+bool MeshDetailLevels();
+
 struct CameraDrawList {
     std::vector<MeshBatch> opaque;
     std::vector<SortedDraw> sorted;
+    int coarserInstances = 0;  // opaque instances drawn with a stand-in of their mesh
     int visibleRenderers = 0;
     int culledRenderers = 0;     // out of the frustum, hidden or left out as a body around the eye
     int occludedRenderers = 0;   // of those, hidden behind the occluders
@@ -165,14 +187,17 @@ void BuildShadowCasters(const std::array<Plane, 6>& volume, const PreparedFrame&
 // Whether the mesh renderer casts into the volume (what BuildShadowCasters keeps).
 bool CastsInto(const std::array<Plane, 6>& volume, const PreparedMesh& p);
 // The casters among frame.meshes whose mark (one per mesh, in their order) is `mark`, batched.
+// Each with the mesh `view` draws it with (see DrawnMesh; a shadow map's view is orthographic at
+// its texels per unit).
 void BatchMarked(const PreparedFrame& frame, const std::vector<std::uint8_t>& marks, std::uint8_t mark,
-                 std::vector<MeshBatch>& out);
+                 std::vector<MeshBatch>& out, const DetailView& view = {});
 
 // Opaque batches a projector casts onto for a camera: the mesh renderers the camera's culling
 // mask shows, on a layer the projector does not ignore, whose boxes lie (at least partly) in the
-// projector's frustum. Batched by mesh alone: the projector's material gives the look.
+// projector's frustum. Batched by mesh alone (the mesh the camera's view draws, so the depths
+// match): the projector's material gives the look.
 void BuildProjectorReceivers(const Projector& projector, std::uint32_t cullingMask, const PreparedFrame& frame,
-                             std::vector<MeshBatch>& out);
+                             std::vector<MeshBatch>& out, const DetailView& view = {});
 
 struct FrameLights {
     static constexpr int MaxLocalLights = 8;

@@ -16,7 +16,7 @@ Mesh::Mesh() : id_(g_nextMeshId++) {}
 
 Mesh::Mesh(const Mesh& o)
     : name(o.name), vertices_(o.vertices_), normals_(o.normals_), uv_(o.uv_), colors_(o.colors_),
-      triangles_(o.triangles_), bounds_(o.bounds_), id_(g_nextMeshId++) {}
+      triangles_(o.triangles_), bounds_(o.bounds_), details_(o.details_), id_(g_nextMeshId++) {}
 
 Mesh& Mesh::operator=(const Mesh& o) {
     if (this == &o) return *this;
@@ -28,12 +28,13 @@ Mesh& Mesh::operator=(const Mesh& o) {
     triangles_ = o.triangles_;
     bounds_ = o.bounds_;
     ++version_;
+    details_ = o.details_;
     return *this;
 }
 
 void Mesh::SetVertices(std::vector<Vector3> v) {
     vertices_ = std::move(v);
-    ++version_;
+    Changed();
     RecalculateBounds();
 }
 
@@ -49,7 +50,7 @@ void Mesh::SetTriangles(std::vector<int> t) {
         }
     }
     triangles_ = std::move(t);
-    ++version_;
+    Changed();
     RecalculateBounds();
 }
 
@@ -60,7 +61,7 @@ void Mesh::Clear() {
     colors_.clear();
     triangles_.clear();
     bounds_ = Bounds();
-    ++version_;
+    Changed();
 }
 
 void Mesh::RecalculateBounds() {
@@ -90,7 +91,7 @@ void Mesh::RecalculateNormals() {
     }
     for (auto& n : acc) n = Vec3::Normalized(n);
     normals_ = std::move(acc);
-    ++version_;
+    Changed();
 }
 
 // ---------------------------------------------------------------- primitives
@@ -171,19 +172,54 @@ std::shared_ptr<Mesh> Mesh::Cube() {
     return b.Make("Cube");
 }
 
-std::shared_ptr<Mesh> Mesh::Sphere() {
-    const int stacks = 16;
+namespace {
+
+// The sphere of `stacks` latitude bands and `slices` meridians, and the capsule of `half` bands
+// per hemisphere.
+std::shared_ptr<Mesh> RevolvedSphere(int stacks, int slices) {
     std::vector<std::pair<float, float>> rings;
     for (int i = 0; i <= stacks; ++i) rings.emplace_back(Mathf::PI * i / stacks, 0.0f);
-    return Revolve("Sphere", rings, 24, 0.5f);
+    return Revolve("Sphere", rings, slices, 0.5f);
 }
 
-std::shared_ptr<Mesh> Mesh::Capsule() {
-    const int half = 8;  // rings per hemisphere
+std::shared_ptr<Mesh> RevolvedCapsule(int half, int slices) {
     std::vector<std::pair<float, float>> rings;
     for (int i = 0; i <= half; ++i) rings.emplace_back(0.5f * Mathf::PI * i / half, 0.5f);
     for (int i = half; i <= 2 * half; ++i) rings.emplace_back(0.5f * Mathf::PI * i / half, -0.5f);
-    return Revolve("Capsule", rings, 24, 0.5f);
+    return Revolve("Capsule", rings, slices, 0.5f);
+}
+
+// How far a revolved surface of radius 0.5 cut into bands of `band` radians and meridians
+// `slices` apart lies inside the true one at most: at the centre of a cell's circumcircle, whose
+// angular radius is half the cell's diagonal (the flat cylinder between the capsule's halves
+// only bends around, which is less).
+float RevolvedDeviation(float band, int slices) {
+    const float a = Mathf::PI / static_cast<float>(slices), b = 0.5f * band;
+    return 0.5f * (1.0f - std::cos(std::sqrt(a * a + b * b)));
+}
+
+// Coarser cuts of the two shapes, finest first: (bands of the sphere, meridians). The capsule
+// takes half as many bands per hemisphere.
+constexpr int kCoarserCuts[][2] = {{12, 16}, {8, 12}, {6, 8}, {4, 6}};
+
+}  // namespace
+
+std::shared_ptr<Mesh> Mesh::Sphere() {
+    auto m = RevolvedSphere(16, 24);
+    std::vector<MeshDetail> levels;
+    for (const auto& [stacks, slices] : kCoarserCuts)
+        levels.push_back({RevolvedSphere(stacks, slices), RevolvedDeviation(Mathf::PI / stacks, slices)});
+    m->SetDetailLevels(std::move(levels));
+    return m;
+}
+
+std::shared_ptr<Mesh> Mesh::Capsule() {
+    auto m = RevolvedCapsule(8, 24);
+    std::vector<MeshDetail> levels;
+    for (const auto& [stacks, slices] : kCoarserCuts)
+        levels.push_back({RevolvedCapsule(stacks / 2, slices), RevolvedDeviation(Mathf::PI / stacks, slices)});
+    m->SetDetailLevels(std::move(levels));
+    return m;
 }
 
 std::shared_ptr<Mesh> Mesh::Plane() {

@@ -59,6 +59,9 @@ struct RenderFrameStats {
     int visibleRenderers = 0;
     int culledRenderers = 0;
     int occludedRenderers = 0;  // of the culled, those hidden behind occluder boxes
+    int coarserInstances = 0;   // opaque mesh instances drawn with a coarser stand-in of their mesh
+    int triangles = 0;          // triangles handed to the vertex stage by the cameras' opaque batches
+    int casterTriangles = 0;    // and by the moving shadow casters drawn over the static map
     int localLights = 0;  // point and spot lights lit, over the cameras
     int resolves = 0;     // multisampled camera images resolved (anti-aliasing)
     // Full-screen passes over a camera's image: the resolves, each image effect's and each copy

@@ -781,6 +781,11 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         const Matrix4x4 lightViewProj = proj * lightView;
         const double t0 = Now();
         const auto volume = GeometryUtility::CalculateFrustumPlanes(lightViewProj);
+        // The casters' stand-ins by the map's texels: an outline moves under half a texel.
+        DetailView texels;
+        texels.on = MeshDetailLevels();
+        texels.perspective = false;
+        texels.pixelsPerUnit = 1.0f / texel;
         // Still or moving: a caster is still while its pose and mesh are those the static map
         // was drawn with; one that moved once stays among the moving.
         bool redraw = !sc.valid || sc.lightViewProj != lightViewProj;
@@ -846,7 +851,7 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
                 sc.still[p.renderer] = {p.model, p.mesh.get(), p.mesh->version()};
                 ++sc.stillCount;
             }
-            BatchMarked(frame, sc.marks, 1, casters);
+            BatchMarked(frame, sc.marks, 1, casters, texels);
             stats.listSeconds += Now() - t1;
             glBindFramebuffer(GL_FRAMEBUFFER, sc.fbo);
             glClear(GL_DEPTH_BUFFER_BIT);
@@ -884,7 +889,9 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
                 sc.dirty.push_back(rect);
                 ++stats.movingCasters;
             }
-        BatchMarked(frame, sc.marks, 2, casters);
+        BatchMarked(frame, sc.marks, 2, casters, texels);
+        for (const MeshBatch& b : casters)
+            stats.casterTriangles += static_cast<int>(b.instances.size() * (b.mesh->triangles().size() / 3));
         MergeIntoTiles(sc.dirty, size, sc.tiles);
         stats.listSeconds += Now() - t2;
         DrawCasters(casters);
@@ -928,7 +935,7 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         for (const Projector* p : rs.projectors) {
             if (!p->isActiveAndEnabled() || !p->material) continue;
             const double t0 = Now();
-            BuildProjectorReceivers(*p, cam.cullingMask, frame, receivers);
+            BuildProjectorReceivers(*p, cam.cullingMask, frame, receivers, DetailViewOf(cam));
             stats.listSeconds += Now() - t0;
             if (receivers.empty()) continue;
             const MaterialLook look = LookOf(p->material.get());
@@ -1505,6 +1512,9 @@ struct GlRenderBackend::Impl : render_internal::UiDrawer {
         stats.visibleRenderers += list.visibleRenderers;
         stats.culledRenderers += list.culledRenderers;
         stats.occludedRenderers += list.occludedRenderers;
+        stats.coarserInstances += list.coarserInstances;
+        for (const MeshBatch& b : list.opaque)
+            stats.triangles += static_cast<int>(b.instances.size() * (b.mesh->triangles().size() / 3));
         // The shadow map only for a camera that draws something lit (the mini-map draws none).
         bool lit = false;
         for (const MeshBatch& batch : list.opaque) lit = lit || batch.pipeline == DrawPipeline::Lit;

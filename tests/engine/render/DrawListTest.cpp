@@ -2,6 +2,7 @@
 // share a mesh, pipeline and texture whatever their colours, the sorted list of transparent and
 // per-frame draws, shadow casters, projectors' receivers and the lights a frame gets.
 
+#include <cmath>
 #include <tuple>
 
 #include "engine/physics/Rigidbody.h"
@@ -237,6 +238,136 @@ TEST_F(DrawLists, AProjectorReachesTheOpaqueRenderersInItsFrustumOnLayersItAndTh
     projector->orthographic = true;
     projector->orthographicSize = 3;
     EXPECT_NEAR(std::abs(ndc({2, 0, 10}).x), 2.0f / 3.0f, 1e-4f) << "orthographic: half a height of 3 m";
+}
+
+// A round mesh is drawn as a coarser stand-in only where, seen through the camera's own
+// projection, moving any point of its true shape by the stand-in's deviation (in the mesh's units,
+// through the renderer's matrix) moves it on the screen by under half a pixel; so its outline
+// moves less than a pixel. Near or large ones stay whole, small far ones take the coarsest.
+TEST_F(DrawLists, ARoundMeshTakesACoarserStandInOnlyWhereItsOutlineMovesUnderHalfAPixel) {
+    auto sphere = RenderSystem::Get().BuiltinMesh(PrimitiveType::Sphere);
+    auto capsule = RenderSystem::Get().BuiltinMesh(PrimitiveType::Capsule);
+    const int coarsest = static_cast<int>(sphere->detailLevels().size());
+    struct Case {
+        const char* name;
+        std::shared_ptr<Mesh> mesh;
+        Vector3 at, scale, euler;
+        int atLeast, atMost;  // the level drawn: 0 whole, 1.. the stand-ins, finest first
+    } cases[] = {
+        {"a head at arm's length", sphere, {0, 0, 0.8f}, {0.22f, 0.25f, 0.23f}, {0, 0, 0}, 0, 0},
+        {"a head across the street", sphere, {0, 0, 12}, {0.22f, 0.25f, 0.23f}, {0, 0, 0}, 1, coarsest - 1},
+        {"a head at the view's end", sphere, {0, 0, 60}, {0.22f, 0.25f, 0.23f}, {0, 0, 0}, coarsest, coarsest},
+        {"a head in the corner of the view", sphere, {11.5f, 6.5f, 12}, {0.22f, 0.25f, 0.23f}, {0, 0, 0}, 1, coarsest},
+        {"a forearm down the street", capsule, {1, -1, 20}, {0.09f, 0.135f, 0.09f}, {70, 20, 0}, 2, coarsest},
+        {"a thigh across the street", capsule, {-2, -1, 10}, {0.15f, 0.225f, 0.15f}, {10, 0, 30}, 1, coarsest - 1},
+        {"a ball stretched along the view", sphere, {0, 0, 30}, {0.2f, 0.2f, 50}, {0, 0, 0}, 0, 0},
+        {"a big dome far off", sphere, {0, 0, 300}, {60, 60, 60}, {0, 0, 0}, 0, 1},
+        {"a ball reaching past the near plane", sphere, {0, 0, 0.3f}, {0.2f, 0.2f, 0.2f}, {0, 0, 0}, 0, 0},
+    };
+    camera->transform()->SetPositionAndRotation({0, 0, 0}, Quat::Euler(0, 0, 0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* go = Box(c.at, Mat("Standard"), 0, c.mesh)->gameObject();
+        go->transform()->SetLocalScale(c.scale);
+        go->transform()->SetEulerAngles(c.euler);
+        CameraDrawList l = Build();
+        ASSERT_EQ(l.opaque.size(), 1u);
+        const std::shared_ptr<Mesh>& drawn = l.opaque[0].mesh;
+        int level = 0;
+        float deviation = 0;
+        for (std::size_t i = 0; i < c.mesh->detailLevels().size(); ++i)
+            if (c.mesh->detailLevels()[i].mesh == drawn) level = static_cast<int>(i) + 1, deviation = c.mesh->detailLevels()[i].deviation;
+        ASSERT_TRUE(level > 0 || drawn == c.mesh) << "drawn as a mesh of its own";
+        EXPECT_GE(level, c.atLeast);
+        EXPECT_LE(level, c.atMost);
+        EXPECT_EQ(l.coarserInstances, level > 0 ? 1 : 0);
+        // Points of the true shape in front of the eye, each moved by the deviation along the
+        // mesh's axes and its normal: on the screen they move under half a pixel.
+        const Matrix4x4 model = go->transform()->localToWorldMatrix();
+        const float half = c.mesh == capsule ? 0.5f : 0.0f;
+        float most = 0;
+        for (int i = 0; i <= 24; ++i)
+            for (int j = 0; j < 48; ++j) {
+                const float theta = Mathf::PI * static_cast<float>(i) / 24, phi = 2 * Mathf::PI * static_cast<float>(j) / 48;
+                const Vector3 n(std::sin(theta) * std::sin(phi), std::cos(theta), std::sin(theta) * std::cos(phi));
+                const Vector3 p = n * 0.5f + Vector3(0, n.y >= 0 ? half : -half, 0);
+                const Vector3 world = Vector3(model * Vector4(p, 1));
+                if (Vec3::Dot(world - camera->transform()->position(), camera->transform()->forward()) < camera->Near()) continue;
+                const Vector3 on = camera->WorldToScreenPoint(world);
+                for (const Vector3& d : {n, Vec3::right, Vec3::up, Vec3::forward}) {
+                    const Vector3 moved = camera->WorldToScreenPoint(Vector3(model * Vector4(p - d * deviation, 1)));
+                    most = std::max(most, std::hypot(moved.x - on.x, moved.y - on.y));
+                }
+            }
+        EXPECT_LT(most, 0.5f);
+        DestroyImmediate(go);
+    }
+}
+
+// The stand-ins as the lists use them: a crowd far off shares the coarse meshes in a few batches,
+// drawn whole with the levels off; a projector's receivers take the mesh the camera draws (their
+// depths must match); a transparent draw keeps its mesh.
+TEST_F(DrawLists, StandInsBatchTogetherAndAProjectorTakesTheCamerasMesh) {
+    auto sphere = RenderSystem::Get().BuiltinMesh(PrimitiveType::Sphere);
+    auto m = Mat("Standard");
+    for (int i = 0; i < 40; ++i) Box({static_cast<float>(i % 8) - 4, static_cast<float>(i / 8), 200}, m, 0, sphere);
+    Box({0, 0, 3}, m, 0, sphere);  // near: whole
+    Box({3, 0, 200}, Mat("Transparent/Diffuse", Color(1, 1, 1, 0.5f)), 0, sphere);
+    CameraDrawList l = Build();
+    ASSERT_EQ(l.opaque.size(), 2u);
+    EXPECT_EQ(l.opaque[0].mesh, sphere) << "the near one first, whole";
+    EXPECT_EQ(l.opaque[1].mesh, sphere->detailLevels().back().mesh);
+    EXPECT_EQ(l.opaque[1].instances.size(), 40u);
+    EXPECT_EQ(l.coarserInstances, 40);
+    ASSERT_EQ(l.sorted.size(), 1u);
+    EXPECT_EQ(l.sorted[0].mesh->mesh, sphere);
+
+    auto* go = GameObject::Create("Projector");
+    go->transform()->SetPositionAndRotation({0, 0, 190}, Quat::Euler(0, 0, 0));
+    auto* projector = go->AddComponent<Projector>();
+    projector->fieldOfView = 60;
+    projector->farClipPlane = 20;
+    std::vector<MeshBatch> receivers;
+    BuildProjectorReceivers(*projector, AllLayers, frame, receivers, DetailViewOf(*camera));
+    ASSERT_EQ(receivers.size(), 1u);
+    EXPECT_EQ(receivers[0].mesh, sphere->detailLevels().back().mesh);
+
+    SetMeshDetailLevels(false);
+    l = Build();
+    SetMeshDetailLevels(true);
+    ASSERT_EQ(l.opaque.size(), 1u);
+    EXPECT_EQ(l.opaque[0].mesh, sphere);
+    EXPECT_EQ(l.opaque[0].instances.size(), 41u);
+    EXPECT_EQ(l.coarserInstances, 0);
+}
+
+// Shadow casters take their stand-ins by the map's texels (an orthographic view of so many texels
+// a unit): with a uniform scale the coarsest whose deviation stays under half a texel, exactly.
+TEST_F(DrawLists, CastersTakeTheCoarsestStandInUnderHalfATexel) {
+    auto sphere = RenderSystem::Get().BuiltinMesh(PrimitiveType::Sphere);
+    const auto& levels = sphere->detailLevels();
+    DetailView texels;
+    texels.on = true;
+    texels.perspective = false;
+    texels.pixelsPerUnit = 1 / 0.04f;  // 4 cm texels
+    std::vector<std::uint8_t> marks;
+    for (float scale : {0.05f, 0.1f, 0.14f, 0.25f, 0.5f, 1.0f, 4.0f}) {
+        SCOPED_TRACE(scale);
+        GameObject* go = Box({0, 0, 10}, Mat("Standard"), 0, sphere)->gameObject();
+        go->transform()->SetLocalScale(Vector3(scale));
+        PrepareFrame(RenderSystem::Get(), frame);
+        marks.assign(frame.meshes.size(), 1);
+        std::vector<MeshBatch> casters;
+        BatchMarked(frame, marks, 1, casters, texels);
+        ASSERT_EQ(casters.size(), 1u);
+        std::shared_ptr<Mesh> expected = sphere;
+        for (const MeshDetail& l : levels)
+            if (l.deviation * scale * texels.pixelsPerUnit < 0.5f) expected = l.mesh;
+        EXPECT_EQ(casters[0].mesh, expected);
+        BatchMarked(frame, marks, 1, casters);
+        EXPECT_EQ(casters[0].mesh, sphere) << "without a view, whole";
+        DestroyImmediate(go);
+    }
 }
 
 TEST_F(DrawLists, TheMainLightIsTheBrightestDirectionalAndLocalLightsAreBounded) {

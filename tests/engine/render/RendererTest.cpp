@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "engine/physics/Collider.h"
 #include "engine/render/RenderAll.h"
 #include "engine/scene/SceneAll.h"
@@ -83,6 +87,92 @@ TEST_F(Renderers, PrimitiveTrianglesWindSoRecalculatedNormalsPointOutward) {
     EXPECT_EQ(Mesh::Cube()->vertexCount(), 24);
     EXPECT_EQ(Mesh::Cube()->triangles().size(), 36u);
     EXPECT_EQ(Mesh::Plane()->vertexCount(), 121);
+}
+
+// The round primitives' stand-ins: each has fewer triangles than the one before, its corners lie on
+// the true shape, and the true shape lies nowhere farther from it than its deviation says (what a
+// camera relies on to keep outlines in place). Checked along rays from the shape's core (the
+// sphere's centre, the capsule's axis), which is no shorter than the nearest way.
+TEST_F(Renderers, TheRoundPrimitivesStandInsLieWithinTheirDeviationOfTheTrueShape) {
+    // The nearest point of the shape's core: the centre, or the capsule's axis between its
+    // hemispheres' centres.
+    struct Case {
+        const char* name;
+        std::shared_ptr<Mesh> mesh;
+        float half;  // half the core's length along y
+    } cases[] = {{"sphere", Mesh::Sphere(), 0.0f}, {"capsule", Mesh::Capsule(), 0.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto core = [&](const Vector3& p) { return Vector3(0, std::clamp(p.y, -c.half, c.half), 0); };
+        const auto& levels = c.mesh->detailLevels();
+        ASSERT_GE(levels.size(), 3u);
+        std::size_t triangles = c.mesh->triangles().size();
+        for (std::size_t l = 0; l < levels.size(); ++l) {
+            SCOPED_TRACE(l);
+            const Mesh& m = *levels[l].mesh;
+            EXPECT_LT(m.triangles().size(), triangles);
+            triangles = m.triangles().size();
+            EXPECT_GT(levels[l].deviation, l > 0 ? levels[l - 1].deviation : 0.0f);
+            for (const Vector3& v : m.vertices()) ASSERT_NEAR(Vec3::Distance(v, core(v)), 0.5f, 1e-5f);
+            // Rays from the core through points of the true shape, 4 degrees apart: where each
+            // leaves the stand-in (the farthest hit), and how far short of the shape that is. On
+            // the capsule they start from a hemisphere's centre, or from the axis on the cylinder.
+            std::vector<std::pair<Vector3, Vector3>> rays;
+            for (int i = 0; i <= 45; ++i) {
+                const float theta = Mathf::PI * static_cast<float>(i) / 45;
+                for (int j = 0; j < 90; ++j) {
+                    const float phi = 2 * Mathf::PI * static_cast<float>(j) / 90;
+                    const Vector3 dir(std::sin(theta) * std::sin(phi), std::cos(theta), std::sin(theta) * std::cos(phi));
+                    rays.emplace_back(Vector3(0, dir.y >= 0 ? c.half : -c.half, 0), dir);
+                    if (i == 0 && c.half > 0) rays.emplace_back(Vector3(0, 0.3f * c.half, 0), Vector3(std::sin(phi), 0, std::cos(phi)));
+                }
+            }
+            float worst = 0;
+            const auto& t = m.triangles();
+            const auto& v = m.vertices();
+            for (const auto& [from, dir] : rays) {
+                float far = -1;
+                for (std::size_t k = 0; k + 2 < t.size(); k += 3) {
+                    const Vector3 a = v[t[k]], e1 = v[t[k + 1]] - a, e2 = v[t[k + 2]] - a;
+                    const Vector3 h = Vec3::Cross(dir, e2);
+                    const float det = Vec3::Dot(e1, h);
+                    if (std::abs(det) < 1e-9f) continue;
+                    const Vector3 s = from - a;
+                    const float u = Vec3::Dot(s, h) / det;
+                    const Vector3 q = Vec3::Cross(s, e1);
+                    const float w = Vec3::Dot(dir, q) / det;
+                    if (u < -1e-5f || w < -1e-5f || u + w > 1 + 1e-5f) continue;
+                    far = std::max(far, Vec3::Dot(e2, q) / det);
+                }
+                ASSERT_GT(far, 0) << "a ray leaves the stand-in through no triangle";
+                worst = std::max(worst, 0.5f - far);
+            }
+            EXPECT_LE(worst, levels[l].deviation + 1e-5f);
+            // The deviation is the stand-in's own, not a loose bound that would keep it from use.
+            EXPECT_GT(worst, 0.6f * levels[l].deviation);
+        }
+    }
+}
+
+// A mesh whose data is changed has no stand-ins any more: they showed what it was.
+TEST_F(Renderers, AChangedMeshDropsItsStandIns) {
+    using Change = void (*)(Mesh&);
+    const std::pair<const char*, Change> changes[] = {
+        {"vertices", [](Mesh& m) { m.SetVertices(m.vertices()); }},
+        {"triangles", [](Mesh& m) { m.SetTriangles(m.triangles()); }},
+        {"normals", [](Mesh& m) { m.SetNormals({}); }},
+        {"uv", [](Mesh& m) { m.SetUV({}); }},
+        {"colours", [](Mesh& m) { m.SetColors({}); }},
+        {"recalculated normals", [](Mesh& m) { m.RecalculateNormals(); }},
+        {"cleared", [](Mesh& m) { m.Clear(); }},
+    };
+    for (const auto& [name, change] : changes) {
+        Mesh copy = *Mesh::Sphere();
+        EXPECT_FALSE(copy.detailLevels().empty()) << name << ": a copy has the same data";
+        change(copy);
+        EXPECT_TRUE(copy.detailLevels().empty()) << name;
+    }
+    EXPECT_TRUE(Mesh::Cube()->detailLevels().empty());
 }
 
 TEST_F(Renderers, ProceduralMeshesValidateTrianglesAndTrackBounds) {

@@ -1732,9 +1732,14 @@ void PhysicsWorld::WriteBack() {
     for (std::size_t i = 0; i < order.size(); ++i) {
         // As in SyncColliderPoses: what the next bodies' writes read is asked for ahead.
         if (i + 4 < order.size()) {
-            __builtin_prefetch(order[i + 4]);
-            __builtin_prefetch(reinterpret_cast<const char*>(order[i + 4]) + 64);
+            // Its first lines, and the poses it writes.
+            const BodyState* ahead = order[i + 4];
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
+            __builtin_prefetch(&ahead->synced, 1);
+            __builtin_prefetch(reinterpret_cast<const char*>(&ahead->scenePose + 1) - 1, 1);
         }
+        if (i + 3 < order.size() && !order[i + 3]->comIdentity) __builtin_prefetch(&order[i + 3]->comInverse);
         if (i + 2 < order.size()) {
             const BodyState* next = order[i + 2];
             __builtin_prefetch(next->transform);

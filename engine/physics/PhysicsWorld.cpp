@@ -609,6 +609,7 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
     if (!bs) return;
     if (!quietPairs_.empty()) MakeQuietEvents();
     rb.state_ = nullptr;
+    rb.simVelocity_ = nullptr;
     ++departures_;
     for (auto& j : joints)
         if (j->a == bs || j->b == bs) {
@@ -1086,6 +1087,7 @@ void PhysicsWorld::RebuildBody(BodyState& b) {
         btRigidBody::btRigidBodyConstructionInfo info(btMass, nullptr, bodyShape, localInertia);
         b.body = std::make_unique<btRigidBody>(info);
         b.body->setUserPointer(&b.ref);
+        rb.simVelocity_ = b.body->getLinearVelocity().m_floats;  // the body stays while its state does
         linVel = ToBt(rb.velocity_);
         angVel = ToBt(rb.angularVelocity_);
     } else {

@@ -189,17 +189,14 @@ inline bool IsIdentityLink(const Quaternion& r, const Vector3& s, const Vector3&
     return SameBits(r, Quaternion(1, 0, 0, 0)) && SameBits(s, Vector3(1)) && SameBits(at, Vector3(0));
 }
 
-// p, a pose in q's frame, into q's parent's frame. The glm forms' operations, in scalars (see
-// Quat::Rotate).
-inline void ComposeUnder(const Transform* q, Pose& p) {
-    const Quaternion r = q->localRotation();
-    const Vector3 s = q->localScale(), at = q->localPosition();
+// p, a pose in the frame of a link (local pose r, s, at; identity: IsIdentityLink of them), into
+// the frame the link is in. The glm forms' operations, in scalars (see Quat::Rotate).
+inline void ComposeBy(const Quaternion& r, const Vector3& s, const Vector3& at, bool identity, Pose& p) {
     // Under an identity link the general form's products by 1 keep every bit, and its turn by
     // the identity adds zeros only: a finite position comes out the same but for a zero, which
     // comes out +0 (what adding +0 gives). The scale keeps its bits; the rotation is formed as
     // always. Anything not finite takes the general form, whose products by 0 make it NaN.
-    if (IsIdentityLink(r, s, at) && std::isfinite(p.position.x) && std::isfinite(p.position.y) &&
-        std::isfinite(p.position.z)) {
+    if (identity && std::isfinite(p.position.x) && std::isfinite(p.position.y) && std::isfinite(p.position.z)) {
         p.position = Vector3(p.position.x + 0.0f, p.position.y + 0.0f, p.position.z + 0.0f);
         p.rotation = Quat::Multiply(r, p.rotation);
         return;
@@ -208,6 +205,13 @@ inline void ComposeUnder(const Transform* q, Pose& p) {
     p.position = Vector3(moved.x + at.x, moved.y + at.y, moved.z + at.z);
     p.rotation = Quat::Multiply(r, p.rotation);
     p.scale = Vector3(s.x * p.scale.x, s.y * p.scale.y, s.z * p.scale.z);
+}
+
+// p, a pose in q's frame, into q's parent's frame.
+inline void ComposeUnder(const Transform* q, Pose& p) {
+    const Quaternion r = q->localRotation();
+    const Vector3 s = q->localScale(), at = q->localPosition();
+    ComposeBy(r, s, at, IsIdentityLink(r, s, at), p);
 }
 
 inline Pose LocalPose(const Transform* t) {
@@ -625,6 +629,7 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
     if (!bs) return;
     if (!quietPairs_.empty()) MakeQuietEvents();
     rb.state_ = nullptr;
+    rb.simVelocity_ = nullptr;
     ++departures_;
     for (auto& j : joints)
         if (j->a == bs || j->b == bs) {
@@ -1104,6 +1109,7 @@ void PhysicsWorld::RebuildBody(BodyState& b) {
         b.body = std::make_unique<btRigidBody>(info);
         b.body->setUserPointer(&b.ref);
         NearRecord::MarkBody(*b.body);
+        rb.simVelocity_ = b.body->getLinearVelocity().m_floats;  // the body stays while its state does
         linVel = ToBt(rb.velocity_);
         angVel = ToBt(rb.angularVelocity_);
     } else {
@@ -1481,7 +1487,22 @@ void PhysicsWorld::SyncColliderPose(ColliderState& cs) {
     if (!cs.shape) return;
     // The world pose of a collider on its body, not on the body's object.
     auto belowBody = [&] {
-        if (kept) return WorldPoseFrom(cs.below, cs.belowAt);
+        if (kept) {
+            // The links up from the body's transform are read once for everything riding on it.
+            if (cs.belowAt != chainFrom_ || Transform::changeCount() != chainChanges_) {
+                chain_.clear();
+                for (const Transform* q = cs.belowAt; q; q = q->parent()) {
+                    const Quaternion r = q->localRotation();
+                    const Vector3 s = q->localScale(), at = q->localPosition();
+                    chain_.push_back({r, s, at, IsIdentityLink(r, s, at)});
+                }
+                chainFrom_ = cs.belowAt;
+                chainChanges_ = Transform::changeCount();
+            }
+            Pose p = cs.below;
+            for (const ChainLink& l : chain_) ComposeBy(l.rotation, l.scale, l.position, l.identity, p);
+            return p;
+        }
         bool reached = false;
         const Pose below = PoseBelow(t, cs.body->transform, reached);
         if (!reached) return below;
@@ -1735,9 +1756,14 @@ void PhysicsWorld::WriteBack() {
     for (std::size_t i = 0; i < order.size(); ++i) {
         // As in SyncColliderPoses: what the next bodies' writes read is asked for ahead.
         if (i + 4 < order.size()) {
-            __builtin_prefetch(order[i + 4]);
-            __builtin_prefetch(reinterpret_cast<const char*>(order[i + 4]) + 64);
+            // Its first lines, and the poses it writes.
+            const BodyState* ahead = order[i + 4];
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
+            __builtin_prefetch(&ahead->synced, 1);
+            __builtin_prefetch(reinterpret_cast<const char*>(&ahead->scenePose + 1) - 1, 1);
         }
+        if (i + 3 < order.size() && !order[i + 3]->comIdentity) __builtin_prefetch(&order[i + 3]->comInverse);
         if (i + 2 < order.size()) {
             const BodyState* next = order[i + 2];
             __builtin_prefetch(next->transform);
@@ -1803,8 +1829,10 @@ void PhysicsWorld::WriteBack() {
         hierarchyChanged_ = false;
         SyncBodies(false, 0);
         ridersPass_ = true;
+        chainFrom_ = nullptr;
         SyncColliderPoses(movedColliders_);
         ridersPass_ = false;
+        chainFrom_ = nullptr;
         movedColliders_.clear();
         movedBodies_.clear();
     }

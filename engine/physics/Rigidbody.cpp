@@ -91,7 +91,7 @@ void Rigidbody::SetCollisionDetectionMode(CollisionDetectionMode mode) {
 }
 
 Vector3 Rigidbody::velocity() const {
-    if (state_ && state_->body) return ToGlm(state_->body->getLinearVelocity());
+    if (simVelocity_) return Vector3(simVelocity_[0], simVelocity_[1], simVelocity_[2]);
     return velocity_;
 }
 

@@ -186,6 +186,9 @@ private:
     Quaternion moveRotation_{1, 0, 0, 0};
 
     physics_internal::BodyState* state_ = nullptr;
+    // The simulation's linear velocity (x, y, z) while it holds a body for this one, read without
+    // going through the state: game code asks for it every frame.
+    const float* simVelocity_ = nullptr;
 };
 
 }  // namespace engine

@@ -882,6 +882,16 @@ private:
     std::uint64_t statesEpoch_ = 0;           // bumped when entries go or one is taken by another object
     std::vector<ColliderState*> movedColliders_;
     bool ridersPass_ = false;  // the write-back's sync of what rides on the bodies it wrote
+    // That pass's links from a body's transform up to the root (local pose, and whether it is the
+    // identity to the bit), read once for all that ride on the body while no transform is written.
+    struct ChainLink {
+        Quaternion rotation;
+        Vector3 scale, position;
+        bool identity;
+    };
+    std::vector<ChainLink> chain_;
+    const Transform* chainFrom_ = nullptr;
+    std::uint64_t chainChanges_ = 0;
     std::vector<BodyState*> movedBodies_;
     std::vector<BodyState*> writeOrder_;
     std::vector<BodyState*> dealt_;         // SortForWriting's

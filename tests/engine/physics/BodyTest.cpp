@@ -2,6 +2,7 @@
 // removed at run time, constraints, sleep, explosions, materials and determinism.
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "tests/engine/physics/PhysicsFixture.h"
@@ -424,6 +425,42 @@ TEST_F(Bodies, SwitchedOffBodyLeavesAndComesBackAtRest) {
     Frames(5);
     EXPECT_EQ(rb->velocity(), Vec3::zero);
     EXPECT_EQ(rb->transform()->position(), p);
+}
+
+// A body's velocity reads what holds it at each point of its life, each body its own: what was
+// set before it joined, the simulation's once in, at rest while switched off (and its Bullet
+// body gone) and when back, then the simulation's again.
+TEST_F(Bodies, VelocityReadsTheBodysOwnThroughItsLife) {
+    Rigidbody* a = FloatingBox(1);
+    Rigidbody* b = FloatingBox(2);
+    b->transform()->SetPosition({20, 10, 0});
+    struct Stage {
+        const char* name;
+        std::function<void()> act;
+        Vector3 a, b;  // the velocities read after it
+    };
+    const Stage stages[] = {
+        {"set before joining", [&] { a->SetVelocity({3, 0, 0}); b->SetVelocity({0, -1, 0}); }, {3, 0, 0}, {0, -1, 0}},
+        {"joined", [&] { Frame(); }, {3, 0, 0}, {0, -1, 0}},
+        {"set in the simulation", [&] { a->SetVelocity({0, 0, -2}); }, {0, 0, -2}, {0, -1, 0}},
+        {"a switched off", [&] { a->gameObject()->SetActive(false); }, {0, 0, 0}, {0, -1, 0}},
+        {"others come and go", [&] {
+             for (int i = 0; i < 4; ++i) FloatingBox(1)->SetVelocity({7, 7, 7});
+             Frame();
+             for (auto* rb : FindObjectsOfType<Rigidbody>())
+                 if (rb != a && rb != b) DestroyImmediate(rb->gameObject());
+             Frame();
+         }, {0, 0, 0}, {0, -1, 0}},
+        {"a back", [&] { a->gameObject()->SetActive(true); }, {0, 0, 0}, {0, -1, 0}},
+        {"a set while waiting to join", [&] { a->SetVelocity({1, 1, 0}); }, {1, 1, 0}, {0, -1, 0}},
+        {"a joined again", [&] { Frame(); }, {1, 1, 0}, {0, -1, 0}},
+        {"b set in the simulation", [&] { b->SetVelocity({4, 0, 4}); }, {1, 1, 0}, {4, 0, 4}},
+    };
+    for (const Stage& s : stages) {
+        s.act();
+        EXPECT_EQ(a->velocity(), s.a) << s.name;
+        EXPECT_EQ(b->velocity(), s.b) << s.name;
+    }
 }
 
 TEST_F(Bodies, NonFiniteEditsAreRefusedAndTheWorldKeepsWorking) {

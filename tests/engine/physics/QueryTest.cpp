@@ -983,3 +983,75 @@ TEST_F(Queries, ASolidPartBelowAMovingBodyFollowsEveryWriteToItsParts) {
         }
     }
 }
+
+// Bodies under parents of every kind (none, the identity, turned, turned and scaled, two levels
+// shifted and turned), each turning and sliding with sensors on arms at either side: step after
+// step, each sensor stands where its own body's transform puts it, whichever body's were placed
+// just before it.
+TEST_F(Queries, SensorsOnBodiesUnderDifferentParentsEachFollowTheirOwnBody) {
+    struct Parent {
+        const char* name;
+        std::function<Transform*()> make;  // the body's parent (null: none)
+    };
+    const Parent parents[] = {
+        {"none", [] { return static_cast<Transform*>(nullptr); }},
+        {"the identity", [] { return GameObject::Create("Container")->transform(); }},
+        {"turned",
+         [] {
+             Transform* t = GameObject::Create("Turned")->transform();
+             t->SetLocalRotation(Quat::Euler(0, 60, 0));
+             return t;
+         }},
+        {"turned and scaled",
+         [] {
+             Transform* t = GameObject::Create("Scaled")->transform();
+             t->SetLocalRotation(Quat::Euler(0, -35, 0));
+             t->SetLocalScale({1.5f, 1.5f, 1.5f});
+             return t;
+         }},
+        {"two levels",
+         [] {
+             Transform* top = GameObject::Create("Top")->transform();
+             top->SetLocalPosition({3, 0, -2});
+             top->SetLocalRotation(Quat::Euler(0, 110, 0));
+             Transform* mid = GameObject::Create("Mid", top)->transform();
+             mid->SetLocalPosition({-1, 0, 4});
+             mid->SetLocalRotation(Quat::Euler(0, 25, 0));
+             return mid;
+         }},
+    };
+    struct Sensor {
+        GameObject* go;
+        std::string name;
+    };
+    std::vector<Sensor> sensors;
+    int n = 0;
+    for (const Parent& p : parents) {
+        Transform* parent = p.make();
+        auto* body = Ball(std::string("Body ") + p.name, {30.0f * n, 20, 0});
+        body->transform()->SetParent(parent, true);
+        Body(body)->SetUseGravity(false);
+        Body(body)->SetVelocity({1.5f, 0, 0.5f * n});
+        Body(body)->SetAngularVelocity({0, 1.0f + 0.5f * n, 0});
+        for (float z : {3.0f, -3.0f}) {
+            auto* arm = GameObject::Create("Arm", body->transform());
+            arm->transform()->SetLocalPosition({0, 0, z});
+            const std::string name = std::string("Sensor ") + p.name + (z > 0 ? " fore" : " aft");
+            auto* sensor = Trigger(name, {0, 0, 0}, {1, 1, 1});
+            sensor->transform()->SetParent(arm->transform(), false);
+            sensor->transform()->SetLocalPosition({0, 0, z > 0 ? 1.0f : -1.0f});
+            sensors.push_back({sensor, name});
+        }
+        ++n;
+    }
+    for (int step = 0; step < 12; ++step) {
+        Frame();
+        for (const Sensor& s : sensors) {
+            const Vector3 centre = s.go->transform()->position();
+            RaycastHit hit;
+            ASSERT_TRUE(Physics::Raycast(centre + Vector3(0, 3, 0), Vec3::down, hit, 6)) << s.name << " step " << step;
+            EXPECT_EQ(NameOf(hit), s.name) << "step " << step;
+            EXPECT_NEAR(hit.point.y, centre.y + 0.5f * s.go->transform()->lossyScale().y, 1e-3f) << s.name << " step " << step;
+        }
+    }
+}

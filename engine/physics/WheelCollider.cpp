@@ -353,6 +353,7 @@ void PhysicsWorld::PlaceWheelAreas(bool step) {
             area.lo = area.probeLo - reach;
             area.hi = area.probeHi + reach;
             ProxiesIn(area.lo, area.hi, area.proxies);
+            area.solidListed = false;
             area.changed = ++wheelAreaChanges_;
             ++wheelAreaSearches;
         }
@@ -382,9 +383,17 @@ void PhysicsWorld::PlaceWheelAreas(bool step) {
                 return !cs->collider || cs->trigger || (area.body && cs->body == area.body);
             return ref->body == area.body;  // the car's own compound holds only the car's colliders
         };
-        for (btBroadphaseProxy* p : area.proxies) {
+        if (!area.solidListed || area.solidColliders != collidersVersion_ || area.solidAbove != aboveEpoch_) {
+            area.solid.clear();
+            for (btBroadphaseProxy* p : area.proxies)
+                if (!passedBy(p)) area.solid.push_back(p);
+            area.solidListed = true;
+            area.solidColliders = collidersVersion_;
+            area.solidAbove = aboveEpoch_;
+        }
+        for (btBroadphaseProxy* p : area.solid) {
             const btDbvtVolume& v = static_cast<btDbvtProxy*>(p)->leaf->volume;
-            if (!Meets(v.Mins(), v.Maxs(), area.probeLo, area.probeHi) || passedBy(p)) continue;
+            if (!Meets(v.Mins(), v.Maxs(), area.probeLo, area.probeHi)) continue;
             area.near.push_back(p);
             const auto* ref = static_cast<const ObjectRef*>(
                 static_cast<const btCollisionObject*>(p->m_clientObject)->getUserPointer());
@@ -505,14 +514,20 @@ void PhysicsWorld::ProxyPlaced(btBroadphaseProxy* p, const btDbvtVolume* before)
             WheelArea& area = wheelAreas_[i + k];
             area.changed = ++wheelAreaChanges_;
             std::vector<btBroadphaseProxy*>& list = area.proxies;
-            if (std::find(list.begin(), list.end(), p) == list.end()) list.push_back(p);
+            if (std::find(list.begin(), list.end(), p) == list.end()) {
+                list.push_back(p);
+                area.solidListed = false;
+            }
         }
     }
 }
 
 void PhysicsWorld::ProxyLeaving(btBroadphaseProxy* p) {
     for (WheelArea& area : wheelAreas_) {
-        if (std::erase(area.proxies, p) != 0) area.changed = ++wheelAreaChanges_;
+        if (std::erase(area.proxies, p) != 0) {
+            area.changed = ++wheelAreaChanges_;
+            area.solidListed = false;
+        }
         std::erase(area.near, p);
     }
 }

@@ -103,6 +103,9 @@ namespace physics_internal {
 
 // One grounded wheel's tyre contact while the tyre forces are solved.
 struct TyreContact {
+    // Left unset but for the sums: StepWheel fills the rest of each contact it keeps, and most
+    // wheels push their body.
+    TyreContact() {}
     WheelCollider* wheel;
     btRigidBody* body;
     btRigidBody* ground;  // a dynamic body under the wheel, or null

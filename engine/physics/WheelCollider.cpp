@@ -308,6 +308,7 @@ bool Meets(const btVector3& lo, const btVector3& hi, const btVector3& otherLo, c
 void PhysicsWorld::PlaceWheelAreas(bool step) {
     const BodyState* lastBody = nullptr;
     std::uint32_t last = 0;
+    bool boxesMoved = false;  // an area made or searched again: the boxes are listed anew
     for (PosedWheel& posed : wheelPass_) {
         auto& w = static_cast<const WheelCollider&>(*posed.wheel->collider);
         const Pose& pose = posed.pose;
@@ -330,6 +331,7 @@ void PhysicsWorld::PlaceWheelAreas(bool step) {
                 wheelAreas_.emplace_back();
                 wheelAreas_.back().body = body;
                 wheelAreas_.back().changed = ++wheelAreaChanges_;
+                boxesMoved = true;
             }
             WheelArea& area = wheelAreas_[found];
             if (area.usedPass != wheelPassCount_) {
@@ -359,6 +361,7 @@ void PhysicsWorld::PlaceWheelAreas(bool step) {
             area.solidListed = false;
             area.changed = ++wheelAreaChanges_;
             ++wheelAreaSearches;
+            boxesMoved = true;
         }
         area.wanted = !step;
     }
@@ -413,7 +416,7 @@ void PhysicsWorld::PlaceWheelAreas(bool step) {
         }
         area.ordered = ordered;
     }
-    ListWheelAreaBoxes();
+    if (boxesMoved) ListWheelAreaBoxes();
 }
 
 // The step's probe of a wheel is the one after the last step while everything it was made of
@@ -461,8 +464,9 @@ void PhysicsWorld::KeepProbe(const PosedWheel& posed, bool hit, const QueryHit& 
 
 // Areas no probe of the pass used are given up (their cars sleep or went).
 void PhysicsWorld::EndWheelPass() {
-    std::erase_if(wheelAreas_, [this](const WheelArea& a) { return a.usedPass + 1 < wheelPassCount_; });
-    ListWheelAreaBoxes();
+    // The boxes stand as the pass listed them unless an area went.
+    if (std::erase_if(wheelAreas_, [this](const WheelArea& a) { return a.usedPass + 1 < wheelPassCount_; }) != 0)
+        ListWheelAreaBoxes();
 }
 
 void PhysicsWorld::ListWheelAreaBoxes() {

@@ -103,6 +103,9 @@ namespace physics_internal {
 
 // One grounded wheel's tyre contact while the tyre forces are solved.
 struct TyreContact {
+    // Left unset but for the sums: StepWheel fills the rest of each contact it keeps, and most
+    // wheels push their body.
+    TyreContact() {}
     WheelCollider* wheel;
     btRigidBody* body;
     btRigidBody* ground;  // a dynamic body under the wheel, or null
@@ -305,6 +308,7 @@ bool Meets(const btVector3& lo, const btVector3& hi, const btVector3& otherLo, c
 void PhysicsWorld::PlaceWheelAreas(bool step) {
     const BodyState* lastBody = nullptr;
     std::uint32_t last = 0;
+    bool boxesMoved = false;  // an area made or searched again: the boxes are listed anew
     for (PosedWheel& posed : wheelPass_) {
         auto& w = static_cast<const WheelCollider&>(*posed.wheel->collider);
         const Pose& pose = posed.pose;
@@ -327,6 +331,7 @@ void PhysicsWorld::PlaceWheelAreas(bool step) {
                 wheelAreas_.emplace_back();
                 wheelAreas_.back().body = body;
                 wheelAreas_.back().changed = ++wheelAreaChanges_;
+                boxesMoved = true;
             }
             WheelArea& area = wheelAreas_[found];
             if (area.usedPass != wheelPassCount_) {
@@ -353,8 +358,10 @@ void PhysicsWorld::PlaceWheelAreas(bool step) {
             area.lo = area.probeLo - reach;
             area.hi = area.probeHi + reach;
             ProxiesIn(area.lo, area.hi, area.proxies);
+            area.solidListed = false;
             area.changed = ++wheelAreaChanges_;
             ++wheelAreaSearches;
+            boxesMoved = true;
         }
         area.wanted = !step;
     }
@@ -382,9 +389,17 @@ void PhysicsWorld::PlaceWheelAreas(bool step) {
                 return !cs->collider || cs->trigger || (area.body && cs->body == area.body);
             return ref->body == area.body;  // the car's own compound holds only the car's colliders
         };
-        for (btBroadphaseProxy* p : area.proxies) {
+        if (!area.solidListed || area.solidColliders != collidersVersion_ || area.solidAbove != aboveEpoch_) {
+            area.solid.clear();
+            for (btBroadphaseProxy* p : area.proxies)
+                if (!passedBy(p)) area.solid.push_back(p);
+            area.solidListed = true;
+            area.solidColliders = collidersVersion_;
+            area.solidAbove = aboveEpoch_;
+        }
+        for (btBroadphaseProxy* p : area.solid) {
             const btDbvtVolume& v = static_cast<btDbvtProxy*>(p)->leaf->volume;
-            if (!Meets(v.Mins(), v.Maxs(), area.probeLo, area.probeHi) || passedBy(p)) continue;
+            if (!Meets(v.Mins(), v.Maxs(), area.probeLo, area.probeHi)) continue;
             area.near.push_back(p);
             const auto* ref = static_cast<const ObjectRef*>(
                 static_cast<const btCollisionObject*>(p->m_clientObject)->getUserPointer());
@@ -401,7 +416,7 @@ void PhysicsWorld::PlaceWheelAreas(bool step) {
         }
         area.ordered = ordered;
     }
-    ListWheelAreaBoxes();
+    if (boxesMoved) ListWheelAreaBoxes();
 }
 
 // The step's probe of a wheel is the one after the last step while everything it was made of
@@ -449,8 +464,9 @@ void PhysicsWorld::KeepProbe(const PosedWheel& posed, bool hit, const QueryHit& 
 
 // Areas no probe of the pass used are given up (their cars sleep or went).
 void PhysicsWorld::EndWheelPass() {
-    std::erase_if(wheelAreas_, [this](const WheelArea& a) { return a.usedPass + 1 < wheelPassCount_; });
-    ListWheelAreaBoxes();
+    // The boxes stand as the pass listed them unless an area went.
+    if (std::erase_if(wheelAreas_, [this](const WheelArea& a) { return a.usedPass + 1 < wheelPassCount_; }) != 0)
+        ListWheelAreaBoxes();
 }
 
 void PhysicsWorld::ListWheelAreaBoxes() {
@@ -505,14 +521,20 @@ void PhysicsWorld::ProxyPlaced(btBroadphaseProxy* p, const btDbvtVolume* before)
             WheelArea& area = wheelAreas_[i + k];
             area.changed = ++wheelAreaChanges_;
             std::vector<btBroadphaseProxy*>& list = area.proxies;
-            if (std::find(list.begin(), list.end(), p) == list.end()) list.push_back(p);
+            if (std::find(list.begin(), list.end(), p) == list.end()) {
+                list.push_back(p);
+                area.solidListed = false;
+            }
         }
     }
 }
 
 void PhysicsWorld::ProxyLeaving(btBroadphaseProxy* p) {
     for (WheelArea& area : wheelAreas_) {
-        if (std::erase(area.proxies, p) != 0) area.changed = ++wheelAreaChanges_;
+        if (std::erase(area.proxies, p) != 0) {
+            area.changed = ++wheelAreaChanges_;
+            area.solidListed = false;
+        }
         std::erase(area.near, p);
     }
 }

@@ -694,6 +694,12 @@ private:
         // This pass's candidates: the proxies meeting the probes' box, in the broadphase's own
         // order where that order can change a hit.
         std::vector<btBroadphaseProxy*> near;
+        // The proxies some probe of the car could hit, in the order of `proxies`: what a proxy is
+        // (a trigger, a part of the car) holds while it stays listed and no collider or body
+        // changes hands; made again when the list or either of those changes.
+        std::vector<btBroadphaseProxy*> solid;
+        bool solidListed = false;
+        std::uint64_t solidColliders = 0, solidAbove = 0;
         std::uint64_t usedPass = 0;
         // Renewed whenever a solid proxy is made, moved or destroyed in or out of the box (or the
         // box is searched again): a wheel's kept probe holds only while this stays.

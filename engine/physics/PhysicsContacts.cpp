@@ -394,8 +394,20 @@ void PhysicsWorld::CollectContacts() {
     int n = dispatcher->getNumManifolds();
     btPersistentManifold* const* manifolds = dispatcher->getInternalManifoldPointer();
     const std::ptrdiff_t bodiesAt = ManifoldBodiesAt();
+    // Each manifold keeps the index (plus one) of the last pair it stood for, in a field of Bullet's
+    // that the discrete world leaves alone (new manifolds start at zero). The pair of the manifold
+    // ahead is asked for by it, and a lookup tries it first: it holds while that pair is in use
+    // with the same key, which no other pair has.
+    const std::size_t pairSlots = pairs_.size();
+    auto keptPair = [&](const btPersistentManifold* m) -> std::uint32_t {
+        const int kept = m->m_companionIdA;
+        return kept > 0 && static_cast<std::size_t>(kept) <= pairSlots ? static_cast<std::uint32_t>(kept - 1) : NoPair;
+    };
     for (int i = 0; i < n; ++i) {
         PrefetchManifoldsAhead(manifolds, i, n, bodiesAt);
+        if (i + 8 < n) __builtin_prefetch(&manifolds[i + 8]->m_companionIdA);
+        if (i + 4 < n)
+            if (const std::uint32_t ahead = keptPair(manifolds[i + 4]); ahead != NoPair) __builtin_prefetch(&pairs_[ahead]);
         btPersistentManifold* m = manifolds[i];
         int count = m->getNumContacts();
         if (count == 0) continue;
@@ -425,8 +437,12 @@ void PhysicsWorld::CollectContacts() {
                 continue;
             }
             if (c0 != last0 || c1 != last1) {
-                bool fresh;
-                index = FindOrAddPair(c0, c1, trigger, fresh);
+                bool fresh = false;
+                const std::uint32_t kept = keptPair(m);
+                const PairKey key = c0->seq < c1->seq ? PairKey{c0->seq, c1->seq, trigger} : PairKey{c1->seq, c0->seq, trigger};
+                if (kept != NoPair && pairs_[kept].inUse && pairs_[kept].key == key) index = kept;
+                else index = FindOrAddPair(c0, c1, trigger, fresh);
+                m->m_companionIdA = static_cast<int>(index + 1);
                 last0 = c0;
                 last1 = c1;
                 Pair& p = pairs_[index];

@@ -72,8 +72,10 @@ void ClearPair(btBroadphasePair& pair) {
 
 // The pairs are visited in the order of the pair cache's array, and each one's objects, states
 // and game objects lie apart on the heap: the pairs ahead are asked for, one link further the
-// nearer they are (each stage reads only what an earlier one brought in).
-void PrefetchPairsAhead(const btBroadphasePair& pair, btCollisionDispatcher& d) {
+// nearer they are (each stage reads only what an earlier one brought in). Inlined by force: a
+// function that only reads and prefetches counts as pure, and a pure call whose result goes
+// unused is dropped whole.
+[[gnu::always_inline]] inline void PrefetchPairsAhead(const btBroadphasePair& pair, btCollisionDispatcher& d) {
     const btBroadphasePair* first = static_cast<Dispatcher&>(d).pairs;
     if (!first || &pair < first) return;
     const std::size_t n = static_cast<Dispatcher&>(d).pairCount;

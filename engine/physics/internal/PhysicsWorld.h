@@ -51,7 +51,8 @@ std::ptrdiff_t ManifoldBodiesAt();
 // bodies, the bodies' activation, then (for a pair with a side awake, the only ones the passes
 // look into) the user pointers and first points, then the states they stand for. Each stage
 // reads only what an earlier one brought in.
-inline void PrefetchManifoldsAhead(btPersistentManifold* const* manifolds, int i, int n, std::ptrdiff_t bodiesAt) {
+// Inlined by force (see PrefetchPairsAhead: a call that only prefetches would be dropped).
+[[gnu::always_inline]] inline void PrefetchManifoldsAhead(btPersistentManifold* const* manifolds, int i, int n, std::ptrdiff_t bodiesAt) {
     if (i + 8 < n) __builtin_prefetch(reinterpret_cast<const char*>(manifolds[i + 8]) + bodiesAt);
     if (i + 5 < n)
         for (const btCollisionObject* o : {manifolds[i + 5]->getBody0(), manifolds[i + 5]->getBody1()})
@@ -792,7 +793,7 @@ private:
         std::uint32_t Find(const PairKey& k) const;
         void Insert(const PairKey& k, std::uint32_t index);
         void Erase(const PairKey& k);
-        void Prefetch(const PairKey& k) const {
+        [[gnu::always_inline]] void Prefetch(const PairKey& k) const {
             if (!slots_.empty()) __builtin_prefetch(&slots_[Home(k)]);
         }
         std::size_t size() const { return count_; }

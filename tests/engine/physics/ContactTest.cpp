@@ -191,6 +191,49 @@ TEST_F(Contacts, EachPairOfABodyOfSeveralCollidersGetsOnlyItsOwnPoints) {
     EXPECT_GT(stays, 0);
 }
 
+// Pairs that end and form again while their bodies stay near enough to keep Bullet's manifold
+// (a gap wider than the contact offset, narrower than the breaking threshold): each comes back
+// as a new pair with its own enter, also when another pair took its place meanwhile.
+TEST_F(Contacts, APairThatEndsAndFormsAgainNearByIsANewPairEvenInAnothersPlace) {
+    Physics::SetGravity({0, 0, 0});
+    Ground();
+    auto* a = Ball("A", {0, 0.5f, 0});
+    auto* b = Ball("B", {3, 0.515f, 0});
+    auto* logA = a->AddComponent<ContactLog>();
+    auto* logB = b->AddComponent<ContactLog>();
+    auto place = [&](GameObject* ball, float y) {
+        ball->transform()->SetPosition({ball->transform()->position().x, y, 0});
+        Body(ball)->SetVelocity({0, 0, 0});
+    };
+    struct Phase {
+        float a, b;
+        const char* sequenceA;
+        const char* sequenceB;
+    };
+    const Phase phases[] = {
+        {0.5f, 0.515f, "CollisionEnter CollisionStay", ""},
+        {0.515f, 0.5f, "CollisionEnter CollisionStay CollisionExit", "CollisionEnter CollisionStay"},
+        {0.5f, 0.5f, "CollisionEnter CollisionStay CollisionExit CollisionEnter CollisionStay", "CollisionEnter CollisionStay"},
+        {0.515f, 0.515f, "CollisionEnter CollisionStay CollisionExit CollisionEnter CollisionStay CollisionExit",
+         "CollisionEnter CollisionStay CollisionExit"},
+        {0.5f, 0.5f,
+         "CollisionEnter CollisionStay CollisionExit CollisionEnter CollisionStay CollisionExit CollisionEnter CollisionStay",
+         "CollisionEnter CollisionStay CollisionExit CollisionEnter CollisionStay"},
+    };
+    for (const Phase& ph : phases) {
+        SCOPED_TRACE(testing::Message() << "A at " << ph.a << ", B at " << ph.b);
+        for (int f = 0; f < 4; ++f) {
+            place(a, ph.a);
+            place(b, ph.b);
+            Frame();
+        }
+        EXPECT_EQ(logA->Sequence(), ph.sequenceA);
+        EXPECT_EQ(logB->Sequence(), ph.sequenceB);
+    }
+    for (const ContactLog* log : {logA, logB})
+        for (const auto& e : log->entries) EXPECT_EQ(e.other, "Ground");
+}
+
 TEST_F(Contacts, ImpulseGrowsWithImpactSpeed) {
     Ground();
     float impulses[3];

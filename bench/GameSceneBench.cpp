@@ -35,9 +35,7 @@
 #include <fstream>
 #include <string>
 
-#include <fcntl.h>
-#include <unistd.h>
-
+#include "bench/support/PerfControl.h"
 #include "content/Content.h"
 #include "content/ZoneContent.h"
 #include "game/core/MApplication.h"
@@ -82,24 +80,7 @@ void LoadGame(int level = 1) {
     engine::SceneManager::LoadScene("Game");
 }
 
-// Switches a waiting profiler on or off (see the top): "enable" or "disable" to its control fifo,
-// then its answer awaited, so no sample of the other side is counted.
-void PerfControl(const char* command) {
-    const char* ctl = std::getenv("SKYLINE_PERF_CTL");
-    if (!ctl) return;
-    const int fd = open(ctl, O_WRONLY);
-    if (fd < 0) return;
-    const std::string line = std::string(command) + "\n";
-    [[maybe_unused]] const ssize_t wrote = write(fd, line.data(), line.size());
-    close(fd);
-    if (const char* ack = std::getenv("SKYLINE_PERF_ACK")) {
-        const int in = open(ack, O_RDONLY);
-        if (in < 0) return;
-        char reply[8];
-        [[maybe_unused]] const ssize_t got = read(in, reply, sizeof reply);
-        close(in);
-    }
-}
+using bench_support::PerfControl;
 
 // Desktop keys played by the bench, through the input system as a player's would be.
 std::shared_ptr<engine::ScriptedInput> ScriptedKeys() {

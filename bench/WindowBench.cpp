@@ -51,7 +51,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
 #include <time.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -65,6 +64,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/PerfControl.h"
 #include "content/Content.h"
 #include "content/world/City.h"
 #include "engine/render/gl/GlBackend.h"
@@ -103,25 +103,7 @@ Window* OpenWindow() {
     return w.get();
 }
 
-// Switches a waiting profiler on or off: with SKYLINE_PERF_CTL naming the control fifo of a
-// `perf record --control=fifo:CTL,ACK -D -1` (and SKYLINE_PERF_ACK its answer fifo), the profile
-// covers the Game scene's timed frames only.
-void PerfControl(const char* command) {
-    const char* ctl = std::getenv("SKYLINE_PERF_CTL");
-    if (!ctl) return;
-    const int fd = open(ctl, O_WRONLY);
-    if (fd < 0) return;
-    const std::string line = std::string(command) + "\n";
-    [[maybe_unused]] const ssize_t wrote = write(fd, line.data(), line.size());
-    close(fd);
-    if (const char* ack = std::getenv("SKYLINE_PERF_ACK")) {
-        const int in = open(ack, O_RDONLY);
-        if (in < 0) return;
-        char reply[8];
-        [[maybe_unused]] const ssize_t got = read(in, reply, sizeof reply);
-        close(in);
-    }
-}
+using bench_support::PerfControl;
 
 std::string StorePath() { return "/tmp/skyline-bench-prefs-" + std::to_string(::getpid()) + ".db"; }
 

@@ -7,19 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/DrawList.h"
+#include "tests/engine/window/StandInFixture.h"
 #include "tests/engine/window/WindowFixture.h"
 
 namespace window_test {
 namespace {
 
-class StandIns : public WindowTest {
+class StandIns : public StandInTest<WindowTest> {
 protected:
-    void TearDown() override {
-        SetMeshDetailLevels(true);
-        WindowTest::TearDown();
-    }
-
     // Pixels (by index) that are not the background.
     std::vector<bool> Covered(const std::vector<std::uint8_t>& px, Color background) {
         std::vector<bool> covered(px.size() / 4);
@@ -69,25 +64,18 @@ TEST_F(StandIns, ACrowdDrawnWithStandInsKeepsItsOutlinesWithinAPixelAndItsShadin
         MakeMesh(capsule, shirt, {x + 0.2f, y - 0.1f, z}, {0.11f, 0.15f, 0.11f})->transform()->SetEulerAngles({0, 0, 20});
         MakeMesh(capsule, skin, {x + 0.05f, y - 0.45f, z}, {0.15f, 0.225f, 0.15f})->transform()->SetEulerAngles({30, 0, 0});
     }
-    std::vector<std::uint8_t> pictures[2];
-    int coarser[2] = {}, triangles[2] = {};
-    for (int whole = 0; whole < 2; ++whole) {
-        SetMeshDetailLevels(whole == 0);
-        Draw();
-        pictures[whole] = Pixels();
-        coarser[whole] = RenderSystem::Get().frameStats.coarserInstances;
-        triangles[whole] = RenderSystem::Get().frameStats.triangles;
+    const Pictures p = DrawBothWays([&](bool whole) {
         if (const char* d = std::getenv("SKYLINE_SHOT_DIR")) {  // to be looked at
             ScreenCapture::CaptureScreenshot(std::string(d) + (whole ? "/stand-ins-whole.png" : "/stand-ins.png"));
             Draw();
         }
-    }
+    });
     // Most of the crowd is drawn with stand-ins, for a fraction of the triangles.
-    EXPECT_GT(coarser[0], 28);
-    EXPECT_EQ(coarser[1], 0);
-    EXPECT_LT(triangles[0] * 2, triangles[1]);
+    EXPECT_GT(p.coarser[0], 28);
+    EXPECT_EQ(p.coarser[1], 0);
+    EXPECT_LT(p.triangles[0] * 2, p.triangles[1]);
 
-    const std::vector<bool> with = Covered(pictures[0], background), without = Covered(pictures[1], background);
+    const std::vector<bool> with = Covered(p.pixels[0], background), without = Covered(p.pixels[1], background);
     int covered = 0;
     for (bool c : without) covered += c ? 1 : 0;
     ASSERT_GT(covered, 2000);
@@ -101,12 +89,6 @@ TEST_F(StandIns, ACrowdDrawnWithStandInsKeepsItsOutlinesWithinAPixelAndItsShadin
     // Where one body stands in front of another the outline is between the two: every pixel that
     // differs has an edge (a step between neighbours) next to it in both pictures. Away from the
     // edges the shading is the same but for a level or two where the facets bend.
-    auto at = [&](const std::vector<std::uint8_t>& px, int x, int y) { return &px[(static_cast<std::size_t>(y) * width() + x) * 4]; };
-    auto step = [&](const std::uint8_t* a, const std::uint8_t* b) {
-        int most = 0;
-        for (int c = 0; c < 3; ++c) most = std::max(most, std::abs(a[c] - b[c]));
-        return most;
-    };
     // Whether a pixel of the picture within one of (x, y) steps by more than 16 to a neighbour.
     auto edgeNear = [&](const std::vector<std::uint8_t>& px, int x, int y, int reach) {
         for (int v = std::max(0, y - reach); v <= std::min(height() - 1, y + reach); ++v)
@@ -115,7 +97,7 @@ TEST_F(StandIns, ACrowdDrawnWithStandInsKeepsItsOutlinesWithinAPixelAndItsShadin
                     for (int du = -1; du <= 1; ++du) {
                         const int uu = u + du, vv = v + dv;
                         if (uu < 0 || vv < 0 || uu >= width() || vv >= height()) continue;
-                        if (step(at(px, u, v), at(px, uu, vv)) > 16) return true;
+                        if (Step(At(px, u, v), At(px, uu, vv)) > 16) return true;
                     }
         return false;
     };
@@ -123,9 +105,9 @@ TEST_F(StandIns, ACrowdDrawnWithStandInsKeepsItsOutlinesWithinAPixelAndItsShadin
     long long sum = 0;
     for (int y = 0; y < height(); ++y)
         for (int x = 0; x < width(); ++x) {
-            const int d = step(at(pictures[0], x, y), at(pictures[1], x, y));
-            const bool edge = edgeNear(pictures[0], x, y, 0) || edgeNear(pictures[1], x, y, 0);
-            if (d > 8 && !(edgeNear(pictures[0], x, y, 1) && edgeNear(pictures[1], x, y, 1))) ++strays;
+            const int d = Step(At(p.pixels[0], x, y), At(p.pixels[1], x, y));
+            const bool edge = edgeNear(p.pixels[0], x, y, 0) || edgeNear(p.pixels[1], x, y, 0);
+            if (d > 8 && !(edgeNear(p.pixels[0], x, y, 1) && edgeNear(p.pixels[1], x, y, 1))) ++strays;
             if (edge || !with[static_cast<std::size_t>(y * width() + x)]) continue;
             ++inside;
             sum += d;

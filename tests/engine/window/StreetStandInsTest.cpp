@@ -6,21 +6,20 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/DrawList.h"
 #include "engine/time/Time.h"
 #include "game/camera_input/CameraManager.h"
 #include "game/core/QualityManager.h"
 #include "tests/engine/window/GameWindowFixture.h"
+#include "tests/engine/window/StandInFixture.h"
 
 namespace window_test {
 namespace {
 
-class StreetStandIns : public GameWindowTest, public ::testing::WithParamInterface<Game::QualityLvls> {
+class StreetStandIns : public StandInTest<GameWindowTest>, public ::testing::WithParamInterface<Game::QualityLvls> {
 protected:
     void TearDown() override {
-        SetMeshDetailLevels(true);
         Time::SetTimeScale(1);
-        GameWindowTest::TearDown();
+        StandInTest<GameWindowTest>::TearDown();
         PreferenceStore::SetDefault(nullptr);
     }
 };
@@ -39,40 +38,25 @@ TEST_P(StreetStandIns, TheStreetsPeopleDrawnWithStandInsLookAsDrawnWhole) {
     cam->transform()->SetRotation(Quat::LookRotation(Vector3(0, 0, 1)));
     Time::SetTimeScale(0);
     Draw(2);
-    std::vector<std::uint8_t> pictures[2];
-    int coarser[2] = {}, triangles[2] = {};
-    for (int whole = 0; whole < 2; ++whole) {
-        SetMeshDetailLevels(whole == 0);
-        Draw();
-        pictures[whole] = Pixels();
-        coarser[whole] = RenderSystem::Get().frameStats.coarserInstances;
-        triangles[whole] = RenderSystem::Get().frameStats.triangles;
-        Shot("street-" + preset + (whole ? "-whole" : "-stand-ins"));
-    }
-    EXPECT_GT(coarser[0], 20) << "the people away from the eye take stand-ins";
-    EXPECT_LT(triangles[0] * 2, triangles[1]);
+    const Pictures p = DrawBothWays([&](bool whole) { Shot("street-" + preset + (whole ? "-whole" : "-stand-ins")); });
+    EXPECT_GT(p.coarser[0], 20) << "the people away from the eye take stand-ins";
+    EXPECT_LT(p.triangles[0] * 2, p.triangles[1]);
     // Only pixels on outlines change, and few: each changed pixel has, within a pixel of it in
     // both pictures, a step between neighbours at least as large as the change that counts.
-    auto at = [&](const std::vector<std::uint8_t>& px, int x, int y) { return &px[(static_cast<std::size_t>(y) * width() + x) * 4]; };
-    auto step = [&](const std::uint8_t* a, const std::uint8_t* b) {
-        int most = 0;
-        for (int c = 0; c < 3; ++c) most = std::max(most, std::abs(a[c] - b[c]));
-        return most;
-    };
     auto edgeNear = [&](const std::vector<std::uint8_t>& px, int x, int y) {
         for (int v = std::max(0, y - 1); v <= std::min(height() - 1, y + 1); ++v)
             for (int u = std::max(0, x - 1); u <= std::min(width() - 1, x + 1); ++u)
-                if ((u + 1 < width() && step(at(px, u, v), at(px, u + 1, v)) > 8) ||
-                    (v + 1 < height() && step(at(px, u, v), at(px, u, v + 1)) > 8))
+                if ((u + 1 < width() && Step(At(px, u, v), At(px, u + 1, v)) > 8) ||
+                    (v + 1 < height() && Step(At(px, u, v), At(px, u, v + 1)) > 8))
                     return true;
         return false;
     };
     int changed = 0, strays = 0;
     for (int y = 0; y < height(); ++y)
         for (int x = 0; x < width(); ++x) {
-            if (step(at(pictures[0], x, y), at(pictures[1], x, y)) <= 8) continue;
+            if (Step(At(p.pixels[0], x, y), At(p.pixels[1], x, y)) <= 8) continue;
             ++changed;
-            if (!edgeNear(pictures[0], x, y) || !edgeNear(pictures[1], x, y)) ++strays;
+            if (!edgeNear(p.pixels[0], x, y) || !edgeNear(p.pixels[1], x, y)) ++strays;
         }
     EXPECT_GT(changed, 0) << "the stand-ins drawn";
     EXPECT_LT(changed, width() * height() / 1000);

@@ -1012,6 +1012,7 @@ void PhysicsWorld::PlaceOwnObject(ColliderState& cs) {
 }
 
 void PhysicsWorld::RemoveBodyFromWorld(BodyState& b) {
+    b.heldAbove = 0;
     if (b.inWorld) {
         ++groundEpoch_;
         world->removeRigidBody(b.body.get());
@@ -1034,6 +1035,7 @@ void PhysicsWorld::ApplyFactors(BodyState& b) {
 
 void PhysicsWorld::RebuildBody(BodyState& b) {
     b.dirty = false;
+    b.heldAbove = 0;
     Rigidbody& rb = *b.rb;
     Pose pose = WorldPose(rb.transform());
     bool wasKinematic = b.kinematic;
@@ -1207,9 +1209,27 @@ void PhysicsWorld::TakeMoved() {
         ++syncMark_;
         // Transforms that carry nothing (bones) are mostly not listed (see QuietLists): their
         // mark is all a look needs, asked for ahead.
+        inPlace_.clear();
         for (std::size_t i = 0; i < changed_.size(); ++i) {
             if (i + 4 < changed_.size()) __builtin_prefetch(&changed_[i + 4]->physicsBelowMark);
+            if (!hierarchyChanged_ && WrittenInPlace(changed_[i])) {
+                inPlace_.push_back(changed_[i]);
+                continue;
+            }
             MarkMoved(changed_[i]);
+        }
+        // A write passed by above moves nothing only while nothing above or below it was written
+        // as well: a write there lists what it passed by. Then the lists are made again as they
+        // always were, so the same poses reach Bullet in the same order.
+        for (const Transform* t : inPlace_) {
+            const std::vector<ObjectStates*>& below = KnownBelow(t);
+            if (std::none_of(below.begin(), below.end(), [&](const ObjectStates* os) { return os->movedMark == syncMark_; }))
+                continue;
+            movedColliders_.clear();
+            movedBodies_.clear();
+            ++syncMark_;
+            for (const Transform* u : changed_) MarkMoved(u);
+            break;
         }
         changed_.clear();
     }
@@ -1224,14 +1244,39 @@ void PhysicsWorld::QuietLists() {
     if (knownBelowMark_ != 0 && knownBelowStates_ == statesEpoch_) Transform::physicsQuietMark = knownBelowMark_;
 }
 
+// A written transform of a dynamic body with nothing else at or below it that was written too
+// (TakeMoved makes sure) moves nothing when its local pose has the bits it had when all at and
+// below it last stood where the scene has it: every pose there is made from the same local poses
+// as then. Held again whenever that holds (a sync's look at it, the write-back's), given up when
+// bodies come or go or parents change (aboveEpoch_) and when the body leaves the world.
+bool PhysicsWorld::WrittenInPlace(const Transform* t) {
+    if (knownBelowStates_ != statesEpoch_ || t->physicsBelowMark != knownBelowMark_ || t->physicsBelowSlot == 0) return false;
+    const std::vector<ObjectStates*>& below = knownBelow_[t->physicsBelowSlot].states;
+    const BodyState* b = below.front()->body;
+    // A body to be rebuilt (made kinematic, say) is looked at as always.
+    return b && b->transform == t && b->heldAbove == aboveEpoch_ && !b->dirty && SameBits(t->localPosition(), b->heldPosition) &&
+           SameBits(t->localRotation(), b->heldRotation) && SameBits(t->localScale(), b->heldScale);
+}
+
+void PhysicsWorld::Hold(BodyState& b) {
+    if (b.kinematic || !b.inWorld) return;
+    b.heldPosition = b.transform->localPosition();
+    b.heldRotation = b.transform->localRotation();
+    b.heldScale = b.transform->localScale();
+    b.heldAbove = aboveEpoch_;
+}
+
 void PhysicsWorld::MarkMoved(const Transform* root) {
     const std::vector<ObjectStates*>& below = KnownBelow(root);
     const std::size_t n = below.size();
+    // What it lists is brought in line with the scene by this sync: the only body on it is held.
+    std::size_t bodies = 0;
     for (std::size_t i = 0; i < n; ++i) {
         // The entries ahead, and the next one's collider list.
         if (i + 2 < n) __builtin_prefetch(below[i + 2]);
         if (i + 1 < n && !below[i + 1]->colliders.empty()) __builtin_prefetch(below[i + 1]->colliders.data());
         ObjectStates* os = below[i];
+        if (os->body) ++bodies;
         if (os->movedMark == syncMark_) continue;
         os->movedMark = syncMark_;
         if (os->body && os->body->movedMark != syncMark_) {
@@ -1240,6 +1285,7 @@ void PhysicsWorld::MarkMoved(const Transform* root) {
         }
         for (ColliderState* cs : os->colliders) movedColliders_.push_back(cs);
     }
+    if (bodies == 1 && below.front()->body && below.front()->body->transform == root) Hold(*below.front()->body);
 }
 
 // What MarkMoved lists below a body just written back, where no body is above it and none below:
@@ -1268,6 +1314,7 @@ void PhysicsWorld::MarkRidersMoved(BodyState& b) {
         MarkMoved(b.transform);
         return;
     }
+    Hold(b);
     movedColliders_.insert(movedColliders_.end(), list.riders.begin(), list.riders.end());
 }
 
@@ -1804,6 +1851,7 @@ void PhysicsWorld::WriteBack() {
         }
         b->scenePose = b->synced = WorldPose(t);
         if (clean && (!t->children().empty() || !b->triggers.empty())) carriers_.push_back(b);
+        else if (clean && b->dynamic()) Hold(*b);  // its solids on its object stand with it
     }
     if (clean) {
         // Only what rides on the bodies or hangs below them needs a look (their next sync would

@@ -403,6 +403,13 @@ struct alignas(64) BodyState {
     bool movedSinceStep = false;   // kinematic: moved since the last step (in kinematicsToStep)
     bool moveListed = false;       // kinematic: in PhysicsWorld::moveRequests
 
+    // Dynamic: its transform's local pose when everything at and below it last stood where the
+    // scene had it, good while heldAbove is the world's aboveEpoch_ (0: none). A write that leaves
+    // these bits, with nothing above or below it written, moves nothing (see TakeMoved).
+    Vector3 heldPosition{0}, heldScale{1};
+    Quaternion heldRotation{1, 0, 0, 0};
+    std::uint64_t heldAbove = 0;
+
     bool dynamic() const { return !kinematic; }
 };
 
@@ -877,6 +884,11 @@ private:
     std::uint64_t collidersVersion_ = 0;
     // The write-back's look at what rides on a body it wrote (no body above it), as MarkMoved.
     void MarkRidersMoved(BodyState& b);
+    // Whether a written transform is a dynamic body's that carries no other body and whose write
+    // left its local pose as held (BodyState::heldAbove).
+    bool WrittenInPlace(const Transform* t);
+    void Hold(BodyState& b);
+    std::vector<const Transform*> inPlace_;  // TakeMoved's writes passed by
     std::vector<BelowList> knownBelow_;  // [0]: the empty list
     std::size_t knownBelowUsed_ = 0;
     struct GatherFrame {

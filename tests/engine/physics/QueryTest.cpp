@@ -1055,3 +1055,81 @@ TEST_F(Queries, SensorsOnBodiesUnderDifferentParentsEachFollowTheirOwnBody) {
         }
     }
 }
+
+// Game code writes a moving body's transform where it already stands every frame (as people's
+// animation does), and something around it is written in the same frame, before or after it:
+// a part below it, the arm a sensor hangs on, the parent it stands under, its own scale, a new
+// parent under which the same local pose stands elsewhere. After every step the body and what it
+// carries stand where their transforms put them, found by rays (a part left one write behind is
+// 0.8 m off its centre and missed), and the body where its writes put it.
+TEST_F(Queries, ABodyWrittenWhereItStandsCarriesWhatIsWrittenAroundIt) {
+    struct Scene {
+        GameObject *carrier, *body, *arm, *part, *other;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const Scene&, int frame)> write;  // besides the body's own write
+        bool before;       // the write comes before the body's
+        float bodyZ = 0;   // where the body stands across the street from frame 2 on
+    };
+    const auto slide = [](GameObject* go) {
+        go->transform()->SetLocalPosition(go->transform()->localPosition() + Vector3(0.8f, 0, 0));
+    };
+    const Case cases[] = {
+        {"nothing else", [](const Scene&, int) {}, true},
+        {"a part below it, before", [&](const Scene& s, int) { slide(s.part); }, true},
+        {"a part below it, after", [&](const Scene& s, int) { slide(s.part); }, false},
+        {"a sensor's arm, before", [&](const Scene& s, int) { slide(s.arm); }, true},
+        {"a sensor's arm, after", [&](const Scene& s, int) { slide(s.arm); }, false},
+        {"its parent, before", [&](const Scene& s, int) { slide(s.carrier); }, true},
+        {"its parent, after", [&](const Scene& s, int) { slide(s.carrier); }, false},
+        {"its own scale",
+         [](const Scene& s, int frame) {
+             if (frame == 2) s.body->transform()->SetLocalScale({1.5f, 1.5f, 1.5f});
+         },
+         true},
+        {"a new parent elsewhere, its local pose kept",
+         [](const Scene& s, int frame) {
+             if (frame == 2) s.body->transform()->SetParent(s.other->transform(), false);
+         },
+         true, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World::Reset();
+        Scene s{};
+        s.carrier = GameObject::Create("Carrier");
+        s.other = GameObject::Create("Other");
+        s.other->transform()->SetPosition({0, 0, 30});
+        s.body = Ball("Body", {0, 20, 0});
+        s.body->transform()->SetParent(s.carrier->transform(), true);
+        Body(s.body)->SetUseGravity(false);
+        Body(s.body)->SetVelocity({20, 0, 0});  // the write-back moves it every step
+        s.arm = GameObject::Create("Arm", s.body->transform());
+        s.arm->transform()->SetLocalPosition({0, 0, 5});
+        auto* sensor = Trigger("Sensor", {0, 0, 0}, {1, 1, 1});
+        sensor->transform()->SetParent(s.arm->transform(), false);
+        sensor->transform()->SetLocalPosition({0, 0, 1});
+        auto* mount = GameObject::Create("Mount", s.body->transform());
+        mount->transform()->SetLocalPosition({0, 0, -5});
+        s.part = Box("Part", {0, 0, 0}, {1, 1, 1});
+        s.part->transform()->SetParent(mount->transform(), false);
+        s.part->transform()->SetLocalPosition({0, 0, -1});
+        for (int frame = 0; frame < 10; ++frame) {
+            Transform* t = s.body->transform();
+            if (c.before) c.write(s, frame);
+            t->SetLocalPosition(t->localPosition());
+            if (!c.before) c.write(s, frame);
+            Frame();
+            EXPECT_NEAR(s.body->transform()->position().z, frame < 2 ? 0 : c.bodyZ, 1e-3f) << "frame " << frame;
+            for (GameObject* go : {s.body, sensor, s.part}) {
+                const Vector3 centre = go->transform()->position();
+                const float half = 0.5f * go->transform()->lossyScale().y;
+                RaycastHit hit;
+                ASSERT_TRUE(Physics::Raycast(centre + Vector3(0, 3, 0), Vec3::down, hit, 6)) << go->name() << " frame " << frame;
+                EXPECT_EQ(NameOf(hit), go->name()) << "frame " << frame;
+                EXPECT_NEAR(hit.point.y, centre.y + half, 1e-3f) << go->name() << " frame " << frame;
+            }
+        }
+    }
+}

@@ -614,3 +614,92 @@ TEST_F(Wheels, AStepTakesOverTheProbeAfterTheLastOnlyWhileNothingUnderTheWheelsC
         }
     }
 }
+
+// The game may write the transforms between a car's body and its wheels (a wheel, the holder they
+// hang from) between steps, and nothing the physics keeps a state for lies there, so no sync is
+// told. Asleep or awake, the next step's wheels must probe, steer and pose from where those
+// transforms now stand, not from what the step before read.
+TEST_F(Wheels, AStepsWheelsStandWhereTheGameLastPutTheTransformsBelowTheBody) {
+    struct Case {
+        const char* name;
+        std::function<void(Car&)> move;
+    };
+    auto holder = [](Car& car) { return car.wheels[0]->transform()->parent(); };
+    const Case moves[] = {
+        {"a wheel slides 10 cm outwards",
+         [](Car& car) { car.wheels[0]->transform()->SetLocalPosition({-0.85f, 0.37f, 1.4f}); }},
+        {"a wheel turns 20 degrees about its up",
+         [](Car& car) { car.wheels[0]->transform()->SetLocalRotation(Quat::Euler(0, 20, 0)); }},
+        {"the holder is lowered 3 cm", [&](Car& car) { holder(car)->SetLocalPosition({0, -0.03f, 0}); }},
+        {"the holder slides 10 cm forward", [&](Car& car) { holder(car)->SetLocalPosition({0, 0, 0.1f}); }},
+        {"the holder rolls 4 degrees", [&](Car& car) { holder(car)->SetLocalRotation(Quat::Euler(0, 0, 4)); }},
+    };
+    Box("Road", {0, -0.5f, 0}, {4000, 1, 4000});
+    // Each move on a car of its own, once on one asleep and once on one held awake by its brakes.
+    struct Placed {
+        const Case* move;
+        bool awake;
+        Car car;
+    };
+    std::vector<Placed> cars;
+    float x = 0;
+    for (const Case& c : moves)
+        for (bool awake : {false, true}) {
+            cars.push_back({&c, awake, MakeCar(1200, {x, 0.05f, 0})});
+            if (awake) cars.back().car.Brake(BrakeTorque);
+            x += 10;
+        }
+    auto step = [&] {
+        for (Placed& p : cars)
+            if (p.awake) p.car.body->WakeUp();
+        Frame();
+    };
+    auto asleep = [&] {
+        for (const Placed& p : cars)
+            if (!p.awake && !p.car.body->IsSleeping()) return false;
+        return true;
+    };
+    for (int i = 0; i < 50 || (i < 600 && !asleep()); ++i) step();
+    ASSERT_TRUE(asleep());
+    step();
+    // Where each wheel's ray meets the road as the move left it: the step's probe (the body
+    // moves within the step, a rolled one by millimetres).
+    auto meet = [](WheelCollider* w, RaycastHit& ray) {
+        const Transform* t = w->transform();
+        return Physics::Raycast(t->position(), -t->up(), ray, w->suspensionDistance() + w->radius(), AllLayers,
+                                QueryTriggerInteraction::Ignore);
+    };
+    std::vector<Vector3> moved;
+    for (Placed& p : cars) {
+        p.move->move(p.car);
+        for (WheelCollider* w : p.car.wheels) {
+            RaycastHit ray;
+            ASSERT_TRUE(meet(w, ray));
+            moved.push_back(ray.point);
+        }
+    }
+    step();
+    std::size_t at = 0;
+    for (Placed& p : cars) {
+        SCOPED_TRACE(testing::Message() << p.move->name << (p.awake ? ", awake" : ", asleep"));
+        for (std::size_t i = 0; i < p.car.wheels.size(); ++i) {
+            SCOPED_TRACE(i);
+            WheelCollider* w = p.car.wheels[i];
+            const Transform* t = w->transform();
+            RaycastHit ray;
+            ASSERT_TRUE(meet(w, ray));
+            WheelHit hit;
+            ASSERT_TRUE(w->GetGroundHit(hit));
+            EXPECT_EQ(hit.collider, ray.collider);
+            EXPECT_LT(Vec3::Distance(hit.point, moved[at++]), 1e-4f) << "the step's probe starts where the move put the wheel";
+            const Vector3 ahead = Vec3::Normalized(t->forward() - hit.normal * Vec3::Dot(t->forward(), hit.normal));
+            EXPECT_GT(Vec3::Dot(hit.forwardDir, ahead), 0.9999f) << "the tyre rolls the way the wheel now faces";
+            Vector3 centre;
+            Quaternion turn;
+            w->GetWorldPose(centre, turn);
+            const float travel = std::clamp(ray.distance - w->radius(), 0.0f, w->suspensionDistance());
+            EXPECT_NEAR(Vec3::Distance(centre, t->position()), travel, 1e-4f);
+            EXPECT_GT(Vec3::Dot(turn * Vec3::right, t->right()), 0.9999f) << "the axle as the wheel now stands";
+        }
+    }
+}

@@ -485,24 +485,35 @@ void PhysicsWorld::CollectContacts() {
     }
 
     // Trigger pairs the narrowphase found overlapping (they have no manifold). Their states and
-    // pairs lie apart: the ones ahead are asked for, states first, then the table, then the pair.
+    // pairs lie apart: the ones ahead are asked for, states first, then the table (for one without
+    // a hint), then the pair. An overlap's hint names its pair while that pair is in use with its
+    // key, which no other pair has; else the pair is looked up and the hint kept for next time.
     auto overlapKey = [](const TriggerOverlap& t) {
         const std::uint64_t a = t.a->collider->seq, b = t.b->collider->seq;
         return a < b ? PairKey{a, b, true} : PairKey{b, a, true};
     };
+    const std::size_t pairsNow = pairs_.size();
+    auto hinted = [&](const TriggerOverlap& t) { return t.hint < pairsNow ? t.hint : NoPair; };
     const std::size_t overlaps = triggerOverlaps_.size();
     for (std::size_t i = 0; i < overlaps; ++i) {
         if (i + 8 < overlaps) {
             __builtin_prefetch(triggerOverlaps_[i + 8].a);
             __builtin_prefetch(triggerOverlaps_[i + 8].b);
         }
-        if (i + 4 < overlaps) pairIndex_.Prefetch(overlapKey(triggerOverlaps_[i + 4]));
-        if (i + 2 < overlaps)
-            if (std::uint32_t ahead = pairIndex_.Find(overlapKey(triggerOverlaps_[i + 2])); ahead != NoPair)
-                __builtin_prefetch(&pairs_[ahead]);
+        if (i + 4 < overlaps && hinted(triggerOverlaps_[i + 4]) == NoPair) pairIndex_.Prefetch(overlapKey(triggerOverlaps_[i + 4]));
+        if (i + 2 < overlaps) {
+            const TriggerOverlap& ahead = triggerOverlaps_[i + 2];
+            std::uint32_t at = hinted(ahead);
+            if (at == NoPair) at = pairIndex_.Find(overlapKey(ahead));
+            if (at != NoPair) __builtin_prefetch(&pairs_[at]);
+        }
         const TriggerOverlap& t = triggerOverlaps_[i];
-        bool fresh;
-        std::uint32_t index = FindOrAddPair(t.a->collider, t.b->collider, true, fresh);
+        bool fresh = false;
+        std::uint32_t index = hinted(t);
+        if (index == NoPair || !pairs_[index].inUse || !(pairs_[index].key == overlapKey(t))) {
+            index = FindOrAddPair(t.a->collider, t.b->collider, true, fresh);
+            KeepOverlapHint(t, index);
+        }
         Pair& p = pairs_[index];
         if (p.seenStep == contactPass_) continue;
         p.seenStep = contactPass_;

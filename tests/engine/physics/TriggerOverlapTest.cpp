@@ -421,6 +421,48 @@ TEST_F(TriggerOverlaps, APairWhoseSidesMoveByTurnsEntersAndLeavesInTheStepsItsSh
     }
 }
 
+// A sensor that leaves a zone while still within its bounding box (their broadphase pair goes on)
+// and comes back after another pair has formed elsewhere enters again as a new pair, and the
+// other pair hears only of itself.
+TEST_F(TriggerOverlaps, ASensorBackInAZoneAfterAnotherPairFormedElsewhereEntersAnew) {
+    auto* zone = GameObject::Create("Zone");
+    auto* round = zone->AddComponent<SphereCollider>();
+    round->SetRadius(1.0f);
+    round->SetIsTrigger(true);
+    Trigger("Far", {20, 0, 0}, {2, 2, 2});
+    auto sensorOn = [](const char* car, Vector3 at) {
+        auto* go = GameObject::Create(car);
+        go->transform()->SetPosition(at);
+        auto* body = go->AddComponent<Rigidbody>();
+        body->SetIsKinematic(true);
+        auto* sensor = go->AddComponent<SphereCollider>();
+        sensor->SetRadius(0.2f);
+        sensor->SetIsTrigger(true);
+        return std::pair{body, go->AddComponent<ContactLog>()};
+    };
+    auto [near, nearLog] = sensorOn("Near", {0.5f, 0, 0});
+    auto [far, farLog] = sensorOn("Other", {30, 0, 0});
+    auto heard = [](ContactLog* log) {
+        std::string out;
+        for (auto& e : log->entries) out += (out.empty() ? "" : " ") + e.kind.substr(7) + " " + e.other;
+        log->entries.clear();
+        return out;
+    };
+    Frames(3);
+    EXPECT_EQ(heard(nearLog), "Enter Zone Stay Zone Stay Zone");
+    // Out of the sphere by 7 cm at its bounding box's corner.
+    near->MovePosition({0.9f, 0.9f, 0});
+    Frames(2);
+    EXPECT_EQ(heard(nearLog), "Stay Zone Exit Zone");
+    far->MovePosition({20, 0, 0});
+    Frames(2);
+    EXPECT_EQ(heard(farLog), "Enter Far");
+    near->MovePosition({0.5f, 0, 0});
+    Frames(3);
+    EXPECT_EQ(heard(nearLog), "Enter Zone Stay Zone");
+    EXPECT_EQ(heard(farLog), "Stay Far Stay Far Stay Far");
+}
+
 // A trigger and a collider that stay where they are keep their last answer, until anything the
 // answer depends on changes: either side's pose (written by the game or carried by a body), its
 // shape, its layer or the layer matrix. Each change here takes the sensor just out of the post.

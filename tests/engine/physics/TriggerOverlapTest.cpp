@@ -463,6 +463,42 @@ TEST_F(TriggerOverlaps, ASensorBackInAZoneAfterAnotherPairFormedElsewhereEntersA
     EXPECT_EQ(heard(farLog), "Stay Far Stay Far Stay Far");
 }
 
+// A sensor stepping from one zone straight into the next hears it leave the first and enter the
+// second in the same step, with or without another sensor staying in a zone all along (a pass in
+// which as many pairs were seen as were live before can still have one that left).
+TEST_F(TriggerOverlaps, ASensorSteppingFromZoneToZoneLeavesOneAndEntersTheOtherInOneStep) {
+    for (bool stayer : {false, true}) {
+        SCOPED_TRACE(stayer ? "another sensor stays" : "alone");
+        World::Reset();
+        Trigger("First", {0, 0, 0}, {2, 2, 2});
+        Trigger("Second", {3, 0, 0}, {2, 2, 2});
+        Trigger("Third", {0, 0, 20}, {2, 2, 2});
+        auto sensorOn = [](const char* car, Vector3 at) {
+            auto* go = GameObject::Create(car);
+            go->transform()->SetPosition(at);
+            go->AddComponent<Rigidbody>()->SetIsKinematic(true);
+            auto* sensor = go->AddComponent<SphereCollider>();
+            sensor->SetRadius(0.3f);
+            sensor->SetIsTrigger(true);
+            return std::pair{go->GetComponent<Rigidbody>(), go->AddComponent<ContactLog>()};
+        };
+        auto [walker, log] = sensorOn("Walker", {0, 0, 0});
+        if (stayer) sensorOn("Stayer", {0, 0, 20});
+        Frames(3);
+        for (int round = 0; round < 2; ++round) {
+            walker->MovePosition({round == 0 ? 3.0f : 0.0f, 0, 0});
+            Frame();
+            log->entries.clear();
+            Frame();  // the body's move reaches its sensor here
+            std::vector<std::string> heard;
+            for (auto& e : log->entries) heard.push_back(e.kind + " " + e.other);
+            std::sort(heard.begin(), heard.end());
+            const std::string from = round == 0 ? "First" : "Second", to = round == 0 ? "Second" : "First";
+            EXPECT_EQ(heard, (std::vector<std::string>{"TriggerEnter " + to, "TriggerExit " + from})) << round;
+        }
+    }
+}
+
 // A trigger and a collider that stay where they are keep their last answer, until anything the
 // answer depends on changes: either side's pose (written by the game or carried by a body), its
 // shape, its layer or the layer matrix. Each change here takes the sensor just out of the post.

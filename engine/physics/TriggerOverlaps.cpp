@@ -277,7 +277,8 @@ void PhysicsWorld::TestTriggerPair(btBroadphasePair& pair, btCollisionDispatcher
 
 void PhysicsWorld::KeepOverlapHint(const TriggerOverlap& t, std::uint32_t index) {
     if (t.at == NoPair || index + 1 >= (std::uint64_t{1} << (64 - OverlapHintShift))) return;
-    // Pairs may have joined the cache since (bodies placed after the step), never left it.
+    // Pairs may have joined the cache since the narrowphase (bodies placed after the step); one
+    // that left or moved in the array shows other proxies at the place, and is left alone.
     btOverlappingPairCache* cache = broadphase->getOverlappingPairCache();
     if (t.at >= static_cast<std::uint32_t>(cache->getNumOverlappingPairs())) return;
     btBroadphasePair& pair = cache->getOverlappingPairArrayPtr()[t.at];

@@ -391,6 +391,8 @@ void PhysicsWorld::CollectContacts() {
                 }
     woken_.clear();
 
+    // Pairs seen in this pass that were live at the last one.
+    std::size_t seenLive = 0;
     int n = dispatcher->getNumManifolds();
     btPersistentManifold* const* manifolds = dispatcher->getInternalManifoldPointer();
     const std::ptrdiff_t bodiesAt = ManifoldBodiesAt();
@@ -448,6 +450,7 @@ void PhysicsWorld::CollectContacts() {
                 Pair& p = pairs_[index];
                 if (p.seenStep != contactPass_) {
                     p.seenStep = contactPass_;
+                    seenLive += p.live;
                     p.listened = PairListened(p);
                     // Points and impulse are gathered, and read, only for a listened collision:
                     // the pair's second line is left alone otherwise.
@@ -485,30 +488,47 @@ void PhysicsWorld::CollectContacts() {
     }
 
     // Trigger pairs the narrowphase found overlapping (they have no manifold). Their states and
-    // pairs lie apart: the ones ahead are asked for, states first, then the table, then the pair.
+    // pairs lie apart: the ones ahead are asked for, states first, then the table (for one without
+    // a hint), then the pair. An overlap's hint names its pair while that pair is in use with its
+    // key, which no other pair has; else the pair is looked up and the hint kept for next time.
     auto overlapKey = [](const TriggerOverlap& t) {
         const std::uint64_t a = t.a->collider->seq, b = t.b->collider->seq;
         return a < b ? PairKey{a, b, true} : PairKey{b, a, true};
     };
+    const std::size_t collisionsLive = nextLive_.size();
+    const std::size_t pairsNow = pairs_.size();
+    auto hinted = [&](const TriggerOverlap& t) { return t.hint < pairsNow ? t.hint : NoPair; };
     const std::size_t overlaps = triggerOverlaps_.size();
     for (std::size_t i = 0; i < overlaps; ++i) {
         if (i + 8 < overlaps) {
             __builtin_prefetch(triggerOverlaps_[i + 8].a);
             __builtin_prefetch(triggerOverlaps_[i + 8].b);
         }
-        if (i + 4 < overlaps) pairIndex_.Prefetch(overlapKey(triggerOverlaps_[i + 4]));
-        if (i + 2 < overlaps)
-            if (std::uint32_t ahead = pairIndex_.Find(overlapKey(triggerOverlaps_[i + 2])); ahead != NoPair)
-                __builtin_prefetch(&pairs_[ahead]);
+        if (i + 4 < overlaps && hinted(triggerOverlaps_[i + 4]) == NoPair) pairIndex_.Prefetch(overlapKey(triggerOverlaps_[i + 4]));
+        if (i + 2 < overlaps) {
+            const TriggerOverlap& ahead = triggerOverlaps_[i + 2];
+            std::uint32_t at = hinted(ahead);
+            if (at == NoPair) at = pairIndex_.Find(overlapKey(ahead));
+            if (at != NoPair) __builtin_prefetch(&pairs_[at]);
+        }
         const TriggerOverlap& t = triggerOverlaps_[i];
-        bool fresh;
-        std::uint32_t index = FindOrAddPair(t.a->collider, t.b->collider, true, fresh);
+        bool fresh = false;
+        std::uint32_t index = hinted(t);
+        if (index == NoPair || !pairs_[index].inUse || !(pairs_[index].key == overlapKey(t))) {
+            index = FindOrAddPair(t.a->collider, t.b->collider, true, fresh);
+            KeepOverlapHint(t, index);
+        }
         Pair& p = pairs_[index];
         if (p.seenStep == contactPass_) continue;
         p.seenStep = contactPass_;
-        p.listened = PairListened(p);  // a trigger pair gathers no points
+        seenLive += p.live;
+        // A trigger pair gathers no points: its event is noted here, while the pair is at hand
+        // (the batch is sorted by pair, whatever the order its events were noted in).
+        p.listened = PairListened(p);
         p.fresh = fresh;
+        p.live = true;
         nextLive_.push_back({index, p.generation});
+        if (p.listened) AddEvent(fresh ? EventType::TriggerEnter : EventType::TriggerStay, p);
     }
     triggerOverlaps_.clear();
 
@@ -523,14 +543,18 @@ void PhysicsWorld::CollectContacts() {
         if (PairListened(p)) AddEvent(p.key.trigger ? EventType::TriggerExit : EventType::CollisionExit, p);
         RemovePair(r.index);
     };
-    // The pairs lie in the table in no order of these lists: the ones ahead are asked for.
-    for (std::size_t i = 0, n = livePairs_.size(); i < n; ++i) {
-        if (i + 6 < n) __builtin_prefetch(&pairs_[livePairs_[i + 6].index]);
-        leave(livePairs_[i], true);
-    }
+    // The pairs lie in the table in no order of these lists: the ones ahead are asked for. Each
+    // pair live at the last pass is listed there once; when all of them were seen again, none
+    // has left.
+    if (seenLive != livePairs_.size())
+        for (std::size_t i = 0, n = livePairs_.size(); i < n; ++i) {
+            if (i + 6 < n) __builtin_prefetch(&pairs_[livePairs_[i + 6].index]);
+            leave(livePairs_[i], true);
+        }
     for (const PairRef& r : recheck_) leave(r, true);
 
-    for (std::size_t i = 0, n = nextLive_.size(); i < n; ++i) {
+    // The collisions' events (the trigger pairs' were noted above, after them in the list).
+    for (std::size_t i = 0, n = collisionsLive; i < n; ++i) {
         if (i + 6 < n) __builtin_prefetch(&pairs_[nextLive_[i + 6].index]);
         // A listened pair's event reads its sides' listener answers (their states' second line).
         if (i + 3 < n)

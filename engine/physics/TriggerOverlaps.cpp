@@ -225,7 +225,9 @@ void ForEachPart(const btCollisionObject* o, Fn&& fn) {
 // last answer in the broadphase pair's spare word: both objects' write counts when it was found,
 // and the answer. It holds while neither count moved. A new shape, registration or object always
 // makes a new broadphase pair, whose word starts at zero (nothing known). The counts are kept to
-// 31 bits: a wrong answer would take 2^31 writes to one side between two tests of the pair.
+// 24 bits: a wrong answer would take 2^24 writes to one side between two tests of the pair (hours
+// of steps in which its layers did not meet). The top 14 bits hold the contact pair the overlap
+// last stood for, plus one (KeepOverlapHint), so the contact pass need not look it up.
 void PhysicsWorld::TestTriggerPair(btBroadphasePair& pair, btCollisionDispatcher& d, const btCollisionObject* o0,
                                    const btCollisionObject* o1) {
     if (pair.m_algorithm) {
@@ -238,24 +240,31 @@ void PhysicsWorld::TestTriggerPair(btBroadphasePair& pair, btCollisionDispatcher
     if ((o0->getUserIndex2() & o1->getUserIndex2() & NearRecord::Own) && NearRecord::Set(o0->getUserIndex2()) &&
         NearRecord::Set(o1->getUserIndex2())) {
         static_assert(sizeof(std::uintptr_t) == 8, "the spare word holds 64 bits");
-        constexpr std::uint64_t Low31 = 0x7FFFFFFFu;
+        constexpr std::uint64_t Low24 = 0xFFFFFFu;
         const std::uint64_t counts =
-            ((static_cast<std::uint64_t>(static_cast<std::uint32_t>(o0->getUpdateRevisionInternal())) & Low31) << 33) |
-            ((static_cast<std::uint64_t>(static_cast<std::uint32_t>(o1->getUpdateRevisionInternal())) & Low31) << 2) | 1u;
-        const auto kept = reinterpret_cast<std::uintptr_t>(pair.m_internalInfo1);
+            ((static_cast<std::uint64_t>(static_cast<std::uint32_t>(o0->getUpdateRevisionInternal())) & Low24) << 26) |
+            ((static_cast<std::uint64_t>(static_cast<std::uint32_t>(o1->getUpdateRevisionInternal())) & Low24) << 2) | 1u;
+        const auto kept = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(pair.m_internalInfo1));
         ++triggerPairTests;
         bool overlap;
-        if ((kept | 2u) == (counts | 2u)) {
+        if ((kept & OverlapCountsMask) == counts) {
             ++triggerPairTestsKept;
             overlap = (kept & 2u) != 0;
         } else {
             overlap = ShapesOverlap(o0->getCollisionShape(), o0->getWorldTransform(), o1->getCollisionShape(),
                                     o1->getWorldTransform());
-            pair.m_internalInfo1 = reinterpret_cast<void*>(static_cast<std::uintptr_t>(counts | (overlap ? 2u : 0u)));
+            pair.m_internalInfo1 = reinterpret_cast<void*>(
+                static_cast<std::uintptr_t>((kept & ~OverlapWordMask) | counts | (overlap ? 2u : 0u)));
         }
-        if (overlap)
-            triggerOverlaps_.push_back(
-                {static_cast<const ObjectRef*>(o0->getUserPointer()), static_cast<const ObjectRef*>(o1->getUserPointer())});
+        if (overlap) {
+            const auto& dispatcher = static_cast<const Dispatcher&>(d);
+            const std::size_t at = static_cast<std::size_t>(&pair - dispatcher.pairs);
+            const std::uint64_t hint = kept >> OverlapHintShift;
+            triggerOverlaps_.push_back({static_cast<const ObjectRef*>(o0->getUserPointer()),
+                                        static_cast<const ObjectRef*>(o1->getUserPointer()),
+                                        dispatcher.pairs && at < dispatcher.pairCount ? static_cast<std::uint32_t>(at) : NoPair,
+                                        hint ? static_cast<std::uint32_t>(hint - 1) : NoPair});
+        }
         return;
     }
     ForEachPart(o0, [&](const Part& p0) {
@@ -264,6 +273,21 @@ void PhysicsWorld::TestTriggerPair(btBroadphasePair& pair, btCollisionDispatcher
             if (ShapesOverlap(p0.shape, p0.world, p1.shape, p1.world)) triggerOverlaps_.push_back({&p0.collider->ref, &p1.collider->ref});
         });
     });
+}
+
+void PhysicsWorld::KeepOverlapHint(const TriggerOverlap& t, std::uint32_t index) {
+    if (t.at == NoPair || index + 1 >= (std::uint64_t{1} << (64 - OverlapHintShift))) return;
+    // Pairs may have joined the cache since the narrowphase (bodies placed after the step); one
+    // that left or moved in the array shows other proxies at the place, and is left alone.
+    btOverlappingPairCache* cache = broadphase->getOverlappingPairCache();
+    if (t.at >= static_cast<std::uint32_t>(cache->getNumOverlappingPairs())) return;
+    btBroadphasePair& pair = cache->getOverlappingPairArrayPtr()[t.at];
+    const btCollisionObject* o0 = t.a->collider->object.get();
+    const btCollisionObject* o1 = t.b->collider->object.get();
+    if (!o0 || !o1 || pair.m_pProxy0 != o0->getBroadphaseHandle() || pair.m_pProxy1 != o1->getBroadphaseHandle()) return;
+    const auto word = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(pair.m_internalInfo1));
+    pair.m_internalInfo1 = reinterpret_cast<void*>(
+        static_cast<std::uintptr_t>((word & OverlapWordMask) | (std::uint64_t{index} + 1) << OverlapHintShift));
 }
 
 }  // namespace engine::physics_internal

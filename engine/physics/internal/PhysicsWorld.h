@@ -600,14 +600,26 @@ public:
     // while both sides are the same colliders with the same shapes at the same poses, to the bit.
     void TestTriggerPair(btBroadphasePair& pair, btCollisionDispatcher& d, const btCollisionObject* o0,
                          const btCollisionObject* o1);
+    // The broadphase pair's word of two objects of their own (TriggerOverlaps.cpp): the hint's place,
+    // the counts and answer below it, and the counts with their mark alone.
+    static constexpr int OverlapHintShift = 50;
+    static constexpr std::uint64_t OverlapWordMask = (std::uint64_t{1} << OverlapHintShift) - 1;
+    static constexpr std::uint64_t OverlapCountsMask = OverlapWordMask & ~std::uint64_t{2};
     // Trigger pairs of single colliders tested so far, and those answered by their kept answer.
     std::uint64_t triggerPairTests = 0;
     std::uint64_t triggerPairTestsKept = 0;
     // The two sides by their references (each names its collider; a state's own `ref` names it).
+    // A pair of objects of their own also brings its place in the pair cache's array and the
+    // contact pair it stood for at its last overlap (its word's hint; NoPair: none).
     struct TriggerOverlap {
         const ObjectRef* a;
         const ObjectRef* b;
+        std::uint32_t at = NoPair;
+        std::uint32_t hint = NoPair;
     };
+    // Notes the contact pair of an overlap in its broadphase pair's word, if the pair still stands
+    // at its place in the array.
+    void KeepOverlapHint(const TriggerOverlap& t, std::uint32_t index);
     std::vector<TriggerOverlap> triggerOverlaps_;  // this step's
 
     // State.

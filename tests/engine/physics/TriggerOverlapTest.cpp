@@ -227,6 +227,278 @@ TEST_F(TriggerOverlaps, ARidingTriggerEntersAndLeavesInTheStepsItsShapeDoes) {
     }
 }
 
+// A sensor inching back and forth among things, a centimetre or two a step, enters and leaves
+// each in the step its shape does, however long it was inside or near: a turned box, a round
+// post, a trigger zone and a long turned slab, each crossed on the way out, back and out again.
+// Every thing stands tall and on the sensor's level, so each overlap is a matter of the distance
+// across the ground from the sensor's centre to the thing's outline.
+TEST_F(TriggerOverlaps, ASensorInchingAmongThingsEntersAndLeavesInTheStepsItsShapeDoes) {
+    struct Thing {
+        const char* name;
+        Vector3 centre;
+        Vector2 half;     // a box's half width (x) and depth (z); 0: a round post
+        float yaw, round;  // a box's turn, a post's radius
+        bool trigger;
+    };
+    const Thing things[] = {
+        {"Turned", {3.0f, 0, 0.4f}, {0.8f, 0.45f}, 30, 0, false},
+        {"Post", {6.5f, 0, -0.3f}, {0, 0}, 0, 0.6f, false},
+        {"Zone", {9.5f, 0, 0.1f}, {1.0f, 1.0f}, 0, 0, true},
+        {"Slab", {12.0f, 0, -0.23f}, {0.3f, 2.0f}, 75, 0, false},
+    };
+    // The distance across the ground from p to a thing's outline (negative inside). A box's
+    // corners are rounded by `rounded` (the general convex test sees a box as its core grown by
+    // its collision margin).
+    auto distance = [](const Thing& t, Vector3 p, float rounded) {
+        const float dx = p.x - t.centre.x, dz = p.z - t.centre.z;
+        if (t.half.x == 0) return std::sqrt(dx * dx + dz * dz) - t.round;
+        const float a = t.yaw * 3.14159265f / 180;
+        // Into the box's own axes (a turn about y by `yaw`).
+        const float lx = std::cos(a) * dx - std::sin(a) * dz, lz = std::sin(a) * dx + std::cos(a) * dz;
+        const float ox = std::abs(lx) - (t.half.x - rounded), oz = std::abs(lz) - (t.half.y - rounded);
+        if (ox <= 0 && oz <= 0) return std::max(ox, oz) - rounded;
+        return std::sqrt(std::max(ox, 0.0f) * std::max(ox, 0.0f) + std::max(oz, 0.0f) * std::max(oz, 0.0f)) - rounded;
+    };
+    struct Sensor {
+        const char* name;
+        float radius;
+        bool capsule;  // upright, reaching 0.3 above and below its centre before its caps
+    };
+    for (const Sensor& sensor : {Sensor{"small sphere", 0.2f, false}, Sensor{"large sphere", 0.7f, false},
+                                 Sensor{"capsule", 0.25f, true}}) {
+        SCOPED_TRACE(sensor.name);
+        const float rounded = sensor.capsule ? 0.04f : 0;  // Bullet's default margin
+        World::Reset();
+        for (const Thing& t : things) {
+            auto* go = GameObject::Create(t.name);
+            go->transform()->SetPositionAndRotation(t.centre, Quat::Euler(0, t.yaw, 0));
+            Collider* c;
+            if (t.half.x == 0) {
+                auto* post = go->AddComponent<SphereCollider>();
+                post->SetRadius(t.round);
+                c = post;
+            } else {
+                auto* box = go->AddComponent<BoxCollider>();
+                box->SetSize({t.half.x * 2, 10, t.half.y * 2});
+                c = box;
+            }
+            c->SetIsTrigger(t.trigger);
+        }
+        auto* car = GameObject::Create("Car");
+        auto* body = car->AddComponent<Rigidbody>();
+        body->SetIsKinematic(true);
+        auto* probe = GameObject::Create("Sensor", car->transform());
+        Collider* trigger;
+        if (sensor.capsule) {
+            auto* c = probe->AddComponent<CapsuleCollider>();
+            c->SetRadius(sensor.radius);
+            c->SetHeight(0.6f + 2 * sensor.radius);
+            c->SetDirection(1);
+            trigger = c;
+        } else {
+            auto* c = probe->AddComponent<SphereCollider>();
+            c->SetRadius(sensor.radius);
+            trigger = c;
+        }
+        trigger->SetIsTrigger(true);
+        auto* log = probe->AddComponent<ContactLog>();
+        Frame();
+        // Out to the far end, back to the start and out again; turning inside things and out. A
+        // point within a millimetre of an outline is moved on by a few (no crossing at a step's end).
+        auto nearAnOutline = [&](Vector3 p) {
+            for (const Thing& t : things)
+                if (std::abs(distance(t, p, rounded) - sensor.radius) < 1e-3f) return true;
+            return false;
+        };
+        std::vector<Vector3> path;
+        auto go = [&](float from, float to, float by) {
+            for (float x = from; by > 0 ? x < to : x > to; x += by) {
+                Vector3 p{x, 0, 0.05f * std::sin(x)};
+                while (nearAnOutline(p)) p.x += by > 0 ? 0.003f : -0.003f;
+                path.push_back(p);
+            }
+        };
+        go(0, 15, 0.0173f);
+        go(15, 2.9f, -0.0119f);
+        go(2.9f, 15, 0.0211f);
+        std::map<std::string, std::vector<std::string>> expected, seen;
+        std::map<std::string, bool> inside;
+        for (std::size_t step = 0; step < path.size(); ++step) {
+            body->MovePosition(path[step]);
+            log->entries.clear();
+            Frame();
+            for (const Thing& t : things) {
+                const bool now = distance(t, path[step], rounded) < sensor.radius;
+                if (now != inside[t.name]) expected[t.name].push_back((now ? "enter " : "exit ") + std::to_string(step + 1));
+                inside[t.name] = now;
+            }
+            for (auto& e : log->entries)
+                if (e.kind == "TriggerEnter" || e.kind == "TriggerExit")
+                    seen[e.other].push_back((e.kind == "TriggerEnter" ? "enter " : "exit ") + std::to_string(step));
+        }
+        for (const Thing& t : things) {
+            EXPECT_EQ(seen[t.name], expected[t.name]) << t.name;
+            EXPECT_GE(expected[t.name].size(), 4u) << t.name;
+        }
+    }
+}
+
+// A pair whose sides move by turns (one goes while the other stays, then both) enters and leaves
+// in the steps its shapes do: a sensor against another on a second car, and against a crate the
+// game slides along under it.
+TEST_F(TriggerOverlaps, APairWhoseSidesMoveByTurnsEntersAndLeavesInTheStepsItsShapesDo) {
+    struct Leg {
+        Vector3 sensor, other;  // each one's move per step
+        int steps;
+    };
+    const std::vector<Leg> legs = {
+        {{0.013f, 0, 0}, {0, 0, 0}, 140},      // the sensor comes in
+        {{0, 0, 0}, {0.017f, 0, 0.002f}, 90},  // the other goes off and back
+        {{0, 0, 0}, {-0.015f, 0, 0}, 130},
+        {{0.011f, 0, 0}, {-0.009f, 0, 0}, 60},  // both, through each other
+        {{-0.012f, 0, 0.001f}, {0, 0, 0}, 200},
+        {{0, 0, 0}, {0.019f, 0, 0}, 100},
+    };
+    constexpr float SensorRadius = 0.3f, OtherRadius = 0.4f;
+    const Vector3 crateHalf{0.4f, 0.4f, 0.4f};
+    for (bool crate : {false, true}) {
+        SCOPED_TRACE(crate ? "a sliding crate" : "another car's sensor");
+        World::Reset();
+        auto* car = GameObject::Create("Car");
+        auto* body = car->AddComponent<Rigidbody>();
+        body->SetIsKinematic(true);
+        auto* sensor = GameObject::Create("Sensor", car->transform());
+        sensor->AddComponent<SphereCollider>()->SetRadius(SensorRadius);
+        sensor->GetComponent<SphereCollider>()->SetIsTrigger(true);
+        auto* log = sensor->AddComponent<ContactLog>();
+        Vector3 at{0, 0, 0}, otherAt{2.5f, 0, 0.07f};
+        GameObject* other;
+        Rigidbody* otherBody = nullptr;
+        if (crate) {
+            other = Box("Other", otherAt, crateHalf * 2.0f);
+        } else {
+            other = GameObject::Create("Other");
+            other->transform()->SetPosition(otherAt);
+            otherBody = other->AddComponent<Rigidbody>();
+            otherBody->SetIsKinematic(true);
+            auto* s = other->AddComponent<SphereCollider>();
+            s->SetRadius(OtherRadius);
+            s->SetIsTrigger(true);
+        }
+        auto overlap = [&] {
+            const Vector3 d = at - otherAt;
+            if (!crate) return Vec3::Magnitude(d) - SensorRadius - OtherRadius;
+            const Vector3 out{std::max(std::abs(d.x) - crateHalf.x, 0.0f), std::max(std::abs(d.y) - crateHalf.y, 0.0f),
+                              std::max(std::abs(d.z) - crateHalf.z, 0.0f)};
+            return Vec3::Magnitude(out) - SensorRadius;
+        };
+        Frame();
+        std::vector<std::string> expected, seen;
+        bool inside = false;
+        int step = 0;
+        for (const Leg& leg : legs)
+            for (int i = 0; i < leg.steps; ++i, ++step) {
+                at += leg.sensor;
+                otherAt += leg.other;
+                // Off any crossing at a step's end by a few millimetres.
+                while (std::abs(overlap()) < 1e-3f) at.z += 0.003f;
+                body->MovePosition(at);
+                // The crate is set where it goes; the car's body moves its sensor at the next step,
+                // so the crate waits a step too.
+                if (otherBody) otherBody->MovePosition(otherAt);
+                log->entries.clear();
+                Frame();
+                if (crate) other->transform()->SetPosition(otherAt);
+                const float d = overlap();
+                if ((d < 0) != inside) expected.push_back((d < 0 ? "enter " : "exit ") + std::to_string(step + 1));
+                inside = d < 0;
+                for (auto& e : log->entries)
+                    if (e.kind == "TriggerEnter" || e.kind == "TriggerExit")
+                        seen.push_back((e.kind == "TriggerEnter" ? "enter " : "exit ") + std::to_string(step));
+            }
+        EXPECT_EQ(seen, expected);
+        EXPECT_GE(expected.size(), 4u);
+    }
+}
+
+// A sensor that leaves a zone while still within its bounding box (their broadphase pair goes on)
+// and comes back after another pair has formed elsewhere enters again as a new pair, and the
+// other pair hears only of itself.
+TEST_F(TriggerOverlaps, ASensorBackInAZoneAfterAnotherPairFormedElsewhereEntersAnew) {
+    auto* zone = GameObject::Create("Zone");
+    auto* round = zone->AddComponent<SphereCollider>();
+    round->SetRadius(1.0f);
+    round->SetIsTrigger(true);
+    Trigger("Far", {20, 0, 0}, {2, 2, 2});
+    auto sensorOn = [](const char* car, Vector3 at) {
+        auto* go = GameObject::Create(car);
+        go->transform()->SetPosition(at);
+        auto* body = go->AddComponent<Rigidbody>();
+        body->SetIsKinematic(true);
+        auto* sensor = go->AddComponent<SphereCollider>();
+        sensor->SetRadius(0.2f);
+        sensor->SetIsTrigger(true);
+        return std::pair{body, go->AddComponent<ContactLog>()};
+    };
+    auto [near, nearLog] = sensorOn("Near", {0.5f, 0, 0});
+    auto [far, farLog] = sensorOn("Other", {30, 0, 0});
+    auto heard = [](ContactLog* log) {
+        std::string out;
+        for (auto& e : log->entries) out += (out.empty() ? "" : " ") + e.kind.substr(7) + " " + e.other;
+        log->entries.clear();
+        return out;
+    };
+    Frames(3);
+    EXPECT_EQ(heard(nearLog), "Enter Zone Stay Zone Stay Zone");
+    // Out of the sphere by 7 cm at its bounding box's corner.
+    near->MovePosition({0.9f, 0.9f, 0});
+    Frames(2);
+    EXPECT_EQ(heard(nearLog), "Stay Zone Exit Zone");
+    far->MovePosition({20, 0, 0});
+    Frames(2);
+    EXPECT_EQ(heard(farLog), "Enter Far");
+    near->MovePosition({0.5f, 0, 0});
+    Frames(3);
+    EXPECT_EQ(heard(nearLog), "Enter Zone Stay Zone");
+    EXPECT_EQ(heard(farLog), "Stay Far Stay Far Stay Far");
+}
+
+// A sensor stepping from one zone straight into the next hears it leave the first and enter the
+// second in the same step, with or without another sensor staying in a zone all along (a pass in
+// which as many pairs were seen as were live before can still have one that left).
+TEST_F(TriggerOverlaps, ASensorSteppingFromZoneToZoneLeavesOneAndEntersTheOtherInOneStep) {
+    for (bool stayer : {false, true}) {
+        SCOPED_TRACE(stayer ? "another sensor stays" : "alone");
+        World::Reset();
+        Trigger("First", {0, 0, 0}, {2, 2, 2});
+        Trigger("Second", {3, 0, 0}, {2, 2, 2});
+        Trigger("Third", {0, 0, 20}, {2, 2, 2});
+        auto sensorOn = [](const char* car, Vector3 at) {
+            auto* go = GameObject::Create(car);
+            go->transform()->SetPosition(at);
+            go->AddComponent<Rigidbody>()->SetIsKinematic(true);
+            auto* sensor = go->AddComponent<SphereCollider>();
+            sensor->SetRadius(0.3f);
+            sensor->SetIsTrigger(true);
+            return std::pair{go->GetComponent<Rigidbody>(), go->AddComponent<ContactLog>()};
+        };
+        auto [walker, log] = sensorOn("Walker", {0, 0, 0});
+        if (stayer) sensorOn("Stayer", {0, 0, 20});
+        Frames(3);
+        for (int round = 0; round < 2; ++round) {
+            walker->MovePosition({round == 0 ? 3.0f : 0.0f, 0, 0});
+            Frame();
+            log->entries.clear();
+            Frame();  // the body's move reaches its sensor here
+            std::vector<std::string> heard;
+            for (auto& e : log->entries) heard.push_back(e.kind + " " + e.other);
+            std::sort(heard.begin(), heard.end());
+            const std::string from = round == 0 ? "First" : "Second", to = round == 0 ? "Second" : "First";
+            EXPECT_EQ(heard, (std::vector<std::string>{"TriggerEnter " + to, "TriggerExit " + from})) << round;
+        }
+    }
+}
+
 // A trigger and a collider that stay where they are keep their last answer, until anything the
 // answer depends on changes: either side's pose (written by the game or carried by a body), its
 // shape, its layer or the layer matrix. Each change here takes the sensor just out of the post.

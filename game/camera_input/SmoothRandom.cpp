@@ -82,12 +82,15 @@ float FractalNoise::HybridMultifractal(float x, float y, float offset) const {
 const FractalNoise& SmoothRandom::Get() {
     if (!shared) {
         const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-        shared = std::make_unique<FractalNoise>(1.27f, 2.04f, 8.36f, static_cast<std::uint32_t>(now));
+        shared = std::make_unique<FractalNoise>(1.27f, 2.04f, 8.36f, seeded ? *seeded : static_cast<std::uint32_t>(now));
     }
     return *shared;
 }
 
-void SmoothRandom::Seed(std::uint32_t seed) { shared = std::make_unique<FractalNoise>(1.27f, 2.04f, 8.36f, seed); }
+void SmoothRandom::Seed(std::uint32_t seed) {
+    seeded = seed;
+    shared.reset();
+}
 
 engine::Vector3 SmoothRandom::GetVector3(float speed) {
     const FractalNoise& f = Get();

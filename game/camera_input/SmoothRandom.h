@@ -1,8 +1,8 @@
 #pragma once
 // Smooth noise for the camera's trembles: a hybrid multifractal over two-dimensional gradient
 // noise, sampled along game time. The lattice tables are shuffled from a clock-seeded generator
-// when the shared noise is first made, so the pattern differs between runs; Seed() rebuilds it
-// from a fixed seed (tests).
+// when the shared noise is first made, so the pattern differs between runs; after Seed() it is
+// made from that seed instead (tests).
 //
 // This is not the textbook fractal: every octave has the same weight L^-H (about 0.4044 with
 // the shake's settings), and the fractional octave count adds its remainder times one more
@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "engine/base/Math.h"
 
@@ -46,11 +47,13 @@ public:
     static engine::Vector3 GetVector3(float speed);
     // The shared noise; made on first use.
     static const FractalNoise& Get();
-    // Rebuilds the shared noise from a fixed seed.
+    // The shared noise made again from a fixed seed, at its next use: a program that never
+    // trembles never makes it.
     static void Seed(std::uint32_t seed);
 
 private:
     static inline std::unique_ptr<FractalNoise> shared;
+    static inline std::optional<std::uint32_t> seeded;
 };
 
 }  // namespace Game

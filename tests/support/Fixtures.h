@@ -1,6 +1,6 @@
 #pragma once
-// Shared test fixtures: a fresh world, a captured log and an empty journal per test, and frame
-// stepping helpers.
+// Shared test fixtures: a fresh world, seeded randomness, a captured log and an empty journal per
+// test, and frame stepping helpers.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include "engine/base/Random.h"
 #include "engine/scene/World.h"
 #include "engine/time/Time.h"
+#include "game/camera_input/SmoothRandom.h"
 #include "tests/support/Journal.h"
 
 namespace skyline_test {
@@ -24,6 +25,10 @@ protected:
     void SetUp() override {
         engine::World::Reset();
         engine::Random::InitState(12345);
+        // The camera's tremble noise is shuffled from the clock once per process. The sprint's
+        // shake turns the view the hero runs along, so left unseeded every later step of a test
+        // that sprints differs from run to run and with the tests run before it.
+        Game::SmoothRandom::Seed(12345);
         Journal().clear();
     }
     void TearDown() override { engine::World::Reset(); }

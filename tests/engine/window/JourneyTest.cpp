@@ -522,6 +522,23 @@ protected:
                             Vec3::Distance(at, other->transform()->position()), other->IsAbleToEnter(),
                             other->gameObject()->activeInHierarchy());
     }
+    // Each street person still in the scene and what keeps it from counting as calm, printed when
+    // too few are.
+    static void DumpStreetPeople() {
+        const Vector3 start = StartPoint();
+        const auto people = skyline_test::StreetPeople();
+        std::printf("[journey] %zu street people in the scene\n", people.size());
+        for (auto* s : people) {
+            const Vector3 at = s->transform()->position();
+            std::printf("[journey] street person %s at (%.1f, %.1f, %.1f), %.1f m from the start: dead %d, active %d, "
+                        "ragdoll %d, getting up %d, controller %d (quiet %d), health %.0f, last hit by %s\n",
+                        s->gameObject()->name().c_str(), at.x, at.y, at.z, Vec3::Distance(at, start), s->IsDead(),
+                        s->gameObject()->activeInHierarchy(), s->CurrentRagdoll() != nullptr, s->CurrentWakeUper() != nullptr,
+                        s->BaseNPC ? static_cast<int>(s->BaseNPC->CurrentControllerType()) : -9,
+                        s->BaseNPC ? static_cast<int>(s->BaseNPC->QuietControllerType) : -9, s->Health.Current,
+                        s->LastHitOwner ? s->LastHitOwner->gameObject()->name().c_str() : "-");
+        }
+    }
     void Ride(Game::Vehicles::DrivableVehicle* v) {
         const std::string kind = v->gameObject()->name();
         auto* hub = Hub();
@@ -607,7 +624,10 @@ protected:
             if (!s->IsDead() && s->gameObject()->activeInHierarchy() && !s->CurrentRagdoll() && !s->CurrentWakeUper() &&
                 s->BaseNPC && s->BaseNPC->CurrentControllerType() == s->BaseNPC->QuietControllerType)
                 people.push_back(s);
-        if (!Check(people.size() >= 2, "calm people stand near the start")) return;
+        if (!Check(people.size() >= 2, "calm people stand near the start")) {
+            DumpStreetPeople();
+            return;
+        }
         Game::Players::Player* hero = Hero();
         hero->Health.Max = hero->Health.Current = 100000;  // the fight is not the death's step
         // The person met `distance` ahead of where the hero faces, face to face: a walk up to it

@@ -51,6 +51,32 @@ protected:
         shape(go);
         return go;
     }
+    // Steps a kinematic body through `path`, a point a step, and gathers thing by thing the
+    // trigger enters and exits its sensor's log saw and those `inside(thing, point)` predicts,
+    // each named by its step (the event comes a step after the crossing: a rider is placed after
+    // its body's step).
+    struct Crossings {
+        std::map<std::string, std::vector<std::string>> expected, seen;
+    };
+    Crossings Cross(Rigidbody* body, ContactLog* log, const std::vector<Vector3>& path,
+                    const std::vector<std::string>& names, const std::function<bool(std::size_t, Vector3)>& inside) {
+        Crossings out;
+        std::vector<bool> was(names.size(), false);
+        for (std::size_t step = 0; step < path.size(); ++step) {
+            body->MovePosition(path[step]);
+            log->entries.clear();
+            Frame();
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                const bool now = inside(i, path[step]);
+                if (now != was[i]) out.expected[names[i]].push_back((now ? "enter " : "exit ") + std::to_string(step + 1));
+                was[i] = now;
+            }
+            for (auto& e : log->entries)
+                if (e.kind == "TriggerEnter" || e.kind == "TriggerExit")
+                    out.seen[e.other].push_back((e.kind == "TriggerEnter" ? "enter " : "exit ") + std::to_string(step));
+        }
+        return out;
+    }
     // Manifolds Bullet holds with a trigger on either side.
     static int TriggerManifolds() {
         auto& pw = physics_internal::PhysicsWorld::Get();
@@ -204,22 +230,11 @@ TEST_F(TriggerOverlaps, ARidingTriggerEntersAndLeavesInTheStepsItsShapeDoes) {
         sensor->GetComponent<SphereCollider>()->SetIsTrigger(true);
         auto* log = sensor->AddComponent<ContactLog>();
         Frame();
-        std::map<std::string, std::vector<std::string>> expected, seen;
-        std::map<std::string, bool> inside;
-        for (int step = 1; step * speed * 0.02f < 17; ++step) {
-            const Vector3 at{step * speed * 0.02f, 0, 0};
-            body->MovePosition(at);
-            log->entries.clear();
-            Frame();
-            for (const Thing& t : things) {
-                const bool now = touches(t, at);
-                if (now != inside[t.name]) expected[t.name].push_back((now ? "enter " : "exit ") + std::to_string(step + 1));
-                inside[t.name] = now;
-            }
-            for (auto& e : log->entries)
-                if (e.kind == "TriggerEnter" || e.kind == "TriggerExit")
-                    seen[e.other].push_back((e.kind == "TriggerEnter" ? "enter " : "exit ") + std::to_string(step));
-        }
+        std::vector<Vector3> path;
+        for (int step = 1; step * speed * 0.02f < 17; ++step) path.push_back({step * speed * 0.02f, 0, 0});
+        std::vector<std::string> names;
+        for (const Thing& t : things) names.push_back(t.name);
+        auto [expected, seen] = Cross(body, log, path, names, [&](std::size_t i, Vector3 at) { return touches(things[i], at); });
         for (const Thing& t : things) {
             EXPECT_EQ(seen[t.name], expected[t.name]) << t.name;
             EXPECT_EQ(expected[t.name].size(), 2u) << t.name;
@@ -321,21 +336,10 @@ TEST_F(TriggerOverlaps, ASensorInchingAmongThingsEntersAndLeavesInTheStepsItsSha
         go(0, 15, 0.0173f);
         go(15, 2.9f, -0.0119f);
         go(2.9f, 15, 0.0211f);
-        std::map<std::string, std::vector<std::string>> expected, seen;
-        std::map<std::string, bool> inside;
-        for (std::size_t step = 0; step < path.size(); ++step) {
-            body->MovePosition(path[step]);
-            log->entries.clear();
-            Frame();
-            for (const Thing& t : things) {
-                const bool now = distance(t, path[step], rounded) < sensor.radius;
-                if (now != inside[t.name]) expected[t.name].push_back((now ? "enter " : "exit ") + std::to_string(step + 1));
-                inside[t.name] = now;
-            }
-            for (auto& e : log->entries)
-                if (e.kind == "TriggerEnter" || e.kind == "TriggerExit")
-                    seen[e.other].push_back((e.kind == "TriggerEnter" ? "enter " : "exit ") + std::to_string(step));
-        }
+        std::vector<std::string> names;
+        for (const Thing& t : things) names.push_back(t.name);
+        auto [expected, seen] = Cross(body, log, path, names,
+                                      [&](std::size_t i, Vector3 at) { return distance(things[i], at, rounded) < sensor.radius; });
         for (const Thing& t : things) {
             EXPECT_EQ(seen[t.name], expected[t.name]) << t.name;
             EXPECT_GE(expected[t.name].size(), 4u) << t.name;

@@ -32,8 +32,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
+
+#include <unistd.h>
 
 #include "bench/support/PerfControl.h"
 #include "content/Content.h"
@@ -48,6 +52,8 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/input/VirtualInput.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/platform/AppInfo.h"
+#include "engine/platform/PreferenceStore.h"
 #include "engine/scene/SceneAll.h"
 #include "game/core/MApplication.h"
 #include "game/core/PseudoDynamicObject.h"
@@ -71,13 +77,48 @@ double PeakMemoryMB() {
     return 0;
 }
 
-void LoadGame(int level = 1) {
-    engine::World::Reset();
+// Every load plays a fresh copy of the saved profile the data folder held when the bench started
+// (or none): the bench never writes the player's own, and a case plays alike whatever ran before
+// it or beside it. The copy lives in a folder named after the process; folders of processes gone
+// are cleared at start (the world's teardown at exit still saves into its store).
+void FreshProfile() {
+    namespace fs = std::filesystem;
+    static const fs::path original = engine::PreferenceStore::DefaultPath();  // before the folder moves
+    static const fs::path folder = [] {
+        std::error_code ignored;
+        const fs::path tmp = fs::temp_directory_path(ignored);
+        const std::string prefix = "skyline-bench-";
+        for (const auto& entry : fs::directory_iterator(tmp, ignored)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind(prefix, 0) != 0) continue;
+            const std::string pid = name.substr(prefix.size());
+            if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+            if (!fs::exists(fs::path("/proc") / pid, ignored)) fs::remove_all(entry.path(), ignored);
+        }
+        const fs::path mine = tmp / (prefix + std::to_string(getpid()));
+        fs::create_directories(mine, ignored);
+        engine::AppInfo::SetPersistentDataPath(mine.string());
+        return mine;
+    }();
+    engine::PreferenceStore::SetDefault(nullptr);  // the last load's copy, closed
+    std::error_code ignored;
+    for (const char* left : {"prefs.db", "prefs.db-journal", "prefs.db-wal", "prefs.db-shm"}) fs::remove(folder / left, ignored);
+    if (fs::exists(original, ignored)) fs::copy_file(original, folder / "prefs.db", ignored);
+}
+
+// The Game scene (or another level) loaded as the game loads it, from a fresh world.
+void LoadScene(int level) {
     // The same spawns and choices every run, so runs compare.
     engine::Random::InitState(17);
     content::RegisterAll();
     Game::MApplication::SetCurrentLevel(level);
     engine::SceneManager::LoadScene("Game");
+}
+
+void LoadGame(int level = 1) {
+    engine::World::Reset();
+    FreshProfile();
+    LoadScene(level);
 }
 
 using bench_support::PerfControl;
@@ -95,8 +136,9 @@ void BM_GameSceneLoad(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         engine::World::Reset();
+        FreshProfile();
         state.ResumeTiming();
-        LoadGame();
+        LoadScene(1);
     }
     state.counters["peak_MB"] = PeakMemoryMB();
     engine::World::Reset();
@@ -109,6 +151,7 @@ void BM_SurvivalLevelLoad(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         engine::World::Reset();
+        FreshProfile();
         content::RegisterAll();
         Game::MApplication::SetCurrentLevel(2);
         state.ResumeTiming();

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <initializer_list>
 #include <string>
@@ -22,6 +23,13 @@ using Vector2Int = glm::ivec2;
 using Vector3Int = glm::ivec3;
 using Quaternion = glm::quat;  // w, x, y, z storage; construct with Quat:: helpers
 using Matrix4x4 = glm::mat4;
+
+// Bit for bit, as the transform's setters compare what they are given: a zero that changed sign
+// counts as a change, as it may in a product.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 namespace Mathf {
 inline constexpr float PI = 3.14159265358979f;

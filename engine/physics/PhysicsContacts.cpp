@@ -441,7 +441,7 @@ void PhysicsWorld::CollectContacts() {
             if (c0 != last0 || c1 != last1) {
                 bool fresh = false;
                 const std::uint32_t kept = keptPair(m);
-                const PairKey key = c0->seq < c1->seq ? PairKey{c0->seq, c1->seq, trigger} : PairKey{c1->seq, c0->seq, trigger};
+                const PairKey key = PairKey::Of(c0->seq, c1->seq, trigger);
                 if (kept != NoPair && pairs_[kept].inUse && pairs_[kept].key == key) index = kept;
                 else index = FindOrAddPair(c0, c1, trigger, fresh);
                 m->m_companionIdA = static_cast<int>(index + 1);
@@ -491,10 +491,7 @@ void PhysicsWorld::CollectContacts() {
     // pairs lie apart: the ones ahead are asked for, states first, then the table (for one without
     // a hint), then the pair. An overlap's hint names its pair while that pair is in use with its
     // key, which no other pair has; else the pair is looked up and the hint kept for next time.
-    auto overlapKey = [](const TriggerOverlap& t) {
-        const std::uint64_t a = t.a->collider->seq, b = t.b->collider->seq;
-        return a < b ? PairKey{a, b, true} : PairKey{b, a, true};
-    };
+    auto overlapKey = [](const TriggerOverlap& t) { return PairKey::Of(t.a->collider->seq, t.b->collider->seq, true); };
     const std::size_t collisionsLive = nextLive_.size();
     const std::size_t pairsNow = pairs_.size();
     auto hinted = [&](const TriggerOverlap& t) { return t.hint < pairsNow ? t.hint : NoPair; };

@@ -179,12 +179,6 @@ std::uint32_t CollidingLayers(int a) { return CollisionMatrix()[a]; }
 
 namespace {
 
-// Bit for bit, as the transform's setters compare what they are given.
-template <class T>
-bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-
 // No offset, no turn and no scale, to the bit (the containers the city's people, cars and props
 // are made under).
 inline bool IsIdentityLink(const Quaternion& r, const Vector3& s, const Vector3& at) {

@@ -1,7 +1,6 @@
 #include "engine/scene/Transform.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "engine/base/Log.h"
 #include "engine/scene/GameObject.h"
@@ -25,11 +24,6 @@ Matrix4x4 AffineProduct(const Matrix4x4& a, const Matrix4x4& b) {
         for (int i = 0; i < 4; ++i) m[j][i] = a[0][i] * b[j][0] + a[1][i] * b[j][1] + a[2][i] * b[j][2];
     for (int i = 0; i < 4; ++i) m[3][i] = a[0][i] * b[3][0] + a[1][i] * b[3][1] + a[2][i] * b[3][2] + a[3][i];
     return m;
-}
-// Bit for bit, so a zero that changed sign counts as a change, as it may in a product.
-template <class T>
-bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 }  // namespace
 

@@ -751,6 +751,10 @@ private:
     struct PairKey {
         std::uint64_t a, b;  // a < b
         bool trigger;
+        // The key of the two registration numbers, in either order.
+        static PairKey Of(std::uint64_t x, std::uint64_t y, bool trigger) {
+            return x < y ? PairKey{x, y, trigger} : PairKey{y, x, trigger};
+        }
         bool operator==(const PairKey& o) const { return a == o.a && b == o.b && trigger == o.trigger; }
     };
     struct PairHash {

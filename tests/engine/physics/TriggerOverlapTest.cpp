@@ -51,6 +51,20 @@ protected:
         shape(go);
         return go;
     }
+    // A kinematic car with a sphere sensor (a trigger) at its origin, and the sensor's log.
+    struct SensorCar {
+        Rigidbody* body;
+        ContactLog* log;
+    };
+    static SensorCar MakeSensorCar(float radius) {
+        auto* car = GameObject::Create("Car");
+        auto* body = car->AddComponent<Rigidbody>();
+        body->SetIsKinematic(true);
+        auto* sensor = GameObject::Create("Sensor", car->transform());
+        sensor->AddComponent<SphereCollider>()->SetRadius(radius);
+        sensor->GetComponent<SphereCollider>()->SetIsTrigger(true);
+        return {body, sensor->AddComponent<ContactLog>()};
+    }
     // Steps a kinematic body through `path`, a point a step, and gathers thing by thing the
     // trigger enters and exits its sensor's log saw and those `inside(thing, point)` predicts,
     // each named by its step (the event comes a step after the crossing: a rider is placed after
@@ -221,14 +235,7 @@ TEST_F(TriggerOverlaps, ARidingTriggerEntersAndLeavesInTheStepsItsShapeDoes) {
         auto* sleeper = Box(things[2].name, things[2].centre, things[2].half * 2.0f, 1);
         Body(sleeper)->SetUseGravity(false);
         Body(sleeper)->Sleep();
-        auto* car = GameObject::Create("Car");
-        car->transform()->SetPosition({0, 0, 0});
-        auto* body = car->AddComponent<Rigidbody>();
-        body->SetIsKinematic(true);
-        auto* sensor = GameObject::Create("Sensor", car->transform());
-        sensor->AddComponent<SphereCollider>()->SetRadius(Radius);
-        sensor->GetComponent<SphereCollider>()->SetIsTrigger(true);
-        auto* log = sensor->AddComponent<ContactLog>();
+        auto [body, log] = MakeSensorCar(Radius);
         Frame();
         std::vector<Vector3> path;
         for (int step = 1; step * speed * 0.02f < 17; ++step) path.push_back({step * speed * 0.02f, 0, 0});
@@ -368,13 +375,7 @@ TEST_F(TriggerOverlaps, APairWhoseSidesMoveByTurnsEntersAndLeavesInTheStepsItsSh
     for (bool crate : {false, true}) {
         SCOPED_TRACE(crate ? "a sliding crate" : "another car's sensor");
         World::Reset();
-        auto* car = GameObject::Create("Car");
-        auto* body = car->AddComponent<Rigidbody>();
-        body->SetIsKinematic(true);
-        auto* sensor = GameObject::Create("Sensor", car->transform());
-        sensor->AddComponent<SphereCollider>()->SetRadius(SensorRadius);
-        sensor->GetComponent<SphereCollider>()->SetIsTrigger(true);
-        auto* log = sensor->AddComponent<ContactLog>();
+        auto [body, log] = MakeSensorCar(SensorRadius);
         Vector3 at{0, 0, 0}, otherAt{2.5f, 0, 0.07f};
         GameObject* other;
         Rigidbody* otherBody = nullptr;
